@@ -1,0 +1,47 @@
+# The two commands a new user runs: `make run` and `make test`.
+# Everything else here is a step of those two, or a tool for developers.
+JOBS  ?= $(shell nproc)
+BUILD ?= build
+CMAKE_FLAGS ?=
+
+.PHONY: all deps build test test-asan fuzz fuzz-run sample run bench clean
+
+all: build
+
+deps:
+	@bash tools/install_deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j$(JOBS)
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) --timeout 300
+
+# The same suite under AddressSanitizer + UndefinedBehaviorSanitizer, in its own build folder.
+test-asan: deps
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKAGERO_SANITIZE=ON -DKAGERO_BENCH=OFF
+	cmake --build build-asan -j$(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir build-asan --output-on-failure -j$(JOBS) --timeout 600
+
+# libFuzzer targets, built with clang; fuzz-run gives each a short bounded run on seeds made by our tools.
+fuzz: deps
+	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAGERO_FUZZ=ON
+	cmake --build build-fuzz -j$(JOBS)
+
+fuzz-run: fuzz build
+	bash tools/run_fuzz.sh build-fuzz/fuzz $(BUILD)/bin $${FUZZ_SECONDS:-20}
+
+# The sample game: five archives in $(BUILD)/sample-game, the disc in $(BUILD)/sample-disc.
+sample: build
+	bash tools/make_sample.sh $(BUILD)
+
+run: sample
+	$(BUILD)/bin/kagero_ex_app --install-dir $(BUILD)/sample-game
+
+bench: build
+	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf build build-asan build-fuzz

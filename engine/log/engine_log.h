@@ -1,0 +1,31 @@
+#pragma once
+// The engine log: technical messages of the engine's classes ("CDraw Initializing",
+// "CSoundBuffer::ReadStream m_lpDSB がNULL"). It always keeps the last message; when enabled
+// it also appends time-stamped lines to its file.
+#include <string>
+#include <string_view>
+
+class CEngineLog {
+ public:
+  CEngineLog() = default;
+  virtual ~CEngineLog() = default;
+
+  // Formats with the runtime library's rules into at most 511 bytes. Never pass outside text as
+  // the format: use Write, or Printf("%s", text).
+  virtual void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  virtual void WriteNumber(int n);
+  virtual void Write(std::string_view text);
+  virtual void SetEnabled(int flag) { m_enabled = flag; }
+  virtual std::string LastMessage() const { return m_lastMessage; }
+
+  void SetFileName(std::string name) { m_fileName = std::move(name); }
+  const std::string& fileName() const { return m_fileName; }
+
+ private:
+  int m_enabled = 0;
+  std::string m_lastMessage;
+  std::string m_fileName = "errorlog.txt";
+};
+
+// The one engine log of the process.
+CEngineLog& EngineLog();
