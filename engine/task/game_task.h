@@ -1,6 +1,7 @@
 #pragma once
 // The base of every game screen and effect: a task and a window listener at once, with start,
 // end and suspend, an owner with an end callback, and a click-to-advance detector.
+// Both halves have a `name`: write CTask::name (the display name) or CWindowListener::name.
 #include <cstdint>
 #include <functional>
 #include <string>
