@@ -157,15 +157,26 @@ bool CSdlWindow::EnsureTexture(const PixelView& frame) {
   return true;
 }
 
-void CSdlWindow::Render() {
+void CSdlWindow::Draw() {
   SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
   SDL_RenderClear(m_renderer);
   if (m_texture) {
     const SDL_Rect dst{m_viewport.x, m_viewport.y, m_viewport.w, m_viewport.h};
     SDL_RenderCopy(m_renderer, m_texture, nullptr, &dst);
   }
+}
+
+void CSdlWindow::Render() {
+  Draw();
   SDL_RenderPresent(m_renderer);
   m_screenStale = false;
+}
+
+bool CSdlWindow::ReadBack(std::vector<uint8_t>& bgrx, int& width, int& height) {
+  if (!m_renderer || SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0) return false;
+  bgrx.assign(static_cast<size_t>(width) * height * 4, 0);
+  Draw();
+  return SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGB888, bgrx.data(), width * 4) == 0;
 }
 
 bool CSdlWindow::Present(const PixelView& frame, const Rect& changed) {
