@@ -14,7 +14,15 @@ namespace {
 volatile std::sig_atomic_t g_quitSignal = 0;
 struct sigaction g_oldInt, g_oldTerm;
 
-extern "C" void OnQuitSignal(int) { g_quitSignal = 1; }
+// The first signal asks the run to end as a quit would; a second one ends it at once.
+extern "C" void OnQuitSignal(int sig) {
+  if (g_quitSignal) {
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+    return;
+  }
+  g_quitSignal = 1;
+}
 
 }  // namespace
 

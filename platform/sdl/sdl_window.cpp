@@ -8,7 +8,8 @@ namespace {
 
 Uint32 SdlFormat(int formatCode) {
   switch (formatCode) {
-    case kFormat8888: return SDL_PIXELFORMAT_RGB888;  // B,G,R,x in memory on little-endian machines
+    case kFormat8888:  // B,G,R,x in memory, with no alpha (an alpha format would blend the x byte)
+      return SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_BGRX8888;
     case kFormat888: return SDL_PIXELFORMAT_BGR24;    // B,G,R bytes
     case kFormat565: return SDL_PIXELFORMAT_RGB565;
     case kFormat555: return SDL_PIXELFORMAT_RGB555;
@@ -176,7 +177,7 @@ bool CSdlWindow::ReadBack(std::vector<uint8_t>& bgrx, int& width, int& height) {
   if (!m_renderer || SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0) return false;
   bgrx.assign(static_cast<size_t>(width) * height * 4, 0);
   Draw();
-  return SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGB888, bgrx.data(), width * 4) == 0;
+  return SDL_RenderReadPixels(m_renderer, nullptr, SdlFormat(kFormat8888), bgrx.data(), width * 4) == 0;
 }
 
 bool CSdlWindow::Present(const PixelView& frame, const Rect& changed) {
