@@ -47,7 +47,21 @@ struct ShotRequest {
 };
 
 // Buttons of a game controller, and what each turns into.
-enum class ControllerButton { A, B, X, Y, LeftShoulder, RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight, Start, Back, Count };
+enum class ControllerButton {
+  A,
+  B,
+  X,
+  Y,
+  LeftShoulder,
+  RightShoulder,
+  DpadUp,
+  DpadDown,
+  DpadLeft,
+  DpadRight,
+  Start,
+  Back,
+  Count
+};
 struct ControllerAction {
   enum Kind { None, Key, MouseButton } kind = None;
   WPARAM code = 0;  // the virtual key, or 0 left / 1 right / 2 middle
@@ -111,10 +125,10 @@ struct PlatformWindowOptions {
   bool headless = false;
   ScaleOptions scale;
   // Headless only.
-  IClock* clock = nullptr;        // the (virtual) clock timed input events follow; required
-  std::string inputScriptPath;    // "" for no input
+  IClock* clock = nullptr;      // the (virtual) clock timed input events follow; required
+  std::string inputScriptPath;  // "" for no input
   std::vector<ShotRequest> shots;
-  bool catchQuitSignals = true;   // SIGINT/SIGTERM arrive as WM_QUIT
+  bool catchQuitSignals = true;  // SIGINT/SIGTERM arrive as WM_QUIT
 };
 // CreatePlatformWindow (platform/window_factory.h) makes the window these options ask for.
 

@@ -33,7 +33,8 @@ CHeadlessWindow::CHeadlessWindow(IClock& clock, std::vector<ScriptEvent> events,
   auto byTime = [](const ScriptEvent& a, const ScriptEvent& b) { return a.at < b.at; };
   std::stable_sort(m_frameEvents.begin(), m_frameEvents.end(), byTime);
   std::stable_sort(m_timeEvents.begin(), m_timeEvents.end(), byTime);
-  std::stable_sort(m_shots.begin(), m_shots.end(), [](const ShotRequest& a, const ShotRequest& b) { return a.frame < b.frame; });
+  std::stable_sort(m_shots.begin(), m_shots.end(),
+                   [](const ShotRequest& a, const ShotRequest& b) { return a.frame < b.frame; });
 }
 
 CHeadlessWindow::~CHeadlessWindow() { Destroy(); }
@@ -87,7 +88,8 @@ bool CHeadlessWindow::Present(const PixelView& frame, const Rect& changed) {
     r.left = std::max(r.left, 0), r.top = std::max(r.top, 0);
     r.right = std::min(r.right, m_width), r.bottom = std::min(r.bottom, m_height);
     for (int y = r.top; y < r.bottom && r.left < r.right; ++y) {
-      ConvertRowToBgrx(frame, r.left, y, r.right - r.left, m_screen.data() + (static_cast<size_t>(y) * m_width + r.left) * 4);
+      ConvertRowToBgrx(frame, r.left, y, r.right - r.left,
+                       m_screen.data() + (static_cast<size_t>(y) * m_width + r.left) * 4);
     }
   }
   // Shots of this frame (a shot of a frame that failed shows the screen as it stands).

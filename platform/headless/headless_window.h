@@ -14,7 +14,8 @@
 
 class CHeadlessWindow final : public IPlatformWindow {
  public:
-  CHeadlessWindow(IClock& clock, std::vector<ScriptEvent> events, std::vector<ShotRequest> shots, bool catchQuitSignals);
+  CHeadlessWindow(IClock& clock, std::vector<ScriptEvent> events, std::vector<ShotRequest> shots,
+                  bool catchQuitSignals);
   ~CHeadlessWindow() override;
 
   bool Create(std::string_view titleSjis, int width, int height) override;
@@ -28,7 +29,10 @@ class CHeadlessWindow final : public IPlatformWindow {
   void Hide() override { m_visible = false; }
   void Minimise() override { m_minimised = true; }
   void Centre() override {}
-  bool SetFullScreen(bool on) override { m_fullScreen = on; return true; }
+  bool SetFullScreen(bool on) override {
+    m_fullScreen = on;
+    return true;
+  }
   bool IsFullScreen() const override { return m_fullScreen; }
   void SetScaleOptions(const ScaleOptions&) override {}
 
@@ -43,7 +47,10 @@ class CHeadlessWindow final : public IPlatformWindow {
   void SetCursorVisible(bool visible) override { m_cursorVisible = visible; }
   void CaptureMouse(bool on) override { m_captured = on; }
   void StopTextInput() override { m_textInput = false; }
-  bool SetClipboardText(std::string_view textSjis) override { m_clipboard = textSjis; return true; }
+  bool SetClipboardText(std::string_view textSjis) override {
+    m_clipboard = textSjis;
+    return true;
+  }
   void SetControllerAction(ControllerButton, ControllerAction) override {}
 
   // What a test or the runner can look at.
@@ -64,7 +71,7 @@ class CHeadlessWindow final : public IPlatformWindow {
   IClock& m_clock;
   std::deque<ScriptEvent> m_frameEvents;  // each in order of its time, file order for ties
   std::deque<ScriptEvent> m_timeEvents;
-  std::vector<ShotRequest> m_shots;       // by frame
+  std::vector<ShotRequest> m_shots;  // by frame
   bool m_catchSignals;
   bool m_signalsInstalled = false;
   CMessageQueue m_queue;

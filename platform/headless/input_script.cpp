@@ -39,11 +39,11 @@ struct KeyName {
   WPARAM key;
 };
 constexpr KeyName kKeyNames[] = {
-    {"Backspace", VK_BACK}, {"Tab", VK_TAB},        {"Enter", VK_RETURN},    {"Return", VK_RETURN},
-    {"Shift", VK_SHIFT},    {"Ctrl", VK_CONTROL},   {"Control", VK_CONTROL}, {"Alt", VK_MENU},
-    {"Esc", VK_ESCAPE},     {"Escape", VK_ESCAPE},  {"Space", VK_SPACE},     {"PageUp", VK_PRIOR},
-    {"PageDown", VK_NEXT},  {"End", VK_END},        {"Home", VK_HOME},       {"Left", VK_LEFT},
-    {"Up", VK_UP},          {"Right", VK_RIGHT},    {"Down", VK_DOWN},       {"Insert", VK_INSERT},
+    {"Backspace", VK_BACK}, {"Tab", VK_TAB},       {"Enter", VK_RETURN},    {"Return", VK_RETURN},
+    {"Shift", VK_SHIFT},    {"Ctrl", VK_CONTROL},  {"Control", VK_CONTROL}, {"Alt", VK_MENU},
+    {"Esc", VK_ESCAPE},     {"Escape", VK_ESCAPE}, {"Space", VK_SPACE},     {"PageUp", VK_PRIOR},
+    {"PageDown", VK_NEXT},  {"End", VK_END},       {"Home", VK_HOME},       {"Left", VK_LEFT},
+    {"Up", VK_UP},          {"Right", VK_RIGHT},   {"Down", VK_DOWN},       {"Insert", VK_INSERT},
     {"Delete", VK_DELETE},
 };
 
@@ -76,14 +76,16 @@ class CLineParser {
         EqualNoCase(verb, "release")) {
       const bool rclick = EqualNoCase(verb, "rclick");
       const size_t first = rclick ? 2 : 3;
-      if (n != (rclick ? 2u : 3u)) return "expected '" + std::string(verb) + (rclick ? " X Y'" : " left|right|middle X Y'");
+      if (n != (rclick ? 2u : 3u))
+        return "expected '" + std::string(verb) + (rclick ? " X Y'" : " left|right|middle X Y'");
       int button = 1;
       if (!rclick) {
         button = EqualNoCase(w[2], "left") ? 0 : EqualNoCase(w[2], "right") ? 1 : EqualNoCase(w[2], "middle") ? 2 : -1;
         if (button < 0) return "unknown button '" + std::string(w[2]) + "' (left, right or middle)";
       }
       int x, y;
-      if (!Point(w[first], w[first + 1], x, y)) return "bad position '" + std::string(w[first]) + " " + std::string(w[first + 1]) + "'";
+      if (!Point(w[first], w[first + 1], x, y))
+        return "bad position '" + std::string(w[first]) + " " + std::string(w[first + 1]) + "'";
       Move(x, y);
       if (!EqualNoCase(verb, "release")) Button(button, true, x, y);
       if (!EqualNoCase(verb, "press")) Button(button, false, x, y);
@@ -94,9 +96,11 @@ class CLineParser {
       const bool up = EqualNoCase(w[2], "up");
       if (!up && !EqualNoCase(w[2], "down")) return "expected 'up' or 'down' after 'wheel'";
       int notches = 1;
-      if (n == 2 && (!ParseNumber(w[3], notches) || notches < 1 || notches > 100)) return "bad notch count '" + std::string(w[3]) + "'";
+      if (n == 2 && (!ParseNumber(w[3], notches) || notches < 1 || notches > 100))
+        return "bad notch count '" + std::string(w[3]) + "'";
       for (int i = 0; i < notches; ++i) {
-        m_out.push_back({WM_MOUSEWHEEL, MakeWheelParam(up ? kWheelDelta : -kWheelDelta) | KeyState(), MakePointParam(m_x, m_y)});
+        m_out.push_back(
+            {WM_MOUSEWHEEL, MakeWheelParam(up ? kWheelDelta : -kWheelDelta) | KeyState(), MakePointParam(m_x, m_y)});
       }
       return "";
     }
@@ -134,7 +138,8 @@ class CLineParser {
   void Key(WPARAM key, bool down) {
     if (key == VK_SHIFT) m_shift = down;
     if (key == VK_CONTROL) m_ctrl = down;
-    m_out.push_back({down ? WM_KEYDOWN : WM_KEYUP, key, down ? LPARAM(1) : (LPARAM(1) | kKeyRepeatBit | kKeyReleaseBit)});
+    m_out.push_back(
+        {down ? WM_KEYDOWN : WM_KEYUP, key, down ? LPARAM(1) : (LPARAM(1) | kKeyRepeatBit | kKeyReleaseBit)});
   }
   void Move(int x, int y) {
     m_x = x, m_y = y;
@@ -164,7 +169,8 @@ WPARAM KeyFromName(std::string_view name) {
   }
   if (name.size() >= 2 && name.size() <= 3 && (name[0] == 'F' || name[0] == 'f')) {
     int n = 0;
-    if (ParseNumber(name.substr(1), n) && n >= 1 && n <= 12 && name[1] != '0') return VK_F1 + static_cast<WPARAM>(n - 1);
+    if (ParseNumber(name.substr(1), n) && n >= 1 && n <= 12 && name[1] != '0')
+      return VK_F1 + static_cast<WPARAM>(n - 1);
   }
   return 0;
 }
@@ -203,7 +209,8 @@ bool ParseInputScript(std::string_view text, std::string_view name, std::vector<
     if (when.empty() || when[0] == '+' || !ParseNumber(when, ev.at)) {
       return fail("expected a frame number or a time in ms ('120' or '4000ms') first");
     }
-    if (words.size() < 2) return fail("expected an event after the " + std::string(ev.when == ScriptEvent::AtTime ? "time" : "frame"));
+    if (words.size() < 2)
+      return fail("expected an event after the " + std::string(ev.when == ScriptEvent::AtTime ? "time" : "frame"));
     scratch.clear();
     const std::string what = parser.Parse(words);
     if (!what.empty()) return fail(what);

@@ -9,7 +9,7 @@
 
 struct ScriptEvent {
   enum When { AtFrame, AtTime } when = AtFrame;
-  uint64_t at = 0;   // frames presented, or virtual-clock milliseconds
+  uint64_t at = 0;  // frames presented, or virtual-clock milliseconds
   int line = 0;
   std::vector<PlatformMessage> messages;  // queued together, in order
 };

@@ -13,28 +13,45 @@ constexpr uint32_t kStickMaxStepMs = 100;
 
 int ButtonIndex(uint8_t sdlButton) {
   switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    default:
+      return -1;
   }
 }
 
 int ControllerIndex(uint8_t sdlButton) {
   switch (sdlButton) {
-    case SDL_CONTROLLER_BUTTON_A: return static_cast<int>(ControllerButton::A);
-    case SDL_CONTROLLER_BUTTON_B: return static_cast<int>(ControllerButton::B);
-    case SDL_CONTROLLER_BUTTON_X: return static_cast<int>(ControllerButton::X);
-    case SDL_CONTROLLER_BUTTON_Y: return static_cast<int>(ControllerButton::Y);
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return static_cast<int>(ControllerButton::LeftShoulder);
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return static_cast<int>(ControllerButton::RightShoulder);
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return static_cast<int>(ControllerButton::DpadUp);
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return static_cast<int>(ControllerButton::DpadDown);
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return static_cast<int>(ControllerButton::DpadLeft);
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return static_cast<int>(ControllerButton::DpadRight);
-    case SDL_CONTROLLER_BUTTON_START: return static_cast<int>(ControllerButton::Start);
-    case SDL_CONTROLLER_BUTTON_BACK: return static_cast<int>(ControllerButton::Back);
-    default: return -1;
+    case SDL_CONTROLLER_BUTTON_A:
+      return static_cast<int>(ControllerButton::A);
+    case SDL_CONTROLLER_BUTTON_B:
+      return static_cast<int>(ControllerButton::B);
+    case SDL_CONTROLLER_BUTTON_X:
+      return static_cast<int>(ControllerButton::X);
+    case SDL_CONTROLLER_BUTTON_Y:
+      return static_cast<int>(ControllerButton::Y);
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return static_cast<int>(ControllerButton::LeftShoulder);
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return static_cast<int>(ControllerButton::RightShoulder);
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return static_cast<int>(ControllerButton::DpadUp);
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return static_cast<int>(ControllerButton::DpadDown);
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return static_cast<int>(ControllerButton::DpadLeft);
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return static_cast<int>(ControllerButton::DpadRight);
+    case SDL_CONTROLLER_BUTTON_START:
+      return static_cast<int>(ControllerButton::Start);
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return static_cast<int>(ControllerButton::Back);
+    default:
+      return -1;
   }
 }
 
@@ -53,30 +70,49 @@ WPARAM VirtualKeyFromSdl(SDL_Keycode key) {
   if (key >= SDLK_0 && key <= SDLK_9) return static_cast<WPARAM>('0' + (key - SDLK_0));
   if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + static_cast<WPARAM>(key - SDLK_F1);
   switch (key) {
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_TAB: return VK_TAB;
+    case SDLK_BACKSPACE:
+      return VK_BACK;
+    case SDLK_TAB:
+      return VK_TAB;
     case SDLK_RETURN:
     case SDLK_RETURN2:
-    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_KP_ENTER:
+      return VK_RETURN;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_RSHIFT:
+      return VK_SHIFT;
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_RCTRL:
+      return VK_CONTROL;
     case SDLK_LALT:
-    case SDLK_RALT: return VK_MENU;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    case SDLK_END: return VK_END;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_INSERT: return VK_INSERT;
-    case SDLK_DELETE: return VK_DELETE;
-    default: return 0;
+    case SDLK_RALT:
+      return VK_MENU;
+    case SDLK_ESCAPE:
+      return VK_ESCAPE;
+    case SDLK_SPACE:
+      return VK_SPACE;
+    case SDLK_PAGEUP:
+      return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+      return VK_NEXT;
+    case SDLK_END:
+      return VK_END;
+    case SDLK_HOME:
+      return VK_HOME;
+    case SDLK_LEFT:
+      return VK_LEFT;
+    case SDLK_UP:
+      return VK_UP;
+    case SDLK_RIGHT:
+      return VK_RIGHT;
+    case SDLK_DOWN:
+      return VK_DOWN;
+    case SDLK_INSERT:
+      return VK_INSERT;
+    case SDLK_DELETE:
+      return VK_DELETE;
+    default:
+      return 0;
   }
 }
 
@@ -161,10 +197,17 @@ void CSdlEventTranslator::Translate(const SDL_Event& event, CMessageQueue& queue
     }
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: queue.Push({WM_ACTIVATEAPP, 1, 0}); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: queue.Push({WM_ACTIVATEAPP, 0, 0}); break;
-        case SDL_WINDOWEVENT_CLOSE: queue.Push({WM_SYSCOMMAND, SC_CLOSE, 0}); break;
-        default: break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          queue.Push({WM_ACTIVATEAPP, 1, 0});
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          queue.Push({WM_ACTIVATEAPP, 0, 0});
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          queue.Push({WM_SYSCOMMAND, SC_CLOSE, 0});
+          break;
+        default:
+          break;
       }
       break;
     case SDL_QUIT:  // SIGINT/SIGTERM (the window's close is the close command above)

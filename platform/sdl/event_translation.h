@@ -38,8 +38,8 @@ class CSdlEventTranslator {
 
   PointerMapping m_mapping;
   ControllerMap m_controller;
-  int m_x = 0, m_y = 0;           // the pointer in picture coordinates
-  bool m_buttons[3] = {};         // left, right, middle held
+  int m_x = 0, m_y = 0;    // the pointer in picture coordinates
+  bool m_buttons[3] = {};  // left, right, middle held
   bool m_shift = false, m_ctrl = false, m_alt = false;
   int m_stickX = 0, m_stickY = 0;  // left stick deflection
   double m_stickFracX = 0, m_stickFracY = 0;

@@ -19,10 +19,18 @@ int CSdlMessageBox::Show(std::string_view captionSjis, std::string_view textSjis
   std::vector<Choice> choices;
   int onEscape = IDOK;
   switch (flags & 0xF) {
-    case MB_OKCANCEL: choices = {{IDOK, "OK"}, {IDCANCEL, "キャンセル"}}, onEscape = IDCANCEL; break;
-    case MB_YESNO: choices = {{IDYES, "はい"}, {IDNO, "いいえ"}}, onEscape = IDNO; break;
-    case MB_YESNOCANCEL: choices = {{IDYES, "はい"}, {IDNO, "いいえ"}, {IDCANCEL, "キャンセル"}}, onEscape = IDCANCEL; break;
-    default: choices = {{IDOK, "OK"}}; break;
+    case MB_OKCANCEL:
+      choices = {{IDOK, "OK"}, {IDCANCEL, "キャンセル"}}, onEscape = IDCANCEL;
+      break;
+    case MB_YESNO:
+      choices = {{IDYES, "はい"}, {IDNO, "いいえ"}}, onEscape = IDNO;
+      break;
+    case MB_YESNOCANCEL:
+      choices = {{IDYES, "はい"}, {IDNO, "いいえ"}, {IDCANCEL, "キャンセル"}}, onEscape = IDCANCEL;
+      break;
+    default:
+      choices = {{IDOK, "OK"}};
+      break;
   }
   std::vector<SDL_MessageBoxButtonData> buttons;
   for (size_t i = 0; i < choices.size(); ++i) {
@@ -33,9 +41,14 @@ int CSdlMessageBox::Show(std::string_view captionSjis, std::string_view textSjis
   }
   Uint32 kind = SDL_MESSAGEBOX_INFORMATION;
   switch (flags & 0xF0) {
-    case MB_ICONERROR: kind = SDL_MESSAGEBOX_ERROR; break;
-    case MB_ICONWARNING: kind = SDL_MESSAGEBOX_WARNING; break;
-    default: break;
+    case MB_ICONERROR:
+      kind = SDL_MESSAGEBOX_ERROR;
+      break;
+    case MB_ICONWARNING:
+      kind = SDL_MESSAGEBOX_WARNING;
+      break;
+    default:
+      break;
   }
   SDL_MessageBoxData data{};
   data.flags = kind;

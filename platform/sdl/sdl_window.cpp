@@ -10,10 +10,14 @@ Uint32 SdlFormat(int formatCode) {
   switch (formatCode) {
     case kFormat8888:  // B,G,R,x in memory, with no alpha (an alpha format would blend the x byte)
       return SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_BGRX8888;
-    case kFormat888: return SDL_PIXELFORMAT_BGR24;    // B,G,R bytes
-    case kFormat565: return SDL_PIXELFORMAT_RGB565;
-    case kFormat555: return SDL_PIXELFORMAT_RGB555;
-    default: return SDL_PIXELFORMAT_UNKNOWN;
+    case kFormat888:
+      return SDL_PIXELFORMAT_BGR24;  // B,G,R bytes
+    case kFormat565:
+      return SDL_PIXELFORMAT_RGB565;
+    case kFormat555:
+      return SDL_PIXELFORMAT_RGB555;
+    default:
+      return SDL_PIXELFORMAT_UNKNOWN;
   }
 }
 
@@ -250,8 +254,12 @@ void CSdlWindow::Pump() {
         m_textureW = m_textureH = m_textureFormat = 0;
         m_needFullUpload = true;
         break;
-      case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); break;
-      case SDL_CONTROLLERDEVICEREMOVED: CloseController(e.cdevice.which); break;
+      case SDL_CONTROLLERDEVICEADDED:
+        OpenController(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        CloseController(e.cdevice.which);
+        break;
       default:
         break;
     }

@@ -44,7 +44,7 @@ class CSdlWindow final : public IPlatformWindow {
   bool SetClipboardText(std::string_view textSjis) override;
   void SetControllerAction(ControllerButton button, ControllerAction action) override;
 
- // Draws the picture again and reads the window's pixels back as B,G,R,x rows (tests,
+  // Draws the picture again and reads the window's pixels back as B,G,R,x rows (tests,
   // and the check that compares the real window with a headless frame).
   bool ReadBack(std::vector<uint8_t>& bgrx, int& width, int& height);
   const Viewport& viewport() const { return m_viewport; }

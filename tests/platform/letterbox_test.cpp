@@ -23,19 +23,20 @@ TEST(Letterbox, ViewportAtSeveralSizes) {
   } cases[] = {
       {800, 600, false, {0, 0, 800, 600}},
       {1600, 1200, false, {0, 0, 1600, 1200}},
-      {1920, 1080, false, {240, 0, 1440, 1080}},   // pillarbox
-      {1024, 1024, false, {0, 128, 1024, 768}},    // letterbox
+      {1920, 1080, false, {240, 0, 1440, 1080}},  // pillarbox
+      {1024, 1024, false, {0, 128, 1024, 768}},   // letterbox
       {1366, 768, false, {171, 0, 1024, 768}},
-      {1000, 700, false, {33, 0, 933, 700}},        // 933.33 rounds down, centred
-      {400, 300, false, {0, 0, 400, 300}},          // smaller than the picture
-      {1920, 1080, true, {560, 240, 800, 600}},    // only 1x fits vertically
+      {1000, 700, false, {33, 0, 933, 700}},     // 933.33 rounds down, centred
+      {400, 300, false, {0, 0, 400, 300}},       // smaller than the picture
+      {1920, 1080, true, {560, 240, 800, 600}},  // only 1x fits vertically
       {2560, 1440, true, {480, 120, 1600, 1200}},
       {1000, 700, true, {100, 50, 800, 600}},
-      {640, 480, true, {0, 0, 640, 480}},           // below 1x: falls back to fitting
+      {640, 480, true, {0, 0, 640, 480}},  // below 1x: falls back to fitting
       {0, 600, false, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FitViewport(c.w, c.h, 800, 600, c.integer), c.expected) << c.w << "x" << c.h << (c.integer ? " integer" : "");
+    EXPECT_EQ(FitViewport(c.w, c.h, 800, 600, c.integer), c.expected)
+        << c.w << "x" << c.h << (c.integer ? " integer" : "");
   }
 }
 

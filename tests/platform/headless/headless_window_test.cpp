@@ -83,7 +83,7 @@ TEST(HeadlessWindow, ScreenKeepsWhatWasNotMarkedChanged) {
   frame.Set(0, 0, 9, 9, 9);
   frame.Set(3, 2, 7, 7, 7);
   ASSERT_TRUE(window.Present(frame.view(), {2, 1, 10, 10}));  // clipped to the frame
-  EXPECT_EQ(window.screen().row(0)[2], 1);   // not marked: the old picture stays
+  EXPECT_EQ(window.screen().row(0)[2], 1);                    // not marked: the old picture stays
   EXPECT_EQ(window.screen().row(2)[3 * 4], 7);
   EXPECT_EQ(window.frameCount(), 2u);
 

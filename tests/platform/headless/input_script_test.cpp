@@ -71,12 +71,29 @@ TEST(InputScript, KeyNames) {
   struct Case {
     const char* name;
     WPARAM key;
-  } cases[] = {{"Backspace", VK_BACK}, {"Enter", VK_RETURN}, {"Shift", VK_SHIFT}, {"Ctrl", VK_CONTROL},
-               {"Esc", VK_ESCAPE},     {"Space", VK_SPACE},  {"Home", VK_HOME},   {"End", VK_END},
-               {"PageUp", VK_PRIOR},   {"pagedown", VK_NEXT}, {"Insert", VK_INSERT}, {"Delete", VK_DELETE},
-               {"S", 'S'},             {"l", 'L'},           {"O", 'O'},          {"F1", VK_F1},
-               {"f12", VK_F12},        {"Up", VK_UP},        {"F13", 0},          {"F0", 0},
-               {"F01", 0},             {"Enterprise", 0},    {"", 0}};
+  } cases[] = {{"Backspace", VK_BACK},
+               {"Enter", VK_RETURN},
+               {"Shift", VK_SHIFT},
+               {"Ctrl", VK_CONTROL},
+               {"Esc", VK_ESCAPE},
+               {"Space", VK_SPACE},
+               {"Home", VK_HOME},
+               {"End", VK_END},
+               {"PageUp", VK_PRIOR},
+               {"pagedown", VK_NEXT},
+               {"Insert", VK_INSERT},
+               {"Delete", VK_DELETE},
+               {"S", 'S'},
+               {"l", 'L'},
+               {"O", 'O'},
+               {"F1", VK_F1},
+               {"f12", VK_F12},
+               {"Up", VK_UP},
+               {"F13", 0},
+               {"F0", 0},
+               {"F01", 0},
+               {"Enterprise", 0},
+               {"", 0}};
   for (const Case& c : cases) EXPECT_EQ(KeyFromName(c.name), c.key) << c.name;
 }
 

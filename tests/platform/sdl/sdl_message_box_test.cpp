@@ -32,7 +32,8 @@ TEST(SdlMessageBox, WithoutADisplayTheTextStillReachesStderr) {
   CUnsetEnv display("DISPLAY"), wayland("WAYLAND_DISPLAY");
   CSdlMessageBox box;
   testing::internal::CaptureStderr();
-  const int answer = box.Show(SJ("見本譚 ～遠景の頁～　体験版"), SJ("既にゲームが起動されています。"), MB_YESNO | MB_ICONERROR);
+  const int answer =
+      box.Show(SJ("見本譚 ～遠景の頁～　体験版"), SJ("既にゲームが起動されています。"), MB_YESNO | MB_ICONERROR);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(answer, IDYES);
   EXPECT_EQ(err, "見本譚 ～遠景の頁～　体験版: 既にゲームが起動されています。\n");  // once, in UTF-8

@@ -15,7 +15,8 @@ class SdlWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    if (!m_window.Create(SJ("見本譚 ～遠景の頁～　体験版"), 800, 600)) GTEST_SKIP() << "SDL cannot start: " << m_window.error();
+    if (!m_window.Create(SJ("見本譚 ～遠景の頁～　体験版"), 800, 600))
+      GTEST_SKIP() << "SDL cannot start: " << m_window.error();
   }
   SDL_Window* sdl() { return static_cast<SDL_Window*>(m_window.handle()); }
   void Drain() {
