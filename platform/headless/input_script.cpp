@@ -231,3 +231,24 @@ bool LoadInputScript(const std::string& path, std::vector<ScriptEvent>& out, std
   text << in.rdbuf();
   return ParseInputScript(text.str(), path, out, error);
 }
+
+bool ParseShotArgument(std::string_view argument, ShotRequest& out, std::string& error) {
+  const size_t colon = argument.find(':');
+  uint64_t frame = 0;
+  if (colon == std::string_view::npos || colon == 0 || argument[0] == '+' ||
+      !ParseNumber(argument.substr(0, colon), frame)) {
+    error = "--shot " + std::string(argument) + ": expected FRAME:PATH.png";
+    return false;
+  }
+  if (frame == 0) {
+    error = "--shot " + std::string(argument) + ": frames count from 1";
+    return false;
+  }
+  if (colon + 1 == argument.size()) {
+    error = "--shot " + std::string(argument) + ": no file name";
+    return false;
+  }
+  out.frame = frame;
+  out.path = std::string(argument.substr(colon + 1));
+  return true;
+}

@@ -21,3 +21,7 @@ bool LoadInputScript(const std::string& path, std::vector<ScriptEvent>& out, std
 
 // The virtual key of a key name of the script ("Enter", "PageUp", "F5", "S"…), 0 if unknown.
 WPARAM KeyFromName(std::string_view name);
+
+// A screenshot request of the command line, "FRAME:PATH" (frames count from 1); false with
+// the reason in error when it is not one.
+bool ParseShotArgument(std::string_view argument, ShotRequest& out, std::string& error);

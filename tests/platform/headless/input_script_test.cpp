@@ -140,3 +140,17 @@ TEST(InputScript, LoadsFromAFile) {
   EXPECT_FALSE(LoadInputScript(path, events, error));
   EXPECT_EQ(error, path + ":3: unknown event 'bogus': 3 bogus");
 }
+
+TEST(InputScript, ShotArguments) {
+  ShotRequest shot;
+  std::string error;
+  ASSERT_TRUE(ParseShotArgument("120:out/title.png", shot, error));
+  EXPECT_EQ(shot.frame, 120u);
+  EXPECT_EQ(shot.path, "out/title.png");
+  ASSERT_TRUE(ParseShotArgument("1:C:odd:name.png", shot, error));  // only the first colon splits
+  EXPECT_EQ(shot.path, "C:odd:name.png");
+  for (const char* bad : {"", "title.png", ":a.png", "0:a.png", "-1:a.png", "+5:a.png", "x:a.png", "5:"}) {
+    EXPECT_FALSE(ParseShotArgument(bad, shot, error)) << bad;
+    EXPECT_EQ(error.rfind("--shot ", 0), 0u) << error;
+  }
+}
