@@ -90,6 +90,8 @@ class IPlatformWindow : public IWindowTitle {
   // Desktop full screen with the picture letterboxed; false if the switch failed.
   virtual bool SetFullScreen(bool on) = 0;
   virtual bool IsFullScreen() const = 0;
+  // The size of the desktop the window is on (full screen covers it).
+  virtual void DesktopSize(int& width, int& height) const = 0;
   virtual void SetScaleOptions(const ScaleOptions& options) = 0;
 
   // Shows a frame. Only `changed` (clipped to the frame) is copied to the screen; an empty

@@ -34,6 +34,8 @@ class CHeadlessWindow final : public IPlatformWindow {
     return true;
   }
   bool IsFullScreen() const override { return m_fullScreen; }
+  void DesktopSize(int& width, int& height) const override { width = m_desktopW, height = m_desktopH; }
+  void SetDesktopSize(int width, int height) { m_desktopW = width, m_desktopH = height; }
   void SetScaleOptions(const ScaleOptions&) override {}
 
   bool Present(const PixelView& frame, const Rect& changed) override;
@@ -84,4 +86,5 @@ class CHeadlessWindow final : public IPlatformWindow {
   uint64_t m_frames = 0;
   std::vector<uint8_t> m_screen;  // B,G,R,x rows of m_width pixels
   int m_width = 0, m_height = 0;
+  int m_desktopW = 1920, m_desktopH = 1080;  // a common desktop; tests set others
 };

@@ -115,6 +115,18 @@ bool CSdlWindow::SetFullScreen(bool on) {
   return true;
 }
 
+void CSdlWindow::DesktopSize(int& width, int& height) const {
+  SDL_DisplayMode mode{};
+  const int display = m_window ? SDL_GetWindowDisplayIndex(m_window) : 0;
+  if (m_videoInit && SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) == 0) {
+    width = mode.w;
+    height = mode.h;
+  } else {
+    width = m_width;
+    height = m_height;
+  }
+}
+
 void CSdlWindow::SetScaleOptions(const ScaleOptions& options) {
   m_scale = options;
   UpdateLayout();

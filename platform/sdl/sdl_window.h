@@ -28,6 +28,7 @@ class CSdlWindow final : public IPlatformWindow {
   void Centre() override;
   bool SetFullScreen(bool on) override;
   bool IsFullScreen() const override { return m_fullScreen; }
+  void DesktopSize(int& width, int& height) const override;
   void SetScaleOptions(const ScaleOptions& options) override;
 
   bool Present(const PixelView& frame, const Rect& changed) override;

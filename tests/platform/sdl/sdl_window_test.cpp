@@ -96,6 +96,13 @@ TEST_F(SdlWindowTest, RejectsFramesItCannotShow) {
   EXPECT_FALSE(m_window.error().empty());
 }
 
+TEST_F(SdlWindowTest, DesktopSize) {
+  int w = 0, h = 0;
+  m_window.DesktopSize(w, h);
+  EXPECT_GT(w, 0);
+  EXPECT_GT(h, 0);
+}
+
 TEST_F(SdlWindowTest, TitleIsShownInUtf8) {
   EXPECT_STREQ(SDL_GetWindowTitle(sdl()), "見本譚 ～遠景の頁～　体験版");
   m_window.SetTitleText(SJ("[×]画像がありません"));
