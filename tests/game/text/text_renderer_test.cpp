@@ -284,6 +284,41 @@ TEST_F(TextRendererTest, OutlineGreyDependsOnTheFormat) {
   }
 }
 
+// On a plate of one colour: the opaque styles keep the plate away from the glyph, mark the
+// glyph's surroundings as each style says, and never touch alpha.
+TEST_F(TextRendererTest, OpaqueStylesOnAPlate) {
+  renderer->SetColor(255, 0, 0);
+  const uint32_t plate = 0x0000FF;  // blue
+  struct Case {
+    int style;
+    bool blackRim;  // pure black pixels
+    bool greyRing;  // pixels carrying outline grey (green > 0)
+  } cases[] = {{2, false, false}, {3, true, false}, {4, false, true}};  // style 4 averages its rim
+  for (const Case& c : cases) {
+    renderer->SetStyle(c.style);
+    TestSurface s(64, 40, kFormat8888);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 64; ++x) s.Pixel(x, y)[0] = 0xFF;
+    ASSERT_TRUE(DrawOpaque(s, kSquare, 4, 4));
+    EXPECT_EQ(s.Value(16, 16), 0xFF0000u) << c.style;
+    EXPECT_EQ(s.Value(60, 36), plate);
+    int black = 0, grey = 0, mixed = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 64; ++x) {
+        uint32_t v = s.Value(x, y);
+        black += v == 0;
+        grey += (v >> 8 & 0xFF) > 0;
+        mixed += (v & 0xFF) > 0 && (v >> 16) > 0;
+        EXPECT_EQ(s.A(x, y), 0);
+      }
+    EXPECT_EQ(black > 0, c.blackRim) << c.style;
+    EXPECT_EQ(grey > 0, c.greyRing) << c.style;
+    if (c.style == 2) {
+      EXPECT_GT(mixed, 0) << "edges blend text colour with the plate";
+    }
+  }
+}
+
 TEST_F(TextRendererTest, SmallTextIsPlainWhateverTheStyle) {
   renderer->SetColor(255, 0, 0);
   for (int height : {12, 13}) {
