@@ -30,6 +30,12 @@ inline int Count8(const uint8_t* s) {
 }
 
 // The columns (or rows) [first, last) of a box starting at origin that lie inside [0, limit).
+// Sample positions that lie this far from any glyph sample leave the target as it is in every
+// style (the rim reaches two samples out, a count one more), so the loops skip them.
+constexpr int kInkMargin = 6;
+
+inline int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
 inline void ClipSpan(int origin, int first, int last, int limit, int& from, int& to) {
   from = std::max(first, -origin);
   to = std::min(last, limit - origin);
@@ -242,6 +248,7 @@ void CTextRenderer::DrawPlain(const Job& job, bool opaque) {
   int c0, c1, r0, r1;
   ClipSpan(job.x, first, opaque ? 2 * job.cw + 4 : 2 * job.cw, job.target.width, c0, c1);
   ClipSpan(job.y, first, opaque ? job.h + 4 : job.h, job.target.height, r0, r1);
+  NarrowToInk(4, 1, kInkMargin, c0, c1, r0, r1);
   for (int row = r0; row < r1; ++row) {
     const uint8_t* s = &m_glyph[static_cast<size_t>(4 + row) * kStride + 4];
     uint8_t* p = job.Pixel(job.x, job.y + row, Fmt::kBytes);
@@ -262,6 +269,7 @@ void CTextRenderer::DrawSmooth(const Job& job, bool opaque, bool eightStep) {
   int c0, c1, r0, r1;
   ClipSpan(job.x, 0, 2 * job.cw, job.target.width, c0, c1);
   ClipSpan(job.y, 0, job.h, job.target.height, r0, r1);
+  NarrowToInk(8, 2, kInkMargin, c0, c1, r0, r1);
   for (int row = r0; row < r1; ++row) {
     const uint8_t* s = &m_glyph[static_cast<size_t>(8 + 2 * row) * kStride + 8];
     uint8_t* p = job.Pixel(job.x, job.y + row, Fmt::kBytes);
@@ -286,14 +294,16 @@ void CTextRenderer::OutlinePass(const Job& job, bool rim, bool underlay) {
   using Fmt = Format<F>;
   const uint32_t colour = Fmt::PackScaled(job.r, job.g, job.b);
   const uint32_t grey = Fmt::Grey();
-  const int w = 4 * job.cw, h = 2 * job.h;
-  for (int r = 0; r < h; ++r) {
+  int c0 = 0, c1 = 4 * job.cw, r0 = 0, r1 = 2 * job.h;
+  // Wider than the second passes read, so that every mark and colour they see is written here.
+  NarrowToInk(8, 1, kInkMargin + 2, c0, c1, r0, r1);
+  for (int r = r0; r < r1; ++r) {
     const uint8_t* s = &m_glyph[static_cast<size_t>(8 + r) * kStride + 8];
     uint8_t* m = &m_mark[static_cast<size_t>(8 + r) * kStride + 8];
     uint32_t* comp = &m_comp[static_cast<size_t>(r) * kStride];
     int ty = job.y + r / 2;
     bool rowInside = ty >= 0 && ty < job.target.height;
-    for (int c = 0; c < w; ++c) {
+    for (int c = c0; c < c1; ++c) {
       const uint8_t* sp = s + c;
       uint8_t mark = 1;
       if (sp[0]) {
@@ -321,6 +331,7 @@ void CTextRenderer::DrawOutlined(const Job& job) {
   int c0, c1, r0, r1;
   ClipSpan(job.x, 0, 2 * job.cw, job.target.width, c0, c1);
   ClipSpan(job.y, 0, job.h, job.target.height, r0, r1);
+  NarrowToInk(8, 2, kInkMargin, c0, c1, r0, r1);
   for (int row = r0; row < r1; ++row) {
     const uint8_t* m = &m_mark[static_cast<size_t>(8 + 2 * row) * kStride + 8];
     const uint32_t* c = &m_comp[static_cast<size_t>(2 * row) * kStride];
@@ -342,6 +353,7 @@ void CTextRenderer::DrawSmoothOutlined(const Job& job) {
   int c0, c1, r0, r1;
   ClipSpan(job.x, 0, 2 * job.cw, job.target.width, c0, c1);
   ClipSpan(job.y, 0, job.h, job.target.height, r0, r1);
+  NarrowToInk(8, 2, kInkMargin, c0, c1, r0, r1);
   for (int row = r0; row < r1; ++row) {
     const uint8_t* m = &m_mark[static_cast<size_t>(8 + 2 * row) * kStride + 8];
     const uint32_t* c = &m_comp[static_cast<size_t>(2 * row) * kStride];
@@ -364,6 +376,7 @@ void CTextRenderer::DrawSmoothOutlinedOpaque(const Job& job) {
   int c0, c1, r0, r1;
   ClipSpan(job.x, 0, 2 * job.cw, job.target.width, c0, c1);
   ClipSpan(job.y, 0, job.h, job.target.height, r0, r1);
+  NarrowToInk(8, 2, kInkMargin, c0, c1, r0, r1);
   for (int row = r0; row < r1; ++row) {
     const uint32_t* c = &m_comp[static_cast<size_t>(2 * row) * kStride];
     uint8_t* p = job.Pixel(job.x, job.y + row, Fmt::kBytes);
@@ -382,6 +395,7 @@ void CTextRenderer::DrawOutlinedOpaque(const Job& job) {
   int c0, c1, r0, r1;
   ClipSpan(job.x, -3, 2 * job.cw + 3, job.target.width, c0, c1);
   ClipSpan(job.y, -3, job.h + 3, job.target.height, r0, r1);
+  NarrowToInk(4, 1, kInkMargin, c0, c1, r0, r1);
   for (int row = r0; row < r1; ++row) {
     const uint8_t* s = &m_glyph[static_cast<size_t>(4 + row) * kStride + 4];
     uint8_t* p = job.Pixel(job.x, job.y + row, Fmt::kBytes);
@@ -395,6 +409,16 @@ void CTextRenderer::DrawOutlinedOpaque(const Job& job) {
       }
     }
   }
+}
+
+void CTextRenderer::NarrowToInk(int base, int scale, int margin, int& c0, int& c1, int& r0, int& r1) const {
+  // Keep indices i whose sample position base + scale * i lies within margin of the ink.
+  auto narrow = [&](int lo, int hi, int& from, int& to) {
+    from = std::max(from, -FloorDiv(base - (lo - margin), scale));
+    to = std::min(to, FloorDiv(hi + margin - 1 - base, scale) + 1);
+  };
+  narrow(m_inkLeft, m_inkRight, c0, c1);
+  narrow(m_inkTop, m_inkBottom, r0, r1);
 }
 
 char32_t CTextRenderer::Unicode(uint16_t code) {
@@ -462,17 +486,35 @@ bool CTextRenderer::PrepareGlyph(uint16_t code, bool twoBytes, int scale, int ar
   // A vertical-writing face keeps full-width characters upright in the column; every other
   // character turns with the text, a quarter turn clockwise, its cell lying left of the origin.
   bool turned = vertical && !(twoBytes && !m_faceName.empty() && m_faceName[0] == '@');
+  int inkLeft = areaWidth, inkRight = 0, inkTop = areaHeight, inkBottom = 0;
   for (int r = 0; r < g->height; ++r) {
     const uint8_t* src = g->samples + static_cast<size_t>(r) * g->width;
     int v = g->top + r;  // row in the cell
+    if (!turned) {
+      int py = oy + v, from = std::max(0, -(ox + g->left)), to = std::min(g->width, areaWidth - (ox + g->left));
+      if (py < 0 || py >= areaHeight || from >= to) continue;
+      std::memcpy(&m_glyph[static_cast<size_t>(py) * kStride + ox + g->left + from], src + from, to - from);
+      inkLeft = std::min(inkLeft, ox + g->left + from);
+      inkRight = std::max(inkRight, ox + g->left + to);
+      inkTop = std::min(inkTop, py);
+      inkBottom = std::max(inkBottom, py + 1);
+      continue;
+    }
     for (int c = 0; c < g->width; ++c) {
       if (!src[c]) continue;
-      int u2 = g->left + c;  // column in the cell
-      int px = turned ? ox + cellHeight - 1 - v : ox + u2;
-      int py = turned ? oy + u2 : oy + v;
+      int px = ox + cellHeight - 1 - v, py = oy + g->left + c;
       if (px < 0 || py < 0 || px >= areaWidth || py >= areaHeight) continue;
       m_glyph[static_cast<size_t>(py) * kStride + px] = 1;
+      inkLeft = std::min(inkLeft, px);
+      inkRight = std::max(inkRight, px + 1);
+      inkTop = std::min(inkTop, py);
+      inkBottom = std::max(inkBottom, py + 1);
     }
   }
+  if (inkLeft >= inkRight || inkTop >= inkBottom) return false;
+  m_inkLeft = inkLeft;
+  m_inkRight = inkRight;
+  m_inkTop = inkTop;
+  m_inkBottom = inkBottom;
   return true;
 }

@@ -65,6 +65,8 @@ class CTextRenderer {
   int height() const { return m_height; }
   int style() const { return m_style; }
   const CGlyphCache& glyphCache() const { return m_cache; }
+  // Forgets every rasterised character (after the installed fonts change; measurements).
+  void ClearGlyphCache() { m_cache.Clear(); }
 
  private:
   struct Job;
@@ -87,6 +89,7 @@ class CTextRenderer {
 
   bool Draw(const PixelView& target, const GreyView* alpha, std::string_view text, bool opaque);
   bool SizeFits(int style, bool opaque) const;
+  void NarrowToInk(int base, int scale, int margin, int& c0, int& c1, int& r0, int& r1) const;
   int CurrentFace();
   // Rasterises (or finds) a character and places its samples into the cleared glyph plane.
   // False when the character leaves nothing to draw.
@@ -111,6 +114,8 @@ class CTextRenderer {
   std::vector<uint8_t> m_mark;
   std::vector<uint32_t> m_comp;
   bool m_ready = false;
+  // Where the current character's samples lie in the glyph plane: [left, right) × [top, bottom).
+  int m_inkLeft = 0, m_inkRight = 0, m_inkTop = 0, m_inkBottom = 0;
 
   fonts::CFontLibrary m_fonts;
   sjis::CCharDecoder m_decoder;
