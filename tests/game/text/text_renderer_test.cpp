@@ -438,6 +438,11 @@ TEST_F(TextRendererTest, VerticalWritingTurnsTheCharacter) {
   auto [tw, th] = extent(turned);
   EXPECT_GT(uw, 2 * uh);
   EXPECT_GT(th, 2 * tw);
+  // A vertical face keeps full-width characters upright in the column.
+  renderer->SetFaceName(SJ("@ＭＳ ゴシック"));
+  TestSurface column(80, 50, kFormat8888);
+  ASSERT_TRUE(Draw(column, SJ("ー"), 4, 4));
+  EXPECT_TRUE(column.SameAs(upright));
   // The turned cell lies within the box (x .. x + height).
   for (int y = 0; y < 50; ++y)
     for (int x = 0; x < 80; ++x)
