@@ -23,7 +23,6 @@ FamilyChoice SubstituteFamily(std::string_view utf8Name) {
 namespace {
 
 struct OpenFaceRecord {
-  std::string key;     // the name as asked
   std::string family;  // the family fontconfig gave
   std::string file;
   int index = 0;
@@ -32,8 +31,16 @@ struct OpenFaceRecord {
   int ascent = 0;
   int cellUnits = 1;    // ascent + descent in font units (Windows metrics when present)
   int ascentUnits = 1;
+};
+
+struct NameRecord {
+  std::string name;  // as asked
+  int face = -1;
   bool fellBack = false;
 };
+
+// Names remembered; any further name is looked up again each time it is opened.
+constexpr size_t kMaxNames = 1024;
 
 bool SameFamily(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -48,6 +55,7 @@ struct CFontLibrary::Impl {
   FT_Library library = nullptr;
   FcConfig* config = nullptr;
   std::vector<OpenFaceRecord> faces;
+  std::vector<NameRecord> names;
 
   // Asks fontconfig for a family, preferring faces that cover Japanese. Returns the file.
   bool Match(const std::string& family, std::string& file, int& index, std::string& gotFamily) {
@@ -111,34 +119,38 @@ bool CFontLibrary::Ok() const { return m_impl->library && m_impl->config; }
 int CFontLibrary::OpenFace(std::string_view utf8Name, bool* fellBack) {
   if (fellBack) *fellBack = false;
   if (!Ok()) return -1;
-  for (size_t i = 0; i < m_impl->faces.size(); ++i) {
-    if (m_impl->faces[i].key == utf8Name) {
-      if (fellBack) *fellBack = m_impl->faces[i].fellBack;
-      return static_cast<int>(i);
+  for (const NameRecord& n : m_impl->names) {
+    if (n.name == utf8Name) {
+      if (fellBack) *fellBack = n.fellBack;
+      return n.face;
     }
   }
 
   FamilyChoice choice = SubstituteFamily(utf8Name);
   OpenFaceRecord rec;
-  rec.key = std::string(utf8Name);
   bool found = m_impl->Match(choice.family, rec.file, rec.index, rec.family) && SameFamily(rec.family, choice.family);
-  if (!found) {
-    rec.fellBack = true;
-    if (fellBack) *fellBack = true;
-    if (!m_impl->Match(choice.generic, rec.file, rec.index, rec.family)) return -1;
-  }
-  if (FT_New_Face(m_impl->library, rec.file.c_str(), rec.index, &rec.face) != 0) return -1;
-  rec.ascentUnits = rec.face->ascender;
-  rec.cellUnits = rec.face->ascender - rec.face->descender;
-  if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(rec.face, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF) {
-    if (os2->usWinAscent + os2->usWinDescent > 0) {
-      rec.ascentUnits = os2->usWinAscent;
-      rec.cellUnits = os2->usWinAscent + os2->usWinDescent;
+  if (!found && !m_impl->Match(choice.generic, rec.file, rec.index, rec.family)) return -1;
+  if (fellBack) *fellBack = !found;
+  // One face per font file, however many names lead to it: names come from scripts.
+  int face = -1;
+  for (size_t i = 0; i < m_impl->faces.size(); ++i)
+    if (m_impl->faces[i].file == rec.file && m_impl->faces[i].index == rec.index) face = static_cast<int>(i);
+  if (face < 0) {
+    if (FT_New_Face(m_impl->library, rec.file.c_str(), rec.index, &rec.face) != 0) return -1;
+    rec.ascentUnits = rec.face->ascender;
+    rec.cellUnits = rec.face->ascender - rec.face->descender;
+    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(rec.face, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF) {
+      if (os2->usWinAscent + os2->usWinDescent > 0) {
+        rec.ascentUnits = os2->usWinAscent;
+        rec.cellUnits = os2->usWinAscent + os2->usWinDescent;
+      }
     }
+    if (rec.cellUnits <= 0) rec.cellUnits = rec.face->units_per_EM > 0 ? rec.face->units_per_EM : 1;
+    m_impl->faces.push_back(std::move(rec));
+    face = static_cast<int>(m_impl->faces.size() - 1);
   }
-  if (rec.cellUnits <= 0) rec.cellUnits = rec.face->units_per_EM > 0 ? rec.face->units_per_EM : 1;
-  m_impl->faces.push_back(std::move(rec));
-  return static_cast<int>(m_impl->faces.size() - 1);
+  if (m_impl->names.size() < kMaxNames) m_impl->names.push_back({std::string(utf8Name), face, !found});
+  return face;
 }
 
 std::string CFontLibrary::FaceFamily(int face) const {

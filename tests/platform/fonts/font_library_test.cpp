@@ -43,6 +43,9 @@ TEST(FontLibrary, OpensSubstitutedFacesAndFallsBackForUnknownNames) {
   ASSERT_GE(other, 0);
   EXPECT_TRUE(fellBack);
   EXPECT_EQ(library.OpenFace("ＭＳ 明朝"), mincho);  // opened once
+  EXPECT_EQ(library.OpenFace("ＭＳ Ｐ明朝"), mincho) << "names of one font file share its face";
+  library.OpenFace("NoSuchFace:weight=200", &fellBack);
+  EXPECT_TRUE(fellBack) << "remembered with the name";
 }
 
 TEST(FontLibrary, MonochromeGlyphsFitTheCell) {
