@@ -186,6 +186,13 @@ bool ReadEntry(const Options& o, const CArcReader& reader, const std::string& na
   return true;
 }
 
+// A name on the command line: "/" may stand for the stored "\".
+std::string EntryNameArg(const std::string& utf8) {
+  std::string name, why;
+  if (PathToEntryName(utf8, name, why)) return name;
+  return sjis::FromUtf8(utf8);
+}
+
 int List(const Options& o) {
   if (o.operands.size() != 1) return Usage("list needs ARC");
   CArcReader reader;
@@ -202,7 +209,7 @@ int Extract(const Options& o) {
   CArcReader reader;
   if (!Open(o, reader)) return kFailure;
   std::vector<std::string> names;
-  for (size_t i = 1; i < o.operands.size(); ++i) names.push_back(sjis::FromUtf8(o.operands[i]));
+  for (size_t i = 1; i < o.operands.size(); ++i) names.push_back(EntryNameArg(o.operands[i]));
   if (names.empty())
     for (const auto* rec : reader.Entries()) names.push_back(rec->entry.name);
   int status = kOk;
@@ -234,7 +241,7 @@ int Cat(const Options& o) {
   CArcReader reader;
   if (!Open(o, reader)) return kFailure;
   std::string data;
-  if (!ReadEntry(o, reader, sjis::FromUtf8(o.operands[1]), data)) return kFailure;
+  if (!ReadEntry(o, reader, EntryNameArg(o.operands[1]), data)) return kFailure;
   std::fwrite(data.data(), 1, data.size(), stdout);
   return std::fflush(stdout) == 0 ? kOk : kFailure;
 }
