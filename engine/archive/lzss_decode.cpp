@@ -65,18 +65,26 @@ inline void Copy8(uint8_t* d, const uint8_t* s) {
 
 size_t Decode(const uint8_t* src, size_t srcSize, uint8_t* dst, size_t dstSize) {
   size_t in = 0, out = 0;
-  // Fast groups: one flag byte and eight items need at most 17 input bytes, and write at most
-  // 7 * 18 + 24 bytes (the last reference may copy whole words past its end), so while this
-  // much room is left neither side needs checking inside the group.
-  constexpr size_t kGroupIn = 17;
+  // Fast groups: one flag byte and eight items read at most 17 input bytes (24 with the word
+  // reads of literal runs) and write at most 7 * 18 + 24 bytes (the last copy may write whole
+  // words past its end), so while this much room is left nothing inside a group is checked.
+  constexpr size_t kGroupIn = 1 + 16 + 8;
   constexpr size_t kGroupOut = 7 * kMaxMatch + 24;
   while (srcSize - in >= kGroupIn && dstSize - out >= kGroupOut) {
     unsigned flags = src[in++];
-    for (int item = 0; item < 8; ++item, flags >>= 1) {
-      if (flags & 1) {
-        dst[out++] = src[in++];
-        continue;
-      }
+    unsigned left = 8;
+    for (;;) {
+      // A run of literals (the flag's low one bits) goes as one word, even an empty one.
+      unsigned run = static_cast<unsigned>(__builtin_ctz(~flags));
+      if (run > left) run = left;
+      Copy8(dst + out, src + in);
+      in += run;
+      out += run;
+      flags >>= run;
+      left -= run;
+      if (left == 0) break;
+      --left;
+      flags >>= 1;
       unsigned b0 = src[in], b1 = src[in + 1];
       in += 2;
       size_t len = (b1 & 0x0Fu) + kMinMatch;
@@ -84,15 +92,28 @@ size_t Decode(const uint8_t* src, size_t srcSize, uint8_t* dst, size_t dstSize) 
       uint8_t* d = dst + out;
       if (dist > out) {
         CopyFromStart(dst, out, dist, len);
-      } else if (dist >= 8) {
-        // Each word reads bytes already written: 8-byte steps never overtake the source.
-        const uint8_t* s = d - dist;
-        Copy8(d, s);
-        Copy8(d + 8, s + 8);
-        if (len > 16) Copy8(d + 16, s + 16);
       } else {
+        // Whole words, 24 bytes whatever the length (the room allows it). A word may only read
+        // bytes already written, so a short period (dist < 8) first writes eight bytes so that
+        // the source falls a multiple of the period, at least 8, behind.
         const uint8_t* s = d - dist;
-        for (size_t k = 0; k < len; ++k) d[k] = s[k];
+        const uint8_t* next;  // the source of d + 8
+        if (dist >= 8) {
+          Copy8(d, s);
+          next = s + 8;
+        } else {
+          static constexpr int kInc[8] = {0, 1, 2, 1, 0, 4, 4, 4};
+          static constexpr int kDec[8] = {0, 0, 0, -1, -4, 1, 2, 3};
+          d[0] = s[0];
+          d[1] = s[1];
+          d[2] = s[2];
+          d[3] = s[3];
+          s += kInc[dist];
+          std::memcpy(d + 4, s, 4);
+          next = s - kDec[dist];
+        }
+        Copy8(d + 8, next);
+        Copy8(d + 16, next + 8);
       }
       out += len;
     }
