@@ -65,11 +65,12 @@ inline void Copy8(uint8_t* d, const uint8_t* s) {
 
 size_t Decode(const uint8_t* src, size_t srcSize, uint8_t* dst, size_t dstSize) {
   size_t in = 0, out = 0;
-  // Fast groups: one flag byte and eight items read at most 17 input bytes (24 with the word
-  // reads of literal runs) and write at most 7 * 18 + 24 bytes (the last copy may write whole
-  // words past its end), so while this much room is left nothing inside a group is checked.
+  // Fast groups: one flag byte and eight items. Every literal run, even an empty one after the
+  // eighth item, is one 8-byte word, and every reference writes 24 bytes, so a group reads at
+  // most 1 + 16 + 8 bytes and writes at most max(7 * 18 + 24, 8 * 18 + 8) bytes. While that
+  // much room is left on both sides nothing inside the group needs checking.
   constexpr size_t kGroupIn = 1 + 16 + 8;
-  constexpr size_t kGroupOut = 7 * kMaxMatch + 24;
+  constexpr size_t kGroupOut = 8 * kMaxMatch + 8;
   while (srcSize - in >= kGroupIn && dstSize - out >= kGroupOut) {
     unsigned flags = src[in++];
     unsigned left = 8;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -70,6 +71,35 @@ TEST(Lzss, FastDecoderAgreesWithReferenceOnArbitraryStreams) {
     size_t nb = lzss::DecodeReference(packed.data(), packed.size(), b.data(), size);
     ASSERT_EQ(na, nb) << round;
     ASSERT_TRUE(std::equal(a.begin(), a.begin() + na, b.begin())) << round;
+  }
+}
+
+TEST(Lzss, FastPathStaysInsideExactlySizedBuffers) {
+  // Groups of eight 18-byte references, of eight literals, and mixed, decoded into heap buffers
+  // of every size around one group's worth (the sanitizer build catches any byte past the end).
+  std::vector<std::vector<uint8_t>> streams(3);
+  for (int g = 0; g < 4; ++g) {
+    streams[0].push_back(0x00);
+    for (int i = 0; i < 8; ++i) streams[0].insert(streams[0].end(), {0xEE, 0xFF});
+    streams[1].push_back(0xFF);
+    for (int i = 0; i < 8; ++i) streams[1].push_back(static_cast<uint8_t>(g * 8 + i));
+    streams[2].push_back(0x5A);
+    for (int i = 0; i < 8; ++i) {
+      if ((0x5A >> i) & 1) streams[2].push_back(static_cast<uint8_t>(i));
+      else streams[2].insert(streams[2].end(), {static_cast<uint8_t>(0xEE + i), 0xF2});
+    }
+  }
+  for (const auto& packed : streams) {
+    for (size_t size = 1; size <= 4 * 144 + 8; ++size) {
+      std::unique_ptr<uint8_t[]> fast(new uint8_t[size]), ref(new uint8_t[size]);
+      // The input is exactly sized too.
+      std::unique_ptr<uint8_t[]> in(new uint8_t[packed.size()]);
+      std::copy(packed.begin(), packed.end(), in.get());
+      size_t nf = lzss::Decode(in.get(), packed.size(), fast.get(), size);
+      size_t nr = lzss::DecodeReference(in.get(), packed.size(), ref.get(), size);
+      ASSERT_EQ(nf, nr) << size;
+      ASSERT_TRUE(std::equal(fast.get(), fast.get() + nf, ref.get())) << size;
+    }
   }
 }
 
