@@ -8,13 +8,10 @@
 #include "engine/archive/definition_file.h"
 #include "engine/log/game_error_log.h"
 #include "engine/resource/install_registry.h"
+#include "engine/resource/registry_install_source.h"
 #include "platform/message_box.h"
 #include "platform/sjis.h"
 
-#if __has_include("platform/registry.h")
-#include "engine/resource/registry_install_source.h"
-#define KAGERO_HAVE_REGISTRY 1
-#endif
 
 namespace fs = std::filesystem;
 
@@ -77,13 +74,8 @@ int CResourceManager::ReadInstallInfo(int fromRegistry) {
     return ReadInstallInfoFromFolder(ec ? std::string(".") : cwd.string());
   }
   if (m_registry) return ReadFromRegistry(*m_registry);
-#ifdef KAGERO_HAVE_REGISTRY
   CRegistryInstallSource registry;
   return ReadFromRegistry(registry);
-#else
-  ShowNotInstalled();
-  return 0;
-#endif
 }
 
 int CResourceManager::ReadFromRegistry(IInstallRegistry& registry) {

@@ -10,6 +10,8 @@
 #include "engine/archive/definition_file.h"
 #include "engine/log/game_error_log.h"
 #include "engine/resource/install_registry.h"
+#include "engine/resource/registry_install_source.h"
+#include "platform/registry.h"
 #include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
@@ -277,6 +279,29 @@ TEST_F(ResourceManagerTest, RegistryInstallInformation) {
   reg.strings["INSTALL_PATH"] = dir.str();
   reg.m_exists = false;
   expectNotInstalled("no key");
+}
+
+TEST_F(ResourceManagerTest, ReadsWhatTheInstallMenuWroteToTheRegistryFile) {
+  const fs::path file = dir.path() / "registry.ini";
+  CRegistry reg(file);
+  CFakeRegistry names;  // only for the key text
+  const std::string& key = names.m_key;
+  ASSERT_TRUE(reg.SetString(key, "INSTALL_PATH", dir.str()));
+  for (int i = 0; i < 5; ++i)
+    ASSERT_TRUE(reg.SetString(key, CResourceManager::kRegistryValueNames[i],
+                              dir.str() + "/" + CResourceManager::kDefaultArchiveNames[i]));
+  ASSERT_TRUE(reg.SetString(key, "MEDIA_TYPE", "DVD"));
+  CRegistryInstallSource source(file);
+  res.SetRegistry(&source);
+  EXPECT_EQ(res.ReadInstallInfo(1), 0);  // INSTALL_TYPE still missing
+  EXPECT_EQ(box.shown().size(), 1u);
+  ASSERT_TRUE(reg.SetDword(key, "INSTALL_TYPE", 2));
+  ASSERT_EQ(res.ReadInstallInfo(1), 1);
+  EXPECT_EQ(res.installType(), 2u);
+  EXPECT_EQ(res.archivePath(2), dir.str() + "/snd.arc");
+  MakeGame(false);
+  res.OpenArchives();
+  EXPECT_EQ(res.ResourceExists("se.ogg", 2), 1);
 }
 
 TEST_F(ResourceManagerTest, InstallFilesMapFoldersAndNeverTruncate) {
