@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <algorithm>
 #include <vector>
 
 #include "engine/archive/arc_reader.h"
@@ -12,7 +14,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  static const std::string path = "/tmp/kagero_archive_fuzz_" + std::to_string(getpid()) + ".arc";
+  static const std::string path = [] {
+    std::string p = "/tmp/kagero_archive_fuzz_" + std::to_string(getpid()) + ".arc";
+    std::atexit([] { std::remove(("/tmp/kagero_archive_fuzz_" + std::to_string(getpid()) + ".arc").c_str()); });
+    return p;
+  }();
   const char* keys[] = {"", "Mhon", "enkei", "qwerty"};
   if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(data + 1, 1, size - 1, f);
