@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <algorithm>
 #include <vector>
@@ -14,11 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  static const std::string path = [] {
-    std::string p = "/tmp/kagero_archive_fuzz_" + std::to_string(getpid()) + ".arc";
-    std::atexit([] { std::remove(("/tmp/kagero_archive_fuzz_" + std::to_string(getpid()) + ".arc").c_str()); });
-    return p;
-  }();
+  static const std::string path = "/tmp/kagero_archive_fuzz_" + std::to_string(getpid()) + ".arc";
   const char* keys[] = {"", "Mhon", "enkei", "qwerty"};
   if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(data + 1, 1, size - 1, f);
@@ -38,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       reader.Read(rec->entry.name, out.data(), out.size());
     }
   }
+  std::remove(path.c_str());  // the fuzzer may end without running exit handlers
   // The decoder alone, both forms, must agree on any stream.
   const uint8_t* packed = data + 1;
   size_t packedSize = size - 1;
