@@ -65,6 +65,7 @@ void WriteMovie(const CGenItem& it, const std::string& path) {
   const int frames = it.Int("frames", 60, 1, 3000), fps = it.Int("fps", 30, 1, 60);
   if (fps != 24 && fps != 25 && fps != 30 && fps != 50 && fps != 60) it.Fail("fps must be 24, 25, 30, 50 or 60 for MPEG-1");
 
+  av_log_set_level(AV_LOG_ERROR);  // the muxer's notes on VBV sizes are not faults of ours
   AVFormatContext* raw = nullptr;
   Check(avformat_alloc_output_context2(&raw, nullptr, "mpeg", path.c_str()), "movie container");
   std::unique_ptr<AVFormatContext, FormatCloser> fmt(raw);
