@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <string>
 
 #include "tools/common/gen_image.h"
 #include "tools/common/gen_random.h"
@@ -311,7 +312,11 @@ CGenImage PaintImage(const CGenItem& it) {
     if (!IsImageKind(layer.kind)) layer.Fail("a layer must be a picture kind");
     int x, y;
     LayerOrigin(layer, x, y);
-    Place(img, PaintOne(layer), x, y);
+    CGenImage part = PaintOne(layer);
+    if (x + part.width > img.width || y + part.height > img.height)
+      layer.Fail(std::to_string(part.width) + "x" + std::to_string(part.height) + " at " + std::to_string(x) + "," +
+                 std::to_string(y) + " does not fit in " + std::to_string(img.width) + "x" + std::to_string(img.height));
+    Place(img, part, x, y);
   }
   return img;
 }
