@@ -1,8 +1,12 @@
 #include "tools/common/gen_run.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "tools/common/gen_image.h"
@@ -45,10 +49,18 @@ void CheckExtension(const CGenItem& it) {
   }
 }
 
+using Produced = std::map<std::string, std::vector<uint8_t>>;
+
+// An input of a later item: made earlier in this run, or a file already in (or beside) the output.
+std::vector<uint8_t> Input(const Produced& made, const fs::path& outDir, const std::string& name) {
+  auto it = made.find(name);
+  return it != made.end() ? it->second : ReadAll((outDir / fs::u8path(name)).lexically_normal());
+}
+
 // A movie with its first K bytes replaced by the key picture (K = the key's size) and
 // its own first K bytes appended at its end, as the engine's movie player restores it.
-std::vector<uint8_t> Disguise(const CGenItem& it, const fs::path& outDir) {
-  std::vector<uint8_t> movie = ReadAll(outDir / it.Text("of", "")), key = ReadAll(outDir / it.Text("key", ""));
+std::vector<uint8_t> Disguise(const CGenItem& it, const Produced& made, const fs::path& outDir) {
+  std::vector<uint8_t> movie = Input(made, outDir, it.Text("of", "")), key = Input(made, outDir, it.Text("key", ""));
   if (key.size() > movie.size()) it.Fail("the key is larger than the movie");
   std::vector<uint8_t> out(key);
   out.insert(out.end(), movie.begin() + static_cast<long>(key.size()), movie.end());
@@ -56,33 +68,57 @@ std::vector<uint8_t> Disguise(const CGenItem& it, const fs::path& outDir) {
   return out;
 }
 
-void GenerateOne(const CGenItem& it, const fs::path& outDir) {
-  const fs::path target = outDir / fs::u8path(it.name);
+// The muxer writes to a path, so the movie goes through a private temporary file.
+std::vector<uint8_t> EncodeMovie(const CGenItem& it) {
+  std::string tmpl = (fs::temp_directory_path() / "kagero_gen_XXXXXX").string();
+  int fd = mkstemp(tmpl.data());
+  if (fd < 0) throw std::runtime_error("cannot make a temporary file");
+  close(fd);
+  try {
+    WriteMovie(it, tmpl);
+    std::vector<uint8_t> bytes = ReadAll(tmpl);
+    fs::remove(tmpl);
+    return bytes;
+  } catch (...) {
+    fs::remove(tmpl);
+    throw;
+  }
+}
+
+std::vector<uint8_t> Produce(const CGenItem& it, const Produced& made, const fs::path& outDir) {
   const std::string ext = it.Extension();
   if (IsImageKind(it.kind)) {
     CGenImage img = PaintImage(it);
-    WriteAll(target, ext == "png" ? EncodePng(img) : EncodeBmp(img));
-  } else if (IsSoundKind(it.kind)) {
+    return ext == "png" ? EncodePng(img) : EncodeBmp(img);
+  }
+  if (IsSoundKind(it.kind)) {
     CGenSound s = SynthesizeSound(it);
     const float q = it.Int("quality", 3, 0, 10) / 10.0f;
-    WriteAll(target, ext == "wav" ? EncodeWav(s) : EncodeOgg(s, q, static_cast<int>(NameSeed(it.name) & 0x7FFFFFFF)));
-  } else if (it.kind == "movie") {
-    fs::create_directories(target.parent_path());
-    WriteMovie(it, target.string());
-  } else if (it.kind == "disguise") {
-    WriteAll(target, Disguise(it, outDir));
+    return ext == "wav" ? EncodeWav(s) : EncodeOgg(s, q, static_cast<int>(NameSeed(it.name) & 0x7FFFFFFF));
   }
+  if (it.kind == "movie") return EncodeMovie(it);
+  return Disguise(it, made, outDir);
 }
 
 }  // namespace
 
 void Generate(const std::vector<CGenItem>& items, const std::string& outDir) {
+  // Everything is made in memory first, so a bad line leaves the output folder untouched.
+  const fs::path out = fs::u8path(outDir);
   for (const CGenItem& it : items) CheckExtension(it);
+  Produced made;
   for (const CGenItem& it : items) {
     try {
-      GenerateOne(it, fs::u8path(outDir));
+      made[it.name] = Produce(it, made, out);
     } catch (const CGenError&) {
       throw;
+    } catch (const std::exception& e) {
+      throw CGenError(it.line, it.name + ": " + e.what());
+    }
+  }
+  for (const CGenItem& it : items) {
+    try {
+      WriteAll(out / fs::u8path(it.name), made[it.name]);
     } catch (const std::exception& e) {
       throw CGenError(it.line, it.name + ": " + e.what());
     }
