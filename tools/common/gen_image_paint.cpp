@@ -95,8 +95,8 @@ CGenImage Silhouette(const CGenItem& it) {
       double inside = headR - std::hypot(px - cx, py - headY);  // distance inside, in pixels
       if (py > neckY) {
         double t = (py - neckY) / std::max(1.0, h - neckY);
-        double half = shoulderW + (hemW - shoulderW) * t;
-        if (py < neckY + headR) half = shoulderW * std::sqrt(std::max(0.0, (py - neckY) / headR));
+        // Widening to the hem, with the shoulders rounded over the first head radius.
+        double half = (shoulderW + (hemW - shoulderW) * t) * std::sqrt(std::min(1.0, (py - neckY) / headR));
         inside = std::max(inside, std::min(half - std::fabs(px - cx), h - py));
       }
       img.SetAlpha(x, y, Clamp8((inside + 0.5) * 255));
