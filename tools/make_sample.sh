@@ -40,11 +40,10 @@ fi
 pack() {
   local out=$1 dir=$2
   shift 2
-  (cd "$dir" && LC_ALL=C find . -maxdepth 1 -type f -printf '%P\0' | LC_ALL=C sort -z |
-    xargs -0 "$bin/kagero_arc" create "$out" "$@")
+  "$bin/kagero_arc" create "$out" "$@" "$dir/"
 }
 pack "$game/msg.arc" "$src/script" --text-crlf
-pack "$game/gra.arc" "$stage/gra"
+pack "$game/gra.arc" "$stage/gra" --lzss
 pack "$game/snd.arc" "$stage/snd"
 pack "$game/dat.arc" "$src/data" --text-crlf
 pack "$game/system.arc" "$src/system" --system --text-crlf
@@ -52,7 +51,7 @@ pack "$game/system.arc" "$src/system" --system --text-crlf
 # The disc: the install menu's own archive, the lists, and the files the lists copy.
 mkdir -p "$stage/instdata"
 cp "$src/disc/instdata_f.txt" "$src/disc/instdata_c.txt" "$stage/inst/inst1.bmp" "$stage/inst/inst2.bmp" "$stage/instdata/"
-pack "$disc/instdata.arc" "$stage/instdata" --text-crlf
+pack "$disc/instdata.arc" "$stage/instdata" --text-crlf --lzss
 cp "$game"/*.arc "$disc/"
 cp "$game/movie/"* "$disc/movie/"
 echo "make_sample: sample game ready in $game, disc in $disc"

@@ -52,6 +52,18 @@ done
 if [[ -x $build/bin/kagero_arc ]]; then
   for a in msg gra snd dat system; do [[ -s $build/sample-game/$a.arc ]] || { echo "missing $a.arc"; fail=1; }; done
   [[ -s $build/sample-disc/instdata.arc ]] || { echo "missing instdata.arc"; fail=1; }
+  arc=$build/bin/kagero_arc
+  # Entries read back as made: a picture through LZSS, a definition file unscrambled to Shift-JIS CR LF.
+  cmp -s <("$arc" cat "$build/sample-game/gra.arc" ブランドロゴ.bmp) "$stage/gra/ブランドロゴ.bmp" ||
+    { echo "gra.arc: ブランドロゴ.bmp does not read back"; fail=1; }
+  cmp -s <("$arc" cat "$build/sample-game/system.arc" system4.lib --system --unscramble) \
+    <(iconv -f UTF-8 -t CP932 "$src/sample/system/system4.lib" | sed 's/$/\r/') ||
+    { echo "system.arc: system4.lib does not read back as Shift-JIS with CR LF"; fail=1; }
+  for list in instdata_f.txt instdata_c.txt inst1.bmp inst2.bmp; do
+    "$arc" cat "$build/sample-disc/instdata.arc" "$list" >/dev/null || { echo "instdata.arc lacks $list"; fail=1; }
+  done
+  n=$("$arc" list "$build/sample-game/gra.arc" | wc -l)
+  ((n == $(ls "$stage/gra" | wc -l))) || { echo "gra.arc holds $n entries"; fail=1; }
 fi
 
 bash "$src/tools/make_sample.sh" "$build" >/dev/null
