@@ -38,6 +38,20 @@ while read -r n; do
 done < <(grep -ohP '[^\s,<>"]+\.(bmp|png|ogg|wav|mpg|txt)' "$src"/sample/script/*.txt "$src"/sample/data/*.csv \
   "$src"/sample/system/*.lib | LC_ALL=C sort -u)
 
+# Jump targets of the scripts (labels of the same file) exist.
+for f in "$src"/sample/script/*.txt; do
+  missing=$(awk '
+    { line = $0; sub(/\/\/.*/, "", line) }
+    { while (match(line, /\[[^]]*\]/)) { labels[substr(line, RSTART + 1, RLENGTH - 2)] = 1; line = substr(line, RSTART + RLENGTH) } }
+    { line = $0; sub(/\/\/.*/, "", line) }
+    match(line, /<(Jump|JumpR) [^,>]+>/) { want[substr(line, RSTART + index(substr(line, RSTART), " "), RLENGTH - index(substr(line, RSTART), " ") - 1)] = FNR }
+    match(line, /<(If) [^,>]+,/) { t = substr(line, RSTART + 4, RLENGTH - 5); want[t] = FNR }
+    match(line, /<SltAdd [0-9]+,[^,>]+,/) { t = substr(line, RSTART, RLENGTH - 1); sub(/^<SltAdd [0-9]+,/, "", t); want[t] = FNR }
+    match(line, /<TarotAdd [^>]*>/) { n = split(substr(line, RSTART + 10, RLENGTH - 11), a, ","); want[a[n]] = FNR }
+    END { for (t in want) if (!(t in labels)) print FILENAME ":" want[t] ": no label [" t "]" }' "$f")
+  [[ -z $missing ]] || { echo "$missing"; fail=1; }
+done
+
 # Archive entry names are at most 31 bytes in Shift-JIS; sources are UTF-8 with LF only.
 for f in "$stage"/gra/* "$stage"/snd/* "$src"/sample/script/* "$src"/sample/data/* "$src"/sample/system/*; do
   b=$(basename "$f")
