@@ -14,7 +14,7 @@
 #include "engine/archive/arc_reader.h"
 #include "engine/archive/archive_keys.h"
 #include "engine/archive/definition_file.h"
-#include "platform/atomic_write.h"
+#include "platform/atomic_file.h"
 #include "platform/sjis.h"
 #include "tools/common/arc_writer.h"
 #include "tools/common/entry_path.h"
@@ -155,7 +155,7 @@ int Create(const Options& o) {
     return Error(ex.what());
   }
   std::string why;
-  if (!platform::WriteFileAtomically(out, bytes, &why)) return Error(why);
+  if (!WriteFileAtomically(out, bytes, &why)) return Error(why);
   return kOk;
 }
 
@@ -231,7 +231,7 @@ int Extract(const Options& o) {
       status = Error("cannot create " + target.parent_path().string() + ": " + ec.message());
       continue;
     }
-    if (!platform::WriteFileAtomically(target.string(), data, &why)) status = Error(why);
+    if (!WriteFileAtomically(target.string(), data, &why)) status = Error(why);
   }
   return status;
 }
