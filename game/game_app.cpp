@@ -89,6 +89,7 @@ void CGameApp::InitGame() {
   if (m_resources->ReadStartupDefinitionFile("system2.lib", buffer, size)) {
     m_inputActions->Load(buffer.text());
   }
+  PointControllerAtHideKey();
   trace().Line("stub", "CSystemButtonManager: system1.lib not read (the system buttons are not built yet)");
   trace().Line("stub", "abbreviation and name tables not read (the image commands are not built yet)");
 
@@ -101,6 +102,23 @@ void CGameApp::InitGame() {
   draw().backBuffer().MarkDirty(0, 0, screenWidth(), screenHeight());
   draw().manager().CreateSurface(*m_work0, screenWidth(), screenHeight(), kSystemMemory);
   draw().manager().CreateSurface(*m_work1, screenWidth(), screenHeight(), kSystemMemory);
+}
+
+void CGameApp::PointControllerAtHideKey() {
+  // The controller's X stands for whatever the key assignment gives "ウィンドウ消去".
+  for (int slot = 0; slot < kInputSlotCount; ++slot) {
+    if (m_inputActions->ActionFor(slot) != kActionHideWindow) continue;
+    ControllerAction action;
+    if (slot == kInputLeftButton || slot == kInputRightButton) {
+      action = {ControllerAction::MouseButton, static_cast<WPARAM>(slot == kInputLeftButton ? 0 : 1)};
+    } else if (const WPARAM key = KeyForInputCode(slot)) {
+      action = {ControllerAction::Key, key};
+    } else {
+      continue;
+    }
+    window().platform().SetControllerAction(ControllerButton::X, action);
+    return;
+  }
 }
 
 int CGameApp::MainLoop() {

@@ -76,6 +76,7 @@ class CGameApp final : public CQDKApp {
 
  private:
   void InitGame();
+  void PointControllerAtHideKey();
   void Shutdown();
   // The mouse-button half of the routing, with the purge of input typed ahead.
   void RouteButton(UINT message, int inputCode, int pressed, UINT ownRelease);

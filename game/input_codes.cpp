@@ -22,3 +22,10 @@ int InputCodeForKey(WPARAM key) {
       return -1;
   }
 }
+
+WPARAM KeyForInputCode(int code) {
+  for (WPARAM key = 1; key < 0x100; ++key) {
+    if (InputCodeForKey(key) == code) return key;
+  }
+  return 0;
+}

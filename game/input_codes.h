@@ -61,3 +61,5 @@ enum : int {
 
 // The slot of a virtual key, or -1 for a key the game does not use.
 int InputCodeForKey(WPARAM virtualKey);
+// The virtual key of a key slot, or 0 for a slot no key produces.
+WPARAM KeyForInputCode(int code);
