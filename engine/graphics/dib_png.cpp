@@ -68,26 +68,39 @@ static int DecodePngRows(png_structp png, png_infop info, PngJob* job, CDIB* ima
     std::snprintf(job->message, sizeof job->message, "image of %ux%u is too large", width, height);
     return kDibNotPng;
   }
+  const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
   if (colourType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
-  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+  if (transparency) png_set_tRNS_to_alpha(png);
   if (depth == 16) png_set_strip_16(png);
   if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-  if (!(colourType & PNG_COLOR_MASK_ALPHA)) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
   png_set_bgr(png);
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  // Rows come out as B, G, R (decoded straight into the image) or, with an alpha channel or
+  // a transparency chunk, as B, G, R, A through a buffer.
+  const bool alphaChannel = (colourType & PNG_COLOR_MASK_ALPHA) != 0;
+  const int channels = alphaChannel || transparency ? 4 : 3;
+  const size_t rowBytes = static_cast<size_t>(width) * channels;
   if (png_get_rowbytes(png, info) != rowBytes) {
     std::snprintf(job->message, sizeof job->message, "unexpected row size");
     return kDibNotPng;
   }
-  const bool alphaChannel = (colourType & PNG_COLOR_MASK_ALPHA) != 0;
   const int w = static_cast<int>(width), h = static_cast<int>(height);
   if (image->CreateBlank(w, h) != 0) return kDibMissing;
   CGreyMap& alpha = image->alphaMap();
 
-  if (passes == 1) {
+  if (channels == 3) {
+    if (passes == 1) {
+      for (int y = 0; y < h; ++y) png_read_row(png, image->rowAddress(y), nullptr);
+    } else {
+      job->rowTable = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
+      if (!job->rowTable) return kDibMissing;
+      for (int y = 0; y < h; ++y) job->rowTable[y] = image->rowAddress(y);
+      png_read_image(png, job->rowTable);
+    }
+    alpha.Fill(255);
+  } else if (passes == 1) {
     job->buffer = static_cast<uint8_t*>(std::malloc(rowBytes));
     if (!job->buffer) return kDibMissing;
     for (int y = 0; y < h; ++y) {
