@@ -5,7 +5,7 @@
 
 #include "engine/graphics/image_limits.h"
 #include "engine/log/engine_log.h"
-#include "platform/file_io.h"
+#include "platform/atomic_file.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -155,10 +155,10 @@ int CDIB::Read(const std::string& name, CArcReader* archive) {
   if (archive) {
     r = ReadFromArchive(name, *archive, isBmp);
   } else {
-    std::vector<uint8_t> bytes;
-    if (!fileio::ReadWhole(name, bytes)) return kDibMissing;
+    std::string bytes;
+    if (!ReadWholeFile(name, bytes, kMaxImageFileBytes)) return kDibMissing;
     SetFileName(BaseName(name));
-    r = Decode(bytes.data(), bytes.size(), isBmp);
+    r = Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), isBmp);
   }
   if (r == kDibBadBmp)
     EngineLog().Printf("%s%s", SJ("CDIB::Readで無効なフォーマットのファイル ").c_str(), name.c_str());
@@ -185,5 +185,5 @@ std::string CDIB::EncodeBmp() const {
 
 bool CDIB::WriteBmp(const std::string& path) const {
   if (!m_created) return false;
-  return fileio::WriteAtomically(path, EncodeBmp());
+  return WriteFileAtomically(path, EncodeBmp());
 }

@@ -293,7 +293,10 @@ TEST(DibWrite, WritesA24BitBottomUpBmpThatReadsBack) {
 
   CDIB empty;
   EXPECT_FALSE(empty.WriteBmp((dir.path() / "empty.bmp").string()));
-  EXPECT_FALSE(image.WriteBmp((dir.path() / "no" / "such" / "folder.bmp").string()));
+  // A folder in the way of the file: the write fails and leaves the folder alone.
+  std::filesystem::create_directory(dir.path() / "taken.bmp");
+  EXPECT_FALSE(image.WriteBmp((dir.path() / "taken.bmp").string()));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "taken.bmp"));
 }
 
 }  // namespace
