@@ -109,8 +109,8 @@ int CGreyMap::Transfer(int x, int y, int width, int height, const CGreyMap& sour
 
   // The columns and rows of the source that are read, gathered first when source and target
   // are the same map so that overlapping areas copy as if from a snapshot.
-  auto sourceRow = [&](int64_t j) { return mirrorY ? sy + height - 1 - j : sy + j; };
-  auto sourceCol = [&](int64_t i) { return mirrorX ? sx + width - 1 - i : sx + i; };
+  auto sourceRow = [&](int64_t j) { return mirrorY ? int64_t{sy} + height - 1 - j : sy + j; };
+  auto sourceCol = [&](int64_t i) { return mirrorX ? int64_t{sx} + width - 1 - i : sx + i; };
   std::vector<uint8_t> snapshot;
   const bool same = &source == this;
   if (same) {
@@ -128,7 +128,7 @@ int CGreyMap::Transfer(int x, int y, int width, int height, const CGreyMap& sour
       for (int64_t k = 0; k < n; ++k) mirrored[k] = src[n - 1 - k];
       src = mirrored.data();
     }
-    uint8_t* dst = row(static_cast<int>(y + j)) + x + i0;
+    uint8_t* dst = row(static_cast<int>(y + j)) + (x + i0);
     if (mode == 0)
       std::memcpy(dst, src, n);
     else

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 #include "engine/graphics/dib.h"
@@ -131,6 +132,14 @@ TEST(GreyMap, CopyClipsAgainstSourceThenTarget) {
   EXPECT_EQ(target.Copy(4, 0, 2, 2, source, 0, 0, 0), 4);
   EXPECT_EQ(target.Copy(0, 0, 2, 2, source, 10, 0, 0), 4);
   EXPECT_EQ(target.Copy(0, 0, 0, 2, source, 0, 0, 0), 4);
+  // Extreme arguments clip without overflowing.
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  EXPECT_EQ(target.Copy(kMin, kMin, kMax, kMax, source, kMax, kMax, 1), 4);
+  EXPECT_EQ(target.Copy(kMin + 1, 0, kMax, 2, source, 0, 0, 0), 4);
+  EXPECT_EQ(target.CopyMirrored(kMax, kMax, kMin, kMin, source, kMin, kMin), 4);
+  EXPECT_EQ(target.CopyMirrored(0, 0, -16384, -16384, source, kMax, kMax), 4);
+  EXPECT_EQ(target.FillRect(kMax, kMax, kMax, kMax, 1), 1);
+  EXPECT_EQ(target.FillRect(kMin, kMin, kMax, kMax, 1), 1);
 }
 
 TEST(GreyMap, CopyWithinOneMapReadsTheOldValues) {
