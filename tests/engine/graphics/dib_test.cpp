@@ -300,3 +300,50 @@ TEST(DibWrite, WritesA24BitBottomUpBmpThatReadsBack) {
 }
 
 }  // namespace
+
+#include "engine/archive/arc_reader.h"
+#include "engine/graphics/direct_draw_surface.h"
+#include "tools/common/arc_writer.h"
+
+namespace {
+
+TEST(DibRead, ReadsEntriesOfAnArchive) {
+  TempDir dir;
+  const std::string path = (dir.path() / "graphic.arc").string();
+  const std::string png = MakePng({3, 2, 6, 8, false, false, Pattern});
+  const std::string bmp = MakeBmp({5, 4, 24, 1, true, 0, Pattern});
+  for (bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed);
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        << BuildArchive({{"bg\\Pic.PNG", png}, {"mask.bmp", bmp}, {"palette.bmp", MakeBmp({2, 2, 8, 0, true, 0, Pattern})}},
+                        compressed, "abcd");
+    CArcReader archive;
+    archive.SetKey("abcd");
+    ASSERT_EQ(archive.OpenFile(path), 1);
+
+    CDIB image;
+    ASSERT_EQ(image.Read("BG\\pic.png", &archive), kDibOk);  // names fold case; the kind comes from ".png"
+    EXPECT_EQ(image.fileName(), "BG\\pic.png");
+    ExpectPixels(image, 3, 2, Pattern, [](int x, int y) { return int(Pattern(x, y) >> 24); });
+
+    CGreyMap mask;
+    ASSERT_EQ(mask.LoadFromImage("mask.bmp", &archive), 0);
+    EXPECT_EQ(mask.row(3)[4], Pattern(4, 3) & 0xFF);
+
+    CDirectDrawSurface surface;
+    ASSERT_EQ(surface.LoadImage("mask.bmp", kSystemMemory, kFormat565, &archive), 0);
+    EXPECT_EQ(surface.AlphaView().row(1)[2], Pattern(2, 1) >> 24);
+
+    CDIB bad;
+    EngineLog().Write("");
+    EXPECT_EQ(bad.Read("palette.bmp", &archive), kDibBadBmp);
+    EXPECT_EQ(EngineLog().LastMessage(), SJ("CDIB::Readで無効なフォーマットのファイル ") + "palette.bmp");
+    ExpectEmpty(bad);
+
+    CDIB missing;
+    EXPECT_EQ(missing.Read("none.png", &archive), kDibMissing);
+    ExpectEmpty(missing);
+  }
+}
+
+}  // namespace
