@@ -10,6 +10,7 @@
 
 #include "engine/graphics/grey_map.h"
 #include "engine/graphics/pixel_view.h"
+#include "engine/task/window_listener.h"
 #include "platform/window_messages.h"
 
 class CArcReader;
@@ -26,15 +27,15 @@ enum : int {
   kDibPngInfoStruct = 7,
 };
 
-class CDIB {
+class CDIB : public CWindowListener {
  public:
-  CDIB() = default;
+  CDIB() { name = "CDIB"; }
   virtual ~CDIB() = default;
   CDIB(const CDIB&) = delete;
   CDIB& operator=(const CDIB&) = delete;
 
   // A window listener paints nothing here: presentation goes through the presenter.
-  virtual LRESULT OnMessage(HWND, UINT, WPARAM, LPARAM) { return 0; }
+  LRESULT OnMessage(HWND, UINT, WPARAM, LPARAM) override { return 0; }
   // isBmp 1: the bytes are a BMP file, else a PNG file. Returns a result code above.
   virtual int Decode(const uint8_t* bytes, size_t size, int isBmp);
   // Frees pixels and alpha map, clears the sizes, the created flag and the file name.

@@ -7,19 +7,22 @@
 
 #include "engine/graphics/direct_draw_surface.h"
 #include "engine/graphics/pixel_format.h"
+#include "engine/task/window_listener.h"
 #include "platform/window_messages.h"
 
 class CArcReader;
 
-class CDirectDrawManager {
+class CDirectDrawManager : public CWindowListener {
  public:
   // display: the pixel format frames are presented in (8888 unless a test says otherwise).
-  explicit CDirectDrawManager(PixelFormatDesc display = kDisplayFormat8888) : m_display(display) {}
+  explicit CDirectDrawManager(PixelFormatDesc display = kDisplayFormat8888) : m_display(display) {
+    name = "CDirectDrawManager";
+  }
   ~CDirectDrawManager();
   CDirectDrawManager(const CDirectDrawManager&) = delete;
   CDirectDrawManager& operator=(const CDirectDrawManager&) = delete;
 
-  LRESULT OnMessage(HWND, UINT, WPARAM, LPARAM) { return 0; }
+  LRESULT OnMessage(HWND, UINT, WPARAM, LPARAM) override { return 0; }
 
   // 0 on success. gdiOnly 1 sets the GDI-only flag and returns 1 (no surfaces in a format).
   int Init(HWND window, int gdiOnly);

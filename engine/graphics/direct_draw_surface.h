@@ -23,7 +23,7 @@ enum : int { kSurfaceAlreadyCreated = 1, kSurfaceOutOfMemory = 2, kSurfaceInvali
 
 class CDirectDrawSurface : public CDIB {
  public:
-  CDirectDrawSurface() = default;
+  CDirectDrawSurface() { CWindowListener::name = "CDirectDrawSurface"; }
   ~CDirectDrawSurface() override;
 
   // On WM_PAINT the back buffer marks itself wholly changed and runs the present hook.

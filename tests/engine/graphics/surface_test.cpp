@@ -259,6 +259,17 @@ TEST(Manager, ListFollowsReleaseAndDestruction) {
   EXPECT_EQ(manager.surfaces().size(), 2u);
 }
 
+TEST(Manager, ListenerNames) {
+  CDIB image;
+  CDirectDrawSurface surface;
+  CDirectDrawManager manager;
+  EXPECT_EQ(static_cast<CWindowListener&>(image).name, "CDIB");
+  EXPECT_EQ(static_cast<CWindowListener&>(surface).name, "CDirectDrawSurface");
+  EXPECT_EQ(static_cast<CWindowListener&>(manager).name, "CDirectDrawManager");
+  EXPECT_EQ(manager.OnMessage(nullptr, WM_PAINT, 0, 0), 0);
+  EXPECT_EQ(image.OnMessage(nullptr, WM_PAINT, 0, 0), 0);
+}
+
 TEST(Manager, SurfacesOutliveTheirManager) {
   CDirectDrawSurface surface;
   {
