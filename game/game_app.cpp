@@ -26,6 +26,7 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   m_errorLog = std::make_unique<CGameErrorLog>();
   m_errorLog->SetMessageBox(&m_tracedBox);
   m_inputActions = std::make_unique<CInputActionTable>();
+  m_textRenderer = std::make_unique<CTextRenderer>();
   m_yesNo = std::make_unique<CYesNoStub>(trace);
   m_gameMain = std::make_unique<CGameMainStub>(*this, trace);
   m_title = std::make_unique<CStubScreen>(*this, trace, "CTitle", "the title screen", false);
@@ -82,12 +83,15 @@ void CGameApp::InitGame() {
   m_errorLog->Init(1, &m_tracedTitle, m_resources->InstallFile("GameErrorLog.txt"));
   m_resources->OpenArchives();
   trace().Line("stub", "read-text record: kidoku.dat not read (no game state yet)");
-  trace().Line("stub", "CTextRenderer: the glyph renderer is not built yet");
+  if (!m_textRenderer->Init(window().handle())) {
+    EngineLog().Write("CTextRenderer::Init failed");
+    trace().Line("error", "CTextRenderer::Init failed");
+  }
 
   CResourceBuffer buffer;
   uint32_t size = 0;
   if (m_resources->ReadStartupDefinitionFile("system2.lib", buffer, size)) {
-    m_inputActions->Load(buffer.text());
+    trace().Line("key-assignment", std::to_string(m_inputActions->Load(buffer.text())) + " slots assigned");
   }
   PointControllerAtHideKey();
   trace().Line("stub", "CSystemButtonManager: system1.lib not read (the system buttons are not built yet)");

@@ -12,6 +12,7 @@
 #include "engine/resource/resource_manager.h"
 #include "game/input_action_table.h"
 #include "game/stub_tasks.h"
+#include "game/text/text_renderer.h"
 #include "game/trace_adapters.h"
 #include "platform/named_mutex.h"
 
@@ -63,6 +64,7 @@ class CGameApp final : public CQDKApp {
   CGameErrorLog& errorLog() { return *m_errorLog; }
   CInputActionTable& inputActions() { return *m_inputActions; }
   CResourceManager& resources() { return *m_resources; }
+  CTextRenderer& textRenderer() { return *m_textRenderer; }
   IGameMainControl& gameMain() { return *m_gameMain; }
   CYesNoStub& yesNo() { return *m_yesNo; }
   CStubScreen& title() { return *m_title; }
@@ -93,6 +95,7 @@ class CGameApp final : public CQDKApp {
   // screens go before the logs and tables they use.
   std::unique_ptr<CGameErrorLog> m_errorLog;
   std::unique_ptr<CInputActionTable> m_inputActions;
+  std::unique_ptr<CTextRenderer> m_textRenderer;
   std::unique_ptr<CYesNoStub> m_yesNo;
   std::unique_ptr<CGameMainStub> m_gameMain;
   std::unique_ptr<CStubScreen> m_title;
