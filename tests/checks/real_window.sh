@@ -15,7 +15,12 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "real_window: FAIL: $*" >&2; [ -f "$work/trace.txt" ] && tail -20 "$work/trace.txt" >&2; exit 1; }
+fail() {
+  echo "real_window: FAIL: $*" >&2
+  [ -f "$work/trace.txt" ] && tail -20 "$work/trace.txt" >&2
+  [ -f "$work/app.log" ] && tail -40 "$work/app.log" >&2
+  exit 1
+}
 
 for tool in import compare xdotool; do
   command -v "$tool" >/dev/null || fail "$tool is missing (tools/install_deps.sh installs it)"
@@ -43,7 +48,10 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 game="$build/sample-game"
 if ! ls "$game"/*.arc >/dev/null 2>&1; then game="$work/empty-game"; mkdir -p "$game"; fi
 
-"$app" --install-dir "$game" --trace "$work/trace.txt" >"$work/app.log" 2>&1 &
+# Under the sanitizers, the system's display libraries (D-Bus, the GL driver) keep a few blocks
+# to the end; our own leaks are the headless tests' business.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  "$app" --install-dir "$game" --trace "$work/trace.txt" >"$work/app.log" 2>&1 &
 app_pid=$!
 # The window is 800 x 600 on an 800 x 600 screen with no window manager: it covers the screen
 # at 1:1. Wait until the title has been shown for a while.

@@ -112,6 +112,12 @@ TEST(HeadlessRun, AShotShowsTheBackBufferOfItsFrame) {
       }
     }
     back.MarkDirty(200, 100, 220, 110);
+    // Drawn but not marked changed (after the first frame, which shows everything): never
+    // reaches the screen.
+    if (frame >= 2) {
+      uint8_t* unmarked = v.row(300) + 300 * 4;
+      unmarked[0] = unmarked[1] = unmarked[2] = 0x11;
+    }
   });
   f.app->tasks().Insert(&painter, 0x80000000);
   EXPECT_EQ(f.Run(5), 0);
@@ -120,6 +126,7 @@ TEST(HeadlessRun, AShotShowsTheBackBufferOfItsFrame) {
   EXPECT_EQ(picture.at(205, 105)[0], 0x80);  // red
   EXPECT_EQ(picture.at(205, 105)[1], 0x40);
   EXPECT_EQ(picture.at(205, 105)[2], 30);  // blue: frame 3
+  EXPECT_NE(picture.at(300, 300)[0], 0x11);
   // Around it, the title's stand-in test card (its orange frame at the edge).
   EXPECT_EQ(picture.at(2, 2)[0], 255);
   EXPECT_EQ(picture.at(2, 2)[1], 160);
