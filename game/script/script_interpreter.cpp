@@ -470,8 +470,8 @@ void CScriptInterpreter::RunScript() {
   for (;;) {
     const int length = m_script.length();
     if (m_position >= length) return;
-    m_segmentStart = m_position;
-    m_position = parser.NextSegment(m_script.text, m_position, m_segment, window.HasCharacters() ? 1 : 0);
+    m_position = parser.NextSegment(m_script.text, m_position, m_segment, window.HasCharacters() ? 1 : 0,
+                                    &m_segmentStart);
     if (m_position >= length) return;
     if (CScriptParser::IsTextSegment(m_segment)) {
       // A speaker line: 【name】, an optional line end, then what is said.

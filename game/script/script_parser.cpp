@@ -91,8 +91,10 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
-int CScriptParser::NextSegment(std::string_view text, int start, std::string& out, int keepLeadingBreaks) const {
+int CScriptParser::NextSegment(std::string_view text, int start, std::string& out, int keepLeadingBreaks,
+                               int* segmentStart) const {
   out.clear();
+  if (segmentStart) *segmentStart = start;
   const int length = static_cast<int>(text.size());
   if (start < 0) start = 0;
   if (start >= length) return length;
@@ -127,6 +129,7 @@ int CScriptParser::NextSegment(std::string_view text, int start, std::string& ou
   }
   if (runCut) Report("text run", start);
   if (!out.empty()) return static_cast<int>(open);
+  if (segmentStart) *segmentStart = static_cast<int>(open);
 
   std::string_view command = text.substr(open, end - open);
   if (command.size() > kMaxCommand) {

@@ -29,7 +29,9 @@ class CScriptParser {
 
   // The position at which the next call must start; out is the segment (empty when the text
   // is exhausted, then the result is not below length).
-  int NextSegment(std::string_view text, int start, std::string& out, int keepLeadingBreaks) const;
+  // segmentStart (when given) receives where the segment stands: the run's start or the "<".
+  int NextSegment(std::string_view text, int start, std::string& out, int keepLeadingBreaks,
+                  int* segmentStart = nullptr) const;
   static int IsTextSegment(std::string_view segment) { return segment.empty() || segment[0] != '<'; }
 
   // The position just after the name; equal to the segment's length when no arguments follow.
