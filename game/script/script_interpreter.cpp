@@ -28,9 +28,11 @@ class CTraceWindow final : public IMessageWindow {
   bool HasCharacters() override { return m_chars; }
   void AppendText(std::string_view text) override {
     m_chars = m_chars || !text.empty();
-    m_i.Trace("text \"" + std::string(text) + "\"");
+    if (m_i.tracing()) m_i.Trace("text \"" + std::string(text) + "\"");
   }
-  void SetSpeaker(std::string_view name) override { m_i.Trace("speaker \"" + std::string(name) + "\""); }
+  void SetSpeaker(std::string_view name) override {
+    if (m_i.tracing()) m_i.Trace("speaker \"" + std::string(name) + "\"");
+  }
   void ApplyFontSettings() override {}
   void StartDisplay(int) override { m_chars = false; }  // the next page starts empty once shown
   void ShowAll() override {}
@@ -467,7 +469,12 @@ void CScriptInterpreter::RunScript() {
   CScriptParser& parser = *m_services.parser;
   IMessageWindow& window = *m_families.message;
   COptionBlock& options = *m_services.options;
-  for (;;) {
+  for (int segments = 0;; ++segments) {
+    if (segments >= maxSegmentsPerFrame) {
+      ErrorLog(m_script.fileName + ":" + std::to_string(m_position) + ": " + std::to_string(segments) +
+               " segments without a wait in one frame");
+      return;
+    }
     const int length = m_script.length();
     if (m_position >= length) return;
     m_position = parser.NextSegment(m_script.text, m_position, m_segment, window.HasCharacters() ? 1 : 0,

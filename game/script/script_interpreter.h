@@ -106,6 +106,10 @@ class CScriptInterpreter {
   CScriptServices& services() { return m_services; }
   CCommandFamilies& families() { return m_families; }
   void Trace(std::string_view line);
+  bool tracing() const { return static_cast<bool>(m_services.trace); }
+  // A script that loops without ever waiting would freeze the game: after this many segments
+  // in one frame the interpreter reports it and lets the frame end (it goes on next frame).
+  int maxSegmentsPerFrame = 200000;
   void ErrorLog(std::string_view line);
   int LineOf(int position) const;
 

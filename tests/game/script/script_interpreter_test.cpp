@@ -336,6 +336,17 @@ TEST(ScriptInterpreter, UnreadableScriptsEndTheScript) {
   EXPECT_TRUE(h.interp->ended());
 }
 
+TEST(ScriptInterpreter, ALoopWithoutAWaitLetsTheFrameEnd) {
+  Harness h(Files{{"main.txt", "[l]<Inc big><Jump l>."}});
+  h.Start();
+  h.interp->maxSegmentsPerFrame = 1000;
+  h.Frame();
+  EXPECT_EQ(h.V("big"), 500);
+  EXPECT_TRUE(h.Traced("segments without a wait in one frame"));
+  h.Frame();
+  EXPECT_EQ(h.V("big"), 1000);
+}
+
 TEST(ScriptInterpreter, CommandTableIsComplete) {
   const char* names[] = {"Jump", "JumpR", "Return", "JumpClear", "If", "Mov", "Rnd", "SceneSet", "TitleReturn",
                          "SystemIcon", "SaveRun", "TarotAdd", "TarotDel", "TarotRun", "ImagePartsDel", "ImageShake2",
