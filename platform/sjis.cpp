@@ -36,7 +36,11 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string&
     out.append(replacement);
     size_t skip = 1;
     if (fromSjis) {
-      if (IsLeadByte(static_cast<unsigned char>(*src)) && srcLeft >= 2) skip = 2;
+      // A broken pair loses only its lead byte when the next byte cannot be a second byte
+      // (a line end after a stray lead byte stays a line end).
+      const unsigned char next = srcLeft >= 2 ? static_cast<unsigned char>(src[1]) : 0;
+      const bool trail = (next >= 0x40 && next <= 0x7E) || (next >= 0x80 && next <= 0xFC);
+      if (IsLeadByte(static_cast<unsigned char>(*src)) && trail) skip = 2;
     } else {
       // Skip the rest of a UTF-8 sequence.
       while (skip < srcLeft && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80) ++skip;

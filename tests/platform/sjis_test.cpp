@@ -17,6 +17,7 @@ TEST(Sjis, LenientFormsReplaceWhatDoesNotConvert) {
   std::string out;
   EXPECT_FALSE(sjis::TryToUtf8("\x85\x40", out));  // an unassigned pair
   EXPECT_EQ(sjis::ToUtf8("a\x85\x40" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(sjis::ToUtf8("\x81\nx"), "\xEF\xBF\xBD\nx");  // a stray lead byte keeps the line end
   EXPECT_EQ(sjis::FromUtf8("a\xF0\x9F\x98\x80" "b"), "a?b");  // no emoji in code page 932
 }
 

@@ -1,0 +1,130 @@
+// A message-window page: 400 characters of Japanese text at size 24, drawn one character per
+// call as the message window does, in the smooth style into an 800 × 600 layer with alpha.
+// Anchor: FreeType's own FT_Load_Char + FT_Render_Glyph (monochrome) of the same characters at
+// the doubled size the smooth style rasterises at.
+#include <benchmark/benchmark.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <string>
+#include <vector>
+
+#include "game/text/text_renderer.h"
+#include "platform/sjis.h"
+
+namespace {
+
+constexpr int kPageChars = 400;
+constexpr int kSize = 24;
+
+struct Page {
+  std::vector<std::string> chars;  // Shift-JIS, one character each
+  std::vector<char32_t> unicode;
+};
+
+const Page& ThePage() {
+  static Page page = [] {
+    const char32_t* sample =
+        U"陽炎の立つ坂道を上りきると、古い図書館が見えてきた。扉を押すと、埃と紙の匂いが私を迎える。"
+        U"窓辺の机には、誰かが読みかけた本が一冊、頁を開いたまま置かれていた。";
+    Page p;
+    std::u32string text(sample);
+    for (int i = 0; i < kPageChars; ++i) {
+      char32_t c = text[i % text.size()];
+      std::string utf8;
+      if (c < 0x80) utf8 = static_cast<char>(c);
+      else if (c < 0x800) utf8 = {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 63))};
+      else utf8 = {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 63)), static_cast<char>(0x80 | (c & 63))};
+      p.chars.push_back(SJ(utf8));
+      p.unicode.push_back(c);
+    }
+    return p;
+  }();
+  return page;
+}
+
+struct Layer {
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(800 * 600 * 4);
+  std::vector<uint8_t> alpha = std::vector<uint8_t>(800 * 600);
+  PixelView View() { return PixelView{pixels.data(), 800 * 4, 800, 600, kFormat8888}; }
+  GreyView Alpha() { return GreyView{alpha.data(), 800, 800, 600}; }
+};
+
+void DrawPage(CTextRenderer& r, Layer& layer) {
+  const Page& page = ThePage();
+  r.SetStyle(2);
+  r.SetFaceName(SJ("ＭＳ 明朝"));
+  r.SetWeight(10);
+  for (int i = 0; i < kPageChars; ++i) {
+    r.SetColor(255, 255, 255);
+    r.SetSize(kSize, kSize);
+    r.SetPosition(20 + (i % 26) * (kSize + 2), 20 + (i / 26) * (kSize + 14));
+    r.DrawText(layer.View(), layer.Alpha(), page.chars[i]);
+  }
+}
+
+void BM_PageCached(benchmark::State& state) {
+  CTextRenderer r;
+  r.Init();
+  Layer layer;
+  DrawPage(r, layer);  // warm the cache
+  for (auto _ : state) {
+    DrawPage(r, layer);
+    benchmark::DoNotOptimize(layer.pixels.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kPageChars);
+}
+BENCHMARK(BM_PageCached)->Unit(benchmark::kMillisecond);
+
+void BM_PageFirstTime(benchmark::State& state) {
+  CTextRenderer r;
+  r.Init();
+  Layer layer;
+  for (auto _ : state) {
+    r.ClearGlyphCache();
+    DrawPage(r, layer);
+    benchmark::DoNotOptimize(layer.pixels.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kPageChars);
+}
+BENCHMARK(BM_PageFirstTime)->Unit(benchmark::kMillisecond);
+
+// The anchor: rasterising the page's characters with FreeType alone.
+void BM_FreeTypeAnchor(benchmark::State& state) {
+  FcInit();
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("IPAMincho"));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcChar8* file = nullptr;
+  FcPatternGetString(match, FC_FILE, 0, &file);
+  FT_Library library;
+  FT_Init_FreeType(&library);
+  FT_Face face;
+  if (!file || FT_New_Face(library, reinterpret_cast<const char*>(file), 0, &face) != 0) {
+    state.SkipWithError("no IPAMincho");
+    return;
+  }
+  FT_Set_Pixel_Sizes(face, 0, 2 * kSize);
+  const Page& page = ThePage();
+  for (auto _ : state) {
+    for (char32_t c : page.unicode) {
+      FT_Load_Char(face, c, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO);
+      FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO);
+      benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kPageChars);
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+}
+BENCHMARK(BM_FreeTypeAnchor)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

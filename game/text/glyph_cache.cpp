@@ -1,0 +1,48 @@
+#include "game/text/glyph_cache.h"
+
+CGlyphCache::CGlyphCache(size_t slots, size_t storeBytes) : m_slots(slots < 16 ? 16 : slots), m_store(storeBytes) {}
+
+uint64_t CGlyphCache::Key(int face, int cellHeight, bool bold, char32_t code) {
+  // face < 2^15, cell height < 2^16, code < 2^22 (Unicode): one 64-bit key.
+  return (static_cast<uint64_t>(face & 0x7FFF) << 48) | (static_cast<uint64_t>(cellHeight & 0xFFFF) << 32) |
+         (static_cast<uint64_t>(bold) << 31) | (code & 0x7FFFFFFF);
+}
+
+size_t CGlyphCache::Index(uint64_t key) const {
+  uint64_t h = key * 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(h >> 20) % m_slots.size();
+}
+
+const CachedGlyph* CGlyphCache::Find(int face, int cellHeight, bool bold, char32_t code) const {
+  uint64_t key = Key(face, cellHeight, bold, code);
+  for (size_t i = Index(key), n = 0; n < m_slots.size(); ++n, i = (i + 1) % m_slots.size()) {
+    const Slot& s = m_slots[i];
+    if (!s.used) return nullptr;
+    if (s.key == key) return &s.glyph;
+  }
+  return nullptr;
+}
+
+CachedGlyph* CGlyphCache::Insert(int face, int cellHeight, bool bold, char32_t code, int width, int height, int left, int top) {
+  ++m_misses;
+  size_t bytes = static_cast<size_t>(width > 0 ? width : 0) * static_cast<size_t>(height > 0 ? height : 0);
+  if (bytes > m_store.size()) return nullptr;
+  // Half-full table or full store: start again rather than grow.
+  if (m_used * 2 >= m_slots.size() || m_storeUsed + bytes > m_store.size()) Clear();
+  uint64_t key = Key(face, cellHeight, bold, code);
+  size_t i = Index(key);
+  while (m_slots[i].used && m_slots[i].key != key) i = (i + 1) % m_slots.size();
+  Slot& s = m_slots[i];
+  if (!s.used) ++m_used;
+  s.used = true;
+  s.key = key;
+  s.glyph = CachedGlyph{m_store.data() + m_storeUsed, width, height, left, top};
+  m_storeUsed += bytes;
+  return &s.glyph;
+}
+
+void CGlyphCache::Clear() {
+  for (Slot& s : m_slots) s.used = false;
+  m_used = 0;
+  m_storeUsed = 0;
+}

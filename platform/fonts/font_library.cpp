@@ -1,0 +1,213 @@
+#include "platform/fonts/font_library.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <set>
+
+namespace fonts {
+
+FamilyChoice SubstituteFamily(std::string_view utf8Name) {
+  if (!utf8Name.empty() && utf8Name.front() == '@') utf8Name.remove_prefix(1);
+  if (utf8Name.find("明朝") != std::string_view::npos) return {"IPAMincho", "serif"};
+  if (utf8Name.find("ゴシック") != std::string_view::npos) return {"IPAGothic", "sans-serif"};
+  if (utf8Name.empty()) return {"IPAMincho", "serif"};
+  return {std::string(utf8Name), "sans-serif"};
+}
+
+namespace {
+
+struct OpenFaceRecord {
+  std::string family;  // the family fontconfig gave
+  std::string file;
+  int index = 0;
+  FT_Face face = nullptr;
+  int cellHeight = -1;  // the size currently set on the face
+  int ascent = 0;
+  int cellUnits = 1;    // ascent + descent in font units (Windows metrics when present)
+  int ascentUnits = 1;
+};
+
+struct NameRecord {
+  std::string name;  // as asked
+  int face = -1;
+  bool fellBack = false;
+};
+
+// Names remembered; any further name is looked up again each time it is opened.
+constexpr size_t kMaxNames = 1024;
+
+bool SameFamily(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+}  // namespace
+
+struct CFontLibrary::Impl {
+  FT_Library library = nullptr;
+  FcConfig* config = nullptr;
+  std::vector<OpenFaceRecord> faces;
+  std::vector<NameRecord> names;
+
+  // Asks fontconfig for a family, preferring faces that cover Japanese. Returns the file.
+  bool Match(const std::string& family, std::string& file, int& index, std::string& gotFamily) {
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return false;
+    // Added field by field, never parsed: a face name from a script cannot inject pattern syntax.
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return false;
+    FcChar8* path = nullptr;
+    FcChar8* fam = nullptr;
+    int idx = 0;
+    bool ok = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path;
+    if (ok) {
+      file = reinterpret_cast<const char*>(path);
+      if (FcPatternGetInteger(match, FC_INDEX, 0, &idx) != FcResultMatch) idx = 0;
+      index = idx;
+      gotFamily.clear();
+      // A family may carry several names (IPAMincho, IPA明朝): any of them counts as found.
+      for (int n = 0; FcPatternGetString(match, FC_FAMILY, n, &fam) == FcResultMatch; ++n) {
+        std::string name = reinterpret_cast<const char*>(fam);
+        if (gotFamily.empty() || SameFamily(name, family)) gotFamily = name;
+      }
+    }
+    FcPatternDestroy(match);
+    return ok;
+  }
+
+  bool SetCell(OpenFaceRecord& rec, int cellHeight) {
+    if (rec.cellHeight == cellHeight) return true;
+    // The em is scaled so that ascent + descent make the cell exactly cellHeight pixels tall.
+    FT_F26Dot6 size = static_cast<FT_F26Dot6>(static_cast<int64_t>(cellHeight) * 64 * rec.face->units_per_EM / rec.cellUnits);
+    if (size < 1) size = 1;
+    if (FT_Set_Char_Size(rec.face, 0, size, 72, 72) != 0) return false;
+    rec.cellHeight = cellHeight;
+    rec.ascent = static_cast<int>((static_cast<int64_t>(rec.ascentUnits) * cellHeight + rec.cellUnits / 2) / rec.cellUnits);
+    return true;
+  }
+};
+
+CFontLibrary::CFontLibrary() : m_impl(std::make_unique<Impl>()) {
+  if (FT_Init_FreeType(&m_impl->library) != 0) m_impl->library = nullptr;
+  m_impl->config = FcInitLoadConfigAndFonts();
+}
+
+CFontLibrary::~CFontLibrary() {
+  for (auto& rec : m_impl->faces)
+    if (rec.face) FT_Done_Face(rec.face);
+  if (m_impl->library) FT_Done_FreeType(m_impl->library);
+  if (m_impl->config) FcConfigDestroy(m_impl->config);
+}
+
+bool CFontLibrary::Ok() const { return m_impl->library && m_impl->config; }
+
+int CFontLibrary::OpenFace(std::string_view utf8Name, bool* fellBack) {
+  if (fellBack) *fellBack = false;
+  if (!Ok()) return -1;
+  for (const NameRecord& n : m_impl->names) {
+    if (n.name == utf8Name) {
+      if (fellBack) *fellBack = n.fellBack;
+      return n.face;
+    }
+  }
+
+  FamilyChoice choice = SubstituteFamily(utf8Name);
+  OpenFaceRecord rec;
+  bool found = m_impl->Match(choice.family, rec.file, rec.index, rec.family) && SameFamily(rec.family, choice.family);
+  if (!found && !m_impl->Match(choice.generic, rec.file, rec.index, rec.family)) return -1;
+  if (fellBack) *fellBack = !found;
+  // One face per font file, however many names lead to it: names come from scripts.
+  int face = -1;
+  for (size_t i = 0; i < m_impl->faces.size(); ++i)
+    if (m_impl->faces[i].file == rec.file && m_impl->faces[i].index == rec.index) face = static_cast<int>(i);
+  if (face < 0) {
+    if (FT_New_Face(m_impl->library, rec.file.c_str(), rec.index, &rec.face) != 0) return -1;
+    rec.ascentUnits = rec.face->ascender;
+    rec.cellUnits = rec.face->ascender - rec.face->descender;
+    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(rec.face, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF) {
+      if (os2->usWinAscent + os2->usWinDescent > 0) {
+        rec.ascentUnits = os2->usWinAscent;
+        rec.cellUnits = os2->usWinAscent + os2->usWinDescent;
+      }
+    }
+    if (rec.cellUnits <= 0) rec.cellUnits = rec.face->units_per_EM > 0 ? rec.face->units_per_EM : 1;
+    m_impl->faces.push_back(std::move(rec));
+    face = static_cast<int>(m_impl->faces.size() - 1);
+  }
+  if (m_impl->names.size() < kMaxNames) m_impl->names.push_back({std::string(utf8Name), face, !found});
+  return face;
+}
+
+std::string CFontLibrary::FaceFamily(int face) const {
+  if (face < 0 || face >= static_cast<int>(m_impl->faces.size())) return {};
+  return m_impl->faces[face].family;
+}
+
+std::vector<std::string> CFontLibrary::JapaneseFamilies() {
+  std::vector<std::string> out;
+  if (!Ok()) return out;
+  FcPattern* pattern = FcPatternCreate();
+  FcLangSet* langs = FcLangSetCreate();
+  FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("ja"));
+  FcPatternAddLangSet(pattern, FC_LANG, langs);
+  FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* set = FcFontList(m_impl->config, pattern, objects);
+  std::set<std::string> unique;
+  if (set) {
+    for (int i = 0; i < set->nfont; ++i) {
+      FcChar8* fam = nullptr;
+      if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &fam) == FcResultMatch && fam)
+        unique.insert(reinterpret_cast<const char*>(fam));
+    }
+    FcFontSetDestroy(set);
+  }
+  FcObjectSetDestroy(objects);
+  FcLangSetDestroy(langs);
+  FcPatternDestroy(pattern);
+  out.assign(unique.begin(), unique.end());
+  return out;
+}
+
+int CFontLibrary::Ascent(int face, int cellHeight) {
+  if (face < 0 || face >= static_cast<int>(m_impl->faces.size()) || cellHeight <= 0) return 0;
+  OpenFaceRecord& rec = m_impl->faces[face];
+  return m_impl->SetCell(rec, cellHeight) ? rec.ascent : 0;
+}
+
+bool CFontLibrary::RenderMono(int face, char32_t code, int cellHeight, MonoBitmap& out) {
+  out = MonoBitmap{};
+  if (face < 0 || face >= static_cast<int>(m_impl->faces.size()) || cellHeight <= 0) return false;
+  OpenFaceRecord& rec = m_impl->faces[face];
+  if (!m_impl->SetCell(rec, cellHeight)) return false;
+  FT_UInt glyph = FT_Get_Char_Index(rec.face, code);
+  if (glyph == 0) return false;
+  if (FT_Load_Glyph(rec.face, glyph, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) return false;
+  if (FT_Render_Glyph(rec.face->glyph, FT_RENDER_MODE_MONO) != 0) return false;
+  const FT_Bitmap& bm = rec.face->glyph->bitmap;
+  if (bm.pixel_mode != FT_PIXEL_MODE_MONO) return false;
+  out.bits = bm.buffer;
+  out.pitch = bm.pitch;
+  out.width = static_cast<int>(bm.width);
+  out.rows = static_cast<int>(bm.rows);
+  out.left = rec.face->glyph->bitmap_left;
+  out.top = rec.ascent - rec.face->glyph->bitmap_top;
+  return true;
+}
+
+}  // namespace fonts

@@ -1,0 +1,11 @@
+#pragma once
+// Reading frame pixels in any of the back buffer's formats as B,G,R,x bytes (x = 0xFF).
+#include <cstdint>
+
+#include "engine/graphics/pixel_view.h"
+
+// True for the formats a frame may have (8888, 888, 565, 555).
+bool IsFrameFormat(int formatCode);
+// Converts count pixels of row y from column x into dst (4 bytes a pixel). The caller keeps
+// the span inside the view.
+void ConvertRowToBgrx(const PixelView& view, int x, int y, int count, uint8_t* dst);

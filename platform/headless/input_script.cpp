@@ -1,0 +1,254 @@
+#include "platform/headless/input_script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::vector<std::string_view> SplitWords(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    size_t j = i;
+    while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j]))) ++j;
+    if (j > i) words.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return words;
+}
+
+template <typename T>
+bool ParseNumber(std::string_view text, T& value) {
+  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+struct KeyName {
+  const char* name;
+  WPARAM key;
+};
+constexpr KeyName kKeyNames[] = {
+    {"Backspace", VK_BACK}, {"Tab", VK_TAB},       {"Enter", VK_RETURN},    {"Return", VK_RETURN},
+    {"Shift", VK_SHIFT},    {"Ctrl", VK_CONTROL},  {"Control", VK_CONTROL}, {"Alt", VK_MENU},
+    {"Esc", VK_ESCAPE},     {"Escape", VK_ESCAPE}, {"Space", VK_SPACE},     {"PageUp", VK_PRIOR},
+    {"PageDown", VK_NEXT},  {"End", VK_END},       {"Home", VK_HOME},       {"Left", VK_LEFT},
+    {"Up", VK_UP},          {"Right", VK_RIGHT},   {"Down", VK_DOWN},       {"Insert", VK_INSERT},
+    {"Delete", VK_DELETE},
+};
+
+// Builds the messages of one line; the state carries the held buttons and keys so that the
+// mouse messages' key-state flags come out as the window system would give them.
+class CLineParser {
+ public:
+  explicit CLineParser(std::vector<PlatformMessage>& out) : m_out(out) {}
+
+  // Returns "" on success, else what is wrong.
+  std::string Parse(const std::vector<std::string_view>& w) {
+    const std::string_view verb = w[1];
+    const size_t n = w.size() - 2;  // arguments after the verb
+    if (EqualNoCase(verb, "key")) {
+      if (n != 2) return "expected 'key down|up NAME'";
+      const bool down = EqualNoCase(w[2], "down");
+      if (!down && !EqualNoCase(w[2], "up")) return "expected 'down' or 'up' after 'key'";
+      const WPARAM key = KeyFromName(w[3]);
+      if (key == 0) return "unknown key '" + std::string(w[3]) + "'";
+      Key(key, down);
+      return "";
+    }
+    if (EqualNoCase(verb, "mouse") || EqualNoCase(verb, "move")) {
+      int x, y;
+      if (n != 2 || !Point(w[2], w[3], x, y)) return "expected '" + std::string(verb) + " X Y'";
+      Move(x, y);
+      return "";
+    }
+    if (EqualNoCase(verb, "click") || EqualNoCase(verb, "rclick") || EqualNoCase(verb, "press") ||
+        EqualNoCase(verb, "release")) {
+      const bool rclick = EqualNoCase(verb, "rclick");
+      const size_t first = rclick ? 2 : 3;
+      if (n != (rclick ? 2u : 3u))
+        return "expected '" + std::string(verb) + (rclick ? " X Y'" : " left|right|middle X Y'");
+      int button = 1;
+      if (!rclick) {
+        button = EqualNoCase(w[2], "left") ? 0 : EqualNoCase(w[2], "right") ? 1 : EqualNoCase(w[2], "middle") ? 2 : -1;
+        if (button < 0) return "unknown button '" + std::string(w[2]) + "' (left, right or middle)";
+      }
+      int x, y;
+      if (!Point(w[first], w[first + 1], x, y))
+        return "bad position '" + std::string(w[first]) + " " + std::string(w[first + 1]) + "'";
+      Move(x, y);
+      if (!EqualNoCase(verb, "release")) Button(button, true, x, y);
+      if (!EqualNoCase(verb, "press")) Button(button, false, x, y);
+      return "";
+    }
+    if (EqualNoCase(verb, "wheel")) {
+      if (n < 1 || n > 2) return "expected 'wheel up|down [NOTCHES]'";
+      const bool up = EqualNoCase(w[2], "up");
+      if (!up && !EqualNoCase(w[2], "down")) return "expected 'up' or 'down' after 'wheel'";
+      int notches = 1;
+      if (n == 2 && (!ParseNumber(w[3], notches) || notches < 1 || notches > 100))
+        return "bad notch count '" + std::string(w[3]) + "'";
+      for (int i = 0; i < notches; ++i) {
+        m_out.push_back(
+            {WM_MOUSEWHEEL, MakeWheelParam(up ? kWheelDelta : -kWheelDelta) | KeyState(), MakePointParam(m_x, m_y)});
+      }
+      return "";
+    }
+    if (n == 0 && (EqualNoCase(verb, "quit") || EqualNoCase(verb, "close"))) {
+      m_out.push_back({WM_SYSCOMMAND, SC_CLOSE, 0});
+      return "";
+    }
+    if (n == 0 && EqualNoCase(verb, "terminate")) {
+      m_out.push_back({WM_QUIT, 0, 0});
+      return "";
+    }
+    if (n == 0 && (EqualNoCase(verb, "activate") || EqualNoCase(verb, "deactivate"))) {
+      m_out.push_back({WM_ACTIVATEAPP, EqualNoCase(verb, "activate") ? WPARAM(1) : WPARAM(0), 0});
+      return "";
+    }
+    for (const char* bare : {"quit", "close", "terminate", "activate", "deactivate"}) {
+      if (EqualNoCase(verb, bare)) return "'" + std::string(verb) + "' takes nothing after it";
+    }
+    return "unknown event '" + std::string(verb) + "'";
+  }
+
+ private:
+  static bool Point(std::string_view xs, std::string_view ys, int& x, int& y) {
+    return ParseNumber(xs, x) && ParseNumber(ys, y) && x >= -32768 && x <= 32767 && y >= -32768 && y <= 32767;
+  }
+  WPARAM KeyState() const {
+    WPARAM state = 0;
+    if (m_buttons[0]) state |= MK_LBUTTON;
+    if (m_buttons[1]) state |= MK_RBUTTON;
+    if (m_buttons[2]) state |= MK_MBUTTON;
+    if (m_shift) state |= MK_SHIFT;
+    if (m_ctrl) state |= MK_CONTROL;
+    return state;
+  }
+  void Key(WPARAM key, bool down) {
+    if (key == VK_SHIFT) m_shift = down;
+    if (key == VK_CONTROL) m_ctrl = down;
+    m_out.push_back(
+        {down ? WM_KEYDOWN : WM_KEYUP, key, down ? LPARAM(1) : (LPARAM(1) | kKeyRepeatBit | kKeyReleaseBit)});
+  }
+  void Move(int x, int y) {
+    m_x = x, m_y = y;
+    m_out.push_back({WM_MOUSEMOVE, KeyState(), MakePointParam(x, y)});
+  }
+  void Button(int button, bool down, int x, int y) {
+    static constexpr UINT kDown[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+    static constexpr UINT kUp[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
+    m_buttons[button] = down;
+    m_out.push_back({down ? kDown[button] : kUp[button], KeyState(), MakePointParam(x, y)});
+  }
+
+  std::vector<PlatformMessage>& m_out;
+  int m_x = 0, m_y = 0;
+  bool m_buttons[3] = {};
+  bool m_shift = false, m_ctrl = false;
+};
+
+}  // namespace
+
+WPARAM KeyFromName(std::string_view name) {
+  for (const KeyName& k : kKeyNames) {
+    if (EqualNoCase(name, k.name)) return k.key;
+  }
+  if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) {
+    return static_cast<WPARAM>(std::toupper(static_cast<unsigned char>(name[0])));
+  }
+  if (name.size() >= 2 && name.size() <= 3 && (name[0] == 'F' || name[0] == 'f')) {
+    int n = 0;
+    if (ParseNumber(name.substr(1), n) && n >= 1 && n <= 12 && name[1] != '0')
+      return VK_F1 + static_cast<WPARAM>(n - 1);
+  }
+  return 0;
+}
+
+bool ParseInputScript(std::string_view text, std::string_view name, std::vector<ScriptEvent>& out, std::string& error) {
+  out.clear();
+  std::vector<PlatformMessage> scratch;
+  CLineParser parser(scratch);
+  int lineNo = 0;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string_view content = line.substr(0, line.find('#'));
+    const std::vector<std::string_view> words = SplitWords(content);
+    if (words.empty()) {
+      if (end == text.size()) break;
+      continue;
+    }
+    auto fail = [&](const std::string& what) {
+      error = std::string(name) + ":" + std::to_string(lineNo) + ": " + what + ": " + std::string(line);
+      out.clear();
+      return false;
+    };
+    ScriptEvent ev;
+    ev.line = lineNo;
+    std::string_view when = words[0];
+    if (when.size() > 2 && EqualNoCase(when.substr(when.size() - 2), "ms")) {
+      ev.when = ScriptEvent::AtTime;
+      when.remove_suffix(2);
+    }
+    if (when.empty() || when[0] == '+' || !ParseNumber(when, ev.at)) {
+      return fail("expected a frame number or a time in ms ('120' or '4000ms') first");
+    }
+    if (words.size() < 2)
+      return fail("expected an event after the " + std::string(ev.when == ScriptEvent::AtTime ? "time" : "frame"));
+    scratch.clear();
+    const std::string what = parser.Parse(words);
+    if (!what.empty()) return fail(what);
+    ev.messages = scratch;
+    out.push_back(std::move(ev));
+    if (end == text.size()) break;
+  }
+  return true;
+}
+
+bool LoadInputScript(const std::string& path, std::vector<ScriptEvent>& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot open the input script";
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseInputScript(text.str(), path, out, error);
+}
+
+bool ParseShotArgument(std::string_view argument, ShotRequest& out, std::string& error) {
+  const size_t colon = argument.find(':');
+  uint64_t frame = 0;
+  if (colon == std::string_view::npos || colon == 0 || argument[0] == '+' ||
+      !ParseNumber(argument.substr(0, colon), frame)) {
+    error = "--shot " + std::string(argument) + ": expected FRAME:PATH.png";
+    return false;
+  }
+  if (frame == 0) {
+    error = "--shot " + std::string(argument) + ": frames count from 1";
+    return false;
+  }
+  if (colon + 1 == argument.size()) {
+    error = "--shot " + std::string(argument) + ": no file name";
+    return false;
+  }
+  out.frame = frame;
+  out.path = std::string(argument.substr(colon + 1));
+  return true;
+}

@@ -1,0 +1,8 @@
+#pragma once
+// Writes a picture as an 8-bit RGB PNG, atomically (a temporary file in the same folder,
+// flushed to disk, then renamed over the target).
+#include <string>
+
+#include "engine/graphics/pixel_view.h"
+
+bool WritePngFile(const std::string& path, const PixelView& picture, std::string* error);

@@ -1,0 +1,78 @@
+#include "platform/fonts/font_library.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/sjis_char.h"
+
+TEST(FontSubstitution, WindowsJapaneseFacesGoToTheIpaFonts) {
+  struct Case {
+    const char* name;
+    const char* family;
+    const char* generic;
+  } cases[] = {
+      {"ＭＳ 明朝", "IPAMincho", "serif"},       {"ＭＳ Ｐ明朝", "IPAMincho", "serif"},
+      {"@ＭＳ 明朝", "IPAMincho", "serif"},      {"ＭＳ ゴシック", "IPAGothic", "sans-serif"},
+      {"DejaVu Sans", "DejaVu Sans", "sans-serif"}, {"", "IPAMincho", "serif"},
+  };
+  for (const Case& c : cases) {
+    fonts::FamilyChoice choice = fonts::SubstituteFamily(c.name);
+    EXPECT_EQ(choice.family, c.family) << c.name;
+    EXPECT_EQ(choice.generic, c.generic) << c.name;
+  }
+}
+
+TEST(FontLibrary, ListsTheInstalledJapaneseFamilies) {
+  fonts::CFontLibrary library;
+  ASSERT_TRUE(library.Ok());
+  std::vector<std::string> families = library.JapaneseFamilies();
+  EXPECT_NE(std::find(families.begin(), families.end(), "IPAMincho"), families.end());
+  EXPECT_NE(std::find(families.begin(), families.end(), "IPAGothic"), families.end());
+}
+
+TEST(FontLibrary, OpensSubstitutedFacesAndFallsBackForUnknownNames) {
+  fonts::CFontLibrary library;
+  bool fellBack = true;
+  int mincho = library.OpenFace("ＭＳ 明朝", &fellBack);
+  ASSERT_GE(mincho, 0);
+  EXPECT_FALSE(fellBack);
+  EXPECT_EQ(library.FaceFamily(mincho), "IPAMincho");
+  // Pattern syntax in a name is taken as part of the name, not as fontconfig options.
+  int other = library.OpenFace("NoSuchFace:weight=200", &fellBack);
+  ASSERT_GE(other, 0);
+  EXPECT_TRUE(fellBack);
+  EXPECT_EQ(library.OpenFace("ＭＳ 明朝"), mincho);  // opened once
+  EXPECT_EQ(library.OpenFace("ＭＳ Ｐ明朝"), mincho) << "names of one font file share its face";
+  library.OpenFace("NoSuchFace:weight=200", &fellBack);
+  EXPECT_TRUE(fellBack) << "remembered with the name";
+}
+
+TEST(FontLibrary, MonochromeGlyphsFitTheCell) {
+  fonts::CFontLibrary library;
+  int face = library.OpenFace("ＭＳ ゴシック");
+  ASSERT_GE(face, 0);
+  for (int height : {13, 24, 48}) {
+    fonts::MonoBitmap bm;
+    ASSERT_TRUE(library.RenderMono(face, U'■', height, bm)) << height;
+    EXPECT_GT(bm.width, height / 2);
+    EXPECT_GE(bm.top, 0);
+    EXPECT_LE(bm.top + bm.rows, height) << "the glyph stays inside a cell of the height";
+    EXPECT_GT(library.Ascent(face, height), height / 2);
+  }
+  fonts::MonoBitmap bm;
+  EXPECT_FALSE(library.RenderMono(face, 0x10FFFD, 24, bm));  // no glyph
+}
+
+TEST(SjisCharDecoder, DecodesSingleCharacters) {
+  sjis::CCharDecoder decoder;
+  struct Case {
+    uint16_t code;
+    char32_t unicode;
+  } cases[] = {
+      {0x41, U'A'},     {0x82A0, U'あ'}, {0xB1, U'ｱ'},  // half-width katakana is one byte
+      {0x8140, U'　'},  {0x81A1, U'■'}, {0x8540, 0},    // unassigned pair
+      {0x8100, 0},      {0x80, 0},      {0xFD, 0},       // lone lead byte, unassigned single bytes
+  };
+  for (const Case& c : cases) EXPECT_EQ(decoder.Decode(c.code), c.unicode) << std::hex << c.code;
+}
