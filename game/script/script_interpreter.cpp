@@ -287,6 +287,10 @@ int CScriptInterpreter::ExecuteCommand(std::string_view segment) {
   c.argumentCount = std::min(parser.ArgumentCount(segment), CScriptParser::kMaxArguments);
   for (int i = 0; i < c.argumentCount; ++i) parser.GetArgument(segment, i, c.args[static_cast<size_t>(i)], m_segmentStart);
   c.id = FindCommand(name);
+  // Where the command stands, taken before it runs: a jump may change the file.
+  std::string where;
+  if (m_services.trace)
+    where = m_script.fileName + ":" + std::to_string(m_segmentStart) + ":" + std::to_string(LineOf(m_segmentStart)) + ": ";
   int result = 0;
   if (c.id >= 0) {
     const CommandInfo& info = CommandTable()[static_cast<size_t>(c.id)];
@@ -303,8 +307,7 @@ int CScriptInterpreter::ExecuteCommand(std::string_view segment) {
     }
   }
   if (m_services.trace) {
-    std::string line = m_script.fileName + ":" + std::to_string(m_segmentStart) + ":" +
-                       std::to_string(LineOf(m_segmentStart)) + ": " + (c.id >= 0 ? std::string(c.name) : name) + "(";
+    std::string line = where + (c.id >= 0 ? std::string(c.name) : name) + "(";
     for (int i = 0; i < c.argumentCount; ++i) line += (i ? "," : "") + c.Arg(i);
     line += ") -> " + std::to_string(result);
     if (c.id < 0) line += " unknown command";
