@@ -57,15 +57,12 @@ void BM_MemchrScan(benchmark::State& state) {
 void BM_Tokenize(benchmark::State& state) {
   CScriptParser p;
   const std::string& t = Script();
-  std::string seg, name, arg;
+  std::string seg, name;
+  std::array<std::string, CScriptParser::kMaxArguments> args;
   for (auto _ : state) {
     for (int pos = 0; pos < static_cast<int>(t.size());) {
       pos = p.NextSegment(t, pos, seg, 1);
-      if (!seg.empty() && seg[0] == '<') {
-        p.CommandName(seg, name);
-        int n = p.ArgumentCount(seg);
-        for (int i = 0; i < n; ++i) p.GetArgument(seg, i, arg);
-      }
+      if (!seg.empty() && seg[0] == '<') benchmark::DoNotOptimize(p.SplitCommand(seg, name, args));
     }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * t.size()));

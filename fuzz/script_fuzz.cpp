@@ -1,5 +1,7 @@
 // The script tokenizer, the numbers, the CSV helpers, the state files' readers and a bounded
 // headless run of the interpreter, on arbitrary bytes.
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,7 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (seg.size() > CScriptParser::kMaxCommand) __builtin_trap();
       parser.CommandName(seg, name);
       int n = parser.ArgumentCount(seg);
-      for (int i = 0; i < n && i < 60; ++i) parser.GetArgument(seg, i, arg);
+      std::array<std::string, CScriptParser::kMaxArguments> all;
+      std::string name2;
+      const int split = parser.SplitCommand(seg, name2, all);
+      if (name2 != name || split != std::min(n, CScriptParser::kMaxArguments)) __builtin_trap();
+      for (int i = 0; i < split; ++i) {
+        parser.GetArgument(seg, i, arg);
+        if (arg != all[static_cast<size_t>(i)]) __builtin_trap();  // the two forms must agree
+      }
     }
   }
   ScriptFile file;

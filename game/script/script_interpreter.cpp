@@ -283,9 +283,7 @@ int CScriptInterpreter::ExecuteCommand(std::string_view segment) {
   CScriptCommand c;
   c.segment = segment;
   std::string name;
-  parser.CommandName(segment, name);
-  c.argumentCount = std::min(parser.ArgumentCount(segment), CScriptParser::kMaxArguments);
-  for (int i = 0; i < c.argumentCount; ++i) parser.GetArgument(segment, i, c.args[static_cast<size_t>(i)], m_segmentStart);
+  c.argumentCount = parser.SplitCommand(segment, name, c.args, m_segmentStart);
   c.id = FindCommand(name);
   // Where the command stands, taken before it runs: a jump may change the file.
   std::string where;

@@ -219,7 +219,38 @@ int CScriptParser::GetArgument(std::string_view s, int index, std::string& out, 
   return 1;
 }
 
-std::string CScriptParser::TrimSpaces(std::string_view t) {
+int CScriptParser::SplitCommand(std::string_view s, std::string& name, std::string* args, int capacity,
+                                int segmentPosition) const {
+  const int count = std::min(ArgumentCount(s), capacity);
+  size_t i = static_cast<size_t>(CommandName(s, name));
+  int current = 0;
+  bool paren = false, cut = false;
+  for (int k = 0; k < count; ++k) args[k].clear();
+  while (i < s.size() && current < count) {
+    char c = s[i];
+    if (c == '\0') break;
+    if (Lead(s, i)) {
+      if (!AppendBounded(args[current], s, i, 2, kMaxArgument)) cut = true;
+      i += 2;
+      continue;
+    }
+    if (CommentAt(s, i)) { i = SkipComment(s, i); continue; }
+    if (c == ',') { ++current; ++i; continue; }
+    if (c == '(') paren = true;
+    else if (c == ')') paren = false;
+    else if (c == '>' && !paren) break;
+    if (!AppendBounded(args[current], s, i, 1, kMaxArgument)) cut = true;
+    ++i;
+  }
+  for (int k = 0; k < count; ++k) {
+    auto [first, length] = TrimBounds(args[k]);
+    if (first != 0 || length != args[k].size()) args[k] = args[k].substr(first, length);
+  }
+  if (cut) Report("argument", segmentPosition);
+  return count;
+}
+
+std::pair<size_t, size_t> CScriptParser::TrimBounds(std::string_view t) {
   // Walk forward by characters, remembering where the first and the last non-blank stand.
   size_t first = std::string_view::npos, lastEnd = 0;
   for (size_t i = 0; i < t.size();) {
@@ -234,8 +265,13 @@ std::string CScriptParser::TrimSpaces(std::string_view t) {
     }
     i += n;
   }
-  if (first == std::string_view::npos) return {};
-  return std::string(t.substr(first, lastEnd - first));
+  if (first == std::string_view::npos) return {0, 0};
+  return {first, lastEnd - first};
+}
+
+std::string CScriptParser::TrimSpaces(std::string_view t) {
+  auto [first, length] = TrimBounds(t);
+  return std::string(t.substr(first, length));
 }
 
 int CScriptParser::NextLabel(std::string_view text, int start, std::string& out) const {

@@ -3,10 +3,12 @@
 // splits commands into name and arguments, builds label tables, evaluates numeric arguments,
 // and reads the fields of the game's CSV tables. The second byte of a two-byte character is
 // never taken for a delimiter; every length and position is in bytes.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "game/script/script_file.h"
 
@@ -39,7 +41,18 @@ class CScriptParser {
   int ArgumentCount(std::string_view segment) const;
   // 1 and the trimmed argument, or 0 (out empty) when index is not below ArgumentCount.
   int GetArgument(std::string_view segment, int index, std::string& out, int segmentPosition = -1) const;
+  // All arguments in one pass (at most kMaxArguments, each trimmed and bounded as GetArgument
+  // gives them); the name goes to name. Returns the number of arguments taken.
+  template <size_t N>
+  int SplitCommand(std::string_view segment, std::string& name, std::array<std::string, N>& args,
+                   int segmentPosition = -1) const {
+    return SplitCommand(segment, name, args.data(), static_cast<int>(N), segmentPosition);
+  }
+  int SplitCommand(std::string_view segment, std::string& name, std::string* args, int capacity,
+                   int segmentPosition) const;
   static std::string TrimSpaces(std::string_view text);
+  // Start and length of text without its leading and trailing blanks.
+  static std::pair<size_t, size_t> TrimBounds(std::string_view text);
 
   int CountLabels(std::string_view text) const;
   // Just after the label's "]", with the label and its brackets in out; a result not below

@@ -90,6 +90,12 @@ TEST(ScriptParser, CommandNameAndArguments) {
       EXPECT_EQ(arg, c.args[i]) << c.segment << " #" << i;
     }
     EXPECT_EQ(p.GetArgument(c.segment, static_cast<int>(c.args.size()), arg), 0);
+    // The one-pass split gives the same name and arguments.
+    std::array<std::string, CScriptParser::kMaxArguments> all;
+    std::string name2;
+    ASSERT_EQ(p.SplitCommand(c.segment, name2, all), static_cast<int>(c.args.size()));
+    EXPECT_EQ(name2, c.name);
+    for (size_t i = 0; i < c.args.size(); ++i) EXPECT_EQ(all[i], c.args[i]) << c.segment;
     EXPECT_EQ(arg, "");
   }
 }
