@@ -287,6 +287,30 @@ int CScriptParser::NextLabel(std::string_view text, int start, std::string& out)
   return static_cast<int>(end);
 }
 
+int CScriptParser::FindUnterminated(std::string_view t, int start) {
+  size_t i = start < 0 ? 0 : static_cast<size_t>(start);
+  while (i < t.size()) {
+    char c = t[i];
+    if (c == '\0') return -1;
+    if (Lead(t, i)) { i += 2; continue; }
+    if (c == '/' && i + 1 < t.size() && t[i + 1] == '*') {
+      size_t j = t.find("*/", i + 2);
+      if (j == std::string_view::npos) return static_cast<int>(i);
+      i = SkipComment(t, i);
+      continue;
+    }
+    if (CommentAt(t, i)) { i = SkipComment(t, i); continue; }
+    if (c == '<' || c == '[') {
+      size_t end = FindCloser(t, i, c == '<' ? '>' : ']');
+      if (end == std::string_view::npos) return static_cast<int>(i);
+      i = end;
+      continue;
+    }
+    ++i;
+  }
+  return -1;
+}
+
 int CScriptParser::CountLabels(std::string_view text) const {
   int count = 0;
   std::string label;

@@ -54,6 +54,9 @@ class CScriptParser {
   // Start and length of text without its leading and trailing blanks.
   static std::pair<size_t, size_t> TrimBounds(std::string_view text);
 
+  // Where an unterminated command, label or block comment starts at or after start, or -1.
+  static int FindUnterminated(std::string_view text, int start);
+
   int CountLabels(std::string_view text) const;
   // Just after the label's "]", with the label and its brackets in out; a result not below
   // the length means there is none.
