@@ -33,6 +33,7 @@ struct CScriptServices {
   CVariableTable* variables = nullptr;
   COptionBlock* options = nullptr;
   CReadTextRecord* record = nullptr;
+  CPictureSeenFlags* seen = nullptr;
   IClock* clock = nullptr;
   // A script file's bytes by name (the script archive); false when it cannot be read.
   std::function<bool(std::string_view name, std::string& bytes)> readScript;

@@ -12,6 +12,10 @@
 #include "engine/task/listener_list.h"
 #include "engine/task/task_list.h"
 #include "platform/sjis.h"
+#include "support/temp_dir.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -371,6 +375,49 @@ TEST(GameMain, RunsTheInterpreterAsATask) {
   EXPECT_EQ(game.StartTask(), 0);
   game.RunPhase(CTask::kUpdatePhase);
   EXPECT_EQ(h.V("a"), 3);
+  game.End();
+}
+
+TEST(GameMain, NewGameRestoresGlobalsAndEndGameWritesBothFiles) {
+  TempDir dir;
+  Harness h(Files{{"main.txt", "<Mov g_scene_mode,3><KW>."}});
+  h.variables.LoadFromText("h\r\nINT,G_done,0,0,9\r\nINT,local,0,0,9\r\nINT,g_scene_mode,0,0,9\r\n");
+  CPictureSeenFlags seen;
+  CTaskList tasks;
+  CListenerList listeners;
+  CTaskHost host(&tasks, &listeners);
+  CScriptServices s = h.interp->services();
+  s.seen = &seen;
+  CCommandFamilies f;
+  f.message = &h.window;
+  CGameMainFiles files;
+  files.optionFile = dir.path() / "sys" / "option.dat";
+  files.kidokuFile = dir.path() / "sys" / "kidoku.dat";
+  files.lastChoiceSave = dir.path() / "save" / "save_sel.sav";
+  files.reloadVariables = [&] {
+    h.variables.LoadFromText("h\r\nINT,G_done,0,0,9\r\nINT,local,0,0,9\r\nINT,g_scene_mode,0,0,9\r\n");
+  };
+  int origin = -1;
+  files.openOriginScreen = [&](int o) { origin = o; };
+  std::filesystem::create_directories(files.lastChoiceSave.parent_path());
+  std::ofstream(files.lastChoiceSave) << "x";
+  CGameMain game(host, s, f, files);
+  game.StartGame("main.txt");
+  EXPECT_FALSE(std::filesystem::exists(files.lastChoiceSave));
+  game.RunPhase(CTask::kUpdatePhase);
+  EXPECT_EQ(h.V("g_scene_mode"), 3);
+  h.variables.SetNumber("G_done", 4);
+  h.variables.SetNumber("local", 5);
+  seen.Mark(3);
+  game.EndGame();
+  EXPECT_EQ(origin, 0);
+  EXPECT_TRUE(std::filesystem::exists(files.kidokuFile));
+  seen = CPictureSeenFlags{};
+  game.StartGame("");  // "main.txt"
+  EXPECT_EQ(h.V("G_done"), 4);  // global: kept
+  EXPECT_EQ(h.V("local"), 0);   // a play-through's: back to its start
+  EXPECT_EQ(h.V("g_scene_mode"), 0);
+  EXPECT_TRUE(seen.Seen(3));
   game.End();
 }
 
