@@ -47,17 +47,21 @@ std::vector<CLintMessage> LintScripts(const std::map<std::string, std::string>& 
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
   };
-  for (const auto& [name, text] : files) {
+  for (const auto& entry : files) {
+    const std::string& name = entry.first;
+    const std::string& text = entry.second;
     ScriptFile f;
     f.fileName = name;
     f.text = text;
-    parser.SetReporter([&, name = name, text = text](std::string_view what, int pos) {
+    parser.SetReporter([&out, &name, &text](std::string_view what, int pos) {
       out.push_back({name, LineOf(text, pos), std::string(what) + " over its limit"});
     });
     parser.BuildLabels(f);
     parsed[lower(name)] = std::move(f);
   }
-  for (const auto& [name, text] : files) {
+  for (const auto& entry : files) {
+    const std::string& name = entry.first;
+    const std::string& text = entry.second;
     const ScriptFile& self = parsed[lower(name)];
     auto report = [&](int pos, std::string msg) { out.push_back({name, LineOf(text, pos), std::move(msg)}); };
     parser.SetReporter([&](std::string_view what, int pos) { report(pos, std::string(what) + " over its limit"); });
