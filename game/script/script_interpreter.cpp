@@ -1,6 +1,8 @@
 #include "game/script/script_interpreter.h"
 
 #include <algorithm>
+#include <cctype>
+#include <unordered_map>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
@@ -109,10 +111,24 @@ const std::vector<CScriptInterpreter::CommandInfo>& CScriptInterpreter::CommandT
 }
 
 int CScriptInterpreter::FindCommand(std::string_view name) {
-  const auto& table = CommandTable();
-  for (size_t i = 0; i < table.size(); ++i)
-    if (EqualsNoCase(table[i].name, name)) return static_cast<int>(i);
-  return -1;
+  // The table's names are ASCII: a name with any other byte is no command.
+  static const std::unordered_map<std::string, int> byLowerName = [] {
+    std::unordered_map<std::string, int> map;
+    const auto& table = CommandTable();
+    for (size_t i = 0; i < table.size(); ++i) {
+      std::string key = table[i].name;
+      for (char& ch : key) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      map.emplace(std::move(key), static_cast<int>(i));  // the first of equal names wins
+    }
+    return map;
+  }();
+  std::string key(name);
+  for (char& ch : key) {
+    if (static_cast<unsigned char>(ch) >= 0x80) return -1;
+    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  }
+  auto it = byLowerName.find(key);
+  return it == byLowerName.end() ? -1 : it->second;
 }
 
 CScriptInterpreter::CScriptInterpreter(CScriptServices services, CCommandFamilies families)
