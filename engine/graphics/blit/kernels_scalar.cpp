@@ -1,0 +1,89 @@
+#include <cstring>
+
+#include "engine/graphics/blit/kernels.h"
+
+namespace {
+
+void BlendBytes(uint8_t* d, const uint8_t* s, const uint8_t* a, int n, const CMathTables& t) {
+  for (int i = 0; i < n; ++i) d[i] = static_cast<uint8_t>(t.Mul(s[i], a[i]) + t.Inv(d[i], a[i]));
+}
+
+void MixBytesUniform(uint8_t* d, const uint8_t* A, const uint8_t* B, int W, int n) {
+  for (int i = 0; i < n; ++i) d[i] = static_cast<uint8_t>((A[i] * (256 - W) + B[i] * W) >> 8);
+}
+
+void MixBytes(uint8_t* d, const uint8_t* A, const uint8_t* B, const uint16_t* W, int n) {
+  for (int i = 0; i < n; ++i) d[i] = static_cast<uint8_t>((A[i] * (256 - W[i]) + B[i] * W[i]) >> 8);
+}
+
+uint16_t MixPixel16(uint16_t a, uint16_t b, int h, const Fields16& f) {
+  const int ar = (a >> f.rShift) & f.rMax, ag = (a >> f.gShift) & f.gMax, ab = a & 31;
+  const int br = (b >> f.rShift) & f.rMax, bg = (b >> f.gShift) & f.gMax, bb = b & 31;
+  const int r = (ar * (256 - h) + br * h) >> 8;
+  const int g = (ag * (256 - h) + bg * h) >> 8;
+  const int bl = (ab * (256 - h) + bb * h) >> 8;
+  return static_cast<uint16_t>((r << f.rShift) | (g << f.gShift) | bl);
+}
+
+void Mix16(uint16_t* d, const uint16_t* A, const uint16_t* B, const uint8_t* m, int O, int n, int fmt) {
+  const Fields16 f = FieldsOf(fmt);
+  for (int i = 0; i < n; ++i) {
+    const int w = m[i] ? m[i] + 1 : 0;
+    d[i] = MixPixel16(A[i], B[i], (O * w) >> 8, f);
+  }
+}
+
+void Mix16Uniform(uint16_t* d, const uint16_t* A, const uint16_t* B, int W, int n, int fmt) {
+  const Fields16 f = FieldsOf(fmt);
+  for (int i = 0; i < n; ++i) d[i] = MixPixel16(A[i], B[i], W, f);
+}
+
+void KeyCopy16(uint16_t* d, const uint16_t* s, uint16_t key, int n) {
+  for (int i = 0; i < n; ++i)
+    if (s[i] != key) d[i] = s[i];
+}
+
+void KeyCopy32(uint32_t* d, const uint32_t* s, int n) {
+  for (int i = 0; i < n; ++i)
+    if ((s[i] & 0xFFFFFF) != 0x00FF00) d[i] = s[i];
+}
+
+void TintBytes(uint8_t* d, const uint8_t* k, int a, int n, const CMathTables& t) {
+  for (int i = 0; i < n; ++i) d[i] = static_cast<uint8_t>(t.Inv(d[i], a) + k[i]);
+}
+
+}  // namespace
+
+const BlitKernels& ScalarKernels() {
+  static const BlitKernels k{BlendBytes, MixBytesUniform, MixBytes, Mix16, Mix16Uniform, KeyCopy16, KeyCopy32, TintBytes};
+  return k;
+}
+
+bool BlitPathAvailable(BlitPath path) {
+  switch (path) {
+    case BlitPath::kBest:
+    case BlitPath::kScalar:
+    case BlitPath::kSse2:
+      return true;
+    case BlitPath::kAvx2:
+      return __builtin_cpu_supports("avx2");
+  }
+  return false;
+}
+
+BlitPath ResolveBlitPath(BlitPath path) {
+  if (path != BlitPath::kBest) return BlitPathAvailable(path) ? path : BlitPath::kSse2;
+  static const BlitPath best = __builtin_cpu_supports("avx2") ? BlitPath::kAvx2 : BlitPath::kSse2;
+  return best;
+}
+
+const BlitKernels& KernelsFor(BlitPath path) {
+  switch (ResolveBlitPath(path)) {
+    case BlitPath::kScalar:
+      return ScalarKernels();
+    case BlitPath::kAvx2:
+      return Avx2Kernels();
+    default:
+      return Sse2Kernels();
+  }
+}

@@ -1,0 +1,214 @@
+// Scaled, stretched and rotated draws: one scalar path each (per-pixel sampling).
+#include <cmath>
+
+#include "engine/graphics/blit/blit.h"
+#include "engine/graphics/blit/clip.h"
+#include "engine/graphics/blit/pixel_ops.h"
+
+namespace {
+
+int CheckPair(const PixelView& dst, const PixelView& src) {
+  if (dst.empty()) return kBlitNoTarget;
+  if (!IsBlitFormat(dst.formatCode)) return kBlitNoSurface;
+  if (src.empty()) return kBlitNoSource;
+  if (src.formatCode != dst.formatCode) return kBlitNoSurface;
+  return kBlitOk;
+}
+
+// Channel values of a pixel: bytes for 888/8888 (n = bytes per pixel), fields for 16-bit.
+int ChannelsOf(const uint8_t* p, int fmt, int (&c)[4]) {
+  if (fmt == kFormat888 || fmt == kFormat8888) {
+    const int n = BytesPerPixel(fmt);
+    for (int i = 0; i < n; ++i) c[i] = p[i];
+    return n;
+  }
+  const Channels ch = Split(ReadPixel(p, 2), fmt);
+  c[0] = ch.c[0], c[1] = ch.c[1], c[2] = ch.c[2];
+  return 3;
+}
+void StoreChannels(uint8_t* p, int fmt, const int (&c)[4]) {
+  if (fmt == kFormat888 || fmt == kFormat8888) {
+    for (int i = 0; i < BytesPerPixel(fmt); ++i) p[i] = static_cast<uint8_t>(c[i]);
+    return;
+  }
+  WritePixel(p, 2, Join(Channels{{c[0], c[1], c[2]}}, fmt));
+}
+
+// Bilinear draw of the source rectangle r scaled by scale / 1024 at (x, y). The right and
+// lower neighbours are clamped to the rectangle's last column and row.
+int ScaledDraw(const PixelView& dst, const GreyView& dstAlpha, int x, int y, const PixelView& src,
+               const GreyView& srcAlpha, Rect r, int scale, int opacity, const CMathTables& t, Rect* touched) {
+  ClearTouched(touched);
+  if (int e = CheckPair(dst, src)) return e;
+  if (srcAlpha.empty()) return kBlitNoSource;
+  r.left = std::max(r.left, 0), r.top = std::max(r.top, 0);
+  r.right = std::min({r.right, src.width, srcAlpha.width});
+  r.bottom = std::min({r.bottom, src.height, srcAlpha.height});
+  const int sw = r.right - r.left, sh = r.bottom - r.top;
+  if (sw <= 0 || sh <= 0 || scale <= 0) return kBlitNoSource;
+  const int dw = static_cast<int>(static_cast<int64_t>(sw) * scale / 1024);
+  const int dh = static_cast<int>(static_cast<int64_t>(sh) * scale / 1024);
+  const ClipResult c = ClipCopy(dst.width, dst.height, dw, dh, x, y, dw, dh, 0, 0);
+  if (c.empty()) return kBlitNoSource;
+  const int64_t stepX = (static_cast<int64_t>(sw) << 16) / dw, stepY = (static_cast<int64_t>(sh) << 16) / dh;
+  const int fmt = dst.formatCode, bpp = BytesPerPixel(fmt);
+  auto lerp = [&t](int a, int b, int cc, int d, int fx, int fy) {
+    return t.Mul(t.Mul(a, 255 - fx) + t.Mul(b, fx), 255 - fy) + t.Mul(t.Mul(cc, 255 - fx) + t.Mul(d, fx), fy);
+  };
+  for (int j = c.j0; j < c.j1; ++j) {
+    const int64_t Y = j * stepY;
+    const int y0 = r.top + static_cast<int>(Y >> 16), y1 = std::min(y0 + 1, r.bottom - 1);
+    const int fy = static_cast<int>(Y >> 8) & 255;
+    uint8_t* drow = dst.row(y + j);
+    for (int i = c.i0; i < c.i1; ++i) {
+      const int64_t X = i * stepX;
+      const int x0 = r.left + static_cast<int>(X >> 16), x1 = std::min(x0 + 1, r.right - 1);
+      const int fx = static_cast<int>(X >> 8) & 255;
+      const int a0 = srcAlpha.row(y0)[x0];
+      if (a0 == 0) continue;
+      int alpha = lerp(a0, srcAlpha.row(y0)[x1], srcAlpha.row(y1)[x0], srcAlpha.row(y1)[x1], fx, fy);
+      if (opacity >= 0) alpha = t.Mul(alpha, opacity);
+      int ca[4], cb[4], cc[4], cd[4], ct[4];
+      const int n = ChannelsOf(src.row(y0) + x0 * bpp, fmt, ca);
+      ChannelsOf(src.row(y0) + x1 * bpp, fmt, cb);
+      ChannelsOf(src.row(y1) + x0 * bpp, fmt, cc);
+      ChannelsOf(src.row(y1) + x1 * bpp, fmt, cd);
+      uint8_t* p = drow + (x + i) * bpp;
+      ChannelsOf(p, fmt, ct);
+      const int w = alpha ? alpha + 1 : 0;
+      for (int k = 0; k < n; ++k) {
+        const int s = lerp(ca[k], cb[k], cc[k], cd[k], fx, fy);
+        ct[k] = bpp == 2 ? (s * w + ct[k] * (256 - w)) >> 8 : t.Inv(ct[k], alpha) + t.Mul(s, alpha);
+      }
+      StoreChannels(p, fmt, ct);
+      const int ax = x + i, ay = y + j;
+      if (!dstAlpha.empty() && ax < dstAlpha.width && ay < dstAlpha.height) {
+        uint8_t& da = dstAlpha.row(ay)[ax];
+        da = static_cast<uint8_t>(std::min(255, da + alpha));
+      }
+    }
+  }
+  SetTouched(touched, x + c.i0, y + c.j0, x + c.i1, y + c.j1);
+  return kBlitOk;
+}
+
+}  // namespace
+
+int ScaledAlphaBlit(const PixelView& dst, const GreyView& dstAlpha, int x, int y, const PixelView& src,
+                    const GreyView& srcAlpha, int scale, const CMathTables& t, Rect* touched) {
+  return ScaledDraw(dst, dstAlpha, x, y, src, srcAlpha, Rect{0, 0, src.width, src.height}, scale, -1, t, touched);
+}
+
+int ScaledBlendBlit(const PixelView& dst, const GreyView& dstAlpha, int x, int y, const PixelView& src,
+                    const GreyView& srcAlpha, const Rect& srcRect, int scale, int opacity, const CMathTables& t,
+                    Rect* touched) {
+  return ScaledDraw(dst, dstAlpha, x, y, src, srcAlpha, srcRect, scale, std::clamp(opacity, 0, 255), t, touched);
+}
+
+int StretchCopy(const PixelView& dst, int x, int y, int width, int height, const PixelView& src, int sx, int sy,
+                int sw, int sh, Rect* touched) {
+  ClearTouched(touched);
+  if (int e = CheckPair(dst, src)) return e;
+  if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0) return kBlitNoSource;
+  const int bpp = BytesPerPixel(dst.formatCode);
+  const double kx = static_cast<double>(sw) / width, ky = static_cast<double>(sh) / height;
+  int l = INT32_MAX, tp = INT32_MAX, rt = INT32_MIN, bt = INT32_MIN;
+  const int j0 = std::max(0, -y), j1 = std::min(height, dst.height - y);
+  const int i0 = std::max(0, -x), i1 = std::min(width, dst.width - x);
+  for (int j = j0; j < j1; ++j) {
+    const int srow = sy + static_cast<int>(std::floor((j + 0.5) * ky));
+    if (srow < 0 || srow >= src.height || srow >= sy + sh) continue;
+    for (int i = i0; i < i1; ++i) {
+      const int scol = sx + static_cast<int>(std::floor((i + 0.5) * kx));
+      if (scol < 0 || scol >= src.width || scol >= sx + sw) continue;
+      std::memmove(dst.row(y + j) + (x + i) * bpp, src.row(srow) + scol * bpp, bpp);
+      l = std::min(l, x + i), rt = std::max(rt, x + i + 1), tp = std::min(tp, y + j), bt = std::max(bt, y + j + 1);
+    }
+  }
+  if (l == INT32_MAX) return kBlitNoSource;
+  SetTouched(touched, l, tp, rt, bt);
+  return kBlitOk;
+}
+
+int AddBlit(const PixelView& dst, int x, int y, const PixelView& src, int scale, Rect* touched) {
+  ClearTouched(touched);
+  if (int e = CheckPair(dst, src)) return e;
+  if (scale <= 0) return kBlitNoSource;
+  const int dw = static_cast<int>(static_cast<int64_t>(src.width) * scale / 1024);
+  const int dh = static_cast<int>(static_cast<int64_t>(src.height) * scale / 1024);
+  const ClipResult c = ClipCopy(dst.width, dst.height, dw, dh, x, y, dw, dh, 0, 0);
+  if (c.empty()) return kBlitNoSource;
+  const int64_t stepX = (static_cast<int64_t>(src.width) << 16) / dw;
+  const int64_t stepY = (static_cast<int64_t>(src.height) << 16) / dh;
+  const int fmt = dst.formatCode, bpp = BytesPerPixel(fmt);
+  int mx[3];
+  ChannelMax(fmt, mx);
+  for (int j = c.j0; j < c.j1; ++j) {
+    const uint8_t* srow = src.row(static_cast<int>((j * stepY) >> 16));
+    uint8_t* d = dst.row(y + j);
+    for (int i = c.i0; i < c.i1; ++i) {
+      const uint8_t* s = srow + static_cast<int>((i * stepX) >> 16) * bpp;
+      uint8_t* p = d + (x + i) * bpp;
+      if (bpp != 2) {
+        for (int k = 0; k < bpp; ++k) p[k] = static_cast<uint8_t>(std::min(255, p[k] + s[k]));
+        continue;
+      }
+      const Channels a = Split(ReadPixel(s, 2), fmt);
+      Channels b = Split(ReadPixel(p, 2), fmt);
+      for (int k = 0; k < 3; ++k) b.c[k] = std::min(mx[k], b.c[k] + a.c[k]);
+      WritePixel(p, 2, Join(b, fmt));
+    }
+  }
+  SetTouched(touched, x + c.i0, y + c.j0, x + c.i1, y + c.j1);
+  return kBlitOk;
+}
+
+int RotateBlit(const PixelView& dst, int cx, int cy, const PixelView& src, const GreyView& srcAlpha,
+               const Rect& srcRect, int angleIndex, double scale, const CMathTables& t, Rect* touched) {
+  ClearTouched(touched);
+  if (int e = CheckPair(dst, src)) return e;
+  Rect r = srcRect;
+  r.left = std::max(r.left, 0), r.top = std::max(r.top, 0);
+  r.right = std::min(r.right, src.width), r.bottom = std::min(r.bottom, src.height);
+  if (!srcAlpha.empty()) r.right = std::min(r.right, srcAlpha.width), r.bottom = std::min(r.bottom, srcAlpha.height);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0 || !(scale > 0) || scale > 1024) return kBlitNoSource;
+  const int side = static_cast<int>(std::ceil(std::sqrt(2.0) * std::max(w, h) * scale)) + 1;
+  const int x0 = cx - side / 2, y0 = cy - side / 2;
+  const ClipResult c = ClipCopy(dst.width, dst.height, side, side, x0, y0, side, side, 0, 0);
+  if (c.empty()) return kBlitNoSource;
+  const int a = angleIndex & 1023;
+  const int64_t sn = t.sin1024[a], cs = t.cos1024[a];
+  const int64_t inv = static_cast<int64_t>(65536.0 / scale);  // 16.16 per target pixel, before the 1/1024
+  const int64_t cx16 = (static_cast<int64_t>(r.left) << 16) + (static_cast<int64_t>(w) << 15);
+  const int64_t cy16 = (static_cast<int64_t>(r.top) << 16) + (static_cast<int64_t>(h) << 15);
+  const int fmt = dst.formatCode, bpp = BytesPerPixel(fmt);
+  for (int j = c.j0; j < c.j1; ++j) {
+    const int64_t dy = y0 + j - cy;
+    for (int i = c.i0; i < c.i1; ++i) {
+      const int64_t dx = x0 + i - cx;
+      // Back-rotation of the target offset into the source, 16.16.
+      const int64_t u = cx16 + ((dx * cs + dy * sn) * inv >> 10);
+      const int64_t v = cy16 + ((-dx * sn + dy * cs) * inv >> 10);
+      const int64_t su = u >> 16, sv = v >> 16;
+      if (su < r.left || su >= r.right || sv < r.top || sv >= r.bottom) continue;
+      const uint8_t* s = src.row(static_cast<int>(sv)) + su * bpp;
+      uint8_t* p = dst.row(y0 + j) + (x0 + i) * bpp;
+      if (srcAlpha.empty()) {
+        std::memcpy(p, s, bpp);
+        continue;
+      }
+      const int al = srcAlpha.row(static_cast<int>(sv))[su];
+      if (al == 0) continue;
+      int cs4[4], ct4[4];
+      const int n = ChannelsOf(s, fmt, cs4);
+      ChannelsOf(p, fmt, ct4);
+      const int wgt = al + 1;
+      for (int k = 0; k < n; ++k)
+        ct4[k] = bpp == 2 ? (cs4[k] * wgt + ct4[k] * (256 - wgt)) >> 8 : t.Mul(cs4[k], al) + t.Inv(ct4[k], al);
+      StoreChannels(p, fmt, ct4);
+    }
+  }
+  SetTouched(touched, x0 + c.i0, y0 + c.j0, x0 + c.i1, y0 + c.j1);
+  return kBlitOk;
+}
