@@ -14,7 +14,7 @@ struct BlitKernels {
   // The same with a weight per byte.
   void (*mixBytes)(uint8_t* d, const uint8_t* A, const uint8_t* B, const uint16_t* W, int n);
   // 16-bit pixels (format 565 or 555): each field (A * (256 - H) + B * H) >> 8 with
-  // H = (O * W) >> 8, W = m + 1 for m >= 1 else 0, O 0..256. Results keep only the fields.
+  // H = (O * W) >> 8, W = m + 1 for m >= 1 else 0, O 0..256. 555's top bit comes from A.
   void (*mix16)(uint16_t* d, const uint16_t* A, const uint16_t* B, const uint8_t* m, int O, int n, int fmt);
   // 16-bit pixels with one weight W 0..256 for every pixel.
   void (*mix16Uniform)(uint16_t* d, const uint16_t* A, const uint16_t* B, int W, int n, int fmt);
@@ -33,5 +33,6 @@ const BlitKernels& KernelsFor(BlitPath path);
 // Field layout of the 16-bit formats.
 struct Fields16 {
   int rShift, gShift, rMax, gMax;  // blue is always bits 0..4
+  uint16_t spare;                  // the bit outside the fields (555's top bit), kept from the first input
 };
-inline Fields16 FieldsOf(int fmt) { return fmt == 565 ? Fields16{11, 5, 31, 63} : Fields16{10, 5, 31, 31}; }
+inline Fields16 FieldsOf(int fmt) { return fmt == 565 ? Fields16{11, 5, 31, 63, 0} : Fields16{10, 5, 31, 31, 0x8000}; }

@@ -22,7 +22,7 @@ uint16_t MixPixel16(uint16_t a, uint16_t b, int h, const Fields16& f) {
   const int r = (ar * (256 - h) + br * h) >> 8;
   const int g = (ag * (256 - h) + bg * h) >> 8;
   const int bl = (ab * (256 - h) + bb * h) >> 8;
-  return static_cast<uint16_t>((r << f.rShift) | (g << f.gShift) | bl);
+  return static_cast<uint16_t>((a & f.spare) | (r << f.rShift) | (g << f.gShift) | bl);
 }
 
 void Mix16(uint16_t* d, const uint16_t* A, const uint16_t* B, const uint8_t* m, int O, int n, int fmt) {

@@ -83,7 +83,7 @@ int Line(const PixelView& dst, int x1, int y1, int x2, int y2, int level, const 
       const int b8 = (ch.c[k] << (8 - bits)) | (ch.c[k] >> (2 * bits - 8));
       ch.c[k] = bright(b8) >> (8 - bits);
     }
-    WritePixel(p, 2, Join(ch, fmt));
+    WritePixel(p, 2, Join(ch, fmt, ReadPixel(p, 2)));
   });
 }
 
@@ -98,6 +98,6 @@ int AddLine(const PixelView& dst, int x1, int y1, int x2, int y2, int level, con
     ChannelMax(fmt, mx);
     Channels ch = Split(ReadPixel(p, 2), fmt);
     for (int k = 0; k < 3; ++k) ch.c[k] = std::min(mx[k], ch.c[k] + (L >> (mx[k] == 63 ? 2 : 3)));
-    WritePixel(p, 2, Join(ch, fmt));
+    WritePixel(p, 2, Join(ch, fmt, ReadPixel(p, 2)));
   });
 }

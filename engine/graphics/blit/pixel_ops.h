@@ -39,9 +39,9 @@ inline Channels Split(uint32_t v, int fmt) {
   if (fmt == kFormat555) return {{int(v >> 10) & 31, int(v >> 5) & 31, int(v) & 31}};
   return {{int(v >> 16) & 255, int(v >> 8) & 255, int(v) & 255}};
 }
-// For 8888 the fourth byte of `keep` is kept.
+// The bits outside the colour fields (the fourth byte of 8888, the top bit of 555) come from `keep`.
 inline uint32_t Join(const Channels& ch, int fmt, uint32_t keep = 0) {
   if (fmt == kFormat565) return uint32_t(ch.c[0] << 11 | ch.c[1] << 5 | ch.c[2]);
-  if (fmt == kFormat555) return uint32_t(ch.c[0] << 10 | ch.c[1] << 5 | ch.c[2]);
+  if (fmt == kFormat555) return (keep & 0x8000u) | uint32_t(ch.c[0] << 10 | ch.c[1] << 5 | ch.c[2]);
   return (keep & 0xFF000000u) | uint32_t(ch.c[0] << 16 | ch.c[1] << 8 | ch.c[2]);
 }

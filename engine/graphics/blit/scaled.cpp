@@ -26,12 +26,12 @@ int ChannelsOf(const uint8_t* p, int fmt, int (&c)[4]) {
   c[0] = ch.c[0], c[1] = ch.c[1], c[2] = ch.c[2];
   return 3;
 }
-void StoreChannels(uint8_t* p, int fmt, const int (&c)[4]) {
+void StoreChannels(uint8_t* p, int fmt, const int (&c)[4]) {  // keeps 555's top bit
   if (fmt == kFormat888 || fmt == kFormat8888) {
     for (int i = 0; i < BytesPerPixel(fmt); ++i) p[i] = static_cast<uint8_t>(c[i]);
     return;
   }
-  WritePixel(p, 2, Join(Channels{{c[0], c[1], c[2]}}, fmt));
+  WritePixel(p, 2, Join(Channels{{c[0], c[1], c[2]}}, fmt, ReadPixel(p, 2)));
 }
 
 // Bilinear draw of the source rectangle r scaled by scale / 1024 at (x, y). The right and
@@ -156,7 +156,7 @@ int AddBlit(const PixelView& dst, int x, int y, const PixelView& src, int scale,
       const Channels a = Split(ReadPixel(s, 2), fmt);
       Channels b = Split(ReadPixel(p, 2), fmt);
       for (int k = 0; k < 3; ++k) b.c[k] = std::min(mx[k], b.c[k] + a.c[k]);
-      WritePixel(p, 2, Join(b, fmt));
+      WritePixel(p, 2, Join(b, fmt, ReadPixel(p, 2)));
     }
   }
   SetTouched(touched, x + c.i0, y + c.j0, x + c.i1, y + c.j1);

@@ -40,13 +40,11 @@ void CheckOp(const std::string& name, const Op& op) {
       for (int k = 0; k < 4; ++k)
         a.Set(rng() % c.sw, rng() % c.sh, fmt == kFormat555 ? 0x03E0 : fmt == kFormat565 ? 0x07E0 : 0x00FF00);
       TestImage ref = dst;
-      ref.view.pixels = ref.bytes.data();
       Rect refRect;
       const int refResult = op(ref.view, a.view, b.view, m.view, c, &refRect, BlitPath::kScalar);
       for (BlitPath path : {BlitPath::kSse2, BlitPath::kAvx2}) {
         if (!BlitPathAvailable(path)) continue;
         TestImage out = dst;
-        out.view.pixels = out.bytes.data();
         Rect rect;
         const int result = op(out.view, a.view, b.view, m.view, c, &rect, path);
         ASSERT_EQ(result, refResult) << name << " fmt " << fmt << " iter " << iter;
@@ -101,12 +99,10 @@ TEST(BlitPaths, WideRowsWithRuns) {
     dst.Randomize(rng), src.Randomize(rng);
     for (int i = 0; i < w * h; ++i) m.bytes[i] = (i / 37) % 3 == 0 ? 0 : (i / 37) % 3 == 1 ? 255 : uint8_t(rng());
     TestImage ref = dst;
-    ref.view.pixels = ref.bytes.data();
     InnerAlphaBlt(ref.view, 0, 0, w, h, src.view, m.view, 0, 0, Tables(), nullptr, BlitPath::kScalar);
     for (BlitPath path : {BlitPath::kSse2, BlitPath::kAvx2}) {
       if (!BlitPathAvailable(path)) continue;
       TestImage out = dst;
-      out.view.pixels = out.bytes.data();
       InnerAlphaBlt(out.view, 0, 0, w, h, src.view, m.view, 0, 0, Tables(), nullptr, path);
       EXPECT_EQ(out.bytes, ref.bytes) << fmt;
     }

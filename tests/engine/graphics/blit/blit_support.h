@@ -13,6 +13,8 @@ struct TestImage {
   TestImage(int w, int h, int fmt, int slack = 3) : bytes(static_cast<size_t>(BytesPerPixel(fmt) * w + slack) * h + 1) {
     view = PixelView{bytes.data(), BytesPerPixel(fmt) * w + slack, w, h, fmt};
   }
+  TestImage(const TestImage& o) : bytes(o.bytes), view(o.view) { view.pixels = bytes.data(); }
+  TestImage& operator=(const TestImage&) = delete;
   uint32_t Get(int x, int y) const {
     const uint8_t* p = view.row(y) + x * BytesPerPixel(view.formatCode);
     uint32_t v = 0;
