@@ -152,6 +152,10 @@ int MaskBlend(const PixelView& dst, const PixelView& first, const PixelView& sec
               reinterpret_cast<const uint16_t*>(b), m, 256, w, fmt);
       continue;
     }
+    if (bpp == 4) {
+      k.mix32(d, a, b, m, w);
+      continue;
+    }
     for (int i = 0; i < w; i += kChunk) {
       const int n = std::min(kChunk, w - i);
       for (int p = 0; p < n; ++p) {

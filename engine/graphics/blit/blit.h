@@ -55,7 +55,8 @@ int Grey(const PixelView& dst, Rect* touched);
 int ScreenBlend(const PixelView& dst, int x, int y, int width, int height, const PixelView& src, int sx,
                 int sy, Rect* touched);
 // Additive stretch by scale / 1024: saturated sum per byte (888/8888) or per field (565/555).
-int AddBlit(const PixelView& dst, int x, int y, const PixelView& src, int scale, Rect* touched);
+int AddBlit(const PixelView& dst, int x, int y, const PixelView& src, int scale, Rect* touched,
+            BlitPath path = BlitPath::kBest);
 // dst = first and second mixed by the mask, all at the same coordinates; clipped to the
 // smallest of the four.
 int MaskBlend(const PixelView& dst, const PixelView& first, const PixelView& second, const GreyView& mask,

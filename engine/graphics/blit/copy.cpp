@@ -50,6 +50,7 @@ void AlphaRow(const BlitKernels& k, const CMathTables& t, uint8_t* d, const uint
             reinterpret_cast<const uint16_t*>(s), a, O, n, fmt);
     return;
   }
+  if (fmt == kFormat8888) return k.blend32(d, s, a, opacity < 0 ? -1 : O, n, t);
   const int bpp = BytesPerPixel(fmt);
   alignas(32) uint8_t ab[kChunk * 4];
   for (int i = 0; i < n; i += kChunk) {
@@ -74,7 +75,11 @@ void KeyRow(const BlitKernels& k, uint8_t* d, const uint8_t* s, int n, int fmt, 
   }
   for (int c = 0; c < n; ++c) {
     const int i = backwards ? n - 1 - c : c;
-    if (!IsKey(s + i * bpp, fmt)) std::memmove(d + i * bpp, s + i * bpp, bpp);
+    const uint8_t* sp = s + i * bpp;
+    if (IsKey(sp, fmt)) continue;
+    uint8_t px[4];  // through a copy: source and target may be the same pixels
+    std::memcpy(px, sp, bpp);
+    std::memcpy(d + i * bpp, px, bpp);
   }
 }
 
@@ -167,10 +172,13 @@ int FillRect(const PixelView& dst, int x, int y, int width, int height, int red,
   const int bpp = BytesPerPixel(fmt), n = c.i1 - c.i0;
   for (int j = c.j0; j < c.j1; ++j) {
     uint8_t* d = dst.row(y + j) + (x + c.i0) * bpp;
-    if (bpp == 2) std::fill_n(reinterpret_cast<uint16_t*>(d), n, static_cast<uint16_t>(v));
-    else if (bpp == 4) std::fill_n(reinterpret_cast<uint32_t*>(d), n, v);
-    else if (j == c.j0) for (int i = 0; i < n; ++i) PutPixel(d + i * 3, 3, v);
-    else std::memcpy(d, dst.row(y + c.j0) + (x + c.i0) * bpp, static_cast<size_t>(n) * 3);
+    if (j > c.j0) {
+      std::memcpy(d, dst.row(y + c.j0) + (x + c.i0) * bpp, static_cast<size_t>(n) * bpp);
+      continue;
+    }
+    // The first row: one pixel, then doubling copies.
+    PutPixel(d, bpp, v);
+    for (int done = 1; done < n; done *= 2) std::memcpy(d + done * bpp, d, static_cast<size_t>(std::min(done, n - done)) * bpp);
   }
   SetTouched(touched, x + c.i0, y + c.j0, x + c.i1, y + c.j1);
   return kBlitOk;

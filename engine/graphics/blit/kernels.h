@@ -21,6 +21,14 @@ struct BlitKernels {
   // Copies s to d except pixels equal to key (16-bit) or whose low 24 bits are 0x00FF00 (32-bit).
   void (*keyCopy16)(uint16_t* d, const uint16_t* s, uint16_t key, int n);
   void (*keyCopy32)(uint32_t* d, const uint32_t* s, int n);
+  // 8888 pixels: every byte mul[s][a'] + inv[d][a'] with a' = alpha (O < 0) or
+  // min(((alpha ? alpha + 1 : 0) * O) >> 8, 255).
+  void (*blend32)(uint8_t* d, const uint8_t* s, const uint8_t* alpha, int O, int n, const CMathTables& t);
+  // 8888 pixels: every byte (A * (256 - W) + B * W) >> 8 with W = m ? m + 1 : 0.
+  void (*mix32)(uint8_t* d, const uint8_t* A, const uint8_t* B, const uint8_t* m, int n);
+  // Saturated sums: bytes (n bytes) and 16-bit fields (n pixels).
+  void (*addBytes)(uint8_t* d, const uint8_t* s, int n);
+  void (*add16)(uint16_t* d, const uint16_t* s, int n, int fmt);
   // d[i] = inv[d[i]][a] + k[i] over n bytes (k already holds mul[colour][a]).
   void (*tintBytes)(uint8_t* d, const uint8_t* k, int a, int n, const CMathTables& t);
 };

@@ -2,6 +2,7 @@
 // above the target pragma is compiled for the baseline.
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/graphics/blit/kernels.h"
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "engine/graphics/blit/kernels.h"
@@ -52,10 +53,40 @@ void TintBytes(uint8_t* d, const uint8_t* k, int a, int n, const CMathTables& t)
   for (int i = 0; i < n; ++i) d[i] = static_cast<uint8_t>(t.Inv(d[i], a) + k[i]);
 }
 
+void Blend32(uint8_t* d, const uint8_t* s, const uint8_t* alpha, int O, int n, const CMathTables& t) {
+  for (int i = 0; i < n; ++i) {
+    int a = alpha[i];
+    if (O >= 0) a = std::min(((a ? a + 1 : 0) * O) >> 8, 255);
+    for (int b = 0; b < 4; ++b) d[4 * i + b] = static_cast<uint8_t>(t.Mul(s[4 * i + b], a) + t.Inv(d[4 * i + b], a));
+  }
+}
+
+void Mix32(uint8_t* d, const uint8_t* A, const uint8_t* B, const uint8_t* m, int n) {
+  for (int i = 0; i < n; ++i) {
+    const int w = m[i] ? m[i] + 1 : 0;
+    for (int b = 0; b < 4; ++b) d[4 * i + b] = static_cast<uint8_t>((A[4 * i + b] * (256 - w) + B[4 * i + b] * w) >> 8);
+  }
+}
+
+void AddBytes(uint8_t* d, const uint8_t* s, int n) {
+  for (int i = 0; i < n; ++i) d[i] = static_cast<uint8_t>(std::min(255, d[i] + s[i]));
+}
+
+void Add16(uint16_t* d, const uint16_t* s, int n, int fmt) {
+  const Fields16 f = FieldsOf(fmt);
+  for (int i = 0; i < n; ++i) {
+    const int r = std::min(f.rMax, ((d[i] >> f.rShift) & f.rMax) + ((s[i] >> f.rShift) & f.rMax));
+    const int g = std::min(f.gMax, ((d[i] >> f.gShift) & f.gMax) + ((s[i] >> f.gShift) & f.gMax));
+    const int b = std::min(31, (d[i] & 31) + (s[i] & 31));
+    d[i] = static_cast<uint16_t>((d[i] & f.spare) | r << f.rShift | g << f.gShift | b);
+  }
+}
+
 }  // namespace
 
 const BlitKernels& ScalarKernels() {
-  static const BlitKernels k{BlendBytes, MixBytesUniform, MixBytes, Mix16, Mix16Uniform, KeyCopy16, KeyCopy32, TintBytes};
+  static const BlitKernels k{BlendBytes, MixBytesUniform, MixBytes, Mix16, Mix16Uniform, KeyCopy16, KeyCopy32,
+                             Blend32, Mix32, AddBytes, Add16, TintBytes};
   return k;
 }
 

@@ -1,6 +1,7 @@
 // The SSE2 row kernels (the x86-64 baseline).
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/graphics/blit/kernels.h"
 

@@ -3,6 +3,7 @@
 
 #include "engine/graphics/blit/blit.h"
 #include "engine/graphics/blit/clip.h"
+#include "engine/graphics/blit/kernels.h"
 #include "engine/graphics/blit/pixel_ops.h"
 
 namespace {
@@ -130,7 +131,7 @@ int StretchCopy(const PixelView& dst, int x, int y, int width, int height, const
   return kBlitOk;
 }
 
-int AddBlit(const PixelView& dst, int x, int y, const PixelView& src, int scale, Rect* touched) {
+int AddBlit(const PixelView& dst, int x, int y, const PixelView& src, int scale, Rect* touched, BlitPath path) {
   ClearTouched(touched);
   if (int e = CheckPair(dst, src)) return e;
   if (scale <= 0) return kBlitNoSource;
@@ -146,6 +147,12 @@ int AddBlit(const PixelView& dst, int x, int y, const PixelView& src, int scale,
   for (int j = c.j0; j < c.j1; ++j) {
     const uint8_t* srow = src.row(static_cast<int>((j * stepY) >> 16));
     uint8_t* d = dst.row(y + j);
+    if (stepX == 65536) {  // unscaled rows go through the row kernels
+      const BlitKernels& k = KernelsFor(path);
+      if (bpp == 2) k.add16(reinterpret_cast<uint16_t*>(d) + x + c.i0, reinterpret_cast<const uint16_t*>(srow) + c.i0, c.i1 - c.i0, fmt);
+      else k.addBytes(d + (x + c.i0) * bpp, srow + c.i0 * bpp, (c.i1 - c.i0) * bpp);
+      continue;
+    }
     for (int i = c.i0; i < c.i1; ++i) {
       const uint8_t* s = srow + static_cast<int>((i * stepX) >> 16) * bpp;
       uint8_t* p = d + (x + i) * bpp;

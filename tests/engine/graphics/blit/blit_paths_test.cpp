@@ -84,6 +84,9 @@ TEST(BlitPaths, TintMaskBlendCrossFade) {
   CheckOp("MaskBlend", [](auto& d, auto& a, auto& b, auto& m, const Case&, Rect* r, BlitPath p) {
     return MaskBlend(d, a, b, m, r, p);
   });
+  CheckOp("AddBlit", [](auto& d, auto& a, auto&, auto&, const Case& c, Rect* r, BlitPath p) {
+    return AddBlit(d, c.x, c.y, a, c.param & 1 ? 1024 : 1024 + c.param, r, p);
+  });
   CheckOp("CrossFade", [](auto& d, auto& a, auto& b, auto&, const Case& c, Rect* r, BlitPath p) {
     return CrossFade(d, c.x, c.y, c.cw, c.ch, b, a, c.sx, c.sy, c.param, r, p);
   });
