@@ -108,6 +108,16 @@ void RegisterAll() {
       R("pixman_OVER_solid", [](Frame& f) { PixmanOp(f, PIXMAN_OP_OVER, solidColour, nullptr); });
       R("pixman_ADD", [](Frame& f) { PixmanOp(f, PIXMAN_OP_ADD, f.a.pix, nullptr); });
       R("pixman_SCREEN", [](Frame& f) { PixmanOp(f, PIXMAN_OP_SCREEN, f.a.pix, nullptr); });
+      R("pixman_OVER_a8_bilinear_x1.25", [](Frame& f) {
+        // The source and its alpha scaled by 1.25 with bilinear filtering, as ScaledAlphaBlit at 1280.
+        pixman_transform_t t;
+        pixman_transform_init_scale(&t, pixman_double_to_fixed(1 / 1.25), pixman_double_to_fixed(1 / 1.25));
+        pixman_image_set_transform(f.a.pix, &t), pixman_image_set_transform(f.m.pix, &t);
+        pixman_image_set_filter(f.a.pix, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_filter(f.m.pix, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        PixmanOp(f, PIXMAN_OP_OVER, f.a.pix, f.m.pix);
+        pixman_image_set_transform(f.a.pix, nullptr), pixman_image_set_transform(f.m.pix, nullptr);
+      });
       R("pixman_fill", [](Frame& f) {
         if (f.dst.view.formatCode == kFormat888) return;  // pixman fills 8, 16 and 32 bits only
         pixman_fill(f.dst.words.data(), f.dst.view.pitch / 4, BytesPerPixel(f.dst.view.formatCode) * 8, 0, 0,
@@ -136,6 +146,8 @@ void RegisterAll() {
       pair("AddBlit", "pixman_ADD");
       R("ScaledAlphaBlit", [](Frame& f) { ScaledAlphaBlit(f.dst.view, GreyView{}, 0, 0, f.a.view, f.m.view, 1024, Tables(), nullptr); });
       pair("ScaledAlphaBlit", "pixman_OVER_a8");
+      R("ScaledAlphaBlit_x1.25", [](Frame& f) { ScaledAlphaBlit(f.dst.view, GreyView{}, 0, 0, f.a.view, f.m.view, 1280, Tables(), nullptr); });
+      pair("ScaledAlphaBlit_x1.25", "pixman_OVER_a8_bilinear_x1.25");
       R("Fill", [](Frame& f) { Fill(f.dst.view, 0x12, 0x34, 0x56, nullptr); });
       pair("Fill", "pixman_fill");
       R("Negative", [](Frame& f) { Negative(f.dst.view, nullptr); });

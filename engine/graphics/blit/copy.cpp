@@ -138,11 +138,18 @@ int CopyImpl(const PixelView& dst, int x, int y, int width, int height, const Pi
     }
     for (int i = 0; i < n; i += kChunk) {
       const int m = std::min(kChunk, n - i);
-      for (int p = 0; p < m; ++p) {
-        const int col = srcCol(c.i0 + i + p);
-        std::memcpy(sb + p * bpp, from.row(sr - fromY0) + (col - fromX0) * bpp, bpp);
-        if (alphaRow) abuf[p] = alphaRow[col];
+      // Gather the mirrored run (columns fall from col0) into the chunk.
+      const int col0 = srcCol(c.i0 + i);
+      const uint8_t* sp = from.row(sr - fromY0) + (col0 - fromX0) * bpp;
+      if (bpp == 4) {
+        for (int p = 0; p < m; ++p) std::memcpy(sb + 4 * p, sp - 4 * p, 4);
+      } else if (bpp == 2) {
+        for (int p = 0; p < m; ++p) std::memcpy(sb + 2 * p, sp - 2 * p, 2);
+      } else {
+        for (int p = 0; p < m; ++p) std::memcpy(sb + 3 * p, sp - 3 * p, 3);
       }
+      if (alphaRow)
+        for (int p = 0; p < m; ++p) abuf[p] = alphaRow[col0 - p];
       uint8_t* dp = d + i * bpp;
       if (mode == 0) std::memcpy(dp, sb, static_cast<size_t>(m) * bpp);
       else if (mode == 1) KeyRow(k, dp, sb, m, fmt, false);

@@ -61,6 +61,25 @@ int ScaledDraw(const PixelView& dst, const GreyView& dstAlpha, int x, int y, con
     const int y0 = r.top + static_cast<int>(Y >> 16), y1 = std::min(y0 + 1, r.bottom - 1);
     const int fy = static_cast<int>(Y >> 8) & 255;
     uint8_t* drow = dst.row(y + j);
+    if (bpp >= 3) {  // byte formats: the same arithmetic without the channel arrays
+      const uint8_t *ar0 = srcAlpha.row(y0), *ar1 = srcAlpha.row(y1), *sr0 = src.row(y0), *sr1 = src.row(y1);
+      uint8_t* da = !dstAlpha.empty() && y + j < dstAlpha.height ? dstAlpha.row(y + j) : nullptr;
+      for (int i = c.i0; i < c.i1; ++i) {
+        const int64_t X = i * stepX;
+        const int x0 = r.left + static_cast<int>(X >> 16), x1 = std::min(x0 + 1, r.right - 1);
+        const int a0 = ar0[x0];
+        if (a0 == 0) continue;
+        const int fx = static_cast<int>(X >> 8) & 255;
+        int alpha = lerp(a0, ar0[x1], ar1[x0], ar1[x1], fx, fy);
+        if (opacity >= 0) alpha = t.Mul(alpha, opacity);
+        const uint8_t *pa = sr0 + x0 * bpp, *pb = sr0 + x1 * bpp, *pc = sr1 + x0 * bpp, *pd = sr1 + x1 * bpp;
+        uint8_t* p = drow + (x + i) * bpp;
+        for (int k = 0; k < bpp; ++k)
+          p[k] = static_cast<uint8_t>(t.Inv(p[k], alpha) + t.Mul(lerp(pa[k], pb[k], pc[k], pd[k], fx, fy), alpha));
+        if (da && x + i < dstAlpha.width) da[x + i] = static_cast<uint8_t>(std::min(255, da[x + i] + alpha));
+      }
+      continue;
+    }
     for (int i = c.i0; i < c.i1; ++i) {
       const int64_t X = i * stepX;
       const int x0 = r.left + static_cast<int>(X >> 16), x1 = std::min(x0 + 1, r.right - 1);
