@@ -1,5 +1,6 @@
 #pragma once
-// Small images for the blit tests: a view over an owned buffer, with an optional pitch slack.
+// Small images for the blit tests: a view over an owned buffer whose pitch is wider than the row
+// (kept a multiple of the pixel size, as surface pitches are).
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -10,7 +11,7 @@
 struct TestImage {
   std::vector<uint8_t> bytes;
   PixelView view;
-  TestImage(int w, int h, int fmt, int slack = 3) : bytes(static_cast<size_t>(BytesPerPixel(fmt) * w + slack) * h + 1) {
+  TestImage(int w, int h, int fmt, int slack = 4) : bytes(static_cast<size_t>(BytesPerPixel(fmt) * w + slack) * h + 1) {
     view = PixelView{bytes.data(), BytesPerPixel(fmt) * w + slack, w, h, fmt};
   }
   TestImage(const TestImage& o) : bytes(o.bytes), view(o.view) { view.pixels = bytes.data(); }
