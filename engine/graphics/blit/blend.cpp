@@ -101,7 +101,7 @@ int Grey(const PixelView& dst, Rect* touched) {
 }
 
 int ScreenBlend(const PixelView& dst, int x, int y, int width, int height, const PixelView& src, int sx, int sy,
-                Rect* touched) {
+                Rect* touched, BlitPath path) {
   ClearTouched(touched);
   if (dst.empty()) return kBlitNoTarget;
   const int fmt = dst.formatCode;
@@ -117,6 +117,12 @@ int ScreenBlend(const PixelView& dst, int x, int y, int width, int height, const
   for (int j = c.j0; j < c.j1; ++j) {
     uint8_t* d = dst.row(y + j) + (x + c.i0) * bpp;
     const uint8_t* s = src.row(sy + j) + (sx + c.i0) * bpp;
+    if (fmt != kFormat888 && !(dst.pixels == src.pixels)) {
+      const BlitKernels& k = KernelsFor(path);
+      if (bpp == 4) k.screen32(reinterpret_cast<uint32_t*>(d), reinterpret_cast<const uint32_t*>(s), c.i1 - c.i0);
+      else k.screen16(reinterpret_cast<uint16_t*>(d), reinterpret_cast<const uint16_t*>(s), c.i1 - c.i0, fmt);
+      continue;
+    }
     for (int i = 0; i < c.i1 - c.i0; ++i) {
       const uint32_t sv = ReadPixel(s + i * bpp, bpp), dv = ReadPixel(d + i * bpp, bpp);
       if ((bpp == 2 ? sv : (sv & 0xFFFFFF)) == key) continue;

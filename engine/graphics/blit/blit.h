@@ -53,7 +53,7 @@ int TintRect(const PixelView& dst, int x, int y, int width, int height, int c0, 
 int Negative(const PixelView& dst, Rect* touched);
 int Grey(const PixelView& dst, Rect* touched);
 int ScreenBlend(const PixelView& dst, int x, int y, int width, int height, const PixelView& src, int sx,
-                int sy, Rect* touched);
+                int sy, Rect* touched, BlitPath path = BlitPath::kBest);
 // Additive stretch by scale / 1024: saturated sum per byte (888/8888) or per field (565/555).
 int AddBlit(const PixelView& dst, int x, int y, const PixelView& src, int scale, Rect* touched,
             BlitPath path = BlitPath::kBest);

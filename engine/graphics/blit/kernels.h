@@ -29,6 +29,10 @@ struct BlitKernels {
   // Saturated sums: bytes (n bytes) and 16-bit fields (n pixels).
   void (*addBytes)(uint8_t* d, const uint8_t* s, int n);
   void (*add16)(uint16_t* d, const uint16_t* s, int n, int fmt);
+  // Screen blend, colour key skipped: each channel t + s * (M - t) / (M + 1); 8888 keeps the
+  // target's fourth byte, 555 its top bit.
+  void (*screen32)(uint32_t* d, const uint32_t* s, int n);
+  void (*screen16)(uint16_t* d, const uint16_t* s, int n, int fmt);
   // d[i] = inv[d[i]][a] + k[i] over n bytes (k already holds mul[colour][a]).
   void (*tintBytes)(uint8_t* d, const uint8_t* k, int a, int n, const CMathTables& t);
 };

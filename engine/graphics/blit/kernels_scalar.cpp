@@ -82,11 +82,36 @@ void Add16(uint16_t* d, const uint16_t* s, int n, int fmt) {
   }
 }
 
+void Screen32(uint32_t* d, const uint32_t* s, int n) {
+  for (int i = 0; i < n; ++i) {
+    if ((s[i] & 0xFFFFFF) == 0x00FF00) continue;
+    uint32_t out = d[i] & 0xFF000000u;
+    for (int sh = 0; sh < 24; sh += 8) {
+      const uint32_t t = (d[i] >> sh) & 255, v = (s[i] >> sh) & 255;
+      out |= (t + v * (255 - t) / 256) << sh;
+    }
+    d[i] = out;
+  }
+}
+
+void Screen16(uint16_t* d, const uint16_t* s, int n, int fmt) {
+  const Fields16 f = FieldsOf(fmt);
+  const uint16_t key = fmt == 565 ? 0x07E0 : 0x03E0;
+  auto one = [](int t, int v, int m) { return t + v * (m - t) / (m + 1); };
+  for (int i = 0; i < n; ++i) {
+    if (s[i] == key) continue;
+    const int r = one((d[i] >> f.rShift) & f.rMax, (s[i] >> f.rShift) & f.rMax, f.rMax);
+    const int g = one((d[i] >> f.gShift) & f.gMax, (s[i] >> f.gShift) & f.gMax, f.gMax);
+    const int b = one(d[i] & 31, s[i] & 31, 31);
+    d[i] = static_cast<uint16_t>((d[i] & f.spare) | r << f.rShift | g << f.gShift | b);
+  }
+}
+
 }  // namespace
 
 const BlitKernels& ScalarKernels() {
   static const BlitKernels k{BlendBytes, MixBytesUniform, MixBytes, Mix16, Mix16Uniform, KeyCopy16, KeyCopy32,
-                             Blend32, Mix32, AddBytes, Add16, TintBytes};
+                             Blend32, Mix32, AddBytes, Add16, Screen32, Screen16, TintBytes};
   return k;
 }
 

@@ -197,12 +197,20 @@ TEST(BlitOps, TintGreyNegative) {
 }
 
 TEST(BlitOps, ScreenBlendBrightensAndKeys) {
-  TestImage d(2, 1, kFormat565), s(2, 1, kFormat565);
-  d.Set(0, 0, 10 << 11 | 20 << 5 | 31), d.Set(1, 0, 0);
-  s.Set(0, 0, 16 << 11 | 32 << 5 | 5), s.Set(1, 0, 0x07E0);
-  ScreenBlend(d.view, 0, 0, 2, 1, s.view, 0, 0, nullptr);
-  EXPECT_EQ(d.Get(0, 0), uint32_t((10 + 16 * 21 / 32) << 11 | (20 + 32 * 43 / 64) << 5 | 31));
-  EXPECT_EQ(d.Get(1, 0), 0u);
+  for (BlitPath path : kPaths) {
+    TestImage d(2, 1, kFormat565), s(2, 1, kFormat565);
+    d.Set(0, 0, 10 << 11 | 20 << 5 | 31), d.Set(1, 0, 0);
+    s.Set(0, 0, 16 << 11 | 32 << 5 | 5), s.Set(1, 0, 0x07E0);
+    ScreenBlend(d.view, 0, 0, 2, 1, s.view, 0, 0, nullptr, path);
+    EXPECT_EQ(d.Get(0, 0), uint32_t((10 + 16 * 21 / 32) << 11 | (20 + 32 * 43 / 64) << 5 | 31));
+    EXPECT_EQ(d.Get(1, 0), 0u);
+    TestImage d4(2, 1, kFormat8888), s4(2, 1, kFormat8888);
+    d4.Set(0, 0, 0x55102030), d4.Set(1, 0, 0x66000000);
+    s4.Set(0, 0, 0xAAFF0080), s4.Set(1, 0, 0xFF00FF00);
+    ScreenBlend(d4.view, 0, 0, 2, 1, s4.view, 0, 0, nullptr, path);
+    EXPECT_EQ(d4.Get(0, 0), uint32_t(0x55000000 | (0x10 + 255 * (255 - 0x10) / 256) << 16 | 0x20 << 8 | (0x30 + 0x80 * (255 - 0x30) / 256)));
+    EXPECT_EQ(d4.Get(1, 0), 0x66000000u);
+  }
   TestImage d3(1, 1, kFormat888), s3(1, 1, kFormat888);
   d3.Set(0, 0, 0x80FF00), s3.Set(0, 0, 0xFF10FF);
   ScreenBlend(d3.view, 0, 0, 1, 1, s3.view, 0, 0, nullptr);

@@ -87,6 +87,9 @@ TEST(BlitPaths, TintMaskBlendCrossFade) {
   CheckOp("AddBlit", [](auto& d, auto& a, auto&, auto&, const Case& c, Rect* r, BlitPath p) {
     return AddBlit(d, c.x, c.y, a, c.param & 1 ? 1024 : 1024 + c.param, r, p);
   });
+  CheckOp("ScreenBlend", [](auto& d, auto& a, auto&, auto&, const Case& c, Rect* r, BlitPath p) {
+    return ScreenBlend(d, c.x, c.y, c.cw, c.ch, a, c.sx, c.sy, r, p);
+  });
   CheckOp("CrossFade", [](auto& d, auto& a, auto& b, auto&, const Case& c, Rect* r, BlitPath p) {
     return CrossFade(d, c.x, c.y, c.cw, c.ch, b, a, c.sx, c.sy, c.param, r, p);
   });
