@@ -42,10 +42,11 @@ int StretchCopy(const PixelView& dst, int x, int y, int width, int height, const
 // The whole source scaled by scale / 1024, bilinear, blended with its alpha; dstAlpha (may be
 // empty) gains the drawn alpha, capped at 255.
 int ScaledAlphaBlit(const PixelView& dst, const GreyView& dstAlpha, int x, int y, const PixelView& src,
-                    const GreyView& srcAlpha, int scale, const CMathTables& tables, Rect* touched);
+                    const GreyView& srcAlpha, int scale, const CMathTables& tables, Rect* touched,
+                    BlitPath path = BlitPath::kBest);
 int ScaledBlendBlit(const PixelView& dst, const GreyView& dstAlpha, int x, int y, const PixelView& src,
                     const GreyView& srcAlpha, const Rect& srcRect, int scale, int opacity,
-                    const CMathTables& tables, Rect* touched);
+                    const CMathTables& tables, Rect* touched, BlitPath path = BlitPath::kBest);
 int Tint(const PixelView& dst, int c0, int c1, int c2, int c3, const CMathTables& tables, Rect* touched,
          BlitPath path = BlitPath::kBest);
 int TintRect(const PixelView& dst, int x, int y, int width, int height, int c0, int c1, int c2, int c3,

@@ -1,4 +1,6 @@
 // Scaled, stretched and rotated draws: one scalar path each (per-pixel sampling).
+#include <emmintrin.h>
+
 #include <cmath>
 
 #include "engine/graphics/blit/blit.h"
@@ -35,10 +37,40 @@ void StoreChannels(uint8_t* p, int fmt, const int (&c)[4]) {  // keeps 555's top
   WritePixel(p, 2, Join(Channels{{c[0], c[1], c[2]}}, fmt, ReadPixel(p, 2)));
 }
 
+// floor(n / 255) per 16-bit lane, exact for n <= 65025.
+inline __m128i Div255(__m128i n) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(n, _mm_set1_epi16(1)), _mm_srli_epi16(n, 8)), 8);
+}
+
+// One 8888 pixel of the bilinear draw with SSE2 (the x86-64 baseline): the same integers as
+// the table form, the four channels in parallel. Needs the right neighbour at x0 + 1.
+inline void BilinearPixel8888(uint8_t* p, const uint8_t* top, const uint8_t* bottom, int fx, int fy, int alpha) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i wx = _mm_set_epi16(short(fx), short(fx), short(fx), short(fx), short(255 - fx), short(255 - fx),
+                                   short(255 - fx), short(255 - fx));
+  const __m128i wy = _mm_set_epi16(short(fy), short(fy), short(fy), short(fy), short(255 - fy), short(255 - fy),
+                                   short(255 - fy), short(255 - fy));
+  const __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)), zero);
+  const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom)), zero);
+  const __m128i mt = Div255(_mm_mullo_epi16(t, wx)), mb = Div255(_mm_mullo_epi16(b, wx));
+  const __m128i st = _mm_add_epi16(mt, _mm_srli_si128(mt, 8)), sb = _mm_add_epi16(mb, _mm_srli_si128(mb, 8));
+  const __m128i mv = Div255(_mm_mullo_epi16(_mm_unpacklo_epi64(st, sb), wy));
+  const __m128i colour = _mm_add_epi16(mv, _mm_srli_si128(mv, 8));
+  uint32_t dv;
+  std::memcpy(&dv, p, 4);
+  const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(dv)), zero);
+  const __m128i a = _mm_set1_epi16(short(alpha));
+  const __m128i out = _mm_add_epi16(_mm_sub_epi16(d, Div255(_mm_mullo_epi16(d, a))), Div255(_mm_mullo_epi16(colour, a)));
+  dv = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, zero)));
+  std::memcpy(p, &dv, 4);
+}
+
 // Bilinear draw of the source rectangle r scaled by scale / 1024 at (x, y). The right and
 // lower neighbours are clamped to the rectangle's last column and row.
 int ScaledDraw(const PixelView& dst, const GreyView& dstAlpha, int x, int y, const PixelView& src,
-               const GreyView& srcAlpha, Rect r, int scale, int opacity, const CMathTables& t, Rect* touched) {
+               const GreyView& srcAlpha, Rect r, int scale, int opacity, const CMathTables& t, Rect* touched,
+               BlitPath path) {
+  const bool vector = ResolveBlitPath(path) != BlitPath::kScalar;
   ClearTouched(touched);
   if (int e = CheckPair(dst, src)) return e;
   if (srcAlpha.empty()) return kBlitNoSource;
@@ -74,7 +106,8 @@ int ScaledDraw(const PixelView& dst, const GreyView& dstAlpha, int x, int y, con
         if (opacity >= 0) alpha = t.Mul(alpha, opacity);
         const uint8_t *pa = sr0 + x0 * bpp, *pb = sr0 + x1 * bpp, *pc = sr1 + x0 * bpp, *pd = sr1 + x1 * bpp;
         uint8_t* p = drow + (x + i) * bpp;
-        for (int k = 0; k < bpp; ++k)
+        if (vector && bpp == 4 && x1 == x0 + 1) BilinearPixel8888(p, pa, pc, fx, fy, alpha);
+        else for (int k = 0; k < bpp; ++k)
           p[k] = static_cast<uint8_t>(t.Inv(p[k], alpha) + t.Mul(lerp(pa[k], pb[k], pc[k], pd[k], fx, fy), alpha));
         if (da && x + i < dstAlpha.width) da[x + i] = static_cast<uint8_t>(std::min(255, da[x + i] + alpha));
       }
@@ -115,14 +148,14 @@ int ScaledDraw(const PixelView& dst, const GreyView& dstAlpha, int x, int y, con
 }  // namespace
 
 int ScaledAlphaBlit(const PixelView& dst, const GreyView& dstAlpha, int x, int y, const PixelView& src,
-                    const GreyView& srcAlpha, int scale, const CMathTables& t, Rect* touched) {
-  return ScaledDraw(dst, dstAlpha, x, y, src, srcAlpha, Rect{0, 0, src.width, src.height}, scale, -1, t, touched);
+                    const GreyView& srcAlpha, int scale, const CMathTables& t, Rect* touched, BlitPath path) {
+  return ScaledDraw(dst, dstAlpha, x, y, src, srcAlpha, Rect{0, 0, src.width, src.height}, scale, -1, t, touched, path);
 }
 
 int ScaledBlendBlit(const PixelView& dst, const GreyView& dstAlpha, int x, int y, const PixelView& src,
                     const GreyView& srcAlpha, const Rect& srcRect, int scale, int opacity, const CMathTables& t,
-                    Rect* touched) {
-  return ScaledDraw(dst, dstAlpha, x, y, src, srcAlpha, srcRect, scale, std::clamp(opacity, 0, 255), t, touched);
+                    Rect* touched, BlitPath path) {
+  return ScaledDraw(dst, dstAlpha, x, y, src, srcAlpha, srcRect, scale, std::clamp(opacity, 0, 255), t, touched, path);
 }
 
 int StretchCopy(const PixelView& dst, int x, int y, int width, int height, const PixelView& src, int sx, int sy,

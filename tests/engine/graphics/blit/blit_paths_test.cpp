@@ -90,6 +90,13 @@ TEST(BlitPaths, TintMaskBlendCrossFade) {
   CheckOp("ScreenBlend", [](auto& d, auto& a, auto&, auto&, const Case& c, Rect* r, BlitPath p) {
     return ScreenBlend(d, c.x, c.y, c.cw, c.ch, a, c.sx, c.sy, r, p);
   });
+  CheckOp("ScaledAlphaBlit", [](auto& d, auto& a, auto&, auto& m, const Case& c, Rect* r, BlitPath p) {
+    return ScaledAlphaBlit(d, GreyView{}, c.x, c.y, a, m, 300 + 7 * c.param, Tables(), r, p);
+  });
+  CheckOp("ScaledBlendBlit", [](auto& d, auto& a, auto&, auto& m, const Case& c, Rect* r, BlitPath p) {
+    return ScaledBlendBlit(d, GreyView{}, c.x, c.y, a, m, Rect{c.sx, c.sy, c.sx + c.cw, c.sy + c.ch}, 900 + 3 * c.param,
+                           c.param, Tables(), r, p);
+  });
   CheckOp("CrossFade", [](auto& d, auto& a, auto& b, auto&, const Case& c, Rect* r, BlitPath p) {
     return CrossFade(d, c.x, c.y, c.cw, c.ch, b, a, c.sx, c.sy, c.param, r, p);
   });
