@@ -149,7 +149,7 @@ void RegisterAll() {
       R("ScaledAlphaBlit_x1.25", [](Frame& f) { ScaledAlphaBlit(f.dst.view, GreyView{}, 0, 0, f.a.view, f.m.view, 1280, Tables(), nullptr); });
       pair("ScaledAlphaBlit_x1.25", "pixman_OVER_a8_bilinear_x1.25");
       R("Fill", [](Frame& f) { Fill(f.dst.view, 0x12, 0x34, 0x56, nullptr); });
-      pair("Fill", "pixman_fill");
+      if (fmt != kFormat888) pair("Fill", "pixman_fill");  // pixman fills 8, 16 and 32 bits only
       R("Negative", [](Frame& f) { Negative(f.dst.view, nullptr); });
       pair("Negative", "memcpy");
       R("Grey", [](Frame& f) { Grey(f.dst.view, nullptr); });
@@ -158,7 +158,7 @@ void RegisterAll() {
         static uint32_t state = 1;
         Noise(f.dst.view, 0, 0, f.dst.view.width, f.dst.view.height, state, nullptr);
       });
-      pair("Noise", "pixman_fill");
+      pair("Noise", "memcpy");
     }
   }
 }

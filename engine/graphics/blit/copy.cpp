@@ -77,9 +77,20 @@ void KeyRow(const BlitKernels& k, uint8_t* d, const uint8_t* s, int n, int fmt, 
     const int i = backwards ? n - 1 - c : c;
     const uint8_t* sp = s + i * bpp;
     if (IsKey(sp, fmt)) continue;
-    uint8_t px[4];  // through a copy: source and target may be the same pixels
-    std::memcpy(px, sp, bpp);
-    std::memcpy(d + i * bpp, px, bpp);
+    // Through locals: source and target may be the same pixels.
+    uint8_t* dp = d + i * bpp;
+    if (bpp == 3) {
+      const uint8_t b0 = sp[0], b1 = sp[1], b2 = sp[2];
+      dp[0] = b0, dp[1] = b1, dp[2] = b2;
+    } else if (bpp == 2) {
+      uint16_t v;
+      std::memcpy(&v, sp, 2);
+      std::memcpy(dp, &v, 2);
+    } else {
+      uint32_t v;
+      std::memcpy(&v, sp, 4);
+      std::memcpy(dp, &v, 4);
+    }
   }
 }
 

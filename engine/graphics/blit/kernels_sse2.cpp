@@ -3,6 +3,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include <immintrin.h>
+
 #include "engine/graphics/blit/kernels.h"
 
 #pragma GCC diagnostic ignored "-Wpsabi"
