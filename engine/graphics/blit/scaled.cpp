@@ -113,31 +113,33 @@ int ScaledDraw(const PixelView& dst, const GreyView& dstAlpha, int x, int y, con
       }
       continue;
     }
-    for (int i = c.i0; i < c.i1; ++i) {
-      const int64_t X = i * stepX;
-      const int x0 = r.left + static_cast<int>(X >> 16), x1 = std::min(x0 + 1, r.right - 1);
-      const int fx = static_cast<int>(X >> 8) & 255;
-      const int a0 = srcAlpha.row(y0)[x0];
-      if (a0 == 0) continue;
-      int alpha = lerp(a0, srcAlpha.row(y0)[x1], srcAlpha.row(y1)[x0], srcAlpha.row(y1)[x1], fx, fy);
-      if (opacity >= 0) alpha = t.Mul(alpha, opacity);
-      int ca[4], cb[4], cc[4], cd[4], ct[4];
-      const int n = ChannelsOf(src.row(y0) + x0 * bpp, fmt, ca);
-      ChannelsOf(src.row(y0) + x1 * bpp, fmt, cb);
-      ChannelsOf(src.row(y1) + x0 * bpp, fmt, cc);
-      ChannelsOf(src.row(y1) + x1 * bpp, fmt, cd);
-      uint8_t* p = drow + (x + i) * bpp;
-      ChannelsOf(p, fmt, ct);
-      const int w = alpha ? alpha + 1 : 0;
-      for (int k = 0; k < n; ++k) {
-        const int s = lerp(ca[k], cb[k], cc[k], cd[k], fx, fy);
-        ct[k] = bpp == 2 ? (s * w + ct[k] * (256 - w)) >> 8 : t.Inv(ct[k], alpha) + t.Mul(s, alpha);
-      }
-      StoreChannels(p, fmt, ct);
-      const int ax = x + i, ay = y + j;
-      if (!dstAlpha.empty() && ax < dstAlpha.width && ay < dstAlpha.height) {
-        uint8_t& da = dstAlpha.row(ay)[ax];
-        da = static_cast<uint8_t>(std::min(255, da + alpha));
+    {  // 16-bit: the fields read straight from the words
+      const Fields16 fl = FieldsOf(fmt);
+      const uint8_t *ar0 = srcAlpha.row(y0), *ar1 = srcAlpha.row(y1);
+      const auto* sr0 = reinterpret_cast<const uint16_t*>(src.row(y0));
+      const auto* sr1 = reinterpret_cast<const uint16_t*>(src.row(y1));
+      auto* drow16 = reinterpret_cast<uint16_t*>(drow);
+      uint8_t* da = !dstAlpha.empty() && y + j < dstAlpha.height ? dstAlpha.row(y + j) : nullptr;
+      const int shifts[3] = {fl.rShift, fl.gShift, 0}, masks[3] = {fl.rMax, fl.gMax, 31};
+      for (int i = c.i0; i < c.i1; ++i) {
+        const int64_t X = i * stepX;
+        const int x0 = r.left + static_cast<int>(X >> 16), x1 = std::min(x0 + 1, r.right - 1);
+        const int a0 = ar0[x0];
+        if (a0 == 0) continue;
+        const int fx = static_cast<int>(X >> 8) & 255;
+        int alpha = lerp(a0, ar0[x1], ar1[x0], ar1[x1], fx, fy);
+        if (opacity >= 0) alpha = t.Mul(alpha, opacity);
+        const int w = alpha ? alpha + 1 : 0;
+        const int pa = sr0[x0], pb = sr0[x1], pc = sr1[x0], pd = sr1[x1];
+        const int tv = drow16[x + i];
+        int out = tv & fl.spare;
+        for (int k = 0; k < 3; ++k) {
+          const int sh = shifts[k], m = masks[k];
+          const int sv = lerp((pa >> sh) & m, (pb >> sh) & m, (pc >> sh) & m, (pd >> sh) & m, fx, fy);
+          out |= ((sv * w + ((tv >> sh) & m) * (256 - w)) >> 8) << sh;
+        }
+        drow16[x + i] = static_cast<uint16_t>(out);
+        if (da && x + i < dstAlpha.width) da[x + i] = static_cast<uint8_t>(std::min(255, da[x + i] + alpha));
       }
     }
   }
