@@ -19,7 +19,7 @@ int TintRect(const PixelView& dst, int x, int y, int width, int height, int c0, 
   const BlitKernels& k = KernelsFor(path);
   const int bpp = BytesPerPixel(fmt), n = c.i1 - c.i0;
   // 768 bytes hold a whole number of 3- and 4-byte pixels and of vectors.
-  constexpr int kPattern = 768;
+  constexpr int kPattern = 3072;  // whole 3- and 4-byte pixels and whole vectors
   alignas(32) uint8_t pattern[kPattern];
   alignas(32) uint16_t colour[kPattern / 2];
   if (bpp == 2) {
