@@ -1,4 +1,6 @@
 // Fills, copies and the alpha blits.
+#include <emmintrin.h>
+
 #include <cstring>
 #include <vector>
 
@@ -29,6 +31,31 @@ void PutPixel(uint8_t* p, int bpp, uint32_t v) {
     p[0] = static_cast<uint8_t>(v), p[1] = static_cast<uint8_t>(v >> 8), p[2] = static_cast<uint8_t>(v >> 16);
   } else {
     std::memcpy(p, &v, 4);
+  }
+}
+
+// Copies n elements of `size` bytes (1, 2, 3 or 4) taken backwards from `first` (the element
+// that lands at out[0]), with SSE2 shuffles where the element size allows.
+void ReverseCopy(uint8_t* out, const uint8_t* first, int n, int size) {
+  int i = 0;
+  if (size == 4) {
+    for (; i + 4 <= n; i += 4) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first - 4 * (i + 3)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm_shuffle_epi32(v, 0x1B));
+    }
+  } else if (size == 2 || size == 1) {
+    const int per = 16 / size;
+    for (; i + per <= n; i += per) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first - size * (i + per - 1)));
+      if (size == 1) v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));  // bytes within words
+      v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size * i), _mm_shuffle_epi32(v, 0x4E));
+    }
+  }
+  for (; i < n; ++i) {
+    const uint8_t* from = first - size * i;
+    uint8_t* to = out + size * i;
+    for (int b = 0; b < size; ++b) to[b] = from[b];
   }
 }
 
@@ -151,16 +178,8 @@ int CopyImpl(const PixelView& dst, int x, int y, int width, int height, const Pi
       const int m = std::min(kChunk, n - i);
       // Gather the mirrored run (columns fall from col0) into the chunk.
       const int col0 = srcCol(c.i0 + i);
-      const uint8_t* sp = from.row(sr - fromY0) + (col0 - fromX0) * bpp;
-      if (bpp == 4) {
-        for (int p = 0; p < m; ++p) std::memcpy(sb + 4 * p, sp - 4 * p, 4);
-      } else if (bpp == 2) {
-        for (int p = 0; p < m; ++p) std::memcpy(sb + 2 * p, sp - 2 * p, 2);
-      } else {
-        for (int p = 0; p < m; ++p) std::memcpy(sb + 3 * p, sp - 3 * p, 3);
-      }
-      if (alphaRow)
-        for (int p = 0; p < m; ++p) abuf[p] = alphaRow[col0 - p];
+      ReverseCopy(sb, from.row(sr - fromY0) + (col0 - fromX0) * bpp, m, bpp);
+      if (alphaRow) ReverseCopy(abuf, alphaRow + col0, m, 1);
       uint8_t* dp = d + i * bpp;
       if (mode == 0) std::memcpy(dp, sb, static_cast<size_t>(m) * bpp);
       else if (mode == 1) KeyRow(k, dp, sb, m, fmt, false);

@@ -397,4 +397,26 @@ TEST(BlitOps, MirroredAlphaUsesTheMirroredMap) {
   EXPECT_EQ(r.left, 0); EXPECT_EQ(r.right, 2);
 }
 
+TEST(BlitOps, WideMirroredCopiesMatchAMirroredSource) {
+  // Long rows take the shuffled reversal; the result must equal drawing a source mirrored by hand.
+  for (int fmt : kFormats) {
+    std::mt19937 rng(fmt + 9);
+    const int w = 203, h = 3;
+    TestImage src(w, h, fmt), flipped(w, h, fmt), base(w, h, fmt);
+    TestMap alpha(w, h), flippedAlpha(w, h);
+    src.Randomize(rng), base.Randomize(rng), alpha.Randomize(rng);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        flipped.Set(x, y, src.Get(w - 1 - x, h - 1 - y));
+        flippedAlpha.bytes[y * w + x] = alpha.bytes[(h - 1 - y) * w + (w - 1 - x)];
+      }
+    for (int mode = 0; mode < 3; ++mode) {
+      TestImage a = base, b = base;
+      ASSERT_EQ(CopyMirrored(a.view, 0, 0, -w, -h, src.view, 0, 0, mode, alpha.view, Tables(), nullptr), kBlitOk);
+      ASSERT_EQ(Copy(b.view, 0, 0, w, h, flipped.view, 0, 0, mode, flippedAlpha.view, Tables(), nullptr), kBlitOk);
+      EXPECT_EQ(a.bytes, b.bytes) << fmt << " mode " << mode;
+    }
+  }
+}
+
 }  // namespace
