@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -118,6 +119,25 @@ void RegisterAll() {
         PixmanOp(f, PIXMAN_OP_OVER, f.a.pix, f.m.pix);
         pixman_image_set_transform(f.a.pix, nullptr), pixman_image_set_transform(f.m.pix, nullptr);
       });
+      R("pixman_SRC_nearest_x1.25", [](Frame& f) {
+        pixman_transform_t t;
+        pixman_transform_init_scale(&t, pixman_double_to_fixed(1 / 1.25), pixman_double_to_fixed(1 / 1.25));
+        pixman_image_set_transform(f.a.pix, &t);
+        pixman_image_set_filter(f.a.pix, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        PixmanOp(f, PIXMAN_OP_SRC, f.a.pix, nullptr);
+        pixman_image_set_transform(f.a.pix, nullptr);
+      });
+      R("pixman_OVER_a8_rotated_nearest", [](Frame& f) {
+        // The source and its alpha turned by 30 degrees about the frame centre, nearest sampling.
+        pixman_transform_t t;
+        const double cx = f.dst.view.width / 2.0, cy = f.dst.view.height / 2.0;
+        pixman_transform_init_translate(&t, pixman_double_to_fixed(-cx), pixman_double_to_fixed(-cy));
+        pixman_transform_rotate(&t, nullptr, pixman_double_to_fixed(0.8660254), pixman_double_to_fixed(0.5));
+        pixman_transform_translate(&t, nullptr, pixman_double_to_fixed(cx), pixman_double_to_fixed(cy));
+        pixman_image_set_transform(f.a.pix, &t), pixman_image_set_transform(f.m.pix, &t);
+        PixmanOp(f, PIXMAN_OP_OVER, f.a.pix, f.m.pix);
+        pixman_image_set_transform(f.a.pix, nullptr), pixman_image_set_transform(f.m.pix, nullptr);
+      });
       R("pixman_fill", [](Frame& f) {
         if (f.dst.view.formatCode == kFormat888) return;  // pixman fills 8, 16 and 32 bits only
         pixman_fill(f.dst.words.data(), f.dst.view.pitch / 4, BytesPerPixel(f.dst.view.formatCode) * 8, 0, 0,
@@ -148,6 +168,17 @@ void RegisterAll() {
       pair("ScaledAlphaBlit", "pixman_OVER_a8");
       R("ScaledAlphaBlit_x1.25", [](Frame& f) { ScaledAlphaBlit(f.dst.view, GreyView{}, 0, 0, f.a.view, f.m.view, 1280, Tables(), nullptr); });
       pair("ScaledAlphaBlit_x1.25", "pixman_OVER_a8_bilinear_x1.25");
+      R("StretchCopy_x1.25", [](Frame& f) {
+        const int w = f.dst.view.width, h = f.dst.view.height;
+        StretchCopy(f.dst.view, 0, 0, w, h, f.a.view, 0, 0, w * 4 / 5, h * 4 / 5, nullptr);
+      });
+      pair("StretchCopy_x1.25", "pixman_SRC_nearest_x1.25");
+      R("RotateBlit", [](Frame& f) {
+        // A square of side / sqrt 2 turned by 30 degrees (angle 85 of 1024) fills about the frame.
+        const int w = f.dst.view.width, h = f.dst.view.height, side = static_cast<int>(std::min(w, h) / 1.4142);
+        RotateBlit(f.dst.view, w / 2, h / 2, f.a.view, f.m.view, Rect{0, 0, side, side}, 85, 1.0, Tables(), nullptr);
+      });
+      pair("RotateBlit", "pixman_OVER_a8_rotated_nearest");
       R("Fill", [](Frame& f) { Fill(f.dst.view, 0x12, 0x34, 0x56, nullptr); });
       if (fmt != kFormat888) pair("Fill", "pixman_fill");  // pixman fills 8, 16 and 32 bits only
       R("Negative", [](Frame& f) { Negative(f.dst.view, nullptr); });

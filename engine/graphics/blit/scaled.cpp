@@ -160,28 +160,52 @@ int ScaledBlendBlit(const PixelView& dst, const GreyView& dstAlpha, int x, int y
   return ScaledDraw(dst, dstAlpha, x, y, src, srcAlpha, srcRect, scale, std::clamp(opacity, 0, 255), t, touched, path);
 }
 
+namespace {
+
+// One stretched row: destination pixel i takes source column col(i) = sx + floor((i + 0.5) * sw / w).
+template <int kBpp>
+void StretchRow(uint8_t* d, const uint8_t* srow, int i0, int i1, int64_t sx, int64_t sw, int64_t w) {
+  // The quotient is stepped with its remainder: no division per pixel.
+  const int64_t den = 2 * w, step = 2 * sw, stepQ = step / den, stepR = step % den;
+  int64_t q = ((2 * static_cast<int64_t>(i0) + 1) * sw) / den, r = ((2 * static_cast<int64_t>(i0) + 1) * sw) % den;
+  for (int i = i0; i < i1; ++i) {
+    const uint8_t* sp = srow + (sx + q) * kBpp;
+    uint8_t* dp = d + static_cast<int64_t>(i) * kBpp;
+    std::memcpy(dp, sp, kBpp);
+    q += stepQ, r += stepR;
+    if (r >= den) r -= den, ++q;
+  }
+}
+
+}  // namespace
+
 int StretchCopy(const PixelView& dst, int x, int y, int width, int height, const PixelView& src, int sx, int sy,
                 int sw, int sh, Rect* touched) {
   ClearTouched(touched);
   if (int e = CheckPair(dst, src)) return e;
   if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0) return kBlitNoSource;
   const int bpp = BytesPerPixel(dst.formatCode);
-  const double kx = static_cast<double>(sw) / width, ky = static_cast<double>(sh) / height;
-  int l = INT32_MAX, tp = INT32_MAX, rt = INT32_MIN, bt = INT32_MIN;
-  const int j0 = std::max(0, -y), j1 = std::min(height, dst.height - y);
-  const int i0 = std::max(0, -x), i1 = std::min(width, dst.width - x);
+  // Source column/row of destination offset i: s + floor((2i + 1) * ss / (2 * size)), rising with i.
+  auto map = [](int64_t i, int64_t s0, int64_t ss, int64_t size) { return s0 + ((2 * i + 1) * ss) / (2 * size); };
+  // The offsets whose source lies inside both the source rectangle and the source surface.
+  auto range = [&](int dpos, int size, int dlimit, int s0, int ss, int slimit, int& lo, int& hi) {
+    lo = std::max(0, -dpos), hi = std::min(size, dlimit - dpos);
+    const int64_t sEnd = std::min<int64_t>(static_cast<int64_t>(s0) + ss, slimit);
+    while (lo < hi && map(lo, s0, ss, size) < 0) ++lo;
+    while (hi > lo && map(hi - 1, s0, ss, size) >= sEnd) --hi;
+  };
+  int i0, i1, j0, j1;
+  range(x, width, dst.width, sx, sw, src.width, i0, i1);
+  range(y, height, dst.height, sy, sh, src.height, j0, j1);
+  if (i0 >= i1 || j0 >= j1) return kBlitNoSource;
   for (int j = j0; j < j1; ++j) {
-    const int srow = sy + static_cast<int>(std::floor((j + 0.5) * ky));
-    if (srow < 0 || srow >= src.height || srow >= sy + sh) continue;
-    for (int i = i0; i < i1; ++i) {
-      const int scol = sx + static_cast<int>(std::floor((i + 0.5) * kx));
-      if (scol < 0 || scol >= src.width || scol >= sx + sw) continue;
-      std::memmove(dst.row(y + j) + (x + i) * bpp, src.row(srow) + scol * bpp, bpp);
-      l = std::min(l, x + i), rt = std::max(rt, x + i + 1), tp = std::min(tp, y + j), bt = std::max(bt, y + j + 1);
-    }
+    const uint8_t* srow = src.row(static_cast<int>(map(j, sy, sh, height)));
+    uint8_t* d = dst.row(y + j) + static_cast<int64_t>(x) * bpp;
+    if (bpp == 2) StretchRow<2>(d, srow, i0, i1, sx, sw, width);
+    else if (bpp == 3) StretchRow<3>(d, srow, i0, i1, sx, sw, width);
+    else StretchRow<4>(d, srow, i0, i1, sx, sw, width);
   }
-  if (l == INT32_MAX) return kBlitNoSource;
-  SetTouched(touched, l, tp, rt, bt);
+  SetTouched(touched, x + i0, y + j0, x + i1, y + j1);
   return kBlitOk;
 }
 

@@ -419,4 +419,27 @@ TEST(BlitOps, WideMirroredCopiesMatchAMirroredSource) {
   }
 }
 
+TEST(BlitOps, StretchCopyNearestAndClipped) {
+  for (int fmt : kFormats) {
+    TestImage src(3, 1, fmt), dst(5, 2, fmt);
+    src.Set(0, 0, 1), src.Set(1, 0, 2), src.Set(2, 0, 3);
+    FillAll(dst, 9);
+    Rect r;
+    // Source columns 1..2 onto 4 pixels starting at x = -1: floor((i + 0.5) * 2 / 4) = 0, 0, 1, 1.
+    ASSERT_EQ(StretchCopy(dst.view, -1, 0, 4, 2, src.view, 1, 0, 2, 1, &r), kBlitOk);
+    EXPECT_EQ(dst.Get(0, 0), 2u);
+    EXPECT_EQ(dst.Get(1, 0), 3u);
+    EXPECT_EQ(dst.Get(2, 0), 3u);
+    EXPECT_EQ(dst.Get(3, 0), 9u);
+    EXPECT_EQ(dst.Get(0, 1), 2u);  // one source row stretched over two
+    EXPECT_EQ(r.left, 0); EXPECT_EQ(r.right, 3); EXPECT_EQ(r.bottom, 2);
+    // A source rectangle reaching past the source: only the pixels that map inside are drawn.
+    FillAll(dst, 9);
+    ASSERT_EQ(StretchCopy(dst.view, 0, 0, 4, 1, src.view, 2, 0, 2, 1, &r), kBlitOk);
+    EXPECT_EQ(dst.Get(1, 0), 3u);
+    EXPECT_EQ(dst.Get(2, 0), 9u);
+    EXPECT_EQ(r.right, 2);
+  }
+}
+
 }  // namespace
