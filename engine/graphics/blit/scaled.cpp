@@ -270,11 +270,14 @@ int RotateBlit(const PixelView& dst, int cx, int cy, const PixelView& src, const
   const int fmt = dst.formatCode, bpp = BytesPerPixel(fmt);
   for (int j = c.j0; j < c.j1; ++j) {
     const int64_t dy = y0 + j - cy;
-    for (int i = c.i0; i < c.i1; ++i) {
-      const int64_t dx = x0 + i - cx;
-      // Back-rotation of the target offset into the source, 16.16.
-      const int64_t u = cx16 + ((dx * cs + dy * sn) * inv >> 10);
-      const int64_t v = cy16 + ((-dx * sn + dy * cs) * inv >> 10);
+    // Back-rotation of the target offset into the source, 16.16: the numerators before the
+    // shift are linear in dx, so they are stepped exactly.
+    const int64_t dx0 = x0 + c.i0 - cx;
+    int64_t nu = (dx0 * cs + dy * sn) * inv, nv = (-dx0 * sn + dy * cs) * inv;
+    const int64_t stepU = cs * inv, stepV = -sn * inv;
+    for (int i = c.i0; i < c.i1; ++i, nu += stepU, nv += stepV) {
+      const int64_t u = cx16 + (nu >> 10);
+      const int64_t v = cy16 + (nv >> 10);
       const int64_t su = u >> 16, sv = v >> 16;
       if (su < r.left || su >= r.right || sv < r.top || sv >= r.bottom) continue;
       const uint8_t* s = src.row(static_cast<int>(sv)) + su * bpp;
@@ -285,6 +288,10 @@ int RotateBlit(const PixelView& dst, int cx, int cy, const PixelView& src, const
       }
       const int al = srcAlpha.row(static_cast<int>(sv))[su];
       if (al == 0) continue;
+      if (bpp == 4) {
+        for (int k = 0; k < 4; ++k) p[k] = static_cast<uint8_t>(t.Mul(s[k], al) + t.Inv(p[k], al));
+        continue;
+      }
       int cs4[4], ct4[4];
       const int n = ChannelsOf(s, fmt, cs4);
       ChannelsOf(p, fmt, ct4);

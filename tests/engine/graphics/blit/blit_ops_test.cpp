@@ -442,4 +442,23 @@ TEST(BlitOps, StretchCopyNearestAndClipped) {
   }
 }
 
+TEST(BlitOps, RotateBlitQuarterTurn) {
+  // A quarter turn (index 256): target (cx + dx, cy + dy) shows source (2 + dy, 2 - dx) of a 4x4.
+  TestImage src(4, 4, kFormat8888), dst(12, 12, kFormat8888);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) src.Set(x, y, uint32_t(0x100 + 16 * y + x));
+  FillAll(dst, 0);
+  Rect r;
+  ASSERT_EQ(RotateBlit(dst.view, 6, 6, src.view, GreyView{}, Rect{0, 0, 4, 4}, 256, 1.0, Tables(), &r), kBlitOk);
+  EXPECT_EQ(dst.Get(6, 6), src.Get(2, 2));
+  EXPECT_EQ(dst.Get(7, 6), src.Get(2, 1));
+  EXPECT_EQ(dst.Get(6, 7), src.Get(3, 2));
+  EXPECT_EQ(dst.Get(5, 4), src.Get(0, 3));
+  EXPECT_EQ(dst.Get(4, 4), 0u);  // source (0, 4): outside the rectangle, left alone
+  EXPECT_EQ(dst.Get(8, 8), 0u);  // source (4, 0)
+  // The scanned square: side ceil(sqrt(2) * 4) + 1 = 7 around the centre.
+  EXPECT_EQ(r.left, 3);
+  EXPECT_EQ(r.right, 10);
+}
+
 }  // namespace
