@@ -151,6 +151,20 @@ int ScaledDraw(const PixelView& dst, const GreyView& dstAlpha, int x, int y, con
 
 int ScaledAlphaBlit(const PixelView& dst, const GreyView& dstAlpha, int x, int y, const PixelView& src,
                     const GreyView& srcAlpha, int scale, const CMathTables& t, Rect* touched, BlitPath path) {
+  // At 1:1 every sample falls on a pixel (fx = fy = 0) and the draw is exactly the alpha blit.
+  if (scale == 1024 && dst.pixels != src.pixels && !srcAlpha.empty()) {
+    Rect drawn;
+    const int result = InnerAlphaBlt(dst, x, y, src.width, src.height, src, srcAlpha, 0, 0, t, &drawn, path);
+    if (touched) *touched = drawn;
+    if (result == kBlitOk && !dstAlpha.empty()) {
+      for (int ay = drawn.top; ay < std::min(drawn.bottom, dstAlpha.height); ++ay)
+        for (int ax = drawn.left; ax < std::min(drawn.right, dstAlpha.width); ++ax) {
+          uint8_t& da = dstAlpha.row(ay)[ax];
+          da = static_cast<uint8_t>(std::min(255, da + srcAlpha.row(ay - y)[ax - x]));
+        }
+    }
+    return result;
+  }
   return ScaledDraw(dst, dstAlpha, x, y, src, srcAlpha, Rect{0, 0, src.width, src.height}, scale, -1, t, touched, path);
 }
 

@@ -323,6 +323,16 @@ TEST(BlitOps, ScaledAndRotatedAtIdentityEqualThePlainDraws) {
     InnerAlphaBlt(b.view, 2, 1, 5, 4, src.view, alpha.view, 0, 0, Tables(), nullptr);
     EXPECT_EQ(a.bytes, b.bytes) << fmt;
     EXPECT_EQ(dstAlpha.bytes[1 * 9 + 2], std::min(255, 200 + alpha.bytes[0]));
+    // The bilinear sampling itself at 1:1 (opacity 255 keeps the alpha: mul[a][255] = a).
+    TestMap dstAlpha2(9, 7, 200);
+    for (BlitPath path : kPaths) {
+      TestImage bl = base;
+      ASSERT_EQ(ScaledBlendBlit(bl.view, dstAlpha2.view, 2, 1, src.view, alpha.view, Rect{0, 0, 5, 4}, 1024, 255,
+                                Tables(), nullptr, path),
+                kBlitOk);
+      EXPECT_EQ(bl.bytes, b.bytes) << fmt << " path " << int(path);
+    }
+    EXPECT_EQ(dstAlpha2.bytes[1 * 9 + 2], std::min(255, 200 + 3 * alpha.bytes[0]));
 
     TestImage c = base, e = base;
     Rect r;
