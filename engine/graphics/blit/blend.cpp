@@ -53,19 +53,21 @@ int Negative(const PixelView& dst, Rect* touched) {
   if (dst.empty()) return kBlitNoTarget;
   const int fmt = dst.formatCode;
   if (!IsBlitFormat(fmt)) return kBlitNoSurface;
-  const int bpp = BytesPerPixel(fmt);
+  // x = (x ^ M) & M, eight bytes at a time: M keeps 555's top bit and 8888's fourth byte at 0.
+  const uint64_t m = fmt == kFormat555 ? 0x7FFF7FFF7FFF7FFFull : fmt == kFormat8888 ? 0x00FFFFFF00FFFFFFull : ~0ull;
+  uint8_t mb[8];
+  std::memcpy(mb, &m, 8);
+  const int bytes = dst.width * BytesPerPixel(fmt);
   for (int y = 0; y < dst.height; ++y) {
     uint8_t* d = dst.row(y);
-    if (bpp == 2) {
-      const uint16_t m = fmt == kFormat555 ? 0x7FFF : 0xFFFF;
-      auto* p = reinterpret_cast<uint16_t*>(d);
-      for (int i = 0; i < dst.width; ++i) p[i] = static_cast<uint16_t>((p[i] ^ m) & m);
-    } else if (bpp == 4) {
-      auto* p = reinterpret_cast<uint32_t*>(d);
-      for (int i = 0; i < dst.width; ++i) p[i] = (p[i] ^ 0xFFFFFFu) & 0xFFFFFFu;
-    } else {
-      for (int i = 0; i < dst.width * 3; ++i) d[i] = static_cast<uint8_t>(~d[i]);
+    int i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+      uint64_t v;
+      std::memcpy(&v, d + i, 8);
+      v = (v ^ m) & m;
+      std::memcpy(d + i, &v, 8);
     }
+    for (; i < bytes; ++i) d[i] = static_cast<uint8_t>((d[i] ^ mb[i & 7]) & mb[i & 7]);
   }
   SetTouched(touched, 0, 0, dst.width, dst.height);
   return kBlitOk;
@@ -79,6 +81,16 @@ int Grey(const PixelView& dst, Rect* touched) {
   const int bpp = BytesPerPixel(fmt);
   for (int y = 0; y < dst.height; ++y) {
     uint8_t* d = dst.row(y);
+    if (bpp == 4) {  // (b + g + r) / 3 = (n * 0xAAAB) >> 17 for n <= 765
+      for (int i = 0; i < dst.width; ++i) {
+        uint32_t v;
+        std::memcpy(&v, d + 4 * i, 4);
+        const uint32_t g = (((v & 255) + ((v >> 8) & 255) + ((v >> 16) & 255)) * 0xAAABu) >> 17;
+        v = g * 0x010101u;
+        std::memcpy(d + 4 * i, &v, 4);
+      }
+      continue;
+    }
     for (int i = 0; i < dst.width; ++i) {
       uint8_t* p = d + i * bpp;
       const uint32_t v = ReadPixel(p, bpp);
