@@ -17,7 +17,8 @@ bool ParseNumber(std::string_view text, T& out) {
 
 const char* CommandLineUsage() {
   return "usage: kagero_ex_app [--headless] [--install-dir DIR] [--frames N] [--input FILE]\n"
-         "                     [--shot FRAME:PATH.png]... [--trace FILE] [--seed S]\n";
+         "                     [--shot FRAME:PATH.png]... [--trace FILE] [--seed S]\n"
+         "       kagero_ex_app --headless [--install-dir DIR] --script NAME.txt\n";
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error) {
@@ -57,6 +58,11 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
       if (!ParseShotArgument(v, shot, why)) return error = "--shot: " + why, false;
       out.shots.push_back(std::move(shot));
       headlessOnly = true;
+    } else if (arg == "--script") {
+      if (!value(v)) return false;
+      if (v.empty()) return error = "--script needs a script name", false;
+      out.script = v;
+      headlessOnly = true;
     } else if (arg == "--trace") {
       if (!value(v)) return false;
       out.tracePath = v;
@@ -70,7 +76,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
     }
   }
   if (headlessOnly && !out.headless) {
-    error = "--frames, --input and --shot need --headless";
+    error = "--frames, --input, --shot and --script need --headless";
     return false;
   }
   return true;

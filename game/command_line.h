@@ -2,6 +2,7 @@
 // The game program's command line:
 //   kagero_ex_app [--headless] [--install-dir DIR] [--frames N] [--input FILE]
 //                 [--shot FRAME:PATH.png]... [--trace FILE] [--seed S]
+//   kagero_ex_app --headless [--install-dir DIR] --script NAME.txt   (the script runner)
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ struct CommandLine {
   std::string tracePath;
   uint32_t seed = 0;
   bool seedGiven = false;
+  std::string script;  // the script runner's script; empty for the game
   bool help = false;
 };
 

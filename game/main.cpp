@@ -1,11 +1,13 @@
 // Entry of the game program: the command line, the window (real or headless), the
 // single-instance guard, the install information, then the application's run.
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <string>
 
 #include "game/command_line.h"
 #include "game/game_app.h"
+#include "game/script/headless_script_runner.h"
 #include "platform/clock.h"
 #include "platform/sjis.h"
 #include "platform/window_factory.h"
@@ -20,6 +22,14 @@ int main(int argc, char** argv) {
   if (args.help) {
     std::fputs(CommandLineUsage(), stdout);
     return CQDKApp::kExitOk;
+  }
+
+  // The script runner: one script from the archives, its trace on stdout (no main loop).
+  if (!args.script.empty()) {
+    CHeadlessScriptOptions options;
+    options.installDir = args.installDir.empty() ? "." : args.installDir;
+    options.script = args.script;
+    return RunScriptHeadless(options, std::cout, std::cerr);
   }
 
   // A headless run keeps its own time: it moves only as the frame pacer sleeps.
