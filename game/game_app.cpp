@@ -25,16 +25,17 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
       m_tracedTitle(this->window(), trace) {
   m_errorLog = std::make_unique<CGameErrorLog>();
   m_errorLog->SetMessageBox(&m_tracedBox);
+  m_resources = std::make_unique<CResourceManager>(m_errorLog.get(), &m_tracedBox);
   m_inputActions = std::make_unique<CInputActionTable>();
   m_textRenderer = std::make_unique<CTextRenderer>();
   m_yesNo = std::make_unique<CYesNoStub>(trace);
-  m_gameMain = std::make_unique<CGameMainStub>(*this, trace);
+  m_gameMain = std::make_unique<CGameMainLink>(*this, trace, clock, *m_resources, *m_errorLog);
   m_title = std::make_unique<CStubScreen>(*this, trace, "CTitle", "the title screen", false);
+  m_gameMain->SetOnGameEnd([this](int) { m_title->Open(); });
   m_title->SetOnOpen([this] { PaintPlaceholderCard(draw().backBuffer()); });
   m_saveLoad = std::make_unique<CStubScreen>(*this, trace, "CSaveLoad", "the save/load screen", true);
   m_config = std::make_unique<CStubScreen>(*this, trace, "CConfig", "the config screen", true);
   m_history = std::make_unique<CStubScreen>(*this, trace, "CHistory", "the backlog", true);
-  m_resources = std::make_unique<CResourceManager>(m_errorLog.get(), &m_tracedBox);
   m_work0 = std::make_unique<CDirectDrawSurface>();
   m_work1 = std::make_unique<CDirectDrawSurface>();
 }
@@ -82,7 +83,7 @@ void CGameApp::InitGame() {
   m_archiveMode = 1;
   m_errorLog->Init(1, &m_tracedTitle, m_resources->InstallFile("GameErrorLog.txt"));
   m_resources->OpenArchives();
-  trace().Line("stub", "read-text record: kidoku.dat not read (no game state yet)");
+  m_gameMain->Prepare();
   if (!m_textRenderer->Init(window().handle())) {
     EngineLog().Write("CTextRenderer::Init failed");
     trace().Line("error", "CTextRenderer::Init failed");
@@ -312,6 +313,9 @@ int CGameApp::DoAction(int action, int pressed) {
   if (pressed) return 0;
 
   const bool inGame = m_gameMain->IsRunning();
+  if (action != kActionNone && trace().enabled()) {
+    trace().Line("action", std::to_string(action) + " " + CInputActionTable::ActionNameUtf8(action) + (inGame ? "" : " (no game running)"));
+  }
   const std::string change = SJ("change.ogg"), cancel = SJ("cancel.ogg");
   switch (action) {
     case kActionDecide:

@@ -10,6 +10,7 @@
 #include "engine/graphics/direct_draw_surface.h"
 #include "engine/log/game_error_log.h"
 #include "engine/resource/resource_manager.h"
+#include "game/game_main_link.h"
 #include "game/input_action_table.h"
 #include "game/stub_tasks.h"
 #include "game/text/text_renderer.h"
@@ -65,7 +66,7 @@ class CGameApp final : public CQDKApp {
   CInputActionTable& inputActions() { return *m_inputActions; }
   CResourceManager& resources() { return *m_resources; }
   CTextRenderer& textRenderer() { return *m_textRenderer; }
-  IGameMainControl& gameMain() { return *m_gameMain; }
+  CGameMainLink& gameMain() { return *m_gameMain; }
   CYesNoStub& yesNo() { return *m_yesNo; }
   CStubScreen& title() { return *m_title; }
   CStubScreen& saveLoad() { return *m_saveLoad; }
@@ -94,15 +95,15 @@ class CGameApp final : public CQDKApp {
   // Owned parts, declared in the order they are built, so they are taken down in reverse: the
   // screens go before the logs and tables they use.
   std::unique_ptr<CGameErrorLog> m_errorLog;
+  std::unique_ptr<CResourceManager> m_resources;  // the five archive readers
   std::unique_ptr<CInputActionTable> m_inputActions;
   std::unique_ptr<CTextRenderer> m_textRenderer;
   std::unique_ptr<CYesNoStub> m_yesNo;
-  std::unique_ptr<CGameMainStub> m_gameMain;
+  std::unique_ptr<CGameMainLink> m_gameMain;
   std::unique_ptr<CStubScreen> m_title;
   std::unique_ptr<CStubScreen> m_saveLoad;
   std::unique_ptr<CStubScreen> m_config;
   std::unique_ptr<CStubScreen> m_history;
-  std::unique_ptr<CResourceManager> m_resources;
   std::unique_ptr<CDirectDrawSurface> m_work0;
   std::unique_ptr<CDirectDrawSurface> m_work1;
 };

@@ -53,6 +53,13 @@ int CInputActionTable::ActionByName(std::string_view nameSjis) {
   return kActionNone;
 }
 
+const char* CInputActionTable::ActionNameUtf8(int action) {
+  for (const NamedAction& entry : kActionNames) {
+    if (entry.action == action) return entry.nameUtf8;
+  }
+  return "";
+}
+
 int CInputActionTable::Load(std::string_view text) {
   Clear();
   const deffile::CTable table(text, 1, kInputSlotCount);

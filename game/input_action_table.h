@@ -22,6 +22,8 @@ class CInputActionTable {
   int ActionFor(int slot) const { return slot >= 0 && slot < kInputSlotCount ? m_actions[slot] : kActionNone; }
   // The action number of a Shift-JIS action name, 0 for an unknown name.
   static int ActionByName(std::string_view nameSjis);
+  // The action's name in UTF-8 ("決定"), "" for none.
+  static const char* ActionNameUtf8(int action);
 
  private:
   std::array<int, kInputSlotCount> m_actions;

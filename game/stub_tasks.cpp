@@ -37,23 +37,3 @@ int CYesNoStub::Open(int kind) {
                            (m_answer == 1 ? "yes" : "no") + " without a dialog (not built yet)");
   return 1;
 }
-
-CGameMainStub::CGameMainStub(ITaskHost& host, CTraceLog& trace)
-    : CGameTask(host, StubTaskName("CGameMain"), "CGameMain"), m_trace(trace) {}
-
-void CGameMainStub::Start() {
-  Note("the game main and its interpreter are not built yet");
-  CGameTask::Start();
-}
-
-bool CGameMainStub::IsRunning() const {
-  return list() != nullptr && !removeRequested;
-}
-
-void CGameMainStub::PlaySystemSound(std::string_view nameSjis) {
-  Note("sound " + sjis::ToUtf8(nameSjis) + " not played (no sound yet)");
-}
-
-void CGameMainStub::Note(std::string_view what) {
-  m_trace.Line("stub", "CGameMain: " + std::string(what));
-}

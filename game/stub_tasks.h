@@ -1,6 +1,6 @@
 #pragma once
-// Stand-ins for the parts of the game that are not built yet: the game main, the system
-// screens and the yes/no dialogs. Each does nothing but say in the trace that it is a stand-in,
+// Stand-ins for the parts of the game that are not built yet: the system screens and the
+// yes/no dialogs. Each does nothing but say in the trace that it is a stand-in,
 // so a run never passes one off as a working screen.
 #include <functional>
 #include <string>
@@ -8,7 +8,6 @@
 
 #include "engine/log/trace_log.h"
 #include "engine/task/game_task.h"
-#include "game/game_main_control.h"
 
 // A screen task that does nothing. The title stays until it is ended; the others end at their
 // first update, so the game behind them goes on.
@@ -55,37 +54,4 @@ class CYesNoStub {
   CTraceLog& m_trace;
   int m_answer = 0;
   int m_reply = 1;
-};
-
-class CGameMainStub final : public CGameTask, public IGameMainControl {
- public:
-  CGameMainStub(ITaskHost& host, CTraceLog& trace);
-
-  LRESULT OnMessage(HWND, UINT, WPARAM, LPARAM) override { return 0; }
-
-  void Start() override;
-  bool IsRunning() const override;
-  void Decide() override { Note("decide"); }
-  void Cancel() override { Note("cancel"); }
-  void StopAutoAndSkip() override { Note("stop auto and skip"); }
-  void SetSkipHeld(int on) override { Note(on ? "skip on (held)" : "skip off (released)"); }
-  void ToggleAuto() override { Note("toggle auto"); }
-  void ToggleSkip() override { Note("toggle skip"); }
-  void HideMessageWindow() override { Note("hide message window"); }
-  void QuickSave() override { Note("quick save"); }
-  void QuickLoad() override { Note("quick load"); }
-  void ReturnToTitle() override { Note("return to title"); }
-  void BackToPreviousChoice() override { Note("back to previous choice"); }
-  void ReplayVoice() override { Note("replay voice"); }
-  void PlaySystemSound(std::string_view nameSjis) override;
-  void SetDeactivated() override { Note("deactivated"); }
-  bool WheelEnabled() const override { return false; }
-  bool InputBlocked() const override { return false; }
-  void SaveOptions() override { Note("option.dat and kidoku.dat not written (no game state yet)"); }
-  void Finish() override { Note("finish"); }
-  void ReleaseResources() override { Note("release resources"); }
-
- private:
-  void Note(std::string_view what);
-  CTraceLog& m_trace;
 };

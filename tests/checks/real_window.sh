@@ -82,5 +82,5 @@ wait "$app_pid" || status=$?
 app_pid=""
 [ "$status" = 0 ] || fail "the game ended with status $status after SIGTERM"
 grep -q ' quit WM_QUIT$' "$work/trace.txt" || fail "SIGTERM did not arrive as WM_QUIT"
-grep -q ' stub CGameMain: option.dat' "$work/trace.txt" || fail "the end of the main loop was not reached"
+grep -q ' saved sys/option.dat' "$work/trace.txt" || fail "the end of the main loop was not reached"
 echo "real_window: OK (window on $DISPLAY equals the headless frame; click and SIGTERM reached the game)"

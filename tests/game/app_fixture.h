@@ -48,6 +48,11 @@ struct AppFixture {
     s << in.rdbuf();
     return s.str();
   }
+  // The install folder and the game main's state, as start-up makes them (without a run).
+  void Prepare() {
+    EXPECT_EQ(app->ReadInstallInfo(), 1);
+    app->gameMain().Prepare();
+  }
   // Runs the game for at most `frames` frames; returns the exit status.
   int Run(uint64_t frames) {
     app->SetFrameLimit(frames);

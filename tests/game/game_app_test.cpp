@@ -56,7 +56,7 @@ TEST(GameAppRun, EndsAfterItsFramesOnThePacersClockAndLetsGoOfTheMutex) {
   EXPECT_TRUE(Has(trace, "message-box ERROR: system2.lib がありません。\n")) << trace;
   // The end of a run by frames takes the road of a confirmed quit.
   EXPECT_TRUE(Has(trace, "30 frames limit reached\n")) << trace;
-  EXPECT_TRUE(Has(trace, "30 stub CGameMain: option.dat and kidoku.dat not written")) << trace;
+  EXPECT_TRUE(Has(trace, "30 saved sys/option.dat sys/kidoku.dat\n")) << trace;
   EXPECT_TRUE(Has(trace, "30 exit 0\n")) << trace;
 }
 
@@ -86,7 +86,7 @@ TEST(GameAppQuit, WmQuitEndsTheLoopTheSameWay) {
   EXPECT_EQ(f.Run(100), 0);
   const std::string trace = f.Trace();
   EXPECT_TRUE(Has(trace, "quit WM_QUIT\n")) << trace;
-  EXPECT_TRUE(Has(trace, "stub CGameMain: option.dat and kidoku.dat not written")) << trace;
+  EXPECT_TRUE(Has(trace, "saved sys/option.dat sys/kidoku.dat\n")) << trace;
   EXPECT_LT(f.window->frameCount(), 10u);
 }
 
@@ -145,13 +145,13 @@ TEST(GameAppInput, APressDropsInputTypedAheadButKeepsItsOwnRelease) {
   for (UINT m : {WM_LBUTTONUP, WM_KEYDOWN, WM_RBUTTONUP, WM_LBUTTONUP, WM_MOUSEMOVE, WM_KEYUP}) w.PostMessage({m, 0, 0});
   f.app->OnMessage(nullptr, WM_LBUTTONDOWN, 0, 0);
   EXPECT_EQ(Waiting(w), (std::vector<UINT>{WM_LBUTTONUP, WM_MOUSEMOVE, WM_KEYUP}));
-  EXPECT_FALSE(Has(f.Trace(), "decide"));  // actions act on the release
+  EXPECT_FALSE(Has(f.Trace(), "action 1"));  // actions act on the release
 
   // At the release itself everything typed ahead goes.
   for (UINT m : {WM_LBUTTONUP, WM_KEYDOWN, WM_RBUTTONUP}) w.PostMessage({m, 0, 0});
   f.app->OnMessage(nullptr, WM_LBUTTONUP, 0, 0);
   EXPECT_TRUE(Waiting(w).empty());
-  EXPECT_TRUE(Has(f.Trace(), "stub CGameMain: decide\n"));
+  EXPECT_TRUE(Has(f.Trace(), "action 1 決定"));
 
   // The right button keeps its own release; the middle button purges nothing.
   for (UINT m : {WM_LBUTTONUP, WM_RBUTTONUP, WM_RBUTTONUP}) w.PostMessage({m, 0, 0});
@@ -167,23 +167,42 @@ TEST(GameAppInput, AClickTheLaggingGameReadsLateStillActs) {
   AppFixture f("3 click left 100 100\n");
   f.app->inputActions().Assign(kInputLeftButton, kActionDecide);
   EXPECT_EQ(f.Run(12), 0);
-  EXPECT_TRUE(Has(f.Trace(), "stub CGameMain: decide\n")) << f.Trace();
+  EXPECT_TRUE(Has(f.Trace(), " action 1 決定\n")) << f.Trace();
   EXPECT_EQ(f.app->mouse().leftHeld(), 0);
   EXPECT_FALSE(f.window->captured());
 }
 
 TEST(GameAppActions, ActionsActOnReleaseExceptSkipWhileHeld) {
   AppFixture f;
+  f.Prepare();
   std::string before = f.Trace();
   EXPECT_EQ(f.app->DoAction(kActionQuickSave, 1), 0);
   EXPECT_EQ(f.Trace(), before);
 
+  const COptionBlock& options = f.app->gameMain().options();
   EXPECT_EQ(f.app->DoAction(kActionSkipHeld, 1), 0);
-  EXPECT_TRUE(Has(f.Trace(), "skip on (held)"));
+  EXPECT_EQ(options[COptionBlock::kSkip], 1);
   EXPECT_EQ(f.app->DoAction(kActionSkipHeld, 0), 0);
-  EXPECT_TRUE(Has(f.Trace(), "skip off (released)"));
+  EXPECT_EQ(options[COptionBlock::kSkip], 0);
   EXPECT_EQ(f.app->DoAction(kActionCancel, 0), 1);
-  EXPECT_TRUE(Has(f.Trace(), "stub CGameMain: cancel\n"));
+  EXPECT_TRUE(Has(f.Trace(), "action 3 取消 (no game running)\n"));
+
+  // Auto and skip toggle only in a running game.
+  EXPECT_EQ(f.app->DoAction(kActionAuto, 0), 1);
+  EXPECT_EQ(options[COptionBlock::kAuto], 0);
+  f.app->gameMain().Start();
+  EXPECT_EQ(f.app->DoAction(kActionAuto, 0), 1);
+  EXPECT_EQ(options[COptionBlock::kAuto], 1);
+  EXPECT_EQ(f.app->DoAction(kActionSkip, 0), 1);
+  EXPECT_EQ(options[COptionBlock::kSkip], 1);
+  // Hiding the message window ends both.
+  EXPECT_EQ(f.app->DoAction(kActionHideWindow, 0), 1);
+  EXPECT_EQ(options[COptionBlock::kAuto], 0);
+  EXPECT_EQ(options[COptionBlock::kSkip], 0);
+  EXPECT_EQ(f.app->gameMain().task()->interpreter().windowsHidden, 1);
+  // The next decide shows the windows again.
+  EXPECT_EQ(f.app->DoAction(kActionDecide, 0), 1);
+  EXPECT_EQ(f.app->gameMain().task()->interpreter().windowsHidden, 0);
 }
 
 TEST(GameAppActions, GameOnlyActionsWaitForTheGameMain) {
@@ -193,6 +212,7 @@ TEST(GameAppActions, GameOnlyActionsWaitForTheGameMain) {
   EXPECT_EQ(f.app->saveLoad().opened(), 0);
 
   // Running (started as at start-up): the stand-in screens open through their owners.
+  f.Prepare();
   f.app->gameMain().Start();
   ASSERT_TRUE(f.app->gameMain().IsRunning());
   const struct {
