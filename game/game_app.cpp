@@ -45,6 +45,7 @@ CGameApp::~CGameApp() {
 }
 
 int CGameApp::CheckSingleInstance() {
+  if (m_instanceMutex.held()) return 1;
   const std::string title = SJ(kTitleUtf8);
   // The install menu first: while it runs, its message wins even over a running game.
   if (CNamedMutex::IsHeld(kMenuMutexName)) {
@@ -52,7 +53,7 @@ int CGameApp::CheckSingleInstance() {
     return 0;
   }
   if (CNamedMutex::IsHeld(kAppMutexName) || !m_instanceMutex.Create(kAppMutexName)) {
-    if (m_instanceMutex.held() || !CNamedMutex::IsHeld(kAppMutexName)) {
+    if (!CNamedMutex::IsHeld(kAppMutexName)) {
       // Not another game: the lock folder cannot be used. Go on without the guard.
       std::fprintf(stderr, "kagero_ex_app: the single-instance lock cannot be taken (lock folder '%s'); going on\n",
                    CNamedMutex::LockDirectory().c_str());
@@ -201,13 +202,12 @@ int CGameApp::CopyToClipboard(std::string_view textSjis) {
   return window().platform().SetClipboardText(textSjis) ? 0 : -2;
 }
 
-void CGameApp::RouteButton(UINT message, int inputCode, int pressed, UINT ownRelease) {
+void CGameApp::RouteButton(int inputCode, int pressed, UINT ownRelease) {
   // Clicks and keys typed ahead while the game was busy are dropped. At a press, the release
   // of this same click is kept: actions act on the release, and dropping it would lose the
   // click and leave the mouse captured.
   IPlatformWindow& platform = window().platform();
   platform.RemoveMessages({WM_KEYDOWN, WM_LBUTTONUP, WM_RBUTTONUP}, pressed ? ownRelease : 0);
-  (void)message;
   DoInput(inputCode, pressed);
 }
 
@@ -266,16 +266,16 @@ LRESULT CGameApp::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
           return 0;
       }
     case WM_LBUTTONDOWN:
-      RouteButton(message, kInputLeftButton, 1, WM_LBUTTONUP);
+      RouteButton(kInputLeftButton, 1, WM_LBUTTONUP);
       return 0;
     case WM_LBUTTONUP:
-      RouteButton(message, kInputLeftButton, 0, 0);
+      RouteButton(kInputLeftButton, 0, 0);
       return 0;
     case WM_RBUTTONDOWN:
-      RouteButton(message, kInputRightButton, 1, WM_RBUTTONUP);
+      RouteButton(kInputRightButton, 1, WM_RBUTTONUP);
       return 0;
     case WM_RBUTTONUP:
-      RouteButton(message, kInputRightButton, 0, 0);
+      RouteButton(kInputRightButton, 0, 0);
       return 0;
     case WM_MBUTTONDOWN:
       DoInput(kInputDelete, 1);

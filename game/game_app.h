@@ -82,7 +82,7 @@ class CGameApp final : public CQDKApp {
   void PointControllerAtHideKey();
   void Shutdown();
   // The mouse-button half of the routing, with the purge of input typed ahead.
-  void RouteButton(UINT message, int inputCode, int pressed, UINT ownRelease);
+  void RouteButton(int inputCode, int pressed, UINT ownRelease);
 
   Settings m_settings;
   CTracingMessageBox m_tracedBox;
