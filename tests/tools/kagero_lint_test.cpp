@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
+#include "tools/common/image_files.h"
 #include "tools/common/lint_fixed_names.h"
 
 namespace fs = std::filesystem;
@@ -48,15 +50,32 @@ void WriteFile(const fs::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary) << bytes;
 }
 
+// A 24-bit picture of the given size, as the game reads them.
+std::string Picture(int width = 16, int height = 16) {
+  imagefiles::BmpSpec spec;
+  spec.width = width;
+  spec.height = height;
+  spec.pixel = [](int x, int y) { return 0xFF000000u | uint32_t((x + y) & 0xFF); };
+  return imagefiles::MakeBmp(spec);
+}
+
 // A game that passes: every name the program asks for, minimal tables, one short script.
 // Sources are UTF-8 with LF, as authors write them; kagero_arc turns them into Shift-JIS.
 class MiniGame {
  public:
   MiniGame() {
     const char* folders[] = {"script", "gra", "snd", "data", "system"};
+    std::map<std::string, std::pair<int, int>> sizes;  // pictures: at least 16 x 16, or what the program cuts
+    for (const LintFixedName& n : FixedResourceNames())
+      if (n.place == LintPlace::kImage) sizes[n.name] = {std::max(16, n.width), std::max(16, n.height)};
+    for (const LintFixedRegion& r : FixedRegions()) {
+      auto& s = sizes[r.picture];
+      s = {std::max(s.first, r.x + r.w), std::max(s.second, r.y + r.h)};
+    }
     for (const LintFixedName& n : FixedResourceNames()) {
       if (n.place == LintPlace::kMovie) continue;
-      files[std::string(folders[static_cast<int>(n.place)]) + "/" + sjis::ToUtf8(n.name)] = "x";
+      std::string& file = files[std::string(folders[static_cast<int>(n.place)]) + "/" + sjis::ToUtf8(n.name)];
+      file = n.place == LintPlace::kImage ? Picture(sizes[n.name].first, sizes[n.name].second) : "x";
     }
     for (const char* table : {"省略.csv", "name.csv", "iconlist.csv", "サウンドリスト.csv"})
       files[std::string("data/") + table] = "見出し\n";
@@ -71,8 +90,8 @@ class MiniGame {
       files[std::string("system/") + lib] = "ボタン定義,1\n1,ボタン,0,0,10,10,0,0,0,0,0,0,0,0\n";
     files["system/system1.lib"] = SystemButtons("sys.bmp");
     files["system/system2.lib"] = "入力,動作\n左クリック,決定\n";
-    files["gra/bg.bmp"] = "x";
-    files["gra/sys.bmp"] = "x";
+    files["gra/bg.bmp"] = Picture();
+    files["gra/sys.bmp"] = Picture();
     files["script/main.txt"] = "[開始]\n<ImageLoad 0,bg.bmp,0,0>\n文<KW>\n<Jump 開始>\n";
   }
 
@@ -100,11 +119,24 @@ class MiniGame {
                  {"dat.arc", "data", "--text-crlf"}, {"system.arc", "system", "--system --text-crlf"}};
     for (const auto& p : packs) {
       fs::create_directories(src / p.folder);
-      ToolRun r = Shell(Bin("kagero_arc") + " create " + Quote((game / p.arc).string()) + " " + p.options + " " +
-                    Quote((src / p.folder).string() + "/"));
-      EXPECT_EQ(r.status, 0) << p.arc;
+      // Most cases change one folder: the others come from archives packed before.
+      std::string key = p.arc;
+      for (const auto& [name, bytes] : files)
+        if (name.rfind(std::string(p.folder) + "/", 0) == 0) key += "\n" + name + "\n" + bytes;
+      const fs::path cached = PackCache().path() / (std::to_string(std::hash<std::string>()(key)) + p.arc);
+      if (!fs::exists(cached)) {
+        ToolRun r = Shell(Bin("kagero_arc") + " create " + Quote(cached.string()) + " " + p.options + " " +
+                          Quote((src / p.folder).string() + "/"));
+        EXPECT_EQ(r.status, 0) << p.arc;
+      }
+      fs::copy_file(cached, game / p.arc);
     }
     return game;
+  }
+
+  static TempDir& PackCache() {
+    static TempDir cache;
+    return cache;
   }
 
   ToolRun Lint() { return Shell(Bin("kagero_lint") + " --game " + Quote(Pack().string())); }
@@ -122,8 +154,8 @@ TEST(KageroLint, AGameWithEverythingPasses) {
       "<If 開始,(g_extra>=1),|,(g_scene_mode=0)>\n<TarotAdd 0,tarot_l01.bmp,1,開始>\n";
   g.files["script/sub.txt"] = "[頭]\n<Return>\n";
   g.movies["op.mpg"] = "movie";
-  for (const char* flake : {"雪.bmp", "雪2.bmp", "雪3.bmp"}) g.files[std::string("gra/") + flake] = "x";
-  for (const char* p : {"tarot_l01.bmp", "tarot_r01.bmp", "tarot_s01.bmp", "heart.bmp"}) g.files[std::string("gra/") + p] = "x";
+  for (const char* flake : {"雪.bmp", "雪2.bmp", "雪3.bmp"}) g.files[std::string("gra/") + flake] = Picture();
+  for (const char* p : {"tarot_l01.bmp", "tarot_r01.bmp", "tarot_s01.bmp", "heart.bmp"}) g.files[std::string("gra/") + p] = Picture();
   g.files["data/iconlist.csv"] = "番号,名前,画像\n1,ハート,heart.bmp\n";
   ToolRun r = g.Lint();
   EXPECT_EQ(r.status, 0) << r.out;
@@ -170,6 +202,12 @@ TEST(KageroLint, ReportsEachGapWhereItWasNamed) {
        "system4.lib:2: the row has 6 fields, its reader needs 14 (number, name, x, y, width, height, then four source "
        "positions)"},
       {"system/system2.lib", "入力,動作\n左クリック,けってい\n", "system2.lib:2: input slot 0: no action is called けってい"},
+      {"gra/bg.bmp", "not a picture", "gra.arc: picture bg.bmp cannot be decoded (not a BMP the game reads)"},
+      {"gra/message_idle.bmp", Picture(20, 17),
+       "engine: picture message_idle.bmp is 20 x 17, the program needs at least 32 x 17 (click-wait icon: two 16 x 17 "
+       "frames side by side)"},
+      {"system/system4.lib", "ボタン定義,8\n1,はじめから,0,0,10,10,0,0,10,0,0,0,-1,0\n",
+       "system4.lib:2: record 1 hover image: 10 x 10 at (10, 0) lies outside top_parts.bmp (16 x 16)"},
       {"", "gra/title01.bmp", "engine: picture title01.bmp is not in gra.arc (title screen: title picture)"},
       {"", "data/highlight.csv", "engine: table highlight.csv is not in dat.arc (pictures kept out of save thumbnails, read when a game starts)"},
   };

@@ -7,7 +7,9 @@ namespace {
 std::vector<LintFixedName> MakeNames() {
   using P = LintPlace;
   std::vector<LintFixedName> v;
-  auto add = [&](P place, const char* utf8, const char* reason) { v.push_back({place, SJ(utf8), reason}); };
+  auto add = [&](P place, const char* utf8, const char* reason, int w = 0, int h = 0) {
+    v.push_back({place, SJ(utf8), reason, w, h});
+  };
   add(P::kScript, "main.txt", "a new game starts here");
 
   add(P::kData, "variable.csv", "script variables, read when a game starts");
@@ -37,15 +39,15 @@ std::vector<LintFixedName> MakeNames() {
   add(P::kImage, "main_sys02.bmp", "message window frame");
   add(P::kImage, "main_sys03.bmp", "novel mode frame");
   add(P::kImage, "name_chip.bmp", "speaker name plates");
-  add(P::kImage, "message_idle.bmp", "click-wait icon");
-  add(P::kImage, "choice.bmp", "choice plates");
+  add(P::kImage, "message_idle.bmp", "click-wait icon: two 16 x 17 frames side by side", 32, 17);
+  add(P::kImage, "choice.bmp", "choice plates: normal, highlighted, held, 576 x 40 each", 1728, 40);
   add(P::kImage, "backlog.bmp", "backlog scroll bar");
-  add(P::kImage, "save.bmp", "save screen background");
-  add(P::kImage, "load.bmp", "load screen background");
+  add(P::kImage, "save.bmp", "save screen background", 800, 600);
+  add(P::kImage, "load.bmp", "load screen background", 800, 600);
   add(P::kImage, "SaveLoadパーツ.bmp", "save/load screen parts");
   add(P::kImage, "main_textsys.bmp", "config screen background");
   add(P::kImage, "textsys_p.bmp", "config screen parts");
-  add(P::kImage, "dialog_item.bmp", "confirmation dialog buttons");
+  add(P::kImage, "dialog_item.bmp", "confirmation dialog buttons", 192, 40);
   add(P::kImage, "dlg_end.bmp", "confirmation dialog: quit");
   add(P::kImage, "dlg_title.bmp", "confirmation dialog: back to the title");
   add(P::kImage, "dlg_scene.bmp", "confirmation dialog panel, kind 3");
@@ -64,9 +66,9 @@ std::vector<LintFixedName> MakeNames() {
   add(P::kImage, "sound_parts.bmp", "gallery: music page parts");
   for (int i = 1; i <= 7; ++i) {
     v.push_back({P::kImage, SJ("ＣＧサムネイル") + std::to_string(i) + ".bmp",
-                 "gallery: thumbnails of picture page " + std::to_string(i)});
+                 "gallery: thumbnails of picture page " + std::to_string(i), 576, 324});
     v.push_back({P::kImage, SJ("回想サムネイル") + std::to_string(i) + ".bmp",
-                 "gallery: thumbnails of scene page " + std::to_string(i)});
+                 "gallery: thumbnails of scene page " + std::to_string(i), 576, 324});
   }
 
   add(P::kSound, "title.ogg", "title screen music");
@@ -82,6 +84,17 @@ std::vector<LintFixedName> MakeNames() {
 const std::vector<LintFixedName>& FixedResourceNames() {
   static const std::vector<LintFixedName> names = MakeNames();
   return names;
+}
+
+const std::vector<LintFixedRegion>& FixedRegions() {
+  static const std::vector<LintFixedRegion> regions = {
+      {"textsys_p.bmp", 0, 126, 72, 12, "config screen: speed bar steps (normal, hover, held)"},
+      {"textsys_p.bmp", 0, 222, 72, 12, "config screen: level bar steps (normal, hover, held)"},
+      {"view_cgpatrs.bmp", 0, 147, 288, 108, "gallery: thumbnail frame and highlight"},
+      {"view_cgpatrs.bmp", 0, 255, 144, 108, "gallery: frame of an empty place"},
+      {"sound_parts.bmp", 0, 210, 160, 13, "gallery: play time digits 0 to 9"},
+  };
+  return regions;
 }
 
 const std::vector<LintFixedVariable>& FixedVariables() {

@@ -11,10 +11,20 @@ struct LintFixedName {
   LintPlace place;
   std::string name;    // Shift-JIS
   std::string reason;  // UTF-8: which part of the program asks for it
+  // Pictures the program cuts fixed regions out of: the size it needs at least (0: any).
+  int width = 0, height = 0;
 };
 
 // Every name the program asks for whatever the game's files say, each with its reason.
 const std::vector<LintFixedName>& FixedResourceNames();
+
+// Regions the program copies out of a picture at fixed places.
+struct LintFixedRegion {
+  std::string picture;  // Shift-JIS
+  int x, y, w, h;
+  std::string reason;  // UTF-8
+};
+const std::vector<LintFixedRegion>& FixedRegions();
 
 struct LintFixedVariable {
   std::string name;  // Shift-JIS

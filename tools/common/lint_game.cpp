@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/graphics/dib.h"
 #include "platform/sjis.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+constexpr int CResourceIndexImage = 1;
 const char* const kArchiveFiles[5] = {"msg.arc", "gra.arc", "snd.arc", "dat.arc", "system.arc"};
 
 // Variable names are compared on their first 32 bytes without regard to ASCII case.
@@ -25,6 +27,7 @@ int CGameLint::Run(const std::string& folder) {
   m_folder = folder;
   OpenArchives(folder);
   CheckFixedNames();
+  CheckFixedRegions();
   ReadVariables();
   CheckFixedVariables();
 
@@ -40,8 +43,23 @@ int CGameLint::Run(const std::string& folder) {
     CheckGalleryPage("scene_sum" + std::to_string(i) + ".csv", true);
   }
 
-  for (const char* table : {"system3-1.lib", "system4.lib", "system5-1.lib", "system5-2.lib", "system6-4.lib"})
-    CheckButtonTable(table);
+  // Each screen copies its buttons' images out of its own parts picture.
+  auto records = [](const char* parts, int first, int last) {
+    return [parts, first, last](int r) { return r >= first && r <= last ? ButtonUse{SJ(parts)} : ButtonUse{}; };
+  };
+  CheckButtonTable("system3-1.lib", records("textsys_p.bmp", 1, 20));
+  CheckButtonTable("system4.lib", records("top_parts.bmp", 1, 8));
+  CheckButtonTable("system5-1.lib", [](int r) {
+    // Records 1 to 8 are the slots' places; 17 is the empty-slot picture.
+    if (r >= 9 && r <= 16) return ButtonUse{SJ("SaveLoadパーツ.bmp")};
+    return r == 17 ? ButtonUse{SJ("SaveLoadパーツ.bmp"), 1} : ButtonUse{};
+  });
+  CheckButtonTable("system5-2.lib", [](int) { return ButtonUse{}; });
+  CheckButtonTable("system6-4.lib", [](int r) {
+    if (r >= 1 && r <= 20) return ButtonUse{"view_cgpatrs.bmp"};
+    if (r >= 21 && r <= 40) return ButtonUse{"sound_parts.bmp"};
+    return r == 55 ? ButtonUse{"sound_parts.bmp", 1} : ButtonUse{};
+  });
   CheckSystemButtons();
   CheckInputActions();
 
@@ -71,10 +89,21 @@ void CGameLint::OpenArchives(const std::string& folder) {
     // Every entry must decode: a damaged one fails in the game only when it is first shown.
     std::vector<uint8_t> data;
     for (const CArcReader::Record* r : arc.Entries()) {
+      const std::string& name = r->entry.name;
       data.assign(r->entry.unpacked, 0);
-      if (!arc.Read(r->entry.name, data.data(), data.size()))
-        Report({kArchiveFiles[i], 0}, "entry " + sjis::ToUtf8(r->entry.name) +
-                                          " is damaged: " + sjis::ToUtf8(arc.lastError()));
+      if (!arc.Read(name, data.data(), data.size())) {
+        Report({kArchiveFiles[i], 0}, "entry " + sjis::ToUtf8(name) + " is damaged: " + sjis::ToUtf8(arc.lastError()));
+        continue;
+      }
+      const bool png = deffile::HasExtension(name, "png");
+      if (i != CResourceIndexImage || !(png || deffile::HasExtension(name, "bmp"))) continue;
+      CDIB dib;
+      const int code = dib.Decode(data.data(), data.size(), png ? 0 : 1);
+      if (code != kDibOk)
+        Report({kArchiveFiles[i], 0}, "picture " + sjis::ToUtf8(name) + " cannot be decoded (" +
+                                          (png ? "not a PNG the game reads" : "not a BMP the game reads") + ")");
+      else
+        m_pictureSizes[arc::FoldName(name)] = {dib.width(), dib.height()};
     }
   }
 }
@@ -122,7 +151,36 @@ void CGameLint::Report(const Where& where, std::string what) {
 }
 
 void CGameLint::CheckFixedNames() {
-  for (const LintFixedName& n : FixedResourceNames()) Need(n.place, n.name, {"engine", 0}, n.reason);
+  for (const LintFixedName& n : FixedResourceNames()) {
+    Need(n.place, n.name, {"engine", 0}, n.reason);
+    int w = 0, h = 0;
+    if (n.width > 0 && PictureSize(n.name, w, h) && (w < n.width || h < n.height))
+      Report({"engine", 0}, "picture " + sjis::ToUtf8(n.name) + " is " + std::to_string(w) + " x " + std::to_string(h) +
+                                ", the program needs at least " + std::to_string(n.width) + " x " +
+                                std::to_string(n.height) + " (" + n.reason + ")");
+  }
+}
+
+void CGameLint::CheckFixedRegions() {
+  for (const LintFixedRegion& r : FixedRegions()) NeedRegion(r.picture, r.x, r.y, r.w, r.h, {"engine", 0}, r.reason);
+}
+
+bool CGameLint::PictureSize(std::string_view name, int& width, int& height) const {
+  auto it = m_pictureSizes.find(arc::FoldName(name));
+  if (it == m_pictureSizes.end()) return false;
+  width = it->second.first;
+  height = it->second.second;
+  return true;
+}
+
+void CGameLint::NeedRegion(std::string_view picture, int x, int y, int w, int h, const Where& where,
+                           std::string_view why) {
+  int pw = 0, ph = 0;
+  if (picture.empty() || w <= 0 || h <= 0 || !PictureSize(picture, pw, ph)) return;
+  if (x >= 0 && y >= 0 && int64_t(x) + w <= pw && int64_t(y) + h <= ph) return;
+  Report(where, std::string(why) + ": " + std::to_string(w) + " x " + std::to_string(h) + " at (" + std::to_string(x) +
+                    ", " + std::to_string(y) + ") lies outside " + sjis::ToUtf8(picture) + " (" + std::to_string(pw) +
+                    " x " + std::to_string(ph) + ")");
 }
 
 void CGameLint::ReadVariables() {

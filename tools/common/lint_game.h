@@ -4,6 +4,7 @@
 // archives (or the movie folder) lack, jumps to labels that do not exist, table rows without the
 // columns their reader needs, and archives or entries that cannot be read.
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -48,6 +49,11 @@ class CGameLint {
   void Report(const Where& where, std::string what);
 
   void CheckFixedNames();
+  void CheckFixedRegions();
+  // The decoded size of a picture of the image archive; false when it is absent or undecodable.
+  bool PictureSize(std::string_view name, int& width, int& height) const;
+  // A w x h region at (x, y) that the program copies out of a picture must lie inside it.
+  void NeedRegion(std::string_view picture, int x, int y, int w, int h, const Where& where, std::string_view why);
   void ReadVariables();
   void CheckFixedVariables();
   bool IsVariable(std::string_view name) const;
@@ -69,7 +75,12 @@ class CGameLint {
                    std::string_view what);
 
   // Definition files of the system archive.
-  void CheckButtonTable(std::string_view name);
+  // Which of a record's images a screen copies, and from which picture.
+  struct ButtonUse {
+    std::string parts;  // Shift-JIS; empty: the record's images are not drawn
+    int states = 4;     // 4: normal, hover, pressed, disabled; 1: the normal image only
+  };
+  void CheckButtonTable(std::string_view name, const std::function<ButtonUse(int record)>& use);
   void CheckSystemButtons();
   void CheckInputActions();
 
@@ -87,6 +98,7 @@ class CGameLint {
   std::array<CArcReader, 5> m_archives;
   std::array<bool, 5> m_opened{};
   std::vector<LintFinding> m_findings;
+  std::map<std::string, std::pair<int, int>> m_pictureSizes;  // by folded entry name
 
   // Case-folded names (first 32 bytes) of the declared variables.
   std::set<std::string> m_numericVariables;

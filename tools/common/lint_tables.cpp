@@ -168,12 +168,23 @@ void CGameLint::CheckGalleryPage(std::string_view name, bool scenes) {
   }
 }
 
-void CGameLint::CheckButtonTable(std::string_view name) {
+void CGameLint::CheckButtonTable(std::string_view name, const std::function<ButtonUse(int record)>& use) {
   deffile::CTable t;
   std::string text;
   if (!ReadTable(name, 1, 99, t, text)) return;
-  for (size_t r = 0; r < t.rows(); ++r)
-    NeedColumns(t, r, 14, name, 1, "number, name, x, y, width, height, then four source positions");
+  static const char* const kStates[] = {"normal", "hover", "pressed", "disabled"};
+  for (size_t r = 0; r < t.rows(); ++r) {
+    if (!NeedColumns(t, r, 14, name, 1, "number, name, x, y, width, height, then four source positions")) continue;
+    const int record = static_cast<int>(r) + 1;
+    const ButtonUse u = use(record);
+    const int w = t.FieldInt(r, 4), h = t.FieldInt(r, 5);
+    for (int s = 0; s < u.states; ++s) {
+      const int sx = t.FieldInt(r, 6 + 2 * s), sy = t.FieldInt(r, 7 + 2 * s);
+      if (sx == -1) continue;  // draws nothing
+      NeedRegion(u.parts, sx, sy, w, h, {std::string(name), record + 1},
+                 "record " + std::to_string(record) + " " + kStates[s] + " image");
+    }
+  }
 }
 
 void CGameLint::CheckSystemButtons() {
@@ -184,11 +195,11 @@ void CGameLint::CheckSystemButtons() {
   auto lineOf = [](size_t r) { return static_cast<int>(r) + 3; };
   const std::string imagesEnd = SJ("□画像定義終了"), entriesEnd = SJ("□定義終了"), none = SJ("×");
   size_t r = 0;
-  std::vector<bool> images;  // per image line: a picture is named
+  std::vector<std::string> images;  // per image line: the picture, empty for none
   for (; r < t.rows() && !StartsWith(t.Field(r, 0), imagesEnd); ++r) {
     std::string_view file = t.Field(r, 1);
     const bool named = !file.empty() && file != none;
-    images.push_back(named);
+    images.push_back(named ? std::string(file) : std::string());
     if (named) Need(LintPlace::kImage, file, {name, lineOf(r)}, "system button image " + std::to_string(images.size() - 1));
   }
   if (r >= t.rows()) {
@@ -208,8 +219,13 @@ void CGameLint::CheckSystemButtons() {
       if (row >= t.rows()) break;
       if (!NeedColumns(t, row, 8, name, 2, "unused, image, x, y, source x, source y, width, height")) continue;
       const int image = t.FieldInt(row, 1);
-      if (image < 0 || static_cast<size_t>(image) >= images.size() || !images[image])
+      const int w = t.FieldInt(row, 6), h = t.FieldInt(row, 7);
+      if (w <= 0 || h <= 0) continue;  // an empty state draws nothing
+      if (image < 0 || static_cast<size_t>(image) >= images.size() || images[image].empty())
         Report({name, lineOf(row)}, "image " + std::to_string(image) + " is not one of the pictures listed above");
+      else
+        NeedRegion(images[image], t.FieldInt(row, 4), t.FieldInt(row, 5), w, h, {name, lineOf(row)},
+                   "state " + std::to_string(s - 1) + " of " + Utf8(t.Field(r, 2)));
     }
     r += 6;
   }
