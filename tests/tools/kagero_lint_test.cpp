@@ -185,6 +185,8 @@ TEST(KageroLint, ReportsEachGapWhereItWasNamed) {
        "main.txt:2: picture tarot_r04.bmp is not in gra.arc (TarotAdd card 4)"},
       {"script/main.txt", "[開始]\n<EasyLeaf ON>\n", "main.txt:2: picture chaha00.bmp is not in gra.arc (EasyLeaf standard leaves)"},
       {"script/main.txt", "<WinOn>\n<KW", "main.txt:2: a command or label is not closed before the end of the file; nothing after it runs"},
+      {"script/main.txt", "[開始]\n<SltAdd 0,開始," + std::string(40, 'a') + "「とても長い選択肢の文」>\n",
+       "main.txt:2: SltAdd: the choice text is 64 bytes; at most 63 are shown"},
       {"data/省略.csv", "短縮名,説明,画像,部品画像,部品X,部品Y\nひより,通常,ch_nai.bmp,,0,0\n",
        "省略.csv:2: picture ch_nai.bmp is not in gra.arc (picture of short name ひより)"},
       {"data/name.csv", "名前\nひより,0,0\n",

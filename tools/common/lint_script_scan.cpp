@@ -128,6 +128,7 @@ LintScript ScanScript(std::string_view text) {
       if (c == '<') {
         LintCommand cmd;
         cmd.line = line;
+        cmd.bytes = k - i + 1;
         SplitCommand(body, cmd);
         out.commands.push_back(std::move(cmd));
       } else if (k + 1 < text.size()) {  // a label whose "]" ends the file is never entered

@@ -7,6 +7,7 @@
 
 struct LintCommand {
   int line = 0;
+  size_t bytes = 0;  // the whole segment, "<" and ">" included
   std::string name;
   std::vector<std::string> args;
   // The argument, or empty when the command has fewer (as the interpreter sees it).

@@ -23,6 +23,9 @@ std::string Fold(std::string_view s, size_t max) {
   return f;
 }
 
+// Limits of the interpreter: longer texts are cut.
+constexpr size_t kMaxCommand = 259, kMaxLabel = 63, kMaxChoiceText = 63;
+
 // Every command the interpreter knows; any other name is ignored when the script runs.
 const char* const kCommands[] = {
     "Jump", "JumpR", "Return", "JumpClear", "If", "Mov", "Add", "Sub", "Mul", "Div", "Mod", "Inc", "Dec", "Rnd",
@@ -109,7 +112,16 @@ void CGameLint::CheckScript(const std::string& file, const LintScript& script) {
                                                   std::to_string(script.labels[j].line) + "; jumps go there");
         break;
       }
-  for (const LintCommand& cmd : script.commands) CheckCommand(file, script, cmd);
+  for (const LintLabel& l : script.labels)
+    if (l.name.size() > kMaxLabel)
+      Report({file, l.line}, "label [" + Utf8(l.name) + "] is " + std::to_string(l.name.size()) +
+                                 " bytes; jumps compare at most " + std::to_string(kMaxLabel));
+  for (const LintCommand& cmd : script.commands) {
+    if (cmd.bytes > kMaxCommand)
+      Report({file, cmd.line}, Utf8(cmd.name) + ": the command is " + std::to_string(cmd.bytes) +
+                                   " bytes; the interpreter takes at most " + std::to_string(kMaxCommand));
+    CheckCommand(file, script, cmd);
+  }
 }
 
 void CGameLint::NeedLabel(const std::string& file, const LintScript& script, std::string_view targetFile,
@@ -218,6 +230,10 @@ void CGameLint::CheckCommand(const std::string& file, const LintScript& script, 
     for (size_t i = withFile ? 2 : 1; i < cmd.args.size(); ++i)
       if (!cmd.args[i].empty() && cmd.args[i][0] != '|') CheckCondition(cmd.args[i], at, label);
   } else if (is("SltAdd")) {
+    const std::string& shown = cmd.Arg(cmd.args.size() >= 4 ? 3 : 2);
+    if (shown.size() > kMaxChoiceText)
+      Report(at, "SltAdd: the choice text is " + std::to_string(shown.size()) + " bytes; at most " +
+                     std::to_string(kMaxChoiceText) + " are shown");
     if (cmd.args.size() >= 4)
       NeedLabel(file, script, cmd.Arg(1), cmd.Arg(2), at, label);
     else
