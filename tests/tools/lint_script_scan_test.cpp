@@ -31,27 +31,15 @@ TEST(LintScriptScan, CommandsLabelsAndLines) {
   EXPECT_TRUE(s.unterminatedLines.empty());
 }
 
-TEST(LintScriptScan, EdgesOfTheText) {
-  struct Case {
-    std::string text;
-    size_t commands, labels, unterminated;
-  } cases[] = {
-      {"<KW >", 1, 0, 0},                  // one empty argument, see below
-      {"[end]", 0, 0, 0},                  // a label whose "]" ends the file is never entered
-      {"<KW", 0, 0, 1},                    // not closed
-      {"[open\r\n<KW>", 0, 0, 1},          // a label runs to the next "]"
-      {"/* never closed <KW>", 0, 0, 0},   // a block comment runs to the end
-      {std::string("<KW>\0<KW>", 9), 1, 0, 0},  // scanning stops at a zero byte
-      {"\x82", 0, 0, 0},                   // a lead byte at the very end
-      {"<Mov a,\x82>", 0, 0, 1},           // the lead byte takes the ">" as its second byte
-  };
-  for (const Case& c : cases) {
-    LintScript s = ScanScript(c.text);
-    EXPECT_EQ(s.commands.size(), c.commands) << c.text;
-    EXPECT_EQ(s.labels.size(), c.labels) << c.text;
-    EXPECT_EQ(s.unterminatedLines.size(), c.unterminated) << c.text;
-  }
-  EXPECT_EQ(ScanScript("<KW >").commands[0].args, std::vector<std::string>{""});
+TEST(LintScriptScan, OpenItemsAndTheEndOfTheText) {
+  // The line of a command, label or comment left open.
+  EXPECT_EQ(ScanScript("<KW>\r\n\r\n<Mov a,1").unterminatedLines, std::vector<int>{3});
+  EXPECT_EQ(ScanScript("<KW>\r\n/* open").unterminatedLines, std::vector<int>{2});
+  // A lead byte at the very end, and a zero byte, end the scan without reading past the text.
+  EXPECT_TRUE(ScanScript("\x82").commands.empty());
+  EXPECT_EQ(ScanScript(std::string("<KW>\0<KW>", 9)).commands.size(), 1u);
+  // "<KW >" has one empty argument, as the interpreter sees it.
+  EXPECT_EQ(ScanScript("<KW >").commands.at(0).args, std::vector<std::string>{""});
 }
 
 }  // namespace

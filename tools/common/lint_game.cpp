@@ -189,6 +189,7 @@ void CGameLint::ReadVariables() {
   const std::string name = "variable.csv";
   if (!ReadTable(name, 1, 1 << 20, table, text)) return;
   m_haveVariables = true;
+  m_variableCsv = text;
   for (size_t r = 0; r < table.rows(); ++r) {
     const bool isString = VariableKey(table.Field(r, 0)) == "str";
     if (!NeedColumns(table, r, isString ? 3 : 5, name, 1,

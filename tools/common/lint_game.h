@@ -104,6 +104,7 @@ class CGameLint {
   std::set<std::string> m_numericVariables;
   std::set<std::string> m_stringVariables;
   bool m_haveVariables = false;
+  std::string m_variableCsv;  // the table's text, for the script checks
   std::set<std::string> m_abbreviations;  // compared exactly, as the Image command does
   bool m_haveAbbreviations = false;
   std::set<std::string> m_icons;

@@ -7,7 +7,6 @@
 
 struct LintCommand {
   int line = 0;
-  size_t bytes = 0;  // the whole segment, "<" and ">" included
   std::string name;
   std::vector<std::string> args;
   // The argument, or empty when the command has fewer (as the interpreter sees it).
@@ -22,10 +21,10 @@ struct LintLabel {
 struct LintScript {
   std::vector<LintCommand> commands;
   std::vector<LintLabel> labels;
-  // Commands or labels left open at the end of the text (no closing ">" or "]").
+  // Where a command, label or block comment is left open (no closing ">", "]" or "*/").
   std::vector<int> unterminatedLines;
 };
 
-// Cuts the script the way the interpreter does: comments removed, "[...]" outside commands are
-// labels, "<...>" (a ">" inside parentheses does not end it) are commands.
+// Cuts the script with the interpreter's own tokenizer (CScriptParser): its commands as the
+// interpreter would execute them and its label table.
 LintScript ScanScript(std::string_view text);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/script/script_interpreter.h"
+#include "game/script/script_lint.h"
 #include "platform/sjis.h"
 #include "tools/common/lint_game.h"
 
@@ -23,26 +25,8 @@ std::string Fold(std::string_view s, size_t max) {
   return f;
 }
 
-// Limits of the interpreter: longer texts are cut.
-constexpr size_t kMaxCommand = 259, kMaxLabel = 63, kMaxChoiceText = 63;
-
-// Every command the interpreter knows; any other name is ignored when the script runs.
-const char* const kCommands[] = {
-    "Jump", "JumpR", "Return", "JumpClear", "If", "Mov", "Add", "Sub", "Mul", "Div", "Mod", "Inc", "Dec", "Rnd",
-    "SceneSet", "TitleReturn", "SystemIcon", "SaveRun", "TarotAdd", "TarotDel", "TarotRun", "ImageCreate",
-    "ImageInit", "BgInit", "ChrInit", "Image", "ImageLoad", "ImageLoadInit", "ImageLoadEye", "ImagePos",
-    "ImageVisible", "ImageRGBA", "ImageReverse", "ImageNegaposi", "ImageMono", "ImageRate", "ImageMove",
-    "ImageMoveRate", "ImageFade", "ImageShake", "ImageShake2", "ImagePry", "ImageParts", "ImagePartsDel",
-    "SoundInit", "SoundLoad", "SoundPlay", "SoundRun", "SoundLoop", "SoundDir", "SoundMute", "SoundVolume",
-    "SoundLoopPos", "SoundFade", "ImageMovieLoad", "ImageMovieStop", "ImageMoviePause", "ImageMovieRun",
-    "ImageMovieLoop", "WinOn", "WinOff", "WinCurrent", "WinImage", "WinPos", "WinMsgHome", "WinFrame", "WinClear",
-    "WinMsgLength", "WinDefFontColor", "WinDefFontSize", "WinFontColor", "/WinFontColor", "WinFontSize",
-    "/WinFontSize", "WinNumber", "WinString", "WinRubi", "WinEmo", "WinAlign", "WinNovel", "Face", "KW", "TW",
-    "SltAdd", "SltDel", "SltRun", "SltMaskHitSet", "SltMaskOverSet", "SltMaskAdd", "SltMaskDel", "SltMaskRun",
-    "Update", "RkoScope", "EasyRain", "EasyRainPow", "EasyRainSpeed", "EasyRainAngle", "EasyRainRand", "EasySnow",
-    "EasySnowPow", "EasySnowSpeed", "EasySnowAngle", "EasySnowRand", "EasyLeaf", "EasyLeafCustom", "EasyLeafPow",
-    "EasyLeafSpeed", "EasyLeafAngle", "EasyLeafRand", "EasyLeafInit", "EasyLeafSet", "ZoomCreate", "ZoomInit",
-    "ZoomVisible", "ZoomDst", "ZoomSrc", "ZoomMove", "ZoomFade"};
+// A choice text longer than this is cut when shown.
+constexpr size_t kMaxChoiceText = 63;
 
 // Commands whose argument names a file, and where the file is looked for.
 struct FileArgument {
@@ -59,9 +43,9 @@ const FileArgument kFileArguments[] = {
     {"ImageMovieLoad", 0, LintPlace::kMovie},
 };
 
-// Commands that change or show the variable of their first argument.
-const char* const kVariableCommands[] = {"Mov", "Add", "Sub", "Mul", "Div", "Mod", "Inc", "Dec", "Rnd",
-                                         "WinNumber", "WinString"};
+// Commands that show the variable of their first argument (the arithmetic ones are checked
+// with the script language's own checks).
+const char* const kVariableCommands[] = {"WinNumber", "WinString"};
 
 // Transitions of Update, and those that take a picture as their third argument.
 const char* const kTransitions[] = {"Cross", "MaskCross", "MaskCrossR", "Waip", "Circle", "Blind",
@@ -88,13 +72,18 @@ bool LooksNumeric(std::string_view s) {
 void CGameLint::ScanScripts() {
   m_scripts.clear();
   if (!Usable(LintPlace::kScript)) return;
+  std::map<std::string, std::string> texts;
   for (const CArcReader::Record* r : m_archives[0].Entries()) {
     const std::string& name = r->entry.name;
     if (!deffile::HasExtension(name, "txt") || EqualNoCase(name, "ver.txt")) continue;
     std::string text;
     if (!ReadEntry(LintPlace::kScript, name, text)) continue;
     m_scripts[Fold(name, 255)] = {name, ScanScript(text)};
+    texts[name] = std::move(text);
   }
+  // The script language's own checks: unknown commands, argument counts, Jump, JumpR and If
+  // targets, the variables of the arithmetic commands, unterminated and over-long items.
+  for (const CLintMessage& m : LintScripts(texts, m_variableCsv)) Report({m.file, m.line}, sjis::ToUtf8(m.text));
 }
 
 const LintScript* CGameLint::Script(std::string_view name) const {
@@ -103,8 +92,6 @@ const LintScript* CGameLint::Script(std::string_view name) const {
 }
 
 void CGameLint::CheckScript(const std::string& file, const LintScript& script) {
-  for (int line : script.unterminatedLines)
-    Report({file, line}, "a command or label is not closed before the end of the file; nothing after it runs");
   for (size_t i = 0; i < script.labels.size(); ++i)
     for (size_t j = 0; j < i; ++j)
       if (Fold(script.labels[i].name, 64) == Fold(script.labels[j].name, 64)) {
@@ -112,16 +99,7 @@ void CGameLint::CheckScript(const std::string& file, const LintScript& script) {
                                                   std::to_string(script.labels[j].line) + "; jumps go there");
         break;
       }
-  for (const LintLabel& l : script.labels)
-    if (l.name.size() > kMaxLabel)
-      Report({file, l.line}, "label [" + Utf8(l.name) + "] is " + std::to_string(l.name.size()) +
-                                 " bytes; jumps compare at most " + std::to_string(kMaxLabel));
-  for (const LintCommand& cmd : script.commands) {
-    if (cmd.bytes > kMaxCommand)
-      Report({file, cmd.line}, Utf8(cmd.name) + ": the command is " + std::to_string(cmd.bytes) +
-                                   " bytes; the interpreter takes at most " + std::to_string(kMaxCommand));
-    CheckCommand(file, script, cmd);
-  }
+  for (const LintCommand& cmd : script.commands) CheckCommand(file, script, cmd);
 }
 
 void CGameLint::NeedLabel(const std::string& file, const LintScript& script, std::string_view targetFile,
@@ -175,10 +153,7 @@ void CGameLint::CheckCommand(const std::string& file, const LintScript& script, 
   const Where at{file, cmd.line};
   const std::string& name = cmd.name;
   const std::string label = Utf8(name);
-  if (!OneOf(name, kCommands)) {
-    Report(at, "no command is called " + label + "; the game ignores it");
-    return;
-  }
+  if (CScriptInterpreter::FindCommand(name) < 0) return;  // reported by the script checks
   auto is = [&](const char* n) { return EqualNoCase(name, n); };
 
   for (const FileArgument& f : kFileArguments) {
@@ -219,14 +194,9 @@ void CGameLint::CheckCommand(const std::string& file, const LintScript& script, 
   } else if (is("EasyLeaf") && EqualNoCase(cmd.Arg(0), "ON")) {
     for (const char* leaf : {"chaha00.bmp", "chaha01.bmp", "chaha02.bmp"})
       Need(LintPlace::kImage, leaf, at, "EasyLeaf standard leaves");
-  } else if (is("Jump") || is("JumpR")) {
-    if (cmd.Arg(1).empty())
-      NeedLabel(file, script, "", cmd.Arg(0), at, label);
-    else
-      NeedLabel(file, script, cmd.Arg(0), cmd.Arg(1), at, label);
   } else if (is("If")) {
+    // The target is checked with the script checks; the conditions here.
     const bool withFile = deffile::HasExtension(cmd.Arg(0), "txt");
-    NeedLabel(file, script, withFile ? cmd.Arg(0) : "", withFile ? cmd.Arg(1) : cmd.Arg(0), at, label);
     for (size_t i = withFile ? 2 : 1; i < cmd.args.size(); ++i)
       if (!cmd.args[i].empty() && cmd.args[i][0] != '|') CheckCondition(cmd.args[i], at, label);
   } else if (is("SltAdd")) {
