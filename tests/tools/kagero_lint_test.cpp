@@ -243,6 +243,18 @@ TEST(KageroLint, DamagedOrMissingArchivesAreReportedNotFatal) {
   EXPECT_NE(r.out.find("dat.arc: entry "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(" is damaged: "), std::string::npos) << r.out;
 
+  // An archive made with another key.
+  g.Pack();
+  ASSERT_EQ(Shell(Bin("kagero_arc") + " create " + Quote((game / "msg.arc").string()) + " --key Abcd --text-crlf " +
+                  Quote((g.dir.path() / "src/script").string() + "/")).status, 0);
+  r = g.LintPacked();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("msg.arc: its entry names do not read as text: the archive was made with another key (--key)"),
+            std::string::npos) << r.out;
+  r = Shell(Bin("kagero_lint") + " --key Abcd --game " + Quote(game.string()));
+  EXPECT_NE(r.out.find("gra.arc: its entry names do not read as text"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("msg.arc:"), std::string::npos) << r.out;
+
   // No archive at all.
   g.Pack();
   fs::remove(game / "system.arc");

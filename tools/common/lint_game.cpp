@@ -85,6 +85,21 @@ void CGameLint::OpenArchives(const std::string& folder) {
       Report({kArchiveFiles[i], 0}, "cannot be read: " + sjis::ToUtf8(arc.lastError()));
       continue;
     }
+    // With another key the directory still "opens", but its names come out as noise (most have
+    // no end within their 32 bytes and are left out by the reader).
+    const size_t total = arc.count();
+    size_t text = 0;
+    for (const CArcReader::Record* r : arc.Entries()) {
+      std::string utf8;
+      if (sjis::TryToUtf8(r->entry.name, utf8) &&
+          std::none_of(r->entry.name.begin(), r->entry.name.end(), [](char c) { return c >= 0 && c < 0x20; }))
+        ++text;
+    }
+    if (total > 0 && text * 2 < total) {
+      Report({kArchiveFiles[i], 0}, "its entry names do not read as text: the archive was made with another key (" +
+                                        std::string(i == 4 ? "--system-key" : "--key") + ")");
+      continue;
+    }
     m_opened[i] = true;
     // Every entry must decode: a damaged one fails in the game only when it is first shown.
     std::vector<uint8_t> data;
