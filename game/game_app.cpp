@@ -26,6 +26,7 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   m_errorLog = std::make_unique<CGameErrorLog>();
   m_errorLog->SetMessageBox(&m_tracedBox);
   m_resources = std::make_unique<CResourceManager>(m_errorLog.get(), &m_tracedBox);
+  m_mathTables = std::make_unique<CMathTables>();
   m_inputActions = std::make_unique<CInputActionTable>();
   m_textRenderer = std::make_unique<CTextRenderer>();
   m_yesNo = std::make_unique<CYesNoStub>(trace);
@@ -73,6 +74,7 @@ int CGameApp::ReadInstallInfo() {
 int CGameApp::Run(int width, int height, int surfaceFlags, int gdiOnly, int wideMode) {
   g_app = this;
   trace().Line("start", "kagero_ex_app");
+  m_mathTables->Build(width, height);
   const int status = CQDKApp::Run(width, height, surfaceFlags, gdiOnly, wideMode);
   trace().Line("exit", std::to_string(status));
   return status;

@@ -10,6 +10,7 @@
 #include "engine/graphics/direct_draw_surface.h"
 #include "engine/log/game_error_log.h"
 #include "engine/resource/resource_manager.h"
+#include "engine/tables/math_tables.h"
 #include "game/game_main_link.h"
 #include "game/input_action_table.h"
 #include "game/stub_tasks.h"
@@ -66,6 +67,7 @@ class CGameApp final : public CQDKApp {
   CInputActionTable& inputActions() { return *m_inputActions; }
   CResourceManager& resources() { return *m_resources; }
   CTextRenderer& textRenderer() { return *m_textRenderer; }
+  const CMathTables& mathTables() const { return *m_mathTables; }
   CGameMainLink& gameMain() { return *m_gameMain; }
   CYesNoStub& yesNo() { return *m_yesNo; }
   CStubScreen& title() { return *m_title; }
@@ -96,6 +98,7 @@ class CGameApp final : public CQDKApp {
   // screens go before the logs and tables they use.
   std::unique_ptr<CGameErrorLog> m_errorLog;
   std::unique_ptr<CResourceManager> m_resources;  // the five archive readers
+  std::unique_ptr<CMathTables> m_mathTables;      // the effects' tables for the screen size
   std::unique_ptr<CInputActionTable> m_inputActions;
   std::unique_ptr<CTextRenderer> m_textRenderer;
   std::unique_ptr<CYesNoStub> m_yesNo;

@@ -45,6 +45,8 @@ TEST(GameAppRun, EndsAfterItsFramesOnThePacersClockAndLetsGoOfTheMutex) {
   EXPECT_EQ(f.clock.NowMs(), 1000u);
   EXPECT_FALSE(CNamedMutex::IsHeld("kagero_ex_app"));
   EXPECT_EQ(f.app->seed(), 7u);
+  EXPECT_TRUE(f.app->mathTables().built());
+  EXPECT_EQ(f.app->mathTables().width, 800);
 
   const std::string trace = f.Trace();
   EXPECT_TRUE(Has(trace, "0 start kagero_ex_app\n")) << trace;
