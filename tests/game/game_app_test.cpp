@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+
+#include <filesystem>
+#include <sstream>
 #include "game/input_codes.h"
 #include "platform/named_mutex.h"
 #include "platform/sjis.h"
@@ -60,6 +63,30 @@ TEST(GameAppRun, EndsAfterItsFramesOnThePacersClockAndLetsGoOfTheMutex) {
   EXPECT_TRUE(Has(trace, "30 frames limit reached\n")) << trace;
   EXPECT_TRUE(Has(trace, "30 saved sys/option.dat sys/kidoku.dat\n")) << trace;
   EXPECT_TRUE(Has(trace, "30 exit 0\n")) << trace;
+}
+
+TEST(GameAppRun, ASecondRunReadsWhatTheFirstWrote) {
+  TempDir install;
+  for (int run = 0; run < 2; ++run) {
+    AppFixture f;
+    f.app.reset();  // the fixture's own install folder is not this one
+    std::vector<ScriptEvent> none;
+    auto w = std::make_unique<CHeadlessWindow>(f.clock, none, std::vector<ShotRequest>{}, false);
+    CGameApp::Settings settings;
+    settings.installDir = install.str();
+    f.app = std::make_unique<CGameApp>(std::move(w), f.clock, f.box, f.trace, settings);
+    // The player's setting of the first run comes back in the second.
+    if (run == 0) f.app->gameMain().options()[COptionBlock::kTextSpeed] = 3;
+    EXPECT_EQ(f.Run(3), 0);
+    EXPECT_EQ(f.app->gameMain().options()[COptionBlock::kTextSpeed], 3);
+    EXPECT_TRUE(std::filesystem::exists(install.path() / "sys" / "option.dat"));
+    EXPECT_TRUE(std::filesystem::exists(install.path() / "sys" / "kidoku.dat"));
+    // Only the missing archives are reported: the files of the first run read back whole.
+    std::istringstream lines(f.Trace());
+    for (std::string line; std::getline(lines, line);) {
+      if (Has(line, " error-log ")) EXPECT_TRUE(Has(line, ".arc") || Has(line, "system2.lib") || Has(line, "variable.csv")) << line;
+    }
+  }
 }
 
 TEST(GameAppQuit, TheCloseButtonAsksAndYesEndsTheLoop) {
