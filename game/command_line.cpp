@@ -46,7 +46,6 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
     } else if (arg == "--frames") {
       if (!value(v)) return false;
       if (!ParseNumber(v, out.frames) || out.frames == 0) return error = "--frames needs a positive number, not '" + std::string(v) + "'", false;
-      headlessOnly = true;
     } else if (arg == "--input") {
       if (!value(v)) return false;
       out.inputPath = v;
@@ -76,7 +75,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
     }
   }
   if (headlessOnly && !out.headless) {
-    error = "--frames, --input, --shot and --script need --headless";
+    error = "--input, --shot and --script need --headless";
     return false;
   }
   return true;

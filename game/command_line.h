@@ -23,6 +23,6 @@ struct CommandLine {
 };
 
 // False with the reason in error for an unknown option, a missing or bad value, or options
-// that only a headless run takes (--frames, --input, --shot) without --headless.
+// that only a headless run takes (--input, --shot, --script) without --headless.
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error);
 const char* CommandLineUsage();

@@ -94,8 +94,7 @@ void CQDKApp::RunFrame() {
 
 bool CQDKApp::RunShouldEnd() {
   if (!m_window.created()) return true;
-  if (!m_window.platform().IsHeadless()) return false;
-  if (m_draw.presentFailures() != 0) {
+  if (m_window.platform().IsHeadless() && m_draw.presentFailures() != 0) {
     // A headless run exists for its frames: one that cannot be written ends the run.
     std::fprintf(stderr, "kagero_ex_app: %s\n", m_draw.lastPresentError().c_str());
     m_trace.Line("error", m_draw.lastPresentError());

@@ -56,7 +56,7 @@ class CQDKApp : public CWindowListener, public ITaskHost {
   // The window title (Shift-JIS), set before Run.
   void SetTitle(std::string titleSjis) { m_titleSjis = std::move(titleSjis); }
 
-  // A headless run ends after this many frames (0: no limit), as a confirmed quit would.
+  // The run ends after this many frames (0: no limit), as a confirmed quit would.
   void SetFrameLimit(uint64_t frames) { m_frameLimit = frames; }
   uint64_t framesPresented() const { return m_window.platform().frameCount(); }
   void SetExitStatus(int status) { m_exitStatus = status; }
@@ -71,7 +71,7 @@ class CQDKApp : public CWindowListener, public ITaskHost {
   // BeginFrame, the update phase, the draw phase, EndFrame; then the trace of tasks that
   // came and went.
   void RunFrame();
-  // The frame limit of a headless run was reached, or a headless present failed.
+  // The frame limit was reached, or a present of a headless run failed.
   bool RunShouldEnd();
   // Writes task-start/task-end lines for the changes of the task list since the last call.
   void TraceTaskChanges();

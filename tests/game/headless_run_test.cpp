@@ -47,7 +47,7 @@ TEST(HeadlessRun, ExitStatuses) {
   EXPECT_NE(p.err().find("unknown option '--frobnicate'"), std::string::npos) << p.err();
   EXPECT_EQ(p.Run(game + " --frames"), 2);
   EXPECT_EQ(p.Run(game + " --frames ten"), 2);
-  EXPECT_EQ(p.Run("--install-dir '" + p.dir.str() + "' --frames 3"), 2);  // a window run has no frame limit
+  EXPECT_EQ(p.Run("--install-dir '" + p.dir.str() + "' --shot 3:x.png"), 2);  // a window run takes no shots
   EXPECT_EQ(p.Run(game + " --shot 3"), 2);
   EXPECT_EQ(p.Run(game + " --seed -1"), 2);
 
