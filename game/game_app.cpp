@@ -34,6 +34,12 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   m_title = std::make_unique<CStubScreen>(*this, trace, "CTitle", "the title screen", false);
   m_gameMain->SetOnGameEnd([this](int) { m_title->Open(); });
   m_title->SetOnOpen([this] { PaintPlaceholderCard(draw().backBuffer()); });
+  // The test card's one choice is the title's "new game": the game main starts "main.txt".
+  m_title->SetOnDecide([this] {
+    this->trace().Line("stub", "CTitle: the test card starts a new game at main.txt (the title menu is not built yet)");
+    m_gameMain->StartNewGame("main.txt");
+    m_title->End();
+  });
   m_saveLoad = std::make_unique<CStubScreen>(*this, trace, "CSaveLoad", "the save/load screen", true);
   m_config = std::make_unique<CStubScreen>(*this, trace, "CConfig", "the config screen", true);
   m_history = std::make_unique<CStubScreen>(*this, trace, "CHistory", "the backlog", true);
@@ -322,6 +328,8 @@ int CGameApp::DoAction(int action, int pressed) {
   switch (action) {
     case kActionDecide:
     case kActionDecide2:
+      // The title stand-in takes the decide action as its "new game".
+      if (m_title->Decide()) return 1;
       // No system button can be under the cursor while the system buttons are not built.
       m_gameMain->Decide();
       return 1;

@@ -27,7 +27,7 @@ void CGameMainLink::MakeGameMain() {
   s.clock = &m_clock;
   s.readScript = script_sources::ScriptReader(m_resources);
   s.errorLog = [this](std::string_view line) { Log(line); };
-  s.trace = [this](std::string_view line) { m_trace.Line("script", line); };
+  s.trace = [this](std::string_view line) { m_trace.LineSjis("script", line); };  // script text is Shift-JIS
   s.random = [] { return std::rand(); };
   CGameMainFiles files;
   files.optionFile = optionFile();
@@ -39,7 +39,10 @@ void CGameMainLink::MakeGameMain() {
   files.openOriginScreen = [this](int origin) {
     if (m_openOrigin) m_openOrigin(origin);
   };
-  m_gameMain = std::make_unique<CGameMain>(m_host, std::move(s), CCommandFamilies{}, std::move(files));
+  m_system = std::make_unique<CGameSystemCommands>([this] { m_gameMain->EndGame(); });
+  CCommandFamilies families;
+  families.system = m_system.get();
+  m_gameMain = std::make_unique<CGameMain>(m_host, std::move(s), families, std::move(files));
 }
 
 void CGameMainLink::Prepare() {
@@ -57,6 +60,12 @@ void CGameMainLink::Prepare() {
 
 void CGameMainLink::Start() {
   if (m_gameMain) m_gameMain->StartTask();
+}
+
+void CGameMainLink::StartNewGame(const std::string& scriptFile) {
+  if (!m_gameMain) return;
+  m_gameMain->interpreter().gameOrigin = 0;
+  m_gameMain->StartGame(scriptFile);
 }
 
 bool CGameMainLink::IsRunning() const {

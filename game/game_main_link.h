@@ -10,6 +10,7 @@
 #include "engine/log/trace_log.h"
 #include "engine/task/task_host.h"
 #include "game/game_main_control.h"
+#include "game/game_system_commands.h"
 #include "game/script/game_main.h"
 #include "game/script/game_options.h"
 #include "game/script/read_text_record.h"
@@ -32,6 +33,8 @@ class CGameMainLink final : public IGameMainControl {
   void SetOnGameEnd(std::function<void(int origin)> open) { m_openOrigin = std::move(open); }
 
   void Start() override;
+  // The title's new game: game origin 0, then a new game at scriptFile with no save.
+  void StartNewGame(const std::string& scriptFile);
   bool IsRunning() const override;
   void Decide() override;
   void Cancel() override {}
@@ -77,6 +80,7 @@ class CGameMainLink final : public IGameMainControl {
   CReadTextRecord m_record;
   CPictureSeenFlags m_seen;
   std::function<void(int)> m_openOrigin;
+  std::unique_ptr<CGameSystemCommands> m_system;
   std::unique_ptr<CGameMain> m_gameMain;
   int m_deactivated = 0;
   bool m_prepared = false;

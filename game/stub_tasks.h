@@ -20,6 +20,13 @@ class CStubScreen : public CGameTask {
   int Open(std::string_view mode = {});
   // Runs at every Open (the title paints its test card).
   void SetOnOpen(std::function<void()> hook) { m_onOpen = std::move(hook); }
+  // The title's one choice: what the decide action does while the stand-in is showing. It runs
+  // at the screen's next update, as a real screen acts on a click in its update.
+  void SetOnDecide(std::function<void()> hook) { m_onDecide = std::move(hook); }
+  // The decide action reached the screen; false when the screen is not showing or takes none.
+  bool Decide();
+  // In the task list and not on its way out.
+  bool IsRunning() const { return list() != nullptr && !removeRequested; }
   const std::string& className() const { return m_className; }
   int opened() const { return m_opened; }
 
@@ -33,7 +40,9 @@ class CStubScreen : public CGameTask {
   std::string m_what;
   bool m_endAtOnce;
   int m_opened = 0;
+  bool m_decided = false;
   std::function<void()> m_onOpen;
+  std::function<void()> m_onDecide;
 };
 
 // The yes/no dialogs (quit, return to title). With no dialog to show, a question is answered

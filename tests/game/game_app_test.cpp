@@ -84,7 +84,9 @@ TEST(GameAppRun, ASecondRunReadsWhatTheFirstWrote) {
     // Only the missing archives are reported: the files of the first run read back whole.
     std::istringstream lines(f.Trace());
     for (std::string line; std::getline(lines, line);) {
-      if (Has(line, " error-log ")) EXPECT_TRUE(Has(line, ".arc") || Has(line, "system2.lib") || Has(line, "variable.csv")) << line;
+      if (Has(line, " error-log ")) {
+        EXPECT_TRUE(Has(line, ".arc") || Has(line, "system2.lib") || Has(line, "variable.csv")) << line;
+      }
     }
   }
 }
@@ -274,4 +276,20 @@ TEST(GameAppActions, TheQuitActionAsks) {
   EXPECT_EQ(f.app->quitPending(), 0);
 }
 
+}  // namespace
+
+namespace {
+TEST(GameAppTitleStandIn, DecideOnTheTestCardStartsANewGameAtMainTxt) {
+  AppFixture f("3 click left 100 100\n20 click left 100 100\n");
+  f.app->inputActions().Assign(kInputLeftButton, kActionDecide);
+  EXPECT_EQ(f.Run(30), 0);
+  const std::string trace = f.Trace();
+  const size_t start = trace.find("stub CTitle: the test card starts a new game at main.txt");
+  ASSERT_NE(start, std::string::npos) << trace;
+  EXPECT_NE(trace.find("task-end CTitle::【未実装】", start), std::string::npos) << trace;
+  // No archive here: the new game asks for main.txt and says it is missing.
+  EXPECT_NE(trace.find("script not found: main.txt", start), std::string::npos) << trace;
+  // The second click comes while the game runs: it is the game's, not the title's.
+  EXPECT_EQ(trace.find("stub CTitle: the test card starts", start + 1), std::string::npos) << trace;
+}
 }  // namespace
