@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The sample game plays from its title to its end, headless: a click on the title's test card
+# starts a new game at main.txt, clicks take it through every page, and <TitleReturn> brings the
+# title back. Checked from the run trace and from shots of the frames:
+#   - every click wait of the path taken is reached, in order, and the game ends back at the title;
+#   - no error-log line but the script-load banner, no message box, no internal error;
+#   - where the image commands draw, the background of the first scene is on screen with the
+#     colours sample/pictures.txt asks the generator for.
+# Commands whose family is still a stand-in say "not built yet" in the trace and do nothing; the
+# run goes past them. The choices (SltRun) and the tarot (TarotRun) are such stand-ins: the script
+# then takes its first answer and first card (main.txt jumps to the first answer after SltRun).
+# Once the choices are built, the input has to click each answer in its own run.
+set -euo pipefail
+build=$1
+src=$2
+app=$build/bin/kagero_ex_app
+[[ -x $app ]] || { echo "kagero_ex_app is not built"; exit 1; }
+command -v convert >/dev/null || { echo "ImageMagick (convert) is missing: tools/install_deps.sh"; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The sample is rebuilt from the current sources under the lock the other sample checks take,
+# then copied: the runs write sys/ and save/ into their own install folder.
+mkdir -p "$build"
+(
+  exec 9>"$build/.sample.lock"
+  flock 9
+  export KAGERO_SAMPLE_LOCKED=1
+  bash "$src/tools/make_sample.sh" "$build" >/dev/null
+  cp -r "$build/sample-game" "$work/game"
+)
+
+fail=0
+problem() { echo "$*"; fail=1; }
+
+# Clicks on a fixed grid: the first on the test card, then one every $period frames. A page
+# that shows its text at once takes one click; the rest wait for the next.
+period=12
+clicks=90
+frames=$((20 + period * clicks + 60))
+{
+  echo "0 mouse 400 300"
+  for ((i = 0; i < clicks; i++)); do echo "$((20 + i * period)) click left 400 300"; done
+} >"$work/input.txt"
+
+run() {  # run TRACE [--shot ...]
+  local trace=$1
+  shift
+  local status=0
+  "$app" --headless --install-dir "$work/game" --frames "$frames" --input "$work/input.txt" --seed 1 \
+    --trace "$trace" "$@" >"$work/stdout.txt" 2>"$work/stderr.txt" || status=$?
+  if ((status != 0)); then
+    echo "kagero_ex_app ended with status $status"
+    cat "$work/stderr.txt"
+    exit 1
+  fi
+}
+
+run "$work/trace.txt"
+trace=$work/trace.txt
+
+# The first play, up to the title that its end brings back (the clicks after it start a second).
+end_frame=$(grep -m1 -a ' script game end: back to the title$' "$trace" | cut -d' ' -f1 || true)
+if [[ -z $end_frame ]]; then
+  problem "the game never reached its end (<TitleReturn>); last script lines:"
+  grep -a ' script ' "$trace" | tail -5
+  end_frame=$frames
+fi
+first=$work/first.txt
+awk -v end="$end_frame" '$1 <= end' "$trace" >"$first"
+
+grep -q -a '^0 stub CTitle: the title screen is not built yet$' "$trace" || problem "the run did not open on the title stand-in"
+grep -q -a ' stub CTitle: the test card starts a new game at main.txt' "$first" || problem "the click on the test card started no game"
+grep -q -a ' script load main.txt$' "$first" || problem "main.txt was not loaded"
+awk -v end="$end_frame" '$1 >= end && / stub CTitle: the title screen is not built yet$/ { found = 1 } END { exit !found }' "$trace" ||
+  problem "the end of the game did not bring the title back"
+
+# Every click wait on the path taken, in script order: all of main.txt's but the blocks of the
+# answers and cards not taken (the second answer's [やめる], [念押し] of the second round) and the
+# page for a low affection (好感度 is 10 after the first answer).
+expected=$(awk '
+  { sub(/\/\/.*/, "") }
+  /^\[[^]]*\]/ { label = substr($0, 2, index($0, "]") - 2) }
+  /<KW>/ && label != "やめる" && label != "念押し" && $0 !~ /きれい/ { print NR }' "$src/sample/script/main.txt")
+reached=$(grep -a -oP ' script main\.txt:\d+:\K\d+(?=: KW\(\) -> 1$)' "$first" || true)
+if [[ $expected != "$reached" ]]; then
+  problem "the click waits of main.txt reached differ from the path (line numbers; < expected, > reached):"
+  diff <(echo "$expected") <(echo "$reached") | grep '^[<>]' | head -20
+fi
+for label in 行く 橋へ 好感度高; do
+  grep -q -a " script jump main.txt:$label -> " "$first" || problem "the path did not jump to [$label]"
+done
+
+# Nothing went wrong on the way: the error log holds only the banner of each script loaded.
+bad=$(grep -a ' error-log ' "$first" | grep -av -e ' : =\+$' -e ' : 【Read】 [^ ]* 読込$' || true)
+[[ -z $bad ]] || problem "error-log lines during the play:"$'\n'"$bad"
+bad=$(grep -a -e ' message-box ' -e '^[0-9]* error ' -e ' script error: ' "$first" || true)
+[[ -z $bad ]] || problem "message boxes or errors during the play:"$'\n'"$bad"
+
+# What is still a stand-in, for whoever reads the log.
+echo "stand-ins reached: $(grep -a -oP ' script not built yet: \K\S+' "$first" | LC_ALL=C sort -u | tr '\n' ' ')"
+
+# --- pictures -------------------------------------------------------------------------------
+# The colour of a pixel of a shot, as "R G B".
+pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -oP '\(\K[0-9]+,[0-9]+,[0-9]+' | head -1 | tr ',' ' '; }
+# The colour kagero_gen paints at (x, y) of a vertical gradient line of pictures.txt (no stars).
+gradient_at() {  # NAME X Y
+  local line
+  line=$(grep -m1 "^$1 " "$src/sample/pictures.txt")
+  awk -v x="$2" -v y="$3" -v line="$line" 'BEGIN {
+    n = split(line, f, /[ \t]+/)
+    for (i = 3; i <= n; i++) { split(f[i], kv, "="); v[kv[1]] = kv[2] }
+    split(v["size"], s, "x"); w = s[1]; h = s[2]
+    t = y / (h - 1)
+    for (c = 0; c < 3; c++) {
+      a = strtonum("0x" substr(v["from"], 2 * c + 1, 2)); b = strtonum("0x" substr(v["to"], 2 * c + 1, 2))
+      k = a + (b - a) * t
+      if (v["stripes"] && int(x * v["stripes"] / w) % 2) k *= 0.92
+      printf "%d%s", int(k + 0.5), c < 2 ? " " : "\n"
+    }
+  }'
+}
+near() {  # "R G B" "R G B" TOLERANCE
+  local -a a=($1) b=($2)
+  for c in 0 1 2; do
+    local d=$((a[c] - b[c]))
+    ((d < 0)) && d=$((-d))
+    ((d <= $3)) || return 1
+  done
+}
+
+if grep -q -a ' script not built yet: ImageLoad$' "$first"; then
+  echo "pictures: the image commands are stand-ins; no picture of the story to check on screen"
+else
+  # The first page of the story (main.txt line 12) waits on the room's background, bg_heya.bmp,
+  # loaded at (0, 0): shoot the frame just before the click that ends that wait.
+  kw=$(grep -a -m1 -P ' script main\.txt:\d+:12: KW\(\) -> 1$' "$first" | cut -d' ' -f1)
+  shot=$(( ((kw - 20) / period + 1) * period + 20 ))
+  run "$work/trace2.txt" --shot "$shot:$work/room.png"
+  # (error-log lines carry the wall clock's time)
+  cmp -s <(grep -av ' error-log ' "$trace") <(grep -av ' error-log ' "$work/trace2.txt") ||
+    problem "a run with a shot went another way than the same run without"
+  # Points above the message window: the top row, a striped and a plain column, mid-height.
+  for p in "10 10" "60 10" "10 200" "400 300"; do
+    set -- $p
+    want=$(gradient_at bg_heya.bmp "$1" "$2")
+    got=$(pixel "$work/room.png" "$1" "$2")
+    near "$want" "$got" 3 || problem "room background at ($1, $2): $got, bg_heya.bmp has $want (frame $shot)"
+  done
+fi
+
+exit $fail
