@@ -1,0 +1,253 @@
+#include "engine/graphics/object_surface.h"
+
+#include <cstring>
+
+#include "engine/graphics/blit/blit.h"
+#include "engine/graphics/direct_draw_manager.h"
+#include "engine/graphics/name_field.h"
+#include "engine/log/engine_log.h"
+#include "engine/tables/math_tables.h"
+#include "platform/sjis.h"
+
+namespace {
+
+void MarkTouched(CDirectDrawSurface& target, const Rect& r) {
+  if (r.right > r.left && r.bottom > r.top) target.MarkDirty(r.left, r.top, r.right, r.bottom);
+}
+
+// A picture without its own alpha is opaque: its alpha map says so, so that the blends that
+// read the map (fades, scaled draws, pasted parts) draw it instead of skipping every pixel.
+void MakeOpaqueUnlessAlpha(CDirectDrawSurface& s) {
+  if (!s.hasAlpha() && !s.alphaMap().empty()) s.alphaMap().Fill(255);
+}
+
+
+}  // namespace
+
+CObjectSurface::CObjectSurface(ITaskHost& host, const CObjectSurfaceServices& services)
+    : CGameTask(host, SJ("CObjectSurface::【オブジェクトサーフェイスクラス】"), "CObjectSurface"),
+      m_services(services) {
+  // The game screen draws the objects itself: both phases do nothing.
+  SetPhaseHandler(kUpdatePhase, [] {});
+  SetPhaseHandler(kDrawPhase, [] {});
+}
+
+CObjectSurface::~CObjectSurface() = default;
+
+void CObjectSurface::Log(std::string_view line) const {
+  if (m_services.errorLog) m_services.errorLog(line);
+}
+
+void CObjectSurface::Reset() {
+  m_cycle.clear();
+  m_multiPicture = 0;
+  m_cycleTick = m_cycleFrame = 0;
+  m_picture.Release();
+  m_variant0.reset();
+  m_record0 = VariantRecord{};
+  m_processed = 0;
+  m_fileName.clear();
+  m_rate = 100;
+}
+
+bool CObjectSurface::LoadInto(CDirectDrawSurface& surface, const std::string& name) {
+  surface.Release();
+  if (!m_services.loadSurface || name.empty()) return false;
+  if (m_services.loadSurface(surface, name) != 0 || !surface.hasSurface()) {
+    surface.Release();
+    return false;
+  }
+  MakeOpaqueUnlessAlpha(surface);
+  return true;
+}
+
+int CObjectSurface::LoadPicture(std::string_view name) {
+  Reset();
+  const std::string bounded = BoundedName(name, kNameField);
+  if (!LoadInto(m_picture, bounded)) return 0;
+  m_fileName = bounded;
+  return 1;
+}
+
+int CObjectSurface::CreateBlank(int width, int height) {
+  Reset();
+  if (!m_services.manager || m_services.manager->CreateSurface(m_picture, width, height) != 0) {
+    m_picture.Release();
+    return 0;
+  }
+  m_picture.alphaMap().Fill(255);
+  return 1;
+}
+
+bool CObjectSurface::EnsureSurface(std::unique_ptr<CDirectDrawSurface>& surface, int width, int height) {
+  if (surface && surface->hasSurface() && surface->width() == width && surface->height() == height &&
+      surface->formatCode() == m_picture.formatCode())
+    return true;
+  surface = std::make_unique<CDirectDrawSurface>();
+  if (m_services.manager && m_services.manager->CreateSurface(*surface, width, height) == 0) return true;
+  surface.reset();
+  return false;
+}
+
+bool CObjectSurface::BuildVariant(const ImageAttributes& a, std::unique_ptr<CDirectDrawSurface>& out) {
+  if (!m_picture.hasSurface() || !m_services.tables) return false;
+  const int w = m_picture.width(), h = m_picture.height();
+  if (!EnsureSurface(out, w, h)) return false;
+  CDirectDrawSurface& v = *out;
+  const CMathTables& tables = *m_services.tables;
+  const PixelView dst = v.View(), src = m_picture.View();
+  Rect touched;
+  if (a.mirror == 1) {
+    CopyMirrored(dst, 0, 0, -w, h, src, 0, 0, 0, m_picture.AlphaView(), tables, &touched);
+    v.alphaMap().CopyMirrored(0, 0, -w, h, m_picture.alphaMap(), 0, 0);
+  } else {
+    Copy(dst, 0, 0, w, h, src, 0, 0, 0, m_picture.AlphaView(), tables, &touched);
+    v.alphaMap().Copy(0, 0, w, h, m_picture.alphaMap(), 0, 0, 0);
+  }
+  v.SetHasAlpha(m_picture.hasAlpha());
+
+  if (!a.partName.empty()) {
+    CDirectDrawSurface part;
+    if (LoadInto(part, a.partName)) {
+      const int pw = part.width(), ph = part.height();
+      if (a.mirror == 1) {
+        const int64_t px = static_cast<int64_t>(w) - a.partX - pw;
+        if (px >= INT32_MIN && px <= INT32_MAX)
+          CopyMirrored(dst, static_cast<int>(px), a.partY, -pw, ph, part.View(), 0, 0, 2, part.AlphaView(), tables,
+                       &touched);
+      } else {
+        InnerAlphaBlt(dst, a.partX, a.partY, pw, ph, part.View(), part.AlphaView(), 0, 0, tables, &touched);
+      }
+    }
+    // A part that cannot be loaded is left out (its loader has reported it).
+  }
+  if (a.negative == 1) Negative(dst, &touched);
+  if (a.monochrome == 1) Grey(dst, &touched);
+  if (a.HasColour()) Tint(dst, a.colour[0], a.colour[1], a.colour[2], a.colour[3], tables, &touched);
+  v.ClearDirty();
+  return true;
+}
+
+void CObjectSurface::ApplyAttributes(const ImageAttributes& attributes) {
+  m_record0.attributes = attributes;
+  if (!attributes.AnyProcessing()) {
+    m_processed = 0;
+    return;
+  }
+  m_processed = 1;
+  if (!BuildVariant(attributes, m_variant0)) m_variant0.reset();
+}
+
+int CObjectSurface::AddVariant(const ImageAttributes& attributes, int displayTime) {
+  CycleFrame frame;
+  frame.record.attributes = attributes;
+  frame.record.displayTime = displayTime;
+  if (!BuildVariant(attributes, frame.surface)) return 0;
+  m_cycle.push_back(std::move(frame));
+  m_multiPicture = 1;
+  return 1;
+}
+
+int CObjectSurface::SetEye(std::string_view fileName, int x, int y) {
+  ClearEye();
+  m_eyeX = x;
+  m_eyeY = y;
+  const std::string name = BoundedName(fileName, kNameField);
+  std::string bytes;
+  if (name.empty() || !m_services.readData || !m_services.readData(name, bytes)) return 0;
+  CEyeBlinkFile file;
+  if (!file.Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {
+    Log(SJ("目パチファイルの大きさが不正です（1392バイトではありません）: ") + name);
+    return 0;
+  }
+  if (!file.AnyDrawable()) {
+    Log(SJ("目パチファイルに描けるコマがありません: ") + name);
+    return 0;
+  }
+  if (!LoadInto(m_eyeOverlay, file.overlay)) return 0;
+  m_eye.Start(file);
+  m_eyeFile = name;
+  return 1;
+}
+
+void CObjectSurface::ClearEye() {
+  m_eye.Stop();
+  m_eyeOverlay.Release();
+  m_eyeFile.clear();
+}
+
+void CObjectSurface::DrawPicture(CDirectDrawSurface& target, CDirectDrawSurface& p, int x, int y, int alpha) {
+  if (m_rate <= 0 || !target.hasSurface() || !p.hasSurface() || !m_services.tables) return;
+  const CMathTables& tables = *m_services.tables;
+  const PixelView dst = target.View(), src = p.View();
+  const int w = p.width(), h = p.height();
+  Rect touched;
+  if (alpha >= 255) {
+    if (m_rate == 100) {
+      Copy(dst, x, y, w, h, src, 0, 0, p.hasAlpha() ? 2 : 0, p.AlphaView(), tables, &touched);
+    } else {
+      const int64_t scale = static_cast<int64_t>(m_rate) * 1024 / 100;
+      if (scale <= 0 || scale > INT32_MAX) return;
+      if (p.hasAlpha()) {
+        ScaledAlphaBlit(dst, target.AlphaView(), x, y, src, p.AlphaView(), static_cast<int>(scale), tables, &touched);
+      } else {
+        const int64_t sw = static_cast<int64_t>(m_rate) * w / 100, sh = static_cast<int64_t>(m_rate) * h / 100;
+        if (sw <= 0 || sh <= 0 || sw > INT32_MAX || sh > INT32_MAX) return;
+        StretchCopy(dst, x, y, static_cast<int>(sw), static_cast<int>(sh), src, 0, 0, w, h, &touched);
+      }
+    }
+  } else {
+    if (alpha <= 0) return;
+    const int64_t scale = static_cast<int64_t>(m_rate) * 1024 / 100;
+    if (scale <= 0 || scale > INT32_MAX) return;
+    ScaledBlendBlit(dst, target.AlphaView(), x, y, src, p.AlphaView(), Rect{0, 0, w, h}, static_cast<int>(scale),
+                    alpha, tables, &touched);
+  }
+  MarkTouched(target, touched);
+}
+
+void CObjectSurface::DrawPlain(CDirectDrawSurface& target, int x, int y, int alpha) {
+  DrawPicture(target, m_picture, x, y, alpha);
+}
+
+void CObjectSurface::DrawProcessed(CDirectDrawSurface& target, int x, int y, int alpha) {
+  if (m_variant0) DrawPicture(target, *m_variant0, x, y, alpha);
+}
+
+void CObjectSurface::DrawMultiPicture(CDirectDrawSurface& target, int x, int y, int alpha) {
+  if (m_cycle.empty()) return;  // no frames: nothing to show (and nothing to count modulo)
+  if (m_cycleFrame >= static_cast<int>(m_cycle.size())) m_cycleFrame = 0;
+  if (++m_cycleTick >= m_cycle[static_cast<size_t>(m_cycleFrame)].record.displayTime) {
+    m_cycleTick = 0;
+    if (++m_cycleFrame >= static_cast<int>(m_cycle.size())) m_cycleFrame = 0;
+  }
+  CycleFrame& f = m_cycle[static_cast<size_t>(m_cycleFrame)];
+  if (f.surface) DrawPicture(target, *f.surface, x, y, alpha);
+}
+
+void CObjectSurface::DrawEye(CDirectDrawSurface& target, int x, int y) {
+  if (!m_eye.active() || !target.hasSurface() || !m_eyeOverlay.hasSurface() || !m_services.tables) return;
+  const EyeBlinkFrame& f = m_eye.current();
+  const int64_t dx = static_cast<int64_t>(x) + m_eyeX, dy = static_cast<int64_t>(y) + m_eyeY;
+  if (f.width > 0 && f.height > 0 && dx >= INT32_MIN && dx <= INT32_MAX && dy >= INT32_MIN && dy <= INT32_MAX) {
+    Rect touched;
+    if (m_eye.file().screenBlend)
+      ScreenBlend(target.View(), static_cast<int>(dx), static_cast<int>(dy), f.width, f.height, m_eyeOverlay.View(),
+                  f.sx, f.sy, &touched);
+    else
+      Copy(target.View(), static_cast<int>(dx), static_cast<int>(dy), f.width, f.height, m_eyeOverlay.View(), f.sx,
+           f.sy, 2, m_eyeOverlay.AlphaView(), *m_services.tables, &touched);
+    MarkTouched(target, touched);
+  }
+  m_eye.Advance(m_services.random);
+}
+
+void CObjectSurface::Draw(CDirectDrawSurface& target, int x, int y, int alpha) {
+  if (m_multiPicture)
+    DrawMultiPicture(target, x, y, alpha);
+  else if (m_processed && m_variant0)
+    DrawProcessed(target, x, y, alpha);
+  else
+    DrawPlain(target, x, y, alpha);
+  DrawEye(target, x, y);
+}
