@@ -1,5 +1,7 @@
 #include "engine/resource/resource_manager.h"
 
+#include "engine/graphics/direct_draw_manager.h"
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -116,6 +118,7 @@ int CResourceManager::ReadInstallInfoFromFolder(const std::string& folder) {
 
 int CResourceManager::OpenArchives() {
   for (int i = 0; i < kArchiveCount; ++i) OpenArchive(i, m_archivePaths[i], m_keys.KeyForArchive(i));
+  if (m_surfaces) m_surfaces->SetDefaultArchive(&m_archives[kImage]);
   return 1;
 }
 

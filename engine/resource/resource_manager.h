@@ -13,7 +13,11 @@
 #include "engine/archive/archive_keys.h"
 #include "engine/resource/resource_buffer.h"
 
+class CDIB;
+class CDirectDrawManager;
+class CDirectDrawSurface;
 class CGameErrorLog;
+class CGreyMap;
 class IMessageBox;
 class IInstallRegistry;
 
@@ -39,6 +43,8 @@ class CResourceManager {
   // The not-from-the-registry form for a given folder (the program's --install-dir).
   int ReadInstallInfoFromFolder(const std::string& folder);
 
+  // The surface manager loads every picture; OpenArchives gives it the image archive as its default.
+  void SetSurfaceManager(CDirectDrawManager* manager) { m_surfaces = manager; }
   int OpenArchives();
   void OpenArchive(int index, const std::string& path, const std::string& key);
 
@@ -51,6 +57,13 @@ class CResourceManager {
   int ReadDefinitionFile(std::string_view name, CResourceBuffer& buffer, uint32_t& size);
   // The same for the files read at start: a missing one also shows "NAME がありません。".
   int ReadStartupDefinitionFile(std::string_view name, CResourceBuffer& buffer, uint32_t& size);
+
+  // Pictures: each releases what the target holds, then reads the named picture from the given
+  // archive (the image archive when none). A picture that is missing or unreadable gets an error
+  // log line naming it and leaves the target empty; the result is 1 on success, else 0.
+  int LoadSurface(std::string_view name, CDirectDrawSurface& surface, CArcReader* archive = nullptr);
+  int LoadGreyMap(std::string_view name, CGreyMap& map, CArcReader* archive = nullptr);
+  int LoadDib(std::string_view name, CDIB& image, CArcReader* archive = nullptr);
 
   // Each fails (0, empty buffer) rather than cutting a path that does not fit in size bytes
   // with its NUL. Names may use "\" for folders ("save\save1.sav"); they become "/".
@@ -73,12 +86,14 @@ class CResourceManager {
  private:
   int ReadFromRegistry(IInstallRegistry& registry);
   void ShowNotInstalled();
+  void ReportImageFailure(std::string_view name, int result, CArcReader& archive);
   void SetFolder(std::string folder);
   static bool ValidIndex(int index) { return index >= 0 && index < kArchiveCount; }
 
   CGameErrorLog* m_errorLog;
   IMessageBox* m_messageBox;
   IInstallRegistry* m_registry = nullptr;
+  CDirectDrawManager* m_surfaces = nullptr;
   CArchiveKeySettings m_keys;
   std::string m_installFolder;
   std::array<std::string, kArchiveCount> m_archivePaths;

@@ -16,6 +16,10 @@
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
 #include "tools/common/arc_writer.h"
+#include "tools/common/image_files.h"
+#include "engine/graphics/dib.h"
+#include "engine/graphics/direct_draw_manager.h"
+#include "engine/graphics/grey_map.h"
 
 namespace fs = std::filesystem;
 
@@ -329,6 +333,45 @@ TEST_F(ResourceManagerTest, InstallFilesMapFoldersAndNeverTruncate) {
   EXPECT_EQ(res.MoviesEnabled(), 1);
   WriteFile(dir.path() / "movie.ini", "");
   EXPECT_EQ(res.MoviesEnabled(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResourceManagerTest, PicturesLoadByNameAndFailuresNameTheFile) {
+  MakeGame();
+  CArchiveKeySettings keys;
+  imagefiles::BmpSpec spec;
+  spec.width = 3;
+  spec.height = 2;
+  spec.pixel = [](int x, int y) { return 0xFF000000u | (x * 40u) << 16 | (y * 90u) << 8 | 7u; };
+  WriteFile(dir.path() / "gra.arc",
+            BuildArchive({{"chara.bmp", imagefiles::MakeBmp(spec)}, {"bad.bmp", "BMnot a picture"}}, true, keys.dataKey));
+  CDirectDrawManager surfaces;
+  ASSERT_EQ(surfaces.Init(nullptr, 0), 0);
+  CDirectDrawSurface primary;
+  surfaces.CreatePrimary(primary);
+  res.SetSurfaceManager(&surfaces);
+  ASSERT_EQ(res.ReadInstallInfoFromFolder(dir.str()), 1);
+  res.OpenArchives();
+  EXPECT_EQ(surfaces.defaultArchive(), &res.archive(CResourceManager::kImage));
+
+  CDirectDrawSurface surface;
+  ASSERT_EQ(res.LoadSurface("CHARA.BMP", surface), 1);  // names are looked up case-folded
+  EXPECT_EQ(surface.width(), 3);
+  EXPECT_EQ(surface.height(), 2);
+  CGreyMap mask;
+  ASSERT_EQ(res.LoadGreyMap("chara.bmp", mask), 1);
+  EXPECT_EQ(mask.row(1)[0], 7);  // the blue byte
+  CDIB image;
+  ASSERT_EQ(res.LoadDib("chara.bmp", image), 1);
+
+  EXPECT_EQ(res.LoadSurface("nothere.bmp", surface), 0);
+  EXPECT_EQ(surface.width(), 0);  // released, not left holding the last picture
+  EXPECT_EQ(res.LoadGreyMap("bad.bmp", mask), 0);
+  EXPECT_EQ(Log(), LogLine("[×]ファイルがアーカイブファイル内に見つかりませんでした", "nothere.bmp") +
+                       LogLine("[×]画像ファイルを読み込めませんでした", "bad.bmp"));
 }
 
 }  // namespace
