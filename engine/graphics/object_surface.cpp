@@ -53,7 +53,7 @@ void CObjectSurface::Reset() {
 bool CObjectSurface::LoadInto(CDirectDrawSurface& surface, const std::string& name) {
   surface.Release();
   if (!m_services.loadSurface || name.empty()) return false;
-  if (m_services.loadSurface(surface, name) != 0 || !surface.hasSurface()) {
+  if (m_services.loadSurface(surface, name) != 1 || !surface.hasSurface()) {
     surface.Release();
     return false;
   }

@@ -24,7 +24,7 @@ struct CObjectSurfaceServices {
   CDirectDrawManager* manager = nullptr;  // makes surfaces in the program's format
   const CMathTables* tables = nullptr;
   // The application's LoadSurface: the named picture from the image archive into the
-  // surface; 0 on success (a missing picture is reported by the loader).
+  // surface; 1 on success, 0 when missing or unreadable (the loader reports it).
   std::function<int(CDirectDrawSurface& surface, const std::string& name)> loadSurface;
   // A file of the data archive; false when it cannot be read (reported by the reader).
   std::function<bool(std::string_view name, std::string& bytes)> readData;

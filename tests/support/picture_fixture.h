@@ -94,10 +94,10 @@ class PictureFixture {
     auto it = pictures.find(name);
     if (it == pictures.end()) {
       errors.push_back("[x] " + name);
-      return 1;
+      return 0;
     }
     const TestPicture& p = it->second;
-    if (manager.CreateSurface(s, p.width, p.height) != 0) return 1;
+    if (manager.CreateSurface(s, p.width, p.height) != 0) return 0;
     for (int y = 0; y < p.height; ++y)
       for (int x = 0; x < p.width; ++x) {
         Set(s, x, y, p.colour(x, y));
@@ -105,6 +105,6 @@ class PictureFixture {
       }
     s.SetHasAlpha(p.alpha ? 1 : 0);
     s.ClearDirty();
-    return 0;
+    return 1;
   }
 };
