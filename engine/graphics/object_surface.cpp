@@ -1,5 +1,6 @@
 #include "engine/graphics/object_surface.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/graphics/blit/blit.h"
@@ -198,12 +199,42 @@ void CObjectSurface::DrawPicture(CDirectDrawSurface& target, CDirectDrawSurface&
     }
   } else {
     if (alpha <= 0) return;
+    if (m_rate == 100) {
+      // Unscaled, the scaled blend samples each source pixel exactly: it is the per-pixel
+      // alpha blit with the alpha multiplied by the opacity, which has fast row kernels.
+      DrawFaded(target, p, x, y, alpha);
+      return;
+    }
     const int64_t scale = static_cast<int64_t>(m_rate) * 1024 / 100;
     if (scale <= 0 || scale > INT32_MAX) return;
     ScaledBlendBlit(dst, target.AlphaView(), x, y, src, p.AlphaView(), Rect{0, 0, w, h}, static_cast<int>(scale),
                     alpha, tables, &touched);
   }
   MarkTouched(target, touched);
+}
+
+void CObjectSurface::DrawFaded(CDirectDrawSurface& target, CDirectDrawSurface& p, int x, int y, int opacity) {
+  const CMathTables& t = *m_services.tables;
+  const int w = p.width(), h = p.height();
+  m_fadeAlpha.resize(static_cast<size_t>(w) * h);
+  const CGreyMap& alpha = p.alphaMap();
+  const uint8_t* mul = &t.mul[static_cast<size_t>(opacity)];
+  for (int j = 0; j < h; ++j) {
+    const uint8_t* a = alpha.row(j);
+    uint8_t* o = &m_fadeAlpha[static_cast<size_t>(j) * w];
+    for (int i = 0; i < w; ++i) o[i] = mul[static_cast<size_t>(a[i]) << 8];
+  }
+  const GreyView faded{m_fadeAlpha.data(), w, w, h};
+  Rect r;
+  if (InnerAlphaBlt(target.View(), x, y, w, h, p.View(), faded, 0, 0, t, &r) != kBlitOk) return;
+  // The target's alpha map gains the drawn alpha, as the scaled blend's does.
+  const GreyView da = target.AlphaView();
+  for (int ty = r.top; ty < std::min(r.bottom, da.height); ++ty) {
+    uint8_t* d = da.row(ty);
+    const uint8_t* a = &m_fadeAlpha[static_cast<size_t>(ty - y) * w];
+    for (int tx = r.left; tx < std::min(r.right, da.width); ++tx) d[tx] = static_cast<uint8_t>(std::min(255, d[tx] + a[tx - x]));
+  }
+  MarkTouched(target, r);
 }
 
 void CObjectSurface::DrawPlain(CDirectDrawSurface& target, int x, int y, int alpha) {

@@ -103,6 +103,7 @@ class CObjectSurface : public CGameTask {
   // The picture processed by the attributes into out.
   bool BuildVariant(const ImageAttributes& attributes, std::unique_ptr<CDirectDrawSurface>& out);
   void DrawPicture(CDirectDrawSurface& target, CDirectDrawSurface& picture, int x, int y, int alpha);
+  void DrawFaded(CDirectDrawSurface& target, CDirectDrawSurface& picture, int x, int y, int opacity);
   void Log(std::string_view line) const;
 
   const CObjectSurfaceServices& m_services;
@@ -118,6 +119,8 @@ class CObjectSurface : public CGameTask {
   std::vector<CycleFrame> m_cycle;
   int m_cycleTick = 0;
   int m_cycleFrame = 0;
+
+  std::vector<uint8_t> m_fadeAlpha;  // the picture's alpha times the opacity, one frame's scratch
 
   CEyeBlink m_eye;
   std::string m_eyeFile;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/graphics/blit/blit.h"
 #include "support/picture_fixture.h"
 
 namespace {
@@ -119,6 +120,34 @@ TEST_F(ObjectSurfaceTest, OpacityBlendsAPictureWithoutAlphaToo) {
     EXPECT_NEAR(c.g, 50, 2) << name;
     EXPECT_NEAR(c.b, 25, 2) << name;
     EXPECT_TRUE(target->HasDirty());
+  }
+}
+
+TEST_F(ObjectSurfaceTest, UnscaledFadeGivesTheScaledBlendsBytes) {
+  fx.pictures["p"] = TestPicture{37, 9, [](int x, int y) { return Rgb{x * 7 % 256, y * 29 % 256, (x * y) % 256}; },
+                                 [](int x, int y) { return (x * 13 + y * 71) % 256; }};
+  ASSERT_EQ(surface.LoadPicture("p"), 1);
+  for (int opacity : {1, 77, 128, 254}) {
+    auto fast = fx.Target(40, 12), reference = fx.Target(40, 12);
+    for (auto* t : {fast.get(), reference.get()})
+      for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 40; ++x) {
+          PictureFixture::Set(*t, x, y, Rgb{(x * 31) % 256, (y * 17) % 256, 200});
+          t->alphaMap().row(y)[x] = static_cast<uint8_t>(x * 5);
+        }
+    surface.DrawPlain(*fast, 2, -1, opacity);
+    Rect touched;
+    ScaledBlendBlit(reference->View(), reference->AlphaView(), 2, -1, surface.picture().View(),
+                    surface.picture().AlphaView(), Rect{0, 0, 37, 9}, 1024, opacity, fx.tables, &touched);
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 40; ++x) {
+        ASSERT_EQ(PictureFixture::Get(*fast, x, y), PictureFixture::Get(*reference, x, y)) << opacity << " " << x << "," << y;
+        ASSERT_EQ(fast->alphaMap().row(y)[x], reference->alphaMap().row(y)[x]) << opacity << " " << x << "," << y;
+      }
+    EXPECT_EQ(fast->GetDirty().left, 2);
+    EXPECT_EQ(fast->GetDirty().top, 0);
+    EXPECT_EQ(fast->GetDirty().right, 39);
+    EXPECT_EQ(fast->GetDirty().bottom, 8);
   }
 }
 
