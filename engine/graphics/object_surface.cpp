@@ -12,6 +12,11 @@
 
 namespace {
 
+constexpr int kFarAway = 1 << 28;
+// 1000 times: beyond it a picture covers the screen with a handful of its pixels anyway, and
+// the scaled size of the largest picture still fits in int.
+constexpr int kMaxRate = 100000;
+
 void MarkTouched(CDirectDrawSurface& target, const Rect& r) {
   if (r.right > r.left && r.bottom > r.top) target.MarkDirty(r.left, r.top, r.right, r.bottom);
 }
@@ -178,34 +183,39 @@ void CObjectSurface::ClearEye() {
 }
 
 void CObjectSurface::DrawPicture(CDirectDrawSurface& target, CDirectDrawSurface& p, int x, int y, int alpha) {
-  if (m_rate <= 0 || !target.hasSurface() || !p.hasSurface() || !m_services.tables) return;
+  const int rate = std::min(m_rate, kMaxRate);
+  if (rate <= 0 || !target.hasSurface() || !p.hasSurface() || !m_services.tables) return;
+  // Far outside the screen nothing shows; keeping positions in a modest range keeps every
+  // offset sum inside int for the blits' clipping.
+  x = std::clamp(x, -kFarAway, kFarAway);
+  y = std::clamp(y, -kFarAway, kFarAway);
   const CMathTables& tables = *m_services.tables;
   const PixelView dst = target.View(), src = p.View();
   const int w = p.width(), h = p.height();
   Rect touched;
   if (alpha >= 255) {
-    if (m_rate == 100) {
+    if (rate == 100) {
       Copy(dst, x, y, w, h, src, 0, 0, p.hasAlpha() ? 2 : 0, p.AlphaView(), tables, &touched);
     } else {
-      const int64_t scale = static_cast<int64_t>(m_rate) * 1024 / 100;
+      const int64_t scale = static_cast<int64_t>(rate) * 1024 / 100;
       if (scale <= 0 || scale > INT32_MAX) return;
       if (p.hasAlpha()) {
         ScaledAlphaBlit(dst, target.AlphaView(), x, y, src, p.AlphaView(), static_cast<int>(scale), tables, &touched);
       } else {
-        const int64_t sw = static_cast<int64_t>(m_rate) * w / 100, sh = static_cast<int64_t>(m_rate) * h / 100;
+        const int64_t sw = static_cast<int64_t>(rate) * w / 100, sh = static_cast<int64_t>(rate) * h / 100;
         if (sw <= 0 || sh <= 0 || sw > INT32_MAX || sh > INT32_MAX) return;
         StretchCopy(dst, x, y, static_cast<int>(sw), static_cast<int>(sh), src, 0, 0, w, h, &touched);
       }
     }
   } else {
     if (alpha <= 0) return;
-    if (m_rate == 100) {
+    if (rate == 100) {
       // Unscaled, the scaled blend samples each source pixel exactly: it is the per-pixel
       // alpha blit with the alpha multiplied by the opacity, which has fast row kernels.
       DrawFaded(target, p, x, y, alpha);
       return;
     }
-    const int64_t scale = static_cast<int64_t>(m_rate) * 1024 / 100;
+    const int64_t scale = static_cast<int64_t>(rate) * 1024 / 100;
     if (scale <= 0 || scale > INT32_MAX) return;
     ScaledBlendBlit(dst, target.AlphaView(), x, y, src, p.AlphaView(), Rect{0, 0, w, h}, static_cast<int>(scale),
                     alpha, tables, &touched);
@@ -259,15 +269,25 @@ void CObjectSurface::DrawMultiPicture(CDirectDrawSurface& target, int x, int y, 
 void CObjectSurface::DrawEye(CDirectDrawSurface& target, int x, int y) {
   if (!m_eye.active() || !target.hasSurface() || !m_eyeOverlay.hasSurface() || !m_services.tables) return;
   const EyeBlinkFrame& f = m_eye.current();
-  const int64_t dx = static_cast<int64_t>(x) + m_eyeX, dy = static_cast<int64_t>(y) + m_eyeY;
-  if (f.width > 0 && f.height > 0 && dx >= INT32_MIN && dx <= INT32_MAX && dy >= INT32_MIN && dy <= INT32_MAX) {
+  // The frame's rectangle comes from a data file: cut it to the overlay and the target here,
+  // in 64 bits, so that the blit only ever sees small in-range numbers.
+  int64_t sx = f.sx, sy = f.sy, w = f.width, h = f.height;
+  int64_t dx = static_cast<int64_t>(x) + m_eyeX, dy = static_cast<int64_t>(y) + m_eyeY;
+  auto cut = [](int64_t& s, int64_t& d, int64_t& size, int64_t sourceSize, int64_t targetSize) {
+    if (s < 0) { d -= s; size += s; s = 0; }
+    if (d < 0) { s -= d; size += d; d = 0; }
+    size = std::min({size, sourceSize - s, targetSize - d});
+  };
+  cut(sx, dx, w, m_eyeOverlay.width(), target.width());
+  cut(sy, dy, h, m_eyeOverlay.height(), target.height());
+  if (w > 0 && h > 0) {
     Rect touched;
+    const int ix = static_cast<int>(dx), iy = static_cast<int>(dy), iw = static_cast<int>(w), ih = static_cast<int>(h);
     if (m_eye.file().screenBlend)
-      ScreenBlend(target.View(), static_cast<int>(dx), static_cast<int>(dy), f.width, f.height, m_eyeOverlay.View(),
-                  f.sx, f.sy, &touched);
+      ScreenBlend(target.View(), ix, iy, iw, ih, m_eyeOverlay.View(), static_cast<int>(sx), static_cast<int>(sy), &touched);
     else
-      Copy(target.View(), static_cast<int>(dx), static_cast<int>(dy), f.width, f.height, m_eyeOverlay.View(), f.sx,
-           f.sy, 2, m_eyeOverlay.AlphaView(), *m_services.tables, &touched);
+      Copy(target.View(), ix, iy, iw, ih, m_eyeOverlay.View(), static_cast<int>(sx), static_cast<int>(sy), 2,
+           m_eyeOverlay.AlphaView(), *m_services.tables, &touched);
     MarkTouched(target, touched);
   }
   m_eye.Advance(m_services.random);

@@ -151,6 +151,27 @@ TEST_F(ObjectSurfaceTest, UnscaledFadeGivesTheScaledBlendsBytes) {
   }
 }
 
+TEST_F(ObjectSurfaceTest, ExtremePositionsAndRatesStayInRange) {
+  fx.WithAlpha("a", 6, 6, kRed, 255);
+  fx.Solid("o", 6, 6, kRed);
+  auto target = fx.Target(8, 8);
+  for (const char* name : {"a", "o"}) {
+    surface.LoadPicture(name);
+    for (int rate : {100, 50, 1, 250, INT32_MAX})
+      for (int alpha : {255, 100}) {
+        surface.SetRate(rate);
+        for (int pos : {INT32_MIN, -INT32_MAX, INT32_MAX, -(1 << 29)}) {
+          surface.DrawPlain(*target, pos, 0, alpha);
+          surface.DrawPlain(*target, 0, pos, alpha);
+        }
+      }
+  }
+  EXPECT_EQ(PictureFixture::Get(*target, 0, 0), kBlack);
+  surface.SetRate(INT32_MAX);  // drawn at the largest scale kept: covers the target
+  surface.DrawPlain(*target, 0, 0, 255);
+  EXPECT_EQ(PictureFixture::Get(*target, 7, 7), kRed);
+}
+
 TEST_F(ObjectSurfaceTest, BlankIsOpaqueAndResetEmpties) {
   ASSERT_EQ(surface.CreateBlank(8, 4), 1);
   const CGreyMap& alpha = surface.picture().alphaMap();
