@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/graphics/blit/blit.h"
+
 CImageScene::CImageScene(ITaskHost& host, const CObjectSurfaceServices& services)
     : m_host(host), m_services(services) {}
 
@@ -64,4 +66,13 @@ void CImageScene::Compose(CDirectDrawSurface& target) {
       o.surface->DrawEye(target, x, y);
     }
   }
+}
+
+void CImageScene::Frame(CDirectDrawSurface& backBuffer) {
+  Advance();
+  if (!AnyAnimation()) sceneAnimating = 0;
+  Rect touched;
+  if (Fill(backBuffer.View(), 0, 0, 0, &touched) == kBlitOk)
+    backBuffer.MarkDirty(touched.left, touched.top, touched.right, touched.bottom);
+  Compose(backBuffer);
 }

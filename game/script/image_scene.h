@@ -65,6 +65,9 @@ class CImageScene {
 
   // Draws every shown object onto the target, walking the drawing list from place 0 up.
   void Compose(CDirectDrawSurface& target);
+  // One frame of the game screen: the animations step, the back buffer is cleared to black
+  // and the scene drawn; the scene-animating flag drops in the first frame nothing moves.
+  void Frame(CDirectDrawSurface& backBuffer);
 
   const CObjectSurfaceServices& services() const { return m_services; }
 

@@ -301,6 +301,22 @@ TEST_F(ImageCommandsTest, CreateCountsAreClampedAndBadObjectsDoNothing) {
   EXPECT_FALSE(CImageCommands::Handles("WinOn"));
 }
 
+TEST_F(ImageCommandsTest, FrameStepsClearsAndDropsTheAnimatingFlagWhenStill) {
+  Do("ImageLoad 1, face.png, 0, 0");
+  Do("ImageMove 1, 2, 10, 0");
+  auto back = fx.Target(800, 600, kRed);
+  scene.Frame(*back);  // step 0: still at 0
+  EXPECT_EQ(PictureFixture::Get(*back, 0, 0), kBlue);
+  EXPECT_EQ(PictureFixture::Get(*back, 30, 30), kBlack);
+  EXPECT_EQ(scene.sceneAnimating, 1);
+  scene.Frame(*back);
+  scene.Frame(*back);  // step 2: at the target, the move ends
+  EXPECT_EQ(PictureFixture::Get(*back, 9, 0), kBlack);
+  EXPECT_EQ(PictureFixture::Get(*back, 10, 0), kBlue);
+  EXPECT_EQ(scene.sceneAnimating, 0);
+  EXPECT_EQ(back->GetDirty().right, 800);
+}
+
 TEST_F(ImageCommandsTest, EyeBlinkOverlayFollowsTheObject) {
   CEyeBlinkFile eye;
   eye.frames[0] = {0, 0, 4, 4, 0, 0, 100};
