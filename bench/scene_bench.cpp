@@ -13,10 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphics/blit/blit.h"
 #include "engine/graphics/direct_draw_manager.h"
 #include "engine/graphics/object_surface.h"
-#include "engine/tables/math_tables.h"
 #include "engine/task/task_host.h"
 #include "game/script/image_scene.h"
 
@@ -52,16 +50,13 @@ void Paint(CDirectDrawSurface& s, int w, int h, int seed, uint8_t (*alpha)(int, 
 struct Scene {
   CTaskHost host{nullptr, nullptr};
   CDirectDrawManager manager;
-  CMathTables tables;
   CObjectSurfaceServices services;
   std::unique_ptr<CImageScene> scene;
   CDirectDrawSurface back, layer;
 
   Scene() {
     manager.SetFormatCode(kFormat8888);
-    tables.Build(kW, kH);
     services.manager = &manager;
-    services.tables = &tables;
     services.loadSurface = [this](CDirectDrawSurface& s, const std::string& name) {
       const bool bg = name == "bg";
       if (manager.CreateSurface(s, bg ? kW : kCharW, bg ? kH : kCharH) != 0) return 0;
@@ -84,11 +79,7 @@ struct Scene {
     Paint(layer, kW, kLayerH, 7, LayerAlpha);
   }
 
-  void DrawLayer() {
-    Rect touched;
-    InnerAlphaBlt(back.View(), 0, kH - kLayerH, kW, kLayerH, layer.View(), layer.AlphaView(), 0, 0, tables, &touched);
-    back.MarkDirty(touched.left, touched.top, touched.right, touched.bottom);
-  }
+  void DrawLayer() { back.InnerAlphaBlt(0, kH - kLayerH, kW, kLayerH, layer, 0, 0); }
 };
 
 Scene& TheScene() {

@@ -8,7 +8,6 @@
 #include "engine/graphics/direct_draw_manager.h"
 #include "engine/graphics/image_attributes.h"
 #include "engine/graphics/object_surface.h"
-#include "engine/tables/math_tables.h"
 #include "engine/task/task_host.h"
 #include "game/script/picture_tables.h"
 
@@ -17,15 +16,12 @@ namespace {
 struct World {
   CTaskHost host{nullptr, nullptr};
   CDirectDrawManager manager;
-  CMathTables tables;
   CObjectSurfaceServices services;
   std::string eyeFile;
   unsigned seed = 1;
   World() {
     manager.SetFormatCode(kFormat8888);
-    tables.Build(4, 4);
     services.manager = &manager;
-    services.tables = &tables;
     services.loadSurface = [this](CDirectDrawSurface& s, const std::string&) {
       if (manager.CreateSurface(s, 16, 12) != 0) return 0;
       s.alphaMap().Fill(200);

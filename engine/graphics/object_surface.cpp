@@ -7,7 +7,7 @@
 #include "engine/graphics/direct_draw_manager.h"
 #include "engine/graphics/name_field.h"
 #include "engine/log/engine_log.h"
-#include "engine/tables/math_tables.h"
+#include "engine/tables/blend_tables.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -96,18 +96,15 @@ bool CObjectSurface::EnsureSurface(std::unique_ptr<CDirectDrawSurface>& surface,
 }
 
 bool CObjectSurface::BuildVariant(const ImageAttributes& a, std::unique_ptr<CDirectDrawSurface>& out) {
-  if (!m_picture.hasSurface() || !m_services.tables) return false;
+  if (!m_picture.hasSurface()) return false;
   const int w = m_picture.width(), h = m_picture.height();
   if (!EnsureSurface(out, w, h)) return false;
   CDirectDrawSurface& v = *out;
-  const CMathTables& tables = *m_services.tables;
-  const PixelView dst = v.View(), src = m_picture.View();
-  Rect touched;
   if (a.mirror == 1) {
-    CopyMirrored(dst, 0, 0, -w, h, src, 0, 0, 0, m_picture.AlphaView(), tables, &touched);
+    v.CopyMirrored(0, 0, -w, h, m_picture, 0, 0, 0);
     v.alphaMap().CopyMirrored(0, 0, -w, h, m_picture.alphaMap(), 0, 0);
   } else {
-    Copy(dst, 0, 0, w, h, src, 0, 0, 0, m_picture.AlphaView(), tables, &touched);
+    v.Copy(0, 0, w, h, m_picture, 0, 0, 0);
     v.alphaMap().Copy(0, 0, w, h, m_picture.alphaMap(), 0, 0, 0);
   }
   v.SetHasAlpha(m_picture.hasAlpha());
@@ -116,20 +113,19 @@ bool CObjectSurface::BuildVariant(const ImageAttributes& a, std::unique_ptr<CDir
     CDirectDrawSurface part;
     if (LoadInto(part, a.partName)) {
       const int pw = part.width(), ph = part.height();
+      const int py = std::clamp(a.partY, -kFarAway, kFarAway);
       if (a.mirror == 1) {
         const int64_t px = static_cast<int64_t>(w) - a.partX - pw;
-        if (px >= INT32_MIN && px <= INT32_MAX)
-          CopyMirrored(dst, static_cast<int>(px), a.partY, -pw, ph, part.View(), 0, 0, 2, part.AlphaView(), tables,
-                       &touched);
+        v.CopyMirrored(static_cast<int>(std::clamp<int64_t>(px, -kFarAway, kFarAway)), py, -pw, ph, part, 0, 0, 2);
       } else {
-        InnerAlphaBlt(dst, a.partX, a.partY, pw, ph, part.View(), part.AlphaView(), 0, 0, tables, &touched);
+        v.InnerAlphaBlt(std::clamp(a.partX, -kFarAway, kFarAway), py, pw, ph, part, 0, 0);
       }
     }
     // A part that cannot be loaded is left out (its loader has reported it).
   }
-  if (a.negative == 1) Negative(dst, &touched);
-  if (a.monochrome == 1) Grey(dst, &touched);
-  if (a.HasColour()) Tint(dst, a.colour[0], a.colour[1], a.colour[2], a.colour[3], tables, &touched);
+  if (a.negative == 1) v.Negative();
+  if (a.monochrome == 1) v.Grey();
+  if (a.HasColour()) v.Tint(a.colour[0], a.colour[1], a.colour[2], a.colour[3]);
   v.ClearDirty();
   return true;
 }
@@ -184,47 +180,34 @@ void CObjectSurface::ClearEye() {
 
 void CObjectSurface::DrawPicture(CDirectDrawSurface& target, CDirectDrawSurface& p, int x, int y, int alpha) {
   const int rate = std::min(m_rate, kMaxRate);
-  if (rate <= 0 || !target.hasSurface() || !p.hasSurface() || !m_services.tables) return;
+  if (rate <= 0 || alpha <= 0 || !target.hasSurface() || !p.hasSurface()) return;
   // Far outside the screen nothing shows; keeping positions in a modest range keeps every
   // offset sum inside int for the blits' clipping.
   x = std::clamp(x, -kFarAway, kFarAway);
   y = std::clamp(y, -kFarAway, kFarAway);
-  const CMathTables& tables = *m_services.tables;
-  const PixelView dst = target.View(), src = p.View();
   const int w = p.width(), h = p.height();
-  Rect touched;
+  const int scale = static_cast<int>(static_cast<int64_t>(rate) * 1024 / 100);
   if (alpha >= 255) {
     if (rate == 100) {
-      Copy(dst, x, y, w, h, src, 0, 0, p.hasAlpha() ? 2 : 0, p.AlphaView(), tables, &touched);
+      target.Copy(x, y, w, h, p, 0, 0, p.hasAlpha() ? 2 : 0);
+    } else if (p.hasAlpha()) {
+      target.ScaledAlphaBlit(x, y, p, scale);
     } else {
-      const int64_t scale = static_cast<int64_t>(rate) * 1024 / 100;
-      if (scale <= 0 || scale > INT32_MAX) return;
-      if (p.hasAlpha()) {
-        ScaledAlphaBlit(dst, target.AlphaView(), x, y, src, p.AlphaView(), static_cast<int>(scale), tables, &touched);
-      } else {
-        const int64_t sw = static_cast<int64_t>(rate) * w / 100, sh = static_cast<int64_t>(rate) * h / 100;
-        if (sw <= 0 || sh <= 0 || sw > INT32_MAX || sh > INT32_MAX) return;
-        StretchCopy(dst, x, y, static_cast<int>(sw), static_cast<int>(sh), src, 0, 0, w, h, &touched);
-      }
+      const int64_t sw = static_cast<int64_t>(rate) * w / 100, sh = static_cast<int64_t>(rate) * h / 100;
+      if (sw <= 0 || sh <= 0) return;
+      target.StretchCopy(x, y, static_cast<int>(sw), static_cast<int>(sh), p, 0, 0, w, h);
     }
+  } else if (rate == 100) {
+    // Unscaled, the scaled blend samples each source pixel exactly: it is the per-pixel
+    // alpha blit with the alpha multiplied by the opacity, which has fast row kernels.
+    DrawFaded(target, p, x, y, alpha);
   } else {
-    if (alpha <= 0) return;
-    if (rate == 100) {
-      // Unscaled, the scaled blend samples each source pixel exactly: it is the per-pixel
-      // alpha blit with the alpha multiplied by the opacity, which has fast row kernels.
-      DrawFaded(target, p, x, y, alpha);
-      return;
-    }
-    const int64_t scale = static_cast<int64_t>(rate) * 1024 / 100;
-    if (scale <= 0 || scale > INT32_MAX) return;
-    ScaledBlendBlit(dst, target.AlphaView(), x, y, src, p.AlphaView(), Rect{0, 0, w, h}, static_cast<int>(scale),
-                    alpha, tables, &touched);
+    target.ScaledBlendBlit(x, y, p, Rect{0, 0, w, h}, scale, alpha);
   }
-  MarkTouched(target, touched);
 }
 
 void CObjectSurface::DrawFaded(CDirectDrawSurface& target, CDirectDrawSurface& p, int x, int y, int opacity) {
-  const CMathTables& t = *m_services.tables;
+  const CMathTables& t = BlendTables();
   const int w = p.width(), h = p.height();
   m_fadeAlpha.resize(static_cast<size_t>(w) * h);
   const CGreyMap& alpha = p.alphaMap();
@@ -267,7 +250,7 @@ void CObjectSurface::DrawMultiPicture(CDirectDrawSurface& target, int x, int y, 
 }
 
 void CObjectSurface::DrawEye(CDirectDrawSurface& target, int x, int y) {
-  if (!m_eye.active() || !target.hasSurface() || !m_eyeOverlay.hasSurface() || !m_services.tables) return;
+  if (!m_eye.active() || !target.hasSurface() || !m_eyeOverlay.hasSurface()) return;
   const EyeBlinkFrame& f = m_eye.current();
   // The frame's rectangle comes from a data file: cut it to the overlay and the target here,
   // in 64 bits, so that the blit only ever sees small in-range numbers.
@@ -281,14 +264,11 @@ void CObjectSurface::DrawEye(CDirectDrawSurface& target, int x, int y) {
   cut(sx, dx, w, m_eyeOverlay.width(), target.width());
   cut(sy, dy, h, m_eyeOverlay.height(), target.height());
   if (w > 0 && h > 0) {
-    Rect touched;
     const int ix = static_cast<int>(dx), iy = static_cast<int>(dy), iw = static_cast<int>(w), ih = static_cast<int>(h);
     if (m_eye.file().screenBlend)
-      ScreenBlend(target.View(), ix, iy, iw, ih, m_eyeOverlay.View(), static_cast<int>(sx), static_cast<int>(sy), &touched);
+      target.ScreenBlend(ix, iy, iw, ih, m_eyeOverlay, static_cast<int>(sx), static_cast<int>(sy));
     else
-      Copy(target.View(), ix, iy, iw, ih, m_eyeOverlay.View(), static_cast<int>(sx), static_cast<int>(sy), 2,
-           m_eyeOverlay.AlphaView(), *m_services.tables, &touched);
-    MarkTouched(target, touched);
+      target.Copy(ix, iy, iw, ih, m_eyeOverlay, static_cast<int>(sx), static_cast<int>(sy), 2);
   }
   m_eye.Advance(m_services.random);
 }

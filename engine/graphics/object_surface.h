@@ -17,12 +17,10 @@
 #include "engine/task/game_task.h"
 
 class CDirectDrawManager;
-class CMathTables;
 
 // What object surfaces need from the application; shared by all of them.
 struct CObjectSurfaceServices {
   CDirectDrawManager* manager = nullptr;  // makes surfaces in the program's format
-  const CMathTables* tables = nullptr;
   // The application's LoadSurface: the named picture from the image archive into the
   // surface; 1 on success, 0 when missing or unreadable (the loader reports it).
   std::function<int(CDirectDrawSurface& surface, const std::string& name)> loadSurface;

@@ -36,7 +36,6 @@ class PictureFixture {
     manager.SetFormatCode(kFormat8888);
     tables.Build(8, 8);
     services.manager = &manager;
-    services.tables = &tables;
     services.loadSurface = [this](CDirectDrawSurface& s, const std::string& name) { return Load(s, name); };
     services.readData = [this](std::string_view name, std::string& bytes) {
       auto it = data.find(std::string(name));

@@ -167,6 +167,14 @@ TEST_F(ObjectSurfaceTest, ExtremePositionsAndRatesStayInRange) {
       }
   }
   EXPECT_EQ(PictureFixture::Get(*target, 0, 0), kBlack);
+  ImageAttributes a;
+  for (int mirror : {0, 1})
+    for (int pos : {INT32_MIN, INT32_MAX}) {
+      a.mirror = mirror;
+      a.SetPart("a", pos, -pos - 1);
+      surface.ApplyAttributes(a);
+      EXPECT_EQ(surface.processed(), 1);
+    }
   surface.SetRate(INT32_MAX);  // drawn at the largest scale kept: covers the target
   surface.DrawPlain(*target, 0, 0, 255);
   EXPECT_EQ(PictureFixture::Get(*target, 7, 7), kRed);
