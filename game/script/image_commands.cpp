@@ -158,15 +158,21 @@ void CImageCommands::Place(Call& c, int i, int first) {
   ImageObject& o = m_scene.object(i);
   static const std::string kLeft = SJ("左"), kCentre = SJ("中"), kRight = SJ("右");
   const int centre = p0 == kLeft ? 200 : p0 == kCentre ? 400 : p0 == kRight ? 600 : -1;
+  // The order argument, like ImagePry's, is left alone when empty or "-": scripts write
+  // "左,-" with the y slot as "-", and taking "-" for the number 0 would put the character
+  // under the background.
+  auto order = [&](std::string_view arg) {
+    if (!arg.empty() && arg != "-") SetOrder(c, i, arg);
+  };
   if (centre >= 0) {
     o.x = centre - o.surface->DisplayedWidth() / 2;
     o.y = 600 - o.surface->DisplayedHeight();
-    if (!p1.empty()) SetOrder(c, i, p1);
+    order(p1);
     return;
   }
   if (p0 != "-") o.x = c.host.EvalNumber(p0);
   if (p1 != "-") o.y = c.host.EvalNumber(p1);
-  if (!p2.empty()) SetOrder(c, i, p2);
+  order(p2);
 }
 
 void CImageCommands::SetOrder(Call& c, int i, std::string_view argument) {

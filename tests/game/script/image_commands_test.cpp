@@ -81,7 +81,11 @@ TEST_F(ImageCommandsTest, LoadPlacesLeftCentreRightFromThePictureSize) {
   EXPECT_EQ(scene.object(2).x, 250);
   EXPECT_EQ(scene.order().OrderOf(2), 0);
   EXPECT_EQ(scene.order().OrderOf(0), 2);
-  Do("ImageLoadInit 3, chara.png, " + SJ("右"));
+  Do("ImageLoadInit 3, chara.png, " + SJ("右") + ", -");  // "-" in the order slot: no change
+  EXPECT_EQ(scene.order().OrderOf(3), 3);
+  Do("ImagePos 3, 1, 2, -");
+  EXPECT_EQ(scene.order().OrderOf(3), 3);
+  Do("ImagePos 3, " + SJ("右"));
   EXPECT_EQ(scene.object(3).x, 450);
   // Numbers and "-": the load resets first, so "-" there gives 0; ImagePos keeps the position.
   Do("ImageLoad 4, chara.png, 12, 34, 9");
