@@ -1,5 +1,7 @@
 #include "game/script/headless_scene_runner.h"
 
+#include <algorithm>
+
 #include "engine/graphics/direct_draw_manager.h"
 #include "engine/log/game_error_log.h"
 #include "engine/resource/resource_manager.h"
@@ -64,19 +66,19 @@ int RunSceneHeadless(const CHeadlessSceneOptions& options, std::ostream& out, st
   interpreter.Start(options.script);
 
   int status = 0;
-  int frame = 0;
-  int lastShot = 0;
-  for (const auto& shot : options.shots) lastShot = std::max(lastShot, shot.first);
-  while (frame < options.maxFrames && (!interpreter.ended() || frame < lastShot)) {
+  uint64_t frame = 0;
+  uint64_t lastShot = 0;
+  for (const ShotRequest& shot : options.shots) lastShot = std::max(lastShot, shot.frame);
+  while (frame < static_cast<uint64_t>(options.maxFrames) && (!interpreter.ended() || frame < lastShot)) {
     ++frame;
     if (options.answerClicks) interpreter.SetInput(CScriptInterpreter::kInputAdvance);
     interpreter.Update();
     images.scene().Frame(back);
-    for (const auto& [at, path] : options.shots) {
-      if (at != frame) continue;
+    for (const ShotRequest& shot : options.shots) {
+      if (shot.frame != frame) continue;
       std::string why;
-      if (!WritePngFile(path, back.View(), &why)) {
-        err << "kagero_ex_app: shot " << at << " to \"" << path << "\" failed: " << why << '\n';
+      if (!WritePngFile(shot.path, back.View(), &why)) {
+        err << "kagero_ex_app: shot " << shot.frame << " to \"" << shot.path << "\" failed: " << why << '\n';
         status = 1;
       }
     }

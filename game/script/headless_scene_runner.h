@@ -5,14 +5,15 @@
 // written as PNG files.
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "platform/window.h"
 
 struct CHeadlessSceneOptions {
   std::string installDir;
   std::string script = "main.txt";
   int maxFrames = 10000;
-  std::vector<std::pair<int, std::string>> shots;  // frame (from 1) and PNG path
+  std::vector<ShotRequest> shots;  // frame (from 1) and PNG path, as the command line's --shot
   bool answerClicks = true;
 };
 

@@ -77,7 +77,7 @@ class HeadlessScene : public ::testing::Test {
     CHeadlessSceneOptions o;
     o.installDir = dir.str();
     o.maxFrames = 1000;
-    for (int f : frames) o.shots.emplace_back(f, Shot(f));
+    for (int f : frames) o.shots.push_back(ShotRequest{static_cast<uint64_t>(f), Shot(f)});
     std::ostringstream err;
     const int status = RunSceneHeadless(o, trace, err);
     EXPECT_EQ(err.str(), "");
@@ -155,7 +155,7 @@ TEST_F(HeadlessScene, AShotThatCannotBeWrittenFails) {
   Build("<ImageLoad 0,bg.bmp,0,0>\r\n");
   CHeadlessSceneOptions o;
   o.installDir = dir.str();
-  o.shots.emplace_back(1, (dir.path() / "no-such-folder" / "x.png").string());
+  o.shots.push_back(ShotRequest{1, (dir.path() / "no-such-folder" / "x.png").string()});
   std::ostringstream out, err;
   EXPECT_EQ(RunSceneHeadless(o, out, err), 1);
   EXPECT_NE(err.str().find("shot 1"), std::string::npos);
