@@ -22,9 +22,9 @@ struct CEyeBlinkFile {
   static constexpr size_t kNameField = 260;
 
   std::array<EyeBlinkFrame, kFrames> frames{};
-  int32_t passes = 0;      // passes through the 40 frames before stopping; 0 = forever
-  std::string overlay;     // the overlay picture's file name
-  int screenBlend = 0;     // 1: screen blend, otherwise the alpha copy
+  int32_t passes = 0;   // passes through the 40 frames before stopping; 0 = forever
+  std::string overlay;  // the overlay picture's file name
+  int screenBlend = 0;  // 1: screen blend, otherwise the alpha copy
 
   // False when the bytes are not exactly one file of kFileSize bytes.
   bool Parse(const uint8_t* bytes, size_t size);

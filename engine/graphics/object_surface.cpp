@@ -27,7 +27,6 @@ void MakeOpaqueUnlessAlpha(CDirectDrawSurface& s) {
   if (!s.hasAlpha() && !s.alphaMap().empty()) s.alphaMap().Fill(255);
 }
 
-
 }  // namespace
 
 CObjectSurface::CObjectSurface(ITaskHost& host, const CObjectSurfaceServices& services)
@@ -225,7 +224,8 @@ void CObjectSurface::DrawFaded(CDirectDrawSurface& target, CDirectDrawSurface& p
   for (int ty = r.top; ty < std::min(r.bottom, da.height); ++ty) {
     uint8_t* d = da.row(ty);
     const uint8_t* a = &m_fadeAlpha[static_cast<size_t>(ty - y) * w];
-    for (int tx = r.left; tx < std::min(r.right, da.width); ++tx) d[tx] = static_cast<uint8_t>(std::min(255, d[tx] + a[tx - x]));
+    for (int tx = r.left; tx < std::min(r.right, da.width); ++tx)
+      d[tx] = static_cast<uint8_t>(std::min(255, d[tx] + a[tx - x]));
   }
   MarkTouched(target, r);
 }
@@ -257,8 +257,16 @@ void CObjectSurface::DrawEye(CDirectDrawSurface& target, int x, int y) {
   int64_t sx = f.sx, sy = f.sy, w = f.width, h = f.height;
   int64_t dx = static_cast<int64_t>(x) + m_eyeX, dy = static_cast<int64_t>(y) + m_eyeY;
   auto cut = [](int64_t& s, int64_t& d, int64_t& size, int64_t sourceSize, int64_t targetSize) {
-    if (s < 0) { d -= s; size += s; s = 0; }
-    if (d < 0) { s -= d; size += d; d = 0; }
+    if (s < 0) {
+      d -= s;
+      size += s;
+      s = 0;
+    }
+    if (d < 0) {
+      s -= d;
+      size += d;
+      d = 0;
+    }
     size = std::min({size, sourceSize - s, targetSize - d});
   };
   cut(sx, dx, w, m_eyeOverlay.width(), target.width());

@@ -19,10 +19,11 @@ CGameImages::CGameImages(ITaskHost& host, CResourceManager& resources, CDirectDr
                          std::function<void(int)> markSeen, std::function<void(std::string_view)> errorLog,
                          std::function<int()> random)
     : m_resources(resources),
-      m_services{&manager,
-                 [&resources](CDirectDrawSurface& s, const std::string& name) { return resources.LoadSurface(name, s); },
-                 [&resources](std::string_view name, std::string& out) { return ReadData(resources, name, out); },
-                 std::move(errorLog), std::move(random)},
+      m_services{
+          &manager,
+          [&resources](CDirectDrawSurface& s, const std::string& name) { return resources.LoadSurface(name, s); },
+          [&resources](std::string_view name, std::string& out) { return ReadData(resources, name, out); },
+          std::move(errorLog), std::move(random)},
       m_scene(host, m_services),
       m_commands(m_scene, m_abbreviations, m_events, std::move(markSeen)),
       m_family(m_commands) {

@@ -17,7 +17,7 @@ class CResourceManager;
 
 class CGameImages {
  public:
-  static constexpr const char* kAbbreviationFile = "省略.csv";              // UTF-8 here; read as Shift-JIS
+  static constexpr const char* kAbbreviationFile = "省略.csv";  // UTF-8 here; read as Shift-JIS
   static constexpr const char* kEventPictureFile = "イベントＣＧリスト.csv";
 
   // markSeen(i): row i of the event-picture table was loaded (the picture-seen flags).

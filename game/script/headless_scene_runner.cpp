@@ -38,7 +38,8 @@ int RunSceneHeadless(const CHeadlessSceneOptions& options, std::ostream& out, st
   auto random = [&seed] { return static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16 & 0x7FFF); };
   CPictureSeenFlags seen;
   CTaskHost host(nullptr, nullptr);
-  CGameImages images(host, resources, manager, [&seen](int row) { seen.Mark(row); }, logLine, random);
+  CGameImages images(
+      host, resources, manager, [&seen](int row) { seen.Mark(row); }, logLine, random);
   images.LoadTables();
 
   CScriptParser parser;

@@ -10,10 +10,13 @@ int64_t EasedOffset(int64_t delta, int64_t t, int64_t T, int mode) {
   using Wide = __int128;
   const Wide d = delta, tt = t, TT = T;
   switch (mode) {
-    case kEaseIn: return static_cast<int64_t>(d * tt * tt / (TT * TT));
+    case kEaseIn:
+      return static_cast<int64_t>(d * tt * tt / (TT * TT));
     // delta − delta·(T−t)²/T² = delta·t·(2T − t)/T², truncated once.
-    case kEaseOut: return static_cast<int64_t>(d * tt * (2 * TT - tt) / (TT * TT));
-    default: return static_cast<int64_t>(d * tt / TT);
+    case kEaseOut:
+      return static_cast<int64_t>(d * tt * (2 * TT - tt) / (TT * TT));
+    default:
+      return static_cast<int64_t>(d * tt / TT);
   }
 }
 

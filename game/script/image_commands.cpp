@@ -9,15 +9,37 @@
 namespace {
 
 enum Command : int {
-  kCreate, kInit, kBgInit, kChrInit, kImage, kLoad, kLoadInit, kLoadEye, kPos, kVisible, kRgba, kReverse,
-  kNegaposi, kMono, kRate, kMove, kMoveRate, kFade, kShake, kShake2, kPry, kParts, kPartsDel, kCommandCount
+  kCreate,
+  kInit,
+  kBgInit,
+  kChrInit,
+  kImage,
+  kLoad,
+  kLoadInit,
+  kLoadEye,
+  kPos,
+  kVisible,
+  kRgba,
+  kReverse,
+  kNegaposi,
+  kMono,
+  kRate,
+  kMove,
+  kMoveRate,
+  kFade,
+  kShake,
+  kShake2,
+  kPry,
+  kParts,
+  kPartsDel,
+  kCommandCount
 };
 
 constexpr std::array<const char*, kCommandCount> kNames = {
-    "ImageCreate", "ImageInit", "BgInit", "ChrInit", "Image", "ImageLoad", "ImageLoadInit", "ImageLoadEye",
-    "ImagePos", "ImageVisible", "ImageRGBA", "ImageReverse", "ImageNegaposi", "ImageMono", "ImageRate",
-    "ImageMove", "ImageMoveRate", "ImageFade", "ImageShake", "ImageShake2", "ImagePry", "ImageParts",
-    "ImagePartsDel"};
+    "ImageCreate",   "ImageInit",    "BgInit",    "ChrInit",      "Image",         "ImageLoad",
+    "ImageLoadInit", "ImageLoadEye", "ImagePos",  "ImageVisible", "ImageRGBA",     "ImageReverse",
+    "ImageNegaposi", "ImageMono",    "ImageRate", "ImageMove",    "ImageMoveRate", "ImageFade",
+    "ImageShake",    "ImageShake2",  "ImagePry",  "ImageParts",   "ImagePartsDel"};
 
 int Find(std::string_view name) {
   for (int i = 0; i < kCommandCount; ++i)
@@ -56,40 +78,61 @@ uint32_t CImageCommands::FramesToMilliseconds(int frames) {
 int CImageCommands::Run(IImageCommandHost& host, std::string_view name, std::span<const std::string> args) {
   Call c{host, args, name};
   switch (Find(name)) {
-    case kCreate: return Create(c);
-    case kInit: return Init(c);
-    case kBgInit: m_scene.ResetObject(0); return 0;
+    case kCreate:
+      return Create(c);
+    case kInit:
+      return Init(c);
+    case kBgInit:
+      m_scene.ResetObject(0);
+      return 0;
     case kChrInit:
       for (int i = 1; i < m_scene.count(); ++i) m_scene.ResetObject(i);
       return 0;
-    case kImage: return ShortName(c);
+    case kImage:
+      return ShortName(c);
     case kLoad:
-    case kLoadInit: return Load(c, c.Arg(1), 2);
-    case kLoadEye: return LoadEye(c);
-    case kPos: return Position(c);
+    case kLoadInit:
+      return Load(c, c.Arg(1), 2);
+    case kLoadEye:
+      return LoadEye(c);
+    case kPos:
+      return Position(c);
     case kVisible: {
       const int i = c.Number(0);
       if (m_scene.Valid(i)) m_scene.object(i).visible = Is(c.Arg(1), "ON") ? 1 : 0;
       return 0;
     }
-    case kRgba: return Rgba(c);
-    case kReverse: return Flag(c, &ImageAttributes::mirror);
-    case kNegaposi: return Flag(c, &ImageAttributes::negative);
-    case kMono: return Flag(c, &ImageAttributes::monochrome);
+    case kRgba:
+      return Rgba(c);
+    case kReverse:
+      return Flag(c, &ImageAttributes::mirror);
+    case kNegaposi:
+      return Flag(c, &ImageAttributes::negative);
+    case kMono:
+      return Flag(c, &ImageAttributes::monochrome);
     case kRate: {
       const int i = c.Number(0);
       if (m_scene.Valid(i)) m_scene.object(i).surface->SetRate(c.Number(1));
       return 0;
     }
-    case kMove: return Move(c);
-    case kMoveRate: return MoveRate(c);
-    case kFade: return Fade(c);
-    case kShake: return Shake(c, 0);
-    case kShake2: return Shake(c, 1);
-    case kPry: return Order(c);
-    case kParts: return Parts(c, 1);
-    case kPartsDel: return Parts(c, 0);
-    default: return 0;
+    case kMove:
+      return Move(c);
+    case kMoveRate:
+      return MoveRate(c);
+    case kFade:
+      return Fade(c);
+    case kShake:
+      return Shake(c, 0);
+    case kShake2:
+      return Shake(c, 1);
+    case kPry:
+      return Order(c);
+    case kParts:
+      return Parts(c, 1);
+    case kPartsDel:
+      return Parts(c, 0);
+    default:
+      return 0;
   }
 }
 

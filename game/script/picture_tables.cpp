@@ -13,7 +13,8 @@ void ForEachRow(std::string_view text, int headerLines, int maxRows, Row row) {
   int pos = 0;
   const int length = static_cast<int>(text.size());
   std::string line;
-  for (int skipped = 0; skipped < headerLines && pos < length; ++skipped) pos = CScriptParser::ReadLine(text, pos, line);
+  for (int skipped = 0; skipped < headerLines && pos < length; ++skipped)
+    pos = CScriptParser::ReadLine(text, pos, line);
   for (int rows = 0; rows < maxRows && pos < length; ++rows) {
     pos = CScriptParser::ReadLine(text, pos, line);
     row(line);
@@ -51,9 +52,8 @@ const AbbreviationRow* CAbbreviationTable::Find(std::string_view shortName) cons
 
 int CEventPictureTable::Parse(std::string_view text) {
   m_names.clear();
-  ForEachRow(text, kHeaderLines, kMaxRows, [this](std::string_view line) {
-    m_names.push_back(BoundedName(Field(line, 0), kMaxName + 1));
-  });
+  ForEachRow(text, kHeaderLines, kMaxRows,
+             [this](std::string_view line) { m_names.push_back(BoundedName(Field(line, 0), kMaxName + 1)); });
   return static_cast<int>(m_names.size());
 }
 

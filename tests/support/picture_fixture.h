@@ -50,7 +50,9 @@ class PictureFixture {
     services.random = [this] { return randomValue; };
   }
 
-  void Solid(const std::string& name, int w, int h, Rgb c) { pictures[name] = TestPicture{w, h, [c](int, int) { return c; }, {}}; }
+  void Solid(const std::string& name, int w, int h, Rgb c) {
+    pictures[name] = TestPicture{w, h, [c](int, int) { return c; }, {}};
+  }
   void WithAlpha(const std::string& name, int w, int h, Rgb c, int a) {
     pictures[name] = TestPicture{w, h, [c](int, int) { return c; }, [a](int, int) { return a; }};
   }

@@ -124,7 +124,10 @@ TEST_F(ObjectSurfaceTest, OpacityBlendsAPictureWithoutAlphaToo) {
 }
 
 TEST_F(ObjectSurfaceTest, UnscaledFadeGivesTheScaledBlendsBytes) {
-  fx.pictures["p"] = TestPicture{37, 9, [](int x, int y) { return Rgb{x * 7 % 256, y * 29 % 256, (x * y) % 256}; },
+  fx.pictures["p"] = TestPicture{37, 9,
+                                 [](int x, int y) {
+                                   return Rgb{x * 7 % 256, y * 29 % 256, (x * y) % 256};
+                                 },
                                  [](int x, int y) { return (x * 13 + y * 71) % 256; }};
   ASSERT_EQ(surface.LoadPicture("p"), 1);
   for (int opacity : {1, 77, 128, 254}) {
@@ -141,7 +144,8 @@ TEST_F(ObjectSurfaceTest, UnscaledFadeGivesTheScaledBlendsBytes) {
                     surface.picture().AlphaView(), Rect{0, 0, 37, 9}, 1024, opacity, fx.tables, &touched);
     for (int y = 0; y < 12; ++y)
       for (int x = 0; x < 40; ++x) {
-        ASSERT_EQ(PictureFixture::Get(*fast, x, y), PictureFixture::Get(*reference, x, y)) << opacity << " " << x << "," << y;
+        ASSERT_EQ(PictureFixture::Get(*fast, x, y), PictureFixture::Get(*reference, x, y))
+            << opacity << " " << x << "," << y;
         ASSERT_EQ(fast->alphaMap().row(y)[x], reference->alphaMap().row(y)[x]) << opacity << " " << x << "," << y;
       }
     EXPECT_EQ(fast->GetDirty().left, 2);
@@ -230,7 +234,8 @@ TEST_F(ObjectSurfaceTest, MultiPictureCyclesAndDrawsNothingWithoutFrames) {
 class EyeBlinkSurfaceTest : public ObjectSurfaceTest {
  protected:
   void SetUp() override {
-    fx.pictures["eyes"] = TestPicture{20, 5, [](int x, int) { return x < 10 ? kRed : kBlue; }, [](int, int) { return 255; }};
+    fx.pictures["eyes"] =
+        TestPicture{20, 5, [](int x, int) { return x < 10 ? kRed : kBlue; }, [](int, int) { return 255; }};
     file.frames[0] = {0, 0, 10, 5, 0, 0, 0};
     file.frames[1] = {10, 0, 10, 5, 0, 0, 0};
     file.overlay = "eyes";
@@ -289,7 +294,7 @@ TEST_F(EyeBlinkSurfaceTest, BadFilesLeaveItInactiveAndRectanglesAreClipped) {
   target = fx.Target(20, 20);
   surface.SetEye("wild.dat", 0, 0);
   surface.DrawEye(*target, 0, 0);
-  EXPECT_EQ(PictureFixture::Get(*target, 0, 0), kRed);   // overlay row 3, drawn at y = 0
+  EXPECT_EQ(PictureFixture::Get(*target, 0, 0), kRed);  // overlay row 3, drawn at y = 0
   EXPECT_EQ(PictureFixture::Get(*target, 0, 1), kRed);
   EXPECT_EQ(PictureFixture::Get(*target, 19, 1), kBlue);
   EXPECT_EQ(PictureFixture::Get(*target, 0, 2), kBlack);  // the overlay has only 5 rows

@@ -1,7 +1,5 @@
 // Whole scripts with their pictures, run headless from archives made here; the frames written
 // as PNG files are read back and key pixels compared with what the scene must look like.
-#include "game/script/headless_scene_runner.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +8,7 @@
 #include "engine/archive/archive_keys.h"
 #include "engine/graphics/dib.h"
 #include "engine/graphics/eye_blink.h"
+#include "game/script/headless_scene_runner.h"
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
 #include "tools/common/arc_writer.h"
@@ -21,7 +20,9 @@ struct Colour {
   int r, g, b;
   bool operator==(const Colour&) const = default;
 };
-std::ostream& operator<<(std::ostream& os, const Colour& c) { return os << "(" << c.r << "," << c.g << "," << c.b << ")"; }
+std::ostream& operator<<(std::ostream& os, const Colour& c) {
+  return os << "(" << c.r << "," << c.g << "," << c.b << ")";
+}
 
 constexpr Colour kBg{30, 60, 90}, kRed{255, 0, 0}, kBlue{0, 0, 255}, kYellow{255, 255, 0}, kBlack{0, 0, 0};
 constexpr Colour kWhite{255, 255, 255};
@@ -31,7 +32,9 @@ uint32_t Argb(Colour c, int a = 255) {
          static_cast<uint32_t>(c.b);
 }
 
-void WriteFile(const std::filesystem::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
 
 class HeadlessScene : public ::testing::Test {
  protected:
@@ -106,20 +109,20 @@ class HeadlessScene : public ::testing::Test {
 const char* const kPause = "<ImageShake 9,60,0,0,ON>\r\n";
 
 TEST_F(HeadlessScene, PlaceReorderRecolourMoveAndRemove) {
-  Build(std::string("<ImageLoad 0,bg.bmp,0,0>\r\n") +                // frames 1-61
-        "<ImageLoad 1,chara.png," + SJ("左") + ">\r\n" +               // x 50, y 100
-        "<ImageLoad who,face.png,700,10>\r\n" +                        // object 2 by variable
-        "<ImageLoadEye 1,eye.dat,100,50>\r\n" +                        // at (150, 150)
-        "<Image 4,yuki," + SJ("右") + ">\r\n" +                        // x 450, part at (550, 150)
+  Build(std::string("<ImageLoad 0,bg.bmp,0,0>\r\n") +     // frames 1-61
+        "<ImageLoad 1,chara.png," + SJ("左") + ">\r\n" +  // x 50, y 100
+        "<ImageLoad who,face.png,700,10>\r\n" +           // object 2 by variable
+        "<ImageLoadEye 1,eye.dat,100,50>\r\n" +           // at (150, 150)
+        "<Image 4,yuki," + SJ("右") + ">\r\n" +           // x 450, part at (550, 150)
         "<Image 5,nobody,0,0>\r\n" + kPause +
-        "<ImageLoadEye 1,OFF>\r\n"                                     // frames 62-122
-        "<ImageReverse 1,ON>\r\n<ImageParts 1,face.png,10,20>\r\n"     // part at 50 + 270, 120
-        "<ImagePos 2,60,300>\r\n<ImagePry 2,1>\r\n" +                  // under the character now
+        "<ImageLoadEye 1,OFF>\r\n"                                  // frames 62-122
+        "<ImageReverse 1,ON>\r\n<ImageParts 1,face.png,10,20>\r\n"  // part at 50 + 270, 120
+        "<ImagePos 2,60,300>\r\n<ImagePry 2,1>\r\n" +               // under the character now
         kPause +
-        "<ImageRGBA 4,255,255,255,255>\r\n"                            // frames 123-183
-        "<ImageMove 2,10,770,20,ON,+>\r\n" +                          // 10 frames, then the pause
-        "<ImageFade 1,20,OFF,ON>\r\n" + kPause +
-        "<ImageInit 4>\r\n<ImageVisible 0,OFF>\r\n" + kPause);         // frames after ~215
+        "<ImageRGBA 4,255,255,255,255>\r\n"   // frames 123-183
+        "<ImageMove 2,10,770,20,ON,+>\r\n" +  // 10 frames, then the pause
+        "<ImageFade 1,20,OFF,ON>\r\n" +
+        kPause + "<ImageInit 4>\r\n<ImageVisible 0,OFF>\r\n" + kPause);  // frames after ~215
   ASSERT_EQ(Run({30, 92, 180, 260}), 0);
 
   EXPECT_EQ(At(30, 60, 300), kRed);
@@ -136,13 +139,13 @@ TEST_F(HeadlessScene, PlaceReorderRecolourMoveAndRemove) {
   EXPECT_EQ(At(92, 150, 150), kRed);   // eye-blink removed
   EXPECT_EQ(At(92, 325, 125), kBlue);  // mirrored part
   EXPECT_EQ(At(92, 65, 125), kRed);
-  EXPECT_EQ(At(92, 65, 305), kRed);    // the face is under the character
+  EXPECT_EQ(At(92, 65, 305), kRed);  // the face is under the character
   EXPECT_EQ(At(92, 710, 20), kBg);
 
   EXPECT_EQ(At(180, 555, 155), kWhite);  // tinted all the way to white
   EXPECT_EQ(At(180, 460, 300), kWhite);
-  EXPECT_EQ(At(180, 775, 25), kBlue);   // moved to (770, 20)
-  EXPECT_EQ(At(180, 65, 305), kBg);      // faded out
+  EXPECT_EQ(At(180, 775, 25), kBlue);  // moved to (770, 20)
+  EXPECT_EQ(At(180, 65, 305), kBg);    // faded out
   EXPECT_EQ(At(180, 60, 300), kBg);
 
   EXPECT_EQ(At(260, 460, 300), kBlack);  // object 4 reset, background hidden

@@ -78,7 +78,7 @@ TEST(ImageCommandFamily, RunsThroughTheInterpreterWithVariablesAndWaits) {
   for (int i = 0; i < 12; ++i) g.Frame();
   EXPECT_EQ(o.x, 40);
   EXPECT_EQ(g.scene.object(0).visible, 0);  // 333 ms later the script went on
-  EXPECT_TRUE(g.fx.errors.empty());  // every picture was found
+  EXPECT_TRUE(g.fx.errors.empty());         // every picture was found
 }
 
 TEST(ImageCommandFamily, SkipModeAppliesTheEndStateAtOnce) {

@@ -296,9 +296,9 @@ TEST_F(ImageCommandsTest, CreateCountsAreClampedAndBadObjectsDoNothing) {
   EXPECT_EQ(host.errors.size(), 1u);
   Do("ImageCreate 3");
   EXPECT_EQ(scene.count(), 3);
-  for (const char* line : {"ImageLoad 3, bg.bmp", "ImageVisible 9, ON", "ImageRGBA -1, 1, 1, 1, 1", "ImagePry 5, 0",
-                           "ImageFade 3, 10, ON", "ImageShake 3, 4, 1, 1", "ImageLoadEye 3, e.dat, 0, 0",
-                           "ImageParts 3, face.png, 0, 0", "ImageRate 3, 50"})
+  for (const char* line :
+       {"ImageLoad 3, bg.bmp", "ImageVisible 9, ON", "ImageRGBA -1, 1, 1, 1, 1", "ImagePry 5, 0", "ImageFade 3, 10, ON",
+        "ImageShake 3, 4, 1, 1", "ImageLoadEye 3, e.dat, 0, 0", "ImageParts 3, face.png, 0, 0", "ImageRate 3, 50"})
     EXPECT_EQ(Do(line), 0) << line;
   EXPECT_FALSE(scene.AnyAnimation());
   EXPECT_TRUE(CImageCommands::Handles("imageload"));

@@ -7,7 +7,8 @@
 namespace {
 
 TEST(AbbreviationTable, SkipsTheHeaderAndFindsShortNamesExactly) {
-  const std::string text = SJ("略称,メモ,画像,パーツ,x,y\r\n") + SJ("ゆき笑,笑顔,yuki01.png,yuki_face02.png,120,80\r\n") +
+  const std::string text = SJ("略称,メモ,画像,パーツ,x,y\r\n") +
+                           SJ("ゆき笑,笑顔,yuki01.png,yuki_face02.png,120,80\r\n") +
                            "bg1,,bg_school.bmp,,,\nBg1,,other.bmp\n";
   CAbbreviationTable t;
   EXPECT_EQ(t.Parse(text), 3);
