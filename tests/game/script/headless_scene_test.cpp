@@ -154,6 +154,22 @@ TEST_F(HeadlessScene, PlaceReorderRecolourMoveAndRemove) {
   EXPECT_NE(trace.str().find("\nend after "), std::string::npos);
 }
 
+TEST_F(HeadlessScene, TheProgramWritesShotsOfAScript) {
+  Build(std::string("<ImageLoad 0,bg.bmp,0,0>\r\n<ImageLoad 1,chara.png,") + SJ("中") + ">\r\n" + kPause +
+        "<ImagePos 1,0,0>\r\n<ImageMono 1,ON>\r\n" + kPause);
+  const std::string command = std::string(KAGERO_BIN_DIR "/kagero_ex_app --headless --install-dir '") + dir.str() +
+                              "' --script main.txt --shot 20:'" + Shot(20) + "' --shot 100:'" + Shot(100) + "' >'" +
+                              (dir.path() / "out.txt").string() + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(At(20, 250, 300), kRed);  // 400 − 150
+  EXPECT_EQ(At(20, 249, 300), kBg);
+  EXPECT_EQ(At(20, 250, 99), kBg);                   // 600 − 500
+  EXPECT_EQ(At(100, 10, 10), (Colour{85, 85, 85}));  // moved to (0, 0), grey
+  EXPECT_EQ(At(100, 299, 499), (Colour{85, 85, 85}));
+  EXPECT_EQ(At(100, 300, 10), kBg);
+  EXPECT_EQ(At(100, 260, 550), kBg);
+}
+
 TEST_F(HeadlessScene, AShotThatCannotBeWrittenFails) {
   Build("<ImageLoad 0,bg.bmp,0,0>\r\n");
   CHeadlessSceneOptions o;
