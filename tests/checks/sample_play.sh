@@ -108,13 +108,15 @@ pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -oP '\(\K[0-9]+,[
 gradient_at() {  # NAME X Y
   local line
   line=$(grep -m1 "^$1 " "$src/sample/pictures.txt")
-  awk -v x="$2" -v y="$3" -v line="$line" 'BEGIN {
+  awk -v x="$2" -v y="$3" -v line="$line" '
+  function hex(s) { s = toupper(s); return (index("0123456789ABCDEF", substr(s, 1, 1)) - 1) * 16 + index("0123456789ABCDEF", substr(s, 2, 1)) - 1 }
+  BEGIN {
     n = split(line, f, /[ \t]+/)
     for (i = 3; i <= n; i++) { split(f[i], kv, "="); v[kv[1]] = kv[2] }
     split(v["size"], s, "x"); w = s[1]; h = s[2]
     t = y / (h - 1)
     for (c = 0; c < 3; c++) {
-      a = strtonum("0x" substr(v["from"], 2 * c + 1, 2)); b = strtonum("0x" substr(v["to"], 2 * c + 1, 2))
+      a = hex(substr(v["from"], 2 * c + 1, 2)); b = hex(substr(v["to"], 2 * c + 1, 2))
       k = a + (b - a) * t
       if (v["stripes"] && int(x * v["stripes"] / w) % 2) k *= 0.92
       printf "%d%s", int(k + 0.5), c < 2 ? " " : "\n"
@@ -130,6 +132,25 @@ near() {  # "R G B" "R G B" TOLERANCE
   done
 }
 
+# The room's background, bg_heya.bmp at (0, 0), under the first page (main.txt line 12).
+# Points above the message window: the top row, a striped and a plain column, mid-height.
+check_room() {  # the shot in $shotfile, named $what
+  for p in "10 10" "60 10" "10 200" "400 300"; do
+    set -- $p
+    local want got
+    want=$(gradient_at bg_heya.bmp "$1" "$2")
+    got=$(pixel "$shotfile" "$1" "$2")
+    near "$want" "$got" 3 || problem "room background at ($1, $2): $got, bg_heya.bmp has $want ($what)"
+  done
+}
+
+# The script runner's pictures (no title, no main loop): its first frame runs to the first page
+# (while the opening movie is a stand-in that holds nothing).
+shotfile=$work/scene1.png what="script runner, frame 1"
+"$app" --headless --install-dir "$work/game" --script main.txt --shot "1:$shotfile" >"$work/scene.txt" 2>&1 ||
+  problem "the script runner with a shot failed: $(tail -3 "$work/scene.txt")"
+[[ -f $shotfile ]] && check_room
+
 if grep -q -a ' script not built yet: ImageLoad$' "$first"; then
   echo "pictures: the image commands are stand-ins; no picture of the story to check on screen"
 else
@@ -141,13 +162,8 @@ else
   # (error-log lines carry the wall clock's time)
   cmp -s <(grep -av ' error-log ' "$trace") <(grep -av ' error-log ' "$work/trace2.txt") ||
     problem "a run with a shot went another way than the same run without"
-  # Points above the message window: the top row, a striped and a plain column, mid-height.
-  for p in "10 10" "60 10" "10 200" "400 300"; do
-    set -- $p
-    want=$(gradient_at bg_heya.bmp "$1" "$2")
-    got=$(pixel "$work/room.png" "$1" "$2")
-    near "$want" "$got" 3 || problem "room background at ($1, $2): $got, bg_heya.bmp has $want (frame $shot)"
-  done
+  shotfile=$work/room.png what="frame $shot"
+  check_room
 fi
 
 exit $fail
