@@ -93,8 +93,10 @@ void AlphaRow(const BlitKernels& k, const CMathTables& t, uint8_t* d, const uint
 
 void KeyRow(const BlitKernels& k, uint8_t* d, const uint8_t* s, int n, int fmt, bool backwards) {
   const int bpp = BytesPerPixel(fmt);
-  if (!backwards && fmt != kFormat888) {
-    if (bpp == 2)
+  if (!backwards) {
+    if (bpp == 3)
+      k.keyCopy24(d, s, n);
+    else if (bpp == 2)
       k.keyCopy16(reinterpret_cast<uint16_t*>(d), reinterpret_cast<const uint16_t*>(s), fmt == kFormat555 ? 0x03E0 : 0x07E0, n);
     else
       k.keyCopy32(reinterpret_cast<uint32_t*>(d), reinterpret_cast<const uint32_t*>(s), n);
