@@ -158,6 +158,14 @@ int CopyImpl(const PixelView& dst, int x, int y, int width, int height, const Pi
     fromX0 = x0, fromY0 = y0;
   }
 
+  // An opaque copy of whole rows between views without padding is one block.
+  const size_t rowBytes = static_cast<size_t>(n) * bpp;
+  if (mode == 0 && !mirrored && static_cast<size_t>(dst.pitch) == rowBytes && static_cast<size_t>(src.pitch) == rowBytes) {
+    std::memmove(dst.row(y + c.j0) + (x + c.i0) * bpp, src.row(sy + c.j0) + (sx + c.i0) * bpp, rowBytes * (c.j1 - c.j0));
+    SetTouched(touched, x + c.i0, y + c.j0, x + c.i1, y + c.j1);
+    return kBlitOk;
+  }
+
   // Row order for overlapping copies within one surface: bottom-up when the target is lower.
   const bool same = dst.pixels == src.pixels && !mirrored;
   const bool bottomUp = same && (y + c.j0) > srcRow(c.j0);
