@@ -1,7 +1,7 @@
 #pragma once
 // Row kernels behind the blends. One table per code path; the scalar one is the reference
 // (it reads the 64 KB tables where the blend is defined by them), the vector ones compute the
-// same integers exactly: floor(n / 255) = (n + 1 + (n >> 8)) >> 8 for n <= 65025.
+// same integers exactly: floor(n / 255) = (n * 0x8081) >> 23 (= (n + 1 + (n >> 8)) >> 8 for n <= 65025).
 #include <cstdint>
 
 #include "engine/graphics/blit/blit.h"
