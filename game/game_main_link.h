@@ -17,13 +17,18 @@
 #include "game/script/script_parser.h"
 #include "game/script/variable_table.h"
 
-class CResourceManager;
+class CDirectDrawManager;
+class CDirectDrawSurface;
 class CGameErrorLog;
+class CGameImages;
+class CResourceManager;
 class IClock;
 
 class CGameMainLink final : public IGameMainControl {
  public:
-  CGameMainLink(ITaskHost& host, CTraceLog& trace, IClock& clock, CResourceManager& resources, CGameErrorLog& errorLog);
+  // surfaces and backBuffer: where the game's pictures are made and the scene is drawn each frame.
+  CGameMainLink(ITaskHost& host, CTraceLog& trace, IClock& clock, CResourceManager& resources, CGameErrorLog& errorLog,
+                CDirectDrawManager& surfaces, CDirectDrawSurface& backBuffer);
   ~CGameMainLink() override;
 
   // Start-up, once the archives are open: "variable.csv", the read-text record with
@@ -58,6 +63,7 @@ class CGameMainLink final : public IGameMainControl {
 
   // Null before Prepare.
   CGameMain* task() { return m_gameMain.get(); }
+  CGameImages* images() { return m_images.get(); }
   COptionBlock& options() { return m_options; }
   CVariableTable& variables() { return m_variables; }
   int deactivated() const { return m_deactivated; }
@@ -81,6 +87,9 @@ class CGameMainLink final : public IGameMainControl {
   CPictureSeenFlags m_seen;
   std::function<void(int)> m_openOrigin;
   std::unique_ptr<CGameSystemCommands> m_system;
+  CDirectDrawManager& m_surfaces;
+  CDirectDrawSurface& m_backBuffer;
+  std::unique_ptr<CGameImages> m_images;  // before the game main, which calls into it
   std::unique_ptr<CGameMain> m_gameMain;
   int m_deactivated = 0;
   bool m_prepared = false;

@@ -1,5 +1,6 @@
 // The AVX2 row kernels, chosen at run time when the processor has AVX2. Everything included
 // above the target pragma is compiled for the baseline.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
