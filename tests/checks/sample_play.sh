@@ -154,16 +154,35 @@ shotfile=$work/scene1.png what="script runner, frame 1"
 if grep -q -a ' script not built yet: ImageLoad$' "$first"; then
   echo "pictures: the image commands are stand-ins; no picture of the story to check on screen"
 else
-  # The first page of the story (main.txt line 12) waits on the room's background, bg_heya.bmp,
-  # loaded at (0, 0): shoot the frame just before the click that ends that wait.
-  kw=$(grep -a -m1 -P ' script main\.txt:\d+:12: KW\(\) -> 1$' "$first" | cut -d' ' -f1)
-  shot=$(( ((kw - 20) / period + 1) * period + 20 ))
-  run "$work/trace2.txt" --shot "$shot:$work/room.png"
+  # Shoot the frame just before the click that ends the wait of a page (main.txt's line).
+  shot_before_click() {
+    local kw
+    kw=$(grep -a -m1 -P " script main\.txt:\d+:$1: KW\(\) -> 1\$" "$first" | cut -d' ' -f1)
+    echo $(( ((kw - 20) / period + 1) * period + 20 ))
+  }
+  room=$(shot_before_click 12) hiyori=$(shot_before_click 22)
+  run "$work/trace2.txt" --shot "$room:$work/room.png" --shot "$hiyori:$work/hiyori.png"
   # (error-log lines carry the wall clock's time)
   cmp -s <(grep -av ' error-log ' "$trace") <(grep -av ' error-log ' "$work/trace2.txt") ||
     problem "a run with a shot went another way than the same run without"
-  shotfile=$work/room.png what="frame $shot"
+  shotfile=$work/room.png what="frame $room"
   check_room
+  # Line 22: ひより (ch_hiyori.png, 360 x 560) faded in at 中, her centre at x 400 and her
+  # bottom on the screen's: her head's centre at (400, 141) is the middle of her colour and shade.
+  line=$(grep -m1 '^ch_hiyori.png ' "$src/sample/pictures.txt")
+  want=$(awk -v line="$line" '
+    function hex(s) { s = toupper(s); return (index("0123456789ABCDEF", substr(s, 1, 1)) - 1) * 16 + index("0123456789ABCDEF", substr(s, 2, 1)) - 1 }
+    BEGIN {
+      n = split(line, f, /[ \t]+/)
+      for (i = 3; i <= n; i++) { split(f[i], kv, "="); v[kv[1]] = kv[2] }
+      for (c = 0; c < 3; c++) printf "%d%s", int((hex(substr(v["colour"], 2 * c + 1, 2)) + hex(substr(v["shade"], 2 * c + 1, 2))) / 2 + 0.5), c < 2 ? " " : "\n"
+    }')
+  got=$(pixel "$work/hiyori.png" 400 141)
+  near "$want" "$got" 3 || problem "ひより's head at (400, 141): $got, ch_hiyori.png has $want (frame $hiyori)"
+  # Beside her the room goes on.
+  got=$(pixel "$work/hiyori.png" 60 141)
+  want=$(gradient_at bg_heya.bmp 60 141)
+  near "$want" "$got" 3 || problem "the room beside ひより at (60, 141): $got, bg_heya.bmp has $want (frame $hiyori)"
 fi
 
 exit $fail
