@@ -21,14 +21,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The sample is rebuilt from the current sources under the lock the other sample checks take,
-# then copied: the runs write sys/ and save/ into their own install folder.
+# then copied: the runs write sys/ and save/ into an install folder of their own.
 mkdir -p "$build"
 (
   exec 9>"$build/.sample.lock"
   flock 9
   export KAGERO_SAMPLE_LOCKED=1
   bash "$src/tools/make_sample.sh" "$build" >/dev/null
-  cp -r "$build/sample-game" "$work/game"
+  # Only what the build makes: a player's sys/ and save/ from `make run` stay behind.
+  mkdir -p "$work/game"
+  cp "$build/sample-game"/*.arc "$work/game/"
+  cp -r "$build/sample-game/movie" "$work/game/"
 )
 
 fail=0
