@@ -29,9 +29,9 @@ mkdir -p "$build"
   export KAGERO_SAMPLE_LOCKED=1
   bash "$src/tools/make_sample.sh" "$build" >/dev/null
   # Only what the build makes: a player's sys/ and save/ from `make run` stay behind.
-  mkdir -p "$work/game"
-  cp "$build/sample-game"/*.arc "$work/game/"
-  cp -r "$build/sample-game/movie" "$work/game/"
+  mkdir -p "$work/sample"
+  cp "$build/sample-game"/*.arc "$work/sample/"
+  cp -r "$build/sample-game/movie" "$work/sample/"
 )
 
 fail=0
@@ -47,10 +47,14 @@ frames=$((20 + period * clicks + 60))
   for ((i = 0; i < clicks; i++)); do echo "$((20 + i * period)) click left 400 300"; done
 } >"$work/input.txt"
 
+# Each run on a fresh install folder: what one run writes (the read-text record, option.dat)
+# would change how the next one shows its pages.
 run() {  # run TRACE [--shot ...]
   local trace=$1
   shift
   local status=0
+  rm -rf "$work/game"
+  cp -r "$work/sample" "$work/game"
   "$app" --headless --install-dir "$work/game" --frames "$frames" --input "$work/input.txt" --seed 1 \
     --trace "$trace" "$@" >"$work/stdout.txt" 2>"$work/stderr.txt" || status=$?
   if ((status != 0)); then
@@ -135,7 +139,7 @@ near() {  # "R G B" "R G B" TOLERANCE
   done
 }
 
-# The room's background, bg_heya.bmp at (0, 0), under the first page (main.txt line 12).
+# The room's background, bg_heya.bmp at (0, 0), under the first page of main.txt.
 # Points above the message window: the top row, a striped and a plain column, mid-height.
 check_room() {  # the shot in $shotfile, named $what
   for p in "10 10" "60 10" "10 200" "400 300"; do
@@ -157,20 +161,29 @@ shotfile=$work/scene1.png what="script runner, frame 1"
 if grep -q -a ' script not built yet: ImageLoad$' "$first"; then
   echo "pictures: the image commands are stand-ins; no picture of the story to check on screen"
 else
-  # Shoot the frame just before the click that ends the wait of a page (main.txt's line).
-  shot_before_click() {
-    local kw
-    kw=$(grep -a -m1 -P " script main\.txt:\d+:$1: KW\(\) -> 1\$" "$first" | cut -d' ' -f1)
-    echo $(( ((kw - 20) / period + 1) * period + 20 ))
+  # Shoot a page whole: the frame just before the click that ends its wait, the last click
+  # before the next wait is reached (an earlier one may have only completed the text).
+  shot_before_click() {  # LINE of main.txt
+    awk -v line="$1" -v period=$period '
+      match($0, / script main\.txt:[0-9]+:[0-9]+: KW\(\) -> 1$/) {
+        n = split($0, f, ":")
+        if (seen && !next_kw) next_kw = $1
+        if (f[3] == line) seen = 1
+      }
+      END { if (next_kw) print 20 + int((next_kw - 1 - 20) / period) * period }' "$first"
   }
-  room=$(shot_before_click 12) hiyori=$(shot_before_click 22)
+  # The pages: the first click wait of main.txt, and the first after ひより's fade-in.
+  pages=$(awk '{ sub(/\/\/.*/, "") } /<ImageFade 1,[0-9]+,ON/ { faded = 1 }
+    /<KW>/ && !first { first = NR } /<KW>/ && faded && !hiyori { hiyori = NR } END { print first, hiyori }' "$src/sample/script/main.txt")
+  read -r room_line hiyori_line <<<"$pages"
+  room=$(shot_before_click "$room_line") hiyori=$(shot_before_click "$hiyori_line")
   run "$work/trace2.txt" --shot "$room:$work/room.png" --shot "$hiyori:$work/hiyori.png"
   # (error-log lines carry the wall clock's time)
   cmp -s <(grep -av ' error-log ' "$trace") <(grep -av ' error-log ' "$work/trace2.txt") ||
     problem "a run with a shot went another way than the same run without"
   shotfile=$work/room.png what="frame $room"
   check_room
-  # Line 22: ひより (ch_hiyori.png, 360 x 560) faded in at 中, her centre at x 400 and her
+  # ひより (ch_hiyori.png, 360 x 560) faded in at 中, her centre at x 400 and her
   # bottom on the screen's: her head's centre at (400, 141) is the middle of her colour and shade.
   line=$(grep -m1 '^ch_hiyori.png ' "$src/sample/pictures.txt")
   want=$(awk -v line="$line" '
@@ -186,6 +199,39 @@ else
   got=$(pixel "$work/hiyori.png" 60 141)
   want=$(gradient_at bg_heya.bmp 60 141)
   near "$want" "$got" 3 || problem "the room beside ひより at (60, 141): $got, bg_heya.bmp has $want (frame $hiyori)"
+
+  # The first page's message window: window 0 without a face takes main_sys02.bmp, placed by
+  # <WinPos>; its border runs opaque from the edge colour outside to the frame colour inside,
+  # the inside lets the room show through, and the text from <WinMsgHome> on is light on it.
+  if grep -q -a ' script not built yet: WinOn$' "$first"; then
+    echo "text: the message windows are stand-ins; no window to check on screen"
+  else
+    read -r wx wy < <(grep -m1 -oP '^<WinPos \K\d+,\d+' "$src/sample/script/main.txt" | tr ',' ' ')
+    read -r hx hy < <(grep -m1 -oP '^<WinMsgHome \K\d+,\d+' "$src/sample/script/main.txt" | tr ',' ' ')
+    line=$(grep -m1 '^main_sys02.bmp ' "$src/sample/pictures.txt")
+    value() { grep -oP "(^| )$1=\K\S+" <<<"$line" || echo "$2"; }
+    hexrgb() { printf '%d %d %d' "0x${1:0:2}" "0x${1:2:2}" "0x${1:4:2}"; }
+    border=$(value border 4)
+    edge=$(hexrgb "$(value edge C8D2F0)")  # the generator's default edge
+    colour=$(hexrgb "$(value colour 141E3C)")
+    got=$(pixel "$work/room.png" "$wx" "$wy")
+    near "$edge" "$got" 3 || problem "message window's outer edge at ($wx, $wy): $got, main_sys02.bmp has $edge"
+    x=$((wx + border - 1)) y=$((wy + border - 1))
+    got=$(pixel "$work/room.png" $x $y)
+    near "$colour" "$got" 3 || problem "message window's inner border at ($x, $y): $got, main_sys02.bmp has $colour"
+    # Inside: darker than the room, lighter than the frame's colour (the frame's fill < 255).
+    x=$((wx + 20)) y=$((wy + 20))
+    got=($(pixel "$work/room.png" $x $y)) bg=($(gradient_at bg_heya.bmp $x $y)) fc=($colour)
+    for c in 0 1 2; do
+      ((got[c] < bg[c] && got[c] >= fc[c] - 3)) || { problem "message window's inside at ($x, $y): ${got[*]}, between ${fc[*]} and the room's ${bg[*]} expected"; break; }
+    done
+    # Text: light pixels along the first line, none in the empty lines below it.
+    light() { convert "$work/room.png" -crop "$1" +repage -channel RGB -separate -evaluate-sequence min -threshold 78% -format '%[fx:round(mean*w*h)]' info:; }
+    n=$(light "480x40+$((wx + hx))+$((wy + hy))")
+    ((n >= 200)) || problem "the first page's text: only $n light pixels in its line at ($((wx + hx)), $((wy + hy)))"
+    n=$(light "480x40+$((wx + hx))+$((wy + hy + 80))")
+    ((n == 0)) || problem "the first page has $n light pixels two lines below its only line"
+  fi
 fi
 
 exit $fail
