@@ -1,11 +1,14 @@
 #include "game/script/message_tables.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/sjis.h"
 
 namespace message_tables {
 namespace {
+
+constexpr int kMaxPlace = 100000;
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -64,7 +67,7 @@ std::vector<Speaker> ParseSpeakers(std::string_view csv) {
   for (const auto& row : Rows(csv)) {
     Speaker s;
     s.name = Bounded(row[0]);
-    for (size_t i = 0; i < 7 && i + 1 < row.size(); ++i) s.values[i] = Number(row[i + 1]);
+    for (size_t i = 0; i < 7 && i + 1 < row.size(); ++i) s.values[i] = std::clamp(Number(row[i + 1]), -kMaxPlace, kMaxPlace);
     table.push_back(std::move(s));
   }
   return table;
@@ -85,6 +88,11 @@ std::vector<Face> ParseFaces(std::string_view csv) {
     if (row.size() > 1) f.file = Bounded(row[1]);
     int* fields[] = {&f.x, &f.y, &f.width, &f.height};
     for (size_t i = 0; i < 4 && i + 2 < row.size(); ++i) *fields[i] = Number(row[i + 2]);
+    // Screen places: anything beyond these draws nothing, and sums of them cannot overflow.
+    f.x = std::clamp(f.x, -kMaxPlace, kMaxPlace);
+    f.y = std::clamp(f.y, -kMaxPlace, kMaxPlace);
+    f.width = std::clamp(f.width, 0, kMaxPlace);
+    f.height = std::clamp(f.height, 0, kMaxPlace);
     if (f.name.empty() || f.file.empty()) continue;
     table.push_back(std::move(f));
   }
