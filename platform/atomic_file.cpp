@@ -1,3 +1,4 @@
+#include <cstdio>
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
@@ -27,6 +28,19 @@ bool WriteAll(int fd, std::string_view data) {
 
 }  // namespace
 
+// The process's umask, read without changing it (umask() itself would, racing other threads).
+static mode_t CurrentUmask() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 022;
+  char line[256];
+  unsigned mask = 022;
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+  }
+  std::fclose(f);
+  return static_cast<mode_t>(mask & 0777);
+}
+
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data, std::string* error) {
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   std::error_code ec;
@@ -44,9 +58,10 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view dat
     SetError(error, "cannot create a temporary file in " + folder.string());
     return false;
   }
-  // Keep the permissions of the file being replaced; a new file is private (mkostemp: 0600).
+  // Keep the permissions of the file being replaced; a new file gets what open() would give it
+  // (0666 less the umask), not mkostemp's 0600.
   struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+  ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~CurrentUmask()));
   bool ok = WriteAll(fd, data);
   if (!ok) SetError(error, "cannot write " + temp);
   if (ok && ::fsync(fd) != 0) {

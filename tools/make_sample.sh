@@ -1,6 +1,57 @@
 #!/usr/bin/env bash
 # Builds the sample game from sample/ into BUILD/sample-game (and the disc into BUILD/sample-disc).
+#   pictures, sounds and movies: drawn and synthesised by kagero_gen from sample/*.txt
+#   scripts, tables, definition files: sample/script, sample/data, sample/system (UTF-8, LF),
+#   packed by kagero_arc, which turns them into Shift-JIS with CR LF.
 set -euo pipefail
-build=${1:-build}
-mkdir -p "$build/sample-game" "$build/sample-disc"
-echo "make_sample: sample game folders ready in $build/sample-game and $build/sample-disc"
+build=$(realpath -m "${1:-build}")
+src=$(cd "$(dirname "$0")/.." && pwd)/sample
+bin=$build/bin
+stage=$build/sample-stage
+game=$build/sample-game
+disc=$build/sample-disc
+
+if [[ ! -x $bin/kagero_gen ]]; then
+  echo "make_sample: $bin/kagero_gen is missing; build first (make build)" >&2
+  exit 1
+fi
+
+rm -rf "$stage"
+mkdir -p "$stage" "$game/movie" "$disc/movie"
+"$bin/kagero_gen" "$src/pictures.txt" "$stage/gra"
+"$bin/kagero_gen" "$src/sounds.txt" "$stage/snd"
+"$bin/kagero_gen" "$src/movies.txt" "$stage/movie"
+"$bin/kagero_gen" "$src/disc/pictures.txt" "$stage/inst"
+
+# Movies stay outside the archives, in the install folder's movie/ folder; ed.mpg ships only disguised.
+cp "$stage/movie/op.mpg" "$stage/movie/ed.bmp" "$game/movie/"
+
+# The readme is opened by the system's viewer on the player's machine: Shift-JIS with CR LF.
+to_sjis_crlf() { iconv -f UTF-8 -t CP932 "$1" | sed 's/$/\r/' > "$2"; }
+to_sjis_crlf "$src/disc/readme.txt" "$disc/readme.txt"
+
+if [[ ! -x $bin/kagero_arc ]]; then
+  echo "make_sample: kagero_arc is not built yet, so the archives are not packed;"
+  echo "make_sample: generated files are in $stage, movies in $game/movie"
+  exit 0
+fi
+
+# pack OUT.arc DIR [options]: every file of DIR under its plain name.
+pack() {
+  local out=$1 dir=$2
+  shift 2
+  "$bin/kagero_arc" create "$out" "$@" "$dir/"
+}
+pack "$game/msg.arc" "$src/script" --text-crlf
+pack "$game/gra.arc" "$stage/gra" --lzss
+pack "$game/snd.arc" "$stage/snd"
+pack "$game/dat.arc" "$src/data" --text-crlf
+pack "$game/system.arc" "$src/system" --system --text-crlf
+
+# The disc: the install menu's own archive, the lists, and the files the lists copy.
+mkdir -p "$stage/instdata"
+cp "$src/disc/instdata_f.txt" "$src/disc/instdata_c.txt" "$stage/inst/inst1.bmp" "$stage/inst/inst2.bmp" "$stage/instdata/"
+pack "$disc/instdata.arc" "$stage/instdata" --text-crlf --lzss
+cp "$game"/*.arc "$disc/"
+cp "$game/movie/"* "$disc/movie/"
+echo "make_sample: sample game ready in $game, disc in $disc"

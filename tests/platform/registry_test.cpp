@@ -117,7 +117,7 @@ TEST_F(RegistryTest, WriteReplacesTheFileWholeAndLeavesNoTemporaryFile) {
   std::stringstream ss;
   ss << oldReader.rdbuf();
   EXPECT_EQ(ss.str(), before);
-  EXPECT_EQ((st2.st_mode & 0777), 0600u);
+  EXPECT_EQ(st2.st_mode & 0777, st1.st_mode & 0777);  // the replacement keeps the file's mode
   for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
     const std::string name = entry.path().filename().string();
     EXPECT_TRUE(name == "registry.ini" || name == "registry.ini.lock") << name;

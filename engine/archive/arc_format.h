@@ -1,0 +1,40 @@
+#pragma once
+// The archive file layout: an 8-byte header (entry count, compressed flag), a directory of
+// 44-byte entries scrambled with a key text, then the entries' data.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace arc {
+
+constexpr size_t kHeaderSize = 8;
+constexpr size_t kEntrySize = 44;
+constexpr size_t kNameSize = 32;  // NUL-terminated: at most 31 bytes of text
+constexpr size_t kMaxKeyText = 255;
+
+struct CArcEntry {
+  std::string name;  // stored bytes (Shift-JIS), without the NUL
+  uint32_t unpacked = 0;
+  uint32_t stored = 0;
+  uint32_t offset = 0;
+};
+
+inline uint32_t GetLE32(const unsigned char* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+inline void PutLE32(unsigned char* p, uint32_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+  p[2] = uint8_t(v >> 16);
+  p[3] = uint8_t(v >> 24);
+}
+
+// Directory bytes are one stream: the key position runs on across entries.
+void Descramble(unsigned char* data, size_t size, std::string_view key);  // adds the key
+void Scramble(unsigned char* data, size_t size, std::string_view key);    // subtracts it
+
+// The lookup form of a name: ASCII A-Z lowered, Shift-JIS two-byte characters untouched.
+std::string FoldName(std::string_view name);
+
+}  // namespace arc

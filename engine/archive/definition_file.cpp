@@ -1,0 +1,72 @@
+#include "engine/archive/definition_file.h"
+
+#include <climits>
+
+namespace deffile {
+
+bool HasExtension(std::string_view name, std::string_view ext) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view got = name.substr(dot + 1);
+  if (got.size() != ext.size()) return false;
+  for (size_t i = 0; i < got.size(); ++i) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    if (lower(got[i]) != lower(ext[i])) return false;
+  }
+  return true;
+}
+
+void Unscramble(uint8_t* buffer, size_t length, std::string_view keyText) {
+  if (keyText.empty()) return;
+  const uint8_t key = static_cast<uint8_t>(keyText[0]);
+  for (size_t i = 0; i < length; ++i) buffer[i] = static_cast<uint8_t>(buffer[i] - key);
+}
+
+void Scramble(uint8_t* buffer, size_t length, std::string_view keyText) {
+  if (keyText.empty()) return;
+  const uint8_t key = static_cast<uint8_t>(keyText[0]);
+  for (size_t i = 0; i < length; ++i) buffer[i] = static_cast<uint8_t>(buffer[i] + key);
+}
+
+int FieldInt(std::string_view field) {
+  size_t i = 0;
+  while (i < field.size() && (field[i] == ' ' || (field[i] >= '\t' && field[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
+  long long value = 0;
+  for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
+    value = value * 10 + (field[i] - '0');
+    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+  }
+  if (negative) return static_cast<int>(-value < INT_MIN ? INT_MIN : -value);
+  return static_cast<int>(value > INT_MAX ? INT_MAX : value);
+}
+
+CTable::CTable(std::string_view text, int headerLines, int maxRows) {
+  size_t pos = 0;
+  int line = 0;
+  while (pos < text.size() && static_cast<int>(m_rows.size()) < maxRows) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view row = text.substr(pos, end - pos);
+    if (!row.empty() && row.back() == '\r') row.remove_suffix(1);
+    pos = end + 1;
+    if (line++ < headerLines) continue;
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+      size_t comma = row.find(',', start);
+      fields.emplace_back(row.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+      if (comma == std::string_view::npos) break;
+      start = comma + 1;
+    }
+    m_rows.push_back(std::move(fields));
+  }
+}
+
+std::string_view CTable::Field(size_t row, size_t column) const {
+  if (row >= m_rows.size() || column >= m_rows[row].size()) return {};
+  return m_rows[row][column];
+}
+
+}  // namespace deffile

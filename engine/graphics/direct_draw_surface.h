@@ -1,0 +1,96 @@
+#pragma once
+// CDirectDrawSurface: an image in the program's pixel format, in system memory. The pixels
+// are our own buffer (pitch × (height + 2) bytes; the two slack rows below the image are never
+// shown or drawn on and give the row-wise blends room at the bottom edge). A surface with
+// format code 0 is only its 24-bit CDIB part. Every surface also has an alpha map of its size
+// and a changed rectangle that tells the presenter what to upload.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/graphics/dib.h"
+#include "engine/graphics/pixel_format.h"
+#include "engine/graphics/pixel_view.h"
+
+class CArcReader;
+class CDirectDrawManager;
+
+// Memory placement flags as the callers pass them; both mean system memory here.
+enum : int { kSystemMemory = 2048, kVideoMemory = 0x4000 };
+
+// Create and LoadImage results besides 0 and the image read's codes.
+enum : int { kSurfaceAlreadyCreated = 1, kSurfaceOutOfMemory = 2, kSurfaceInvalidParams = 3 };
+
+class CDirectDrawSurface : public CDIB {
+ public:
+  CDirectDrawSurface() { CWindowListener::name = "CDirectDrawSurface"; }
+  ~CDirectDrawSurface() override;
+
+  // On WM_PAINT the back buffer marks itself wholly changed and runs the present hook.
+  LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // 0 on success; 1 when already created; kSurfaceInvalidParams for a bad size or format;
+  // kSurfaceOutOfMemory. Format code 0 makes the surface only its 24-bit image.
+  int Create(int width, int height, int caps, int formatCode);
+  // Reads the image file and converts it into a new surface of its size in the format.
+  // 0 on success; 1 when already created; otherwise the image read's result code.
+  int LoadImage(const std::string& name, int caps, int formatCode, CArcReader* archive = nullptr);
+  // Frees everything and leaves the manager's list; the surface may be created again.
+  void Release();
+
+  uint8_t* LockPixels() const { return m_formatCode == kFormatNone ? pixelData() : m_pixels.get(); }
+  void UnlockPixels() const {}
+  // Surfaces live in our own memory and are never lost: nothing to restore.
+  int Restore() { return 0; }
+  int IsLost() const { return 0; }
+
+  // Grows the changed rectangle to include the given one (the first mark takes it unchanged).
+  void MarkDirty(int left, int top, int right, int bottom);
+  int HasDirty() const { return (m_dirty.left | m_dirty.top | m_dirty.right | m_dirty.bottom) != 0; }
+  Rect GetDirty() const { return m_dirty; }
+  void ClearDirty() { m_dirty = Rect{}; }
+
+  // Copies a same-sized 24-bit image into the surface and marks it all changed. 0, or 1 when the sizes differ.
+  int CopyFromDib(const CDIB& image);
+
+  PixelView View() const;
+  GreyView AlphaView() const { return alphaMap().View(); }
+
+  int width() const { return m_formatCode != kFormatNone ? m_width : CDIB::width(); }
+  int height() const { return m_formatCode != kFormatNone ? m_height : CDIB::height(); }
+  int pitch() const { return m_formatCode != kFormatNone ? m_pitch : static_cast<int>(rowSize()); }
+  const std::string& name() const { return m_formatCode != kFormatNone ? m_imageName : fileName(); }
+  const std::string& imageName() const { return m_imageName; }
+  int formatCode() const { return m_formatCode; }
+  int memoryCaps() const { return m_memoryCaps; }
+  // True while the surface holds its own pixel buffer (or is the primary).
+  bool hasSurface() const { return m_hasSurface; }
+  int isBackBuffer() const { return m_isBackBuffer; }
+  void SetBackBuffer(int flag) { m_isBackBuffer = flag; }
+  int isPrimary() const { return m_isPrimary; }
+  // The presenter's present-and-pace step, run on WM_PAINT of the back buffer.
+  void SetPresentHook(std::function<void()> hook) { m_presentHook = std::move(hook); }
+
+ private:
+  friend class CDirectDrawManager;
+  int AllocatePixels(int width, int height, int formatCode);
+  void MakePrimary(int formatCode);
+
+  struct FreeBytes {
+    void operator()(uint8_t* p) const;
+  };
+
+  CDirectDrawManager* m_manager = nullptr;  // the manager whose list holds the surface
+  bool m_hasSurface = false;
+  std::string m_imageName;
+  int m_memoryCaps = kSystemMemory;
+  std::unique_ptr<uint8_t, FreeBytes> m_pixels;
+  int m_pitch = 0;
+  int m_width = 0;
+  int m_height = 0;
+  int m_isBackBuffer = 0;
+  int m_isPrimary = 0;
+  int m_formatCode = kFormatNone;
+  Rect m_dirty;
+  std::function<void()> m_presentHook;
+};

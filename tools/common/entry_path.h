@@ -1,0 +1,13 @@
+#pragma once
+// Turning archive entry names into file paths and back, for the archive tool.
+#include <string>
+#include <string_view>
+
+// The Shift-JIS entry name as a relative UTF-8 path with "/" between folders. Refuses (false,
+// reason in error) names that would leave the folder they are extracted to: absolute names,
+// drive letters, "..", empty folder parts, and names that do not convert.
+bool EntryNameToPath(std::string_view sjisName, std::string& utf8Path, std::string& error);
+
+// A relative UTF-8 path ("bg/a.png") as an entry name ("bg\a.png" in Shift-JIS). Refuses
+// absolute paths, ".." and names that do not convert.
+bool PathToEntryName(std::string_view utf8Path, std::string& sjisName, std::string& error);

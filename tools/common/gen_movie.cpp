@@ -1,0 +1,122 @@
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+}
+
+#include <memory>
+#include <stdexcept>
+
+#include "tools/common/gen_movie.h"
+
+namespace gen {
+namespace {
+
+struct FormatCloser {
+  void operator()(AVFormatContext* f) const {
+    if (f && f->pb) avio_closep(&f->pb);
+    avformat_free_context(f);
+  }
+};
+struct CodecCloser {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameCloser {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketCloser {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+
+void Check(int ret, const char* what) {
+  if (ret < 0) {
+    char msg[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(ret, msg, sizeof msg);
+    throw std::runtime_error(std::string(what) + ": " + msg);
+  }
+}
+
+// Draws frame n in YUV 4:2:0: eight colour bars, a white block crossing the screen.
+void Paint(AVFrame* f, int n, int frames) {
+  static const uint8_t kBars[8][3] = {{235, 128, 128}, {210, 16, 146}, {170, 166, 16}, {145, 54, 34},
+                                      {106, 202, 222}, {81, 90, 240},  {41, 240, 110}, {16, 128, 128}};
+  const int w = f->width, h = f->height;
+  const int bx = (w - w / 8) * n / std::max(1, frames - 1), by = h / 3, bs = w / 8;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* c = kBars[x * 8 / w];
+      bool block = x >= bx && x < bx + bs && y >= by && y < by + bs;
+      bool counter = y > h * 7 / 8 && x < w * (n + 1) / frames;
+      f->data[0][y * f->linesize[0] + x] = block || counter ? 235 : c[0];
+      if (!(x & 1) && !(y & 1)) {
+        f->data[1][(y / 2) * f->linesize[1] + x / 2] = block || counter ? 128 : c[1];
+        f->data[2][(y / 2) * f->linesize[2] + x / 2] = block || counter ? 128 : c[2];
+      }
+    }
+}
+
+}  // namespace
+
+void WriteMovie(const CGenItem& it, const std::string& path) {
+  it.AllowOnly({"size", "frames", "fps"});
+  int w, h;
+  it.Size("size", w, h);
+  if (w % 2 || h % 2) it.Fail("movie sides must be even");
+  const int frames = it.Int("frames", 60, 1, 3000), fps = it.Int("fps", 30, 1, 60);
+  if (fps != 24 && fps != 25 && fps != 30 && fps != 50 && fps != 60) it.Fail("fps must be 24, 25, 30, 50 or 60 for MPEG-1");
+
+  av_log_set_level(AV_LOG_ERROR);  // the muxer's notes on VBV sizes are not faults of ours
+  AVFormatContext* raw = nullptr;
+  Check(avformat_alloc_output_context2(&raw, nullptr, "mpeg", path.c_str()), "movie container");
+  std::unique_ptr<AVFormatContext, FormatCloser> fmt(raw);
+  fmt->flags |= AVFMT_FLAG_BITEXACT;
+  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG1VIDEO);
+  if (!codec) throw std::runtime_error("this FFmpeg has no MPEG-1 video encoder");
+  AVStream* st = avformat_new_stream(fmt.get(), nullptr);
+  if (!st) throw std::runtime_error("movie stream");
+  std::unique_ptr<AVCodecContext, CodecCloser> enc(avcodec_alloc_context3(codec));
+  enc->width = w;
+  enc->height = h;
+  enc->pix_fmt = AV_PIX_FMT_YUV420P;
+  enc->time_base = AVRational{1, fps};
+  enc->framerate = AVRational{fps, 1};
+  enc->gop_size = 15;
+  enc->bit_rate = 1500000;
+  enc->thread_count = 1;  // one thread: the same bytes on every machine and run
+  enc->flags |= AV_CODEC_FLAG_BITEXACT;
+  if (fmt->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  Check(avcodec_open2(enc.get(), codec, nullptr), "MPEG-1 encoder");
+  Check(avcodec_parameters_from_context(st->codecpar, enc.get()), "stream parameters");
+  st->time_base = enc->time_base;
+  Check(avio_open(&fmt->pb, path.c_str(), AVIO_FLAG_WRITE), "opening the movie file");
+  Check(avformat_write_header(fmt.get(), nullptr), "movie header");
+
+  std::unique_ptr<AVFrame, FrameCloser> frame(av_frame_alloc());
+  frame->format = enc->pix_fmt;
+  frame->width = w;
+  frame->height = h;
+  Check(av_frame_get_buffer(frame.get(), 0), "frame buffer");
+  std::unique_ptr<AVPacket, PacketCloser> pkt(av_packet_alloc());
+  auto drain = [&] {
+    for (;;) {
+      int ret = avcodec_receive_packet(enc.get(), pkt.get());
+      if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) return;
+      Check(ret, "encoding");
+      av_packet_rescale_ts(pkt.get(), enc->time_base, st->time_base);
+      pkt->stream_index = st->index;
+      Check(av_interleaved_write_frame(fmt.get(), pkt.get()), "writing a movie packet");
+    }
+  };
+  for (int n = 0; n < frames; ++n) {
+    Check(av_frame_make_writable(frame.get()), "frame");
+    Paint(frame.get(), n, frames);
+    frame->pts = n;
+    Check(avcodec_send_frame(enc.get(), frame.get()), "encoding");
+    drain();
+  }
+  Check(avcodec_send_frame(enc.get(), nullptr), "encoding");
+  drain();
+  Check(av_write_trailer(fmt.get()), "movie trailer");
+}
+
+}  // namespace gen

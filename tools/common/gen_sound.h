@@ -1,0 +1,26 @@
+#pragma once
+// Sounds synthesised by the generator: 16-bit PCM, interleaved when in stereo.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/common/gen_description.h"
+
+namespace gen {
+
+struct CGenSound {
+  int rate = 22050;
+  int channels = 1;
+  std::vector<int16_t> samples;  // frames * channels
+  size_t Frames() const { return samples.size() / channels; }
+};
+
+bool IsSoundKind(const std::string& kind);
+CGenSound SynthesizeSound(const CGenItem& item);
+
+std::vector<uint8_t> EncodeWav(const CGenSound& sound);
+// Ogg Vorbis through libvorbisenc, quality q (-0.1 .. 1); the stream serial comes from
+// serial so that the same input always gives the same file.
+std::vector<uint8_t> EncodeOgg(const CGenSound& sound, float quality, int serial);
+
+}  // namespace gen
