@@ -7,7 +7,35 @@
 #include <memory>
 #include <string_view>
 
+#include "game/script/message_layer.h"
 #include "game/script/message_layout.h"
+#include "game/script/message_text.h"
+#include "game/text/text_renderer.h"
+
+namespace {
+CTextRenderer* renderer = nullptr;
+CMessageText* text = nullptr;
+CMessageLayer* layer = nullptr;
+CMessageLayer* scene = nullptr;
+}  // namespace
+
+// Made once: fontconfig keeps memory the leak checker cannot see while the library is open.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  renderer = new CTextRenderer;
+  renderer->Init();
+  text = new CMessageText(*renderer);
+  layer = new CMessageLayer;
+  layer->Create(160, 90, kFormat565);
+  scene = new CMessageLayer;
+  scene->Create(120, 70, kFormat565);
+  atexit([] {
+    delete scene;
+    delete layer;
+    delete text;
+    delete renderer;
+  });
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
@@ -67,5 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (window->revealed >= window->count) message_layout::CompleteDisplay(*window);
   }
   if (message_layout::PlainText(*window, 399).size() > 399) abort();
+
+  // Rendering and drawing on small layers: every place is clipped, none is trusted.
+  if (data[2] & 0x40) {
+    text->state() = state;
+    text->StartDisplay(*window, layer->View(), layer->Alpha(), data[3] & 1);
+    for (int i = 0; i < 3; ++i)
+      text->DrawWindowText(*window, scene->View(), static_cast<int8_t>(data[1]), static_cast<int8_t>(data[0]),
+                           layer->View(), layer->Alpha(), data[3], nullptr);
+  }
   return 0;
 }
