@@ -49,24 +49,57 @@ void Write(uint8_t* p, int format, Rgb c) {
 
 int Bytes(int format) { return format == kFormatNone ? 3 : BytesPerPixel(format); }
 
-// Mixes one pixel with weight h (0..256) in the target's format.
-void Mix(uint8_t* d, const uint8_t* s, int format, int h) {
+// floor(t / 255) for t = x × a with x, a in 0..255, without a division.
+inline int Div255(int t) { return (t + 1 + (t >> 8)) >> 8; }
+
+// Mixes one pixel with weight h (0..256) in the target's format F.
+template <int F>
+inline void MixT(uint8_t* d, const uint8_t* s, int h) {
   if (h <= 0) return;
-  if (format == kFormat555 || format == kFormat565) {
+  if constexpr (F == kFormat555 || F == kFormat565) {
+    if (h >= 256) {
+      d[0] = s[0], d[1] = s[1];
+      return;
+    }
     const int sv = s[0] | s[1] << 8, dv = d[0] | d[1] << 8;
-    const int rmask = format == kFormat555 ? 0x7C00 : 0xF800, gmask = format == kFormat555 ? 0x03E0 : 0x07E0;
+    constexpr int rmask = F == kFormat555 ? 0x7C00 : 0xF800, gmask = F == kFormat555 ? 0x03E0 : 0x07E0;
     const int r = ((sv & rmask) * h + (dv & rmask) * (256 - h)) >> 8 & rmask;
     const int g = ((sv & gmask) * h + (dv & gmask) * (256 - h)) >> 8 & gmask;
     const int b = ((sv & 0x1F) * h + (dv & 0x1F) * (256 - h)) >> 8 & 0x1F;
     const int v = r | g | b;
     d[0] = static_cast<uint8_t>(v);
     d[1] = static_cast<uint8_t>(v >> 8);
-    return;
+  } else {
+    const int a = std::min(h, 255);
+    if (a == 255) {
+      d[0] = s[0], d[1] = s[1], d[2] = s[2];
+      return;
+    }
+    for (int i = 0; i < 3; ++i) d[i] = static_cast<uint8_t>(Div255(s[i] * a) + (d[i] - Div255(d[i] * a)));
   }
-  const int a = std::min(h, 255);
-  for (int i = 0; i < 3; ++i) {
-    const int mul = s[i] * a / 255;
-    d[i] = static_cast<uint8_t>(mul + (d[i] - d[i] * a / 255));
+}
+
+void Mix(uint8_t* d, const uint8_t* s, int format, int h) {
+  switch (format) {
+    case kFormat555: MixT<kFormat555>(d, s, h); break;
+    case kFormat565: MixT<kFormat565>(d, s, h); break;
+    default: MixT<kFormat888>(d, s, h); break;
+  }
+}
+
+template <int F>
+void BlendRows(const PixelView& dst, int x, int y, int width, int height, const PixelView& src, const GreyView* alpha,
+               int sx, int sy, int o) {
+  const int bytes = F == kFormatNone ? 3 : BytesPerPixel(F);
+  for (int row = 0; row < height; ++row) {
+    uint8_t* d = dst.row(y + row) + x * bytes;
+    const uint8_t* s = src.row(sy + row) + sx * bytes;
+    const uint8_t* a = alpha ? alpha->row(sy + row) + sx : nullptr;
+    for (int col = 0; col < width; ++col, d += bytes, s += bytes) {
+      const int v = a ? a[col] : 255;
+      if (v == 0) continue;
+      MixT<F == kFormatNone ? kFormat888 : F>(d, s, (o * (v + 1)) >> 8);
+    }
   }
 }
 
@@ -102,17 +135,13 @@ void BlendRect(const PixelView& dst, int x, int y, int width, int height, const 
   x = static_cast<int>(X), y = static_cast<int>(Y), sx = static_cast<int>(SX), sy = static_cast<int>(SY);
   width = static_cast<int>(W), height = static_cast<int>(H);
   const bool hasAlpha = !srcAlpha.empty() && srcAlpha.width >= src.width && srcAlpha.height >= src.height;
+  const GreyView* a = hasAlpha ? &srcAlpha : nullptr;
   const int o = std::min(opacity, 255) + 1;
-  const int bytes = Bytes(dst.formatCode);
-  for (int row = 0; row < height; ++row) {
-    uint8_t* d = dst.row(y + row) + x * bytes;
-    const uint8_t* s = src.row(sy + row) + sx * bytes;
-    const uint8_t* a = hasAlpha ? srcAlpha.row(sy + row) + sx : nullptr;
-    for (int col = 0; col < width; ++col, d += bytes, s += bytes) {
-      const int alpha = a ? a[col] : 255;
-      const int w = alpha ? alpha + 1 : 0;
-      Mix(d, s, dst.formatCode, (o * w) >> 8);
-    }
+  switch (dst.formatCode) {
+    case kFormat555: BlendRows<kFormat555>(dst, x, y, width, height, src, a, sx, sy, o); break;
+    case kFormat565: BlendRows<kFormat565>(dst, x, y, width, height, src, a, sx, sy, o); break;
+    case kFormat8888: BlendRows<kFormat8888>(dst, x, y, width, height, src, a, sx, sy, o); break;
+    default: BlendRows<kFormat888>(dst, x, y, width, height, src, a, sx, sy, o); break;
   }
   if (touched) Grow(*touched, Rect{x, y, x + width, y + height});
 }

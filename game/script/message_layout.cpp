@@ -178,16 +178,16 @@ int LineWidth(const MessageWindow& w, int line) {
   return width;
 }
 
-CellPlace PlaceCell(const MessageWindow& w, const MessageTextState& state, int index) {
+namespace {
+
+CellPlace Place(const CharCell& c, const MessageTextState& state, int lineWidth, int lineHeight) {
   CellPlace p;
-  if (index < 0 || index >= w.count) return p;
-  const CharCell& c = w.cells[index];
   const int extent = state.vertical ? state.verticalAreaHeight : state.areaWidth;
   int offset = 0;
   if (state.alignment == WindowSettings::kCentre)
-    offset = (extent - LineWidth(w, c.line)) / 2;
+    offset = (extent - lineWidth) / 2;
   else if (state.alignment == WindowSettings::kRight)
-    offset = extent - LineWidth(w, c.line);
+    offset = extent - lineWidth;
   const int across = c.y + state.LinePitch() * (c.line + 1);
   if (state.vertical) {
     // Columns run right to left; the position along the column is the horizontal one.
@@ -196,9 +196,31 @@ CellPlace PlaceCell(const MessageWindow& w, const MessageTextState& state, int i
   } else {
     // Smaller characters sit on the line's bottom.
     p.x = state.homeX + offset + c.x;
-    p.y = state.homeY + across + (LineHeight(w, c.line) - c.size);
+    p.y = state.homeY + across + (lineHeight - c.size);
   }
   return p;
+}
+
+}  // namespace
+
+CellPlace PlaceCell(const MessageWindow& w, const MessageTextState& state, int index) {
+  if (index < 0 || index >= w.count) return CellPlace{};
+  const CharCell& c = w.cells[index];
+  return Place(c, state, LineWidth(w, c.line), LineHeight(w, c.line));
+}
+
+void PlaceAll(const MessageWindow& w, const MessageTextState& state, CellPlace* out) {
+  // Cells of a line are contiguous: measure each line, then place its cells.
+  for (int start = 0; start < w.count;) {
+    const int line = w.cells[start].line;
+    int end = start, width = 0, height = 0;
+    for (; end < w.count && w.cells[end].line == line; ++end) {
+      width += w.cells[end].Width();
+      height = std::max(height, w.cells[end].size);
+    }
+    for (int i = start; i < end; ++i) out[i] = Place(w.cells[i], state, width, height);
+    start = end;
+  }
 }
 
 bool SplitSpeakerLine(std::string_view run, SpeakerLine& out) {

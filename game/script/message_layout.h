@@ -51,6 +51,8 @@ int LineHeight(const MessageWindow& window, int line);
 int LineWidth(const MessageWindow& window, int line);
 // Top-left of a cell's character within the window (add the window position for the screen).
 CellPlace PlaceCell(const MessageWindow& window, const MessageTextState& state, int cellIndex);
+// Every cell's place at once (out holds window.count entries), in one walk over the lines.
+void PlaceAll(const MessageWindow& window, const MessageTextState& state, CellPlace* out);
 
 // A speaker line: the name after "【" up to the first "】", then an optional CR and LF; the
 // rest is the speech. False when the run does not begin with "【".

@@ -91,9 +91,8 @@ void CMessageText::DrawGlyph(const PixelView& layer, const GreyView& alpha, std:
   m_renderer.DrawText(layer, alpha, ch);
 }
 
-Rect CMessageText::CellRect(const MessageWindow& window, int index) const {
+Rect CMessageText::CellRect(const MessageWindow& window, int index, const CellPlace& p) const {
   const CharCell& c = window.cells[index];
-  const CellPlace p = message_layout::PlaceCell(window, m_state, index);
   const int along = c.Width(), across = c.size;
   const int w = (m_state.vertical ? across : along) + kShadowOffset;
   const int h = (m_state.vertical ? along : across) + kShadowOffset;
@@ -142,10 +141,11 @@ void CMessageText::StartDisplay(MessageWindow& window, const PixelView& layer, c
   message_blend::ClearLayer(layer, alpha);
   SelectFont(m_state.vertical != 0);
   const bool read = alreadyRead != 0;
+  message_layout::PlaceAll(window, m_state, m_places);
   for (int i = 0; i < window.count; ++i) {
     const CharCell& c = window.cells[i];
     if (c.IsBreak()) continue;
-    const CellPlace p = message_layout::PlaceCell(window, m_state, i);
+    const CellPlace p = m_places[i];
     if (c.kind == CharCell::kIcon) {
       if (!m_pictures || c.icon < 0 || c.icon >= static_cast<int>(m_icons.size())) continue;
       const PictureView pic = m_pictures->Picture(m_icons[static_cast<size_t>(c.icon)].file);
@@ -175,11 +175,12 @@ void CMessageText::DrawWindowText(MessageWindow& window, const PixelView& target
     message_blend::BlendRect(target, x + r.left, y + r.top, r.right - r.left, r.bottom - r.top, layer, alpha, r.left,
                              r.top, o, touched);
   };
+  message_layout::PlaceAll(window, m_state, m_places);
   for (int i = 0; i < window.count; ++i) {
     CharCell& c = window.cells[i];
     if (c.reveal > 0 && c.reveal < CharCell::kShown) ++c.reveal;
     if (c.IsBreak()) continue;
-    copy(CellRect(window, i), shown(c.reveal));
+    copy(CellRect(window, i, m_places[i]), shown(c.reveal));
   }
   for (int i = 0; i < window.rubyCount && i < MessageWindow::kMaxRuby; ++i) {
     const RubyEntry& r = window.ruby[i];

@@ -70,11 +70,12 @@ class CMessageText {
                 bool read);
   // The ruby's rectangle in the layer.
   Rect RubyRect(const MessageWindow& window, const RubyEntry& ruby) const;
-  Rect CellRect(const MessageWindow& window, int index) const;
+  Rect CellRect(const MessageWindow& window, int index, const CellPlace& place) const;
 
   CTextRenderer& m_renderer;
   IMessagePictures* m_pictures;
   MessageTextState m_state;
   std::string m_face;
   std::vector<IconEntry> m_icons;
+  CellPlace m_places[MessageWindow::kMaxCells];
 };
