@@ -1,0 +1,62 @@
+#pragma once
+// Little-endian raw records for the state files.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace byte_io {
+
+inline void PutInt(std::string& out, int32_t v) {
+  uint32_t u = static_cast<uint32_t>(v);
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+}
+// A zero-padded fixed field; text longer than size - 1 bytes is never passed here.
+inline void PutFixed(std::string& out, std::string_view text, size_t size) {
+  std::string field(size, '\0');
+  std::memcpy(field.data(), text.data(), std::min(text.size(), size));
+  out += field;
+}
+
+// Bounded reader: every Get fails (and leaves ok false) past the end.
+class Reader {
+ public:
+  explicit Reader(std::string_view data) : m_data(data) {}
+  bool GetInt(int32_t& v) {
+    if (m_data.size() - m_pos < 4) return m_ok = false;
+    uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(static_cast<unsigned char>(m_data[m_pos + i])) << (8 * i);
+    m_pos += 4;
+    v = static_cast<int32_t>(u);
+    return true;
+  }
+  // A fixed field up to its first zero byte (all of it when it holds none).
+  bool GetFixed(std::string& out, size_t size) {
+    if (m_data.size() - m_pos < size) return m_ok = false;
+    std::string_view f = m_data.substr(m_pos, size);
+    size_t z = f.find('\0');
+    out.assign(f.substr(0, z == std::string_view::npos ? size : z));
+    m_pos += size;
+    return true;
+  }
+  bool GetBytes(void* dst, size_t size) {
+    if (m_data.size() - m_pos < size) return m_ok = false;
+    std::memcpy(dst, m_data.data() + m_pos, size);
+    m_pos += size;
+    return true;
+  }
+  bool Skip(size_t size) {
+    if (m_data.size() - m_pos < size) return m_ok = false;
+    m_pos += size;
+    return true;
+  }
+  size_t remaining() const { return m_data.size() - m_pos; }
+  bool ok() const { return m_ok; }
+
+ private:
+  std::string_view m_data;
+  size_t m_pos = 0;
+  bool m_ok = true;
+};
+
+}  // namespace byte_io

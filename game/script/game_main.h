@@ -1,0 +1,42 @@
+#pragma once
+// The game-main task: a thin shell that runs the interpreter once per frame in its update
+// handler and turns the player's mouse button into the interpreter's input state.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/task/game_task.h"
+#include "game/script/script_interpreter.h"
+
+// Where a game's state comes from and goes to.
+struct CGameMainFiles {
+  std::filesystem::path optionFile;  // "<install>/sys/option.dat"
+  std::filesystem::path kidokuFile;  // "<install>/sys/kidoku.dat"
+  std::filesystem::path lastChoiceSave;  // "<install>/save/save_sel.sav"
+  std::function<void()> reloadVariables;  // "variable.csv" again: every value back to its start
+  std::function<bool(const std::string& saveFile)> restoreSave;  // the save data's state
+  std::function<void(int origin)> openOriginScreen;  // title (0) or extras gallery (5)
+};
+
+class CGameMain final : public CGameTask {
+ public:
+  CGameMain(ITaskHost& host, CScriptServices services, CCommandFamilies families, CGameMainFiles files = {});
+
+  // A new game at scriptFile ("main.txt" when empty), or the state of saveFile when given.
+  void StartGame(const std::string& scriptFile, const std::string& saveFile = {});
+  // Writes the read-text record, leaves the task, opens the screen the game came from and
+  // writes the global variables, options and picture-seen flags.
+  void EndGame();
+
+  // Enters the task list at the default priority with the input state cleared.
+  int StartTask();
+  LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  CScriptInterpreter& interpreter() { return m_interpreter; }
+
+ private:
+  void Update();
+  void Log(const std::string& line);
+  CScriptInterpreter m_interpreter;
+  CGameMainFiles m_files;
+};

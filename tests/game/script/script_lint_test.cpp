@@ -1,0 +1,34 @@
+#include "game/script/script_lint.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ScriptLint, ReportsAuthorsMistakesWithFileAndLine) {
+  std::map<std::string, std::string> files = {
+      {"main.txt",
+       "[start]\r\n<Jump nowhere>\r\n<JumpR sub.txt,go>\r\n<JumpR gone.txt,x>\r\n<Mvo a,1>\r\n<Mov a>\r\n"
+       "<Inc nobody>\r\n<If sub.txt,missing,a=1>\r\n<" + std::string(300, 'x') + ">\r\n<KW>\r\n<Add a,1\r\n"},
+      {"sub.txt", "[go]<Mov a,1><Return>/* open"},
+      {"clean.txt", "[l]<Mov a,b><Jump l>\r\n"},
+  };
+  auto got = LintScripts(files, "h\r\nINT,a,0,0,9\r\nINT,b,0,0,9\r\n");
+  std::vector<std::string> lines;
+  for (auto& m : got) lines.push_back(m.file + ":" + std::to_string(m.line) + ": " + m.text);
+  std::vector<std::string> want = {
+      "main.txt:2: jump to a label that does not exist: main.txt:nowhere",
+      "main.txt:4: jump to a file that does not exist: gone.txt",
+      "main.txt:5: unknown command: Mvo",
+      "main.txt:6: Mov: 1 arguments, expected 2",
+      "main.txt:7: not a variable of variable.csv: nobody",
+      "main.txt:8: jump to a label that does not exist: sub.txt:missing",
+      "main.txt:9: command over its limit",
+      "main.txt:11: unterminated command, label or comment",
+      "sub.txt:1: unterminated command, label or comment",
+  };
+  for (const std::string& w : want) EXPECT_NE(std::find(lines.begin(), lines.end(), w), lines.end()) << w;
+  for (const std::string& l : lines) EXPECT_EQ(l.rfind("clean.txt", 0), std::string::npos) << l;
+  for (const std::string& l : lines) EXPECT_EQ(l.find("sub.txt,go"), std::string::npos) << l;
+}
+
+}  // namespace
