@@ -299,7 +299,10 @@ void CMessageWindows::DrawWindow(int index, const PixelView& target, const Messa
     CMessageLayer& layer = Layer(index);
     const int opacity = frame.windowsHidden ? s.frameFade : 255;
     m_text.DrawWindowText(w, target, TextOriginX(index), w.posY, layer.View(), layer.Alpha(), opacity, touched);
+    const int before = w.revealed;
     if (message_layout::RevealStep(w, frame.textSpeed, m_revealFrame)) revealEnded = true;
+    if (trace && w.revealed != before)
+      trace("reveal " + std::to_string(index) + ": " + std::to_string(w.revealed) + "/" + std::to_string(w.count));
   }
 
   if (index == 0) {

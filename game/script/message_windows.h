@@ -86,6 +86,8 @@ class CMessageWindows {
   bool FaceShown() const { return m_face != nullptr && !m_facePicture.empty(); }
   int idleFrame() const { return m_idlePhase; }
   const std::vector<message_tables::Speaker>& speakers() const { return m_speakers; }
+  // When set, each frame's reveal is reported: "reveal W: STARTED/COUNT".
+  std::function<void(std::string_view)> trace;
   // Set by the backlog: receives a window's text before the window is cleared.
   std::function<void(const MessageWindow&)> onBacklog;
   // Where the text of each window goes on the screen (the frame position, moved right for a face).
