@@ -53,6 +53,38 @@ class CDirectDrawSurface : public CDIB {
   // Copies a same-sized 24-bit image into the surface and marks it all changed. 0, or 1 when the sizes differ.
   int CopyFromDib(const CDIB& image);
 
+  // The blit and blend operations on this surface as the target. Each clips, draws, marks
+  // what it drew as changed and returns 0, or 1 (no pixels here), 2 (no source pixels or
+  // nothing left after clipping), 3 (not a pixel surface), 4 (same surface, alpha blends).
+  int FillRect(int x, int y, int width, int height, int red, int green, int blue);
+  int Fill(int red, int green, int blue);
+  int Copy(int x, int y, int width, int height, const CDirectDrawSurface& source, int sx, int sy, int mode = 0);
+  int CopyMirrored(int x, int y, int width, int height, const CDirectDrawSurface& source, int sx, int sy,
+                   int mode = 0);
+  int InnerAlphaBlt(int x, int y, int width, int height, const CDirectDrawSurface& source, int sx, int sy);
+  int BitBltAlpha(int x, int y, int width, int height, const CDirectDrawSurface& source, int sx, int sy,
+                  int opacity);
+  int StretchCopy(int x, int y, int width, int height, const CDirectDrawSurface& source, int sx, int sy,
+                  int sourceWidth, int sourceHeight);
+  int ScaledAlphaBlit(int x, int y, const CDirectDrawSurface& source, int scale);
+  int ScaledBlendBlit(int x, int y, const CDirectDrawSurface& source, const Rect& sourceRect, int scale,
+                      int opacity);
+  int Tint(int c0, int c1, int c2, int c3);
+  int TintRect(int x, int y, int width, int height, int c0, int c1, int c2, int c3);
+  int Negative();
+  int Grey();
+  int ScreenBlend(int x, int y, int width, int height, const CDirectDrawSurface& source, int sx, int sy);
+  int AddBlit(int x, int y, const CDirectDrawSurface& source, int scale);
+  int MaskBlend(const CDirectDrawSurface& first, const CDirectDrawSurface& second, const GreyView& mask);
+  int CrossFade(int x, int y, int width, int height, const CDirectDrawSurface& first,
+                const CDirectDrawSurface& second, int sx, int sy, int weight);
+  // state: the caller's random state (the runtime library's generator, seedable).
+  int Noise(int x, int y, int width, int height, uint32_t& state);
+  int Line(int x1, int y1, int x2, int y2, int level, const GreyView* mask = nullptr);
+  int AddLine(int x1, int y1, int x2, int y2, int level, const GreyView* mask = nullptr);
+  int RotateBlit(int cx, int cy, const CDirectDrawSurface& source, const Rect& sourceRect, int angleIndex,
+                 double scale);
+
   PixelView View() const;
   GreyView AlphaView() const { return alphaMap().View(); }
 
@@ -74,6 +106,7 @@ class CDirectDrawSurface : public CDIB {
  private:
   friend class CDirectDrawManager;
   int AllocatePixels(int width, int height, int formatCode);
+  int Marked(int result, const Rect& touched);
   void MakePrimary(int formatCode);
 
   struct FreeBytes {

@@ -1,0 +1,225 @@
+// The blits and blends beside pixman's closest operation and memcpy, same images, same run.
+// Prints Google Benchmark's table, then Mpix/s per pair and the ratio ours / anchor.
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/blit/blit.h"
+
+namespace {
+
+const CMathTables& Tables() {
+  static const CMathTables t = [] {
+    CMathTables m;
+    m.Build(1, 1);
+    return m;
+  }();
+  return t;
+}
+
+struct Image {
+  std::vector<uint32_t> words;  // 32-bit aligned for pixman
+  PixelView view;
+  pixman_image_t* pix = nullptr;
+  Image(int w, int h, int fmt, uint32_t seed) {
+    const int stride = ((w * BytesPerPixel(fmt) + 3) / 4) * 4;
+    words.resize(static_cast<size_t>(stride / 4) * h);
+    std::mt19937 rng(seed);
+    for (auto& v : words) v = rng();
+    view = PixelView{reinterpret_cast<uint8_t*>(words.data()), stride, w, h, fmt};
+    const pixman_format_code_t pf = fmt == kFormat8888 ? PIXMAN_x8r8g8b8 : fmt == kFormat565 ? PIXMAN_r5g6b5 : PIXMAN_r8g8b8;
+    pix = pixman_image_create_bits(pf, w, h, words.data(), stride);
+  }
+  ~Image() { pixman_image_unref(pix); }
+};
+
+struct Map {
+  std::vector<uint32_t> words;
+  GreyView view;
+  pixman_image_t* pix = nullptr;
+  Map(int w, int h, uint32_t seed) {
+    const int stride = ((w + 3) / 4) * 4;
+    words.resize(static_cast<size_t>(stride / 4) * h);
+    std::mt19937 rng(seed);
+    auto* b = reinterpret_cast<uint8_t*>(words.data());
+    for (size_t i = 0; i < words.size() * 4; ++i) b[i] = static_cast<uint8_t>(rng());  // every value: no shortcuts
+    view = GreyView{b, stride, w, h};
+    pix = pixman_image_create_bits(PIXMAN_a8, w, h, words.data(), stride);
+  }
+  ~Map() { pixman_image_unref(pix); }
+};
+
+struct Frame {
+  Image dst, a, b;
+  Map m;
+  Frame(int w, int h, int fmt) : dst(w, h, fmt, 1), a(w, h, fmt, 2), b(w, h, fmt, 3), m(w, h, 4) {}
+};
+
+using Body = std::function<void(Frame&)>;
+
+void Register(const std::string& name, int fmt, int w, int h, Body body) {
+  const std::string full = name + "/" + std::to_string(fmt) + "/" + std::to_string(w) + "x" + std::to_string(h);
+  benchmark::RegisterBenchmark(full.c_str(), [=](benchmark::State& st) {
+    Frame f(w, h, fmt);
+    for (auto _ : st) {
+      body(f);
+      benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations() * int64_t(w) * h);
+  });
+}
+
+void PixmanOp(Frame& f, pixman_op_t op, pixman_image_t* src, pixman_image_t* mask) {
+  pixman_image_composite32(op, src, mask, f.dst.pix, 0, 0, 0, 0, 0, 0, f.dst.view.width, f.dst.view.height);
+}
+
+// ours name -> anchor name
+std::vector<std::pair<std::string, std::string>> g_pairs;
+
+void Pair(const std::string& ours, const std::string& anchor) { g_pairs.emplace_back(ours, anchor); }
+
+void RegisterAll() {
+  static pixman_image_t* solidMask = [] {
+    pixman_color_t c{0, 0, 0, 0x8000};
+    return pixman_image_create_solid_fill(&c);
+  }();
+  static pixman_image_t* solidColour = [] {
+    pixman_color_t c{0x4000, 0x2000, 0x1000, 0x8000};
+    return pixman_image_create_solid_fill(&c);
+  }();
+  for (int fmt : {kFormat8888, kFormat565, kFormat888}) {
+    for (auto [w, h] : {std::pair{800, 600}, std::pair{256, 256}}) {
+      auto R = [&](const std::string& n, Body b) { Register(n, fmt, w, h, std::move(b)); };
+      auto pair = [&](const std::string& ours, const std::string& anchor) {
+        const std::string sfx = "/" + std::to_string(fmt) + "/" + std::to_string(w) + "x" + std::to_string(h);
+        Pair(ours + sfx, anchor + sfx);
+      };
+      R("memcpy", [](Frame& f) { std::memcpy(f.dst.view.pixels, f.a.view.pixels, size_t(f.a.view.pitch) * f.a.view.height); });
+      R("pixman_SRC", [](Frame& f) { PixmanOp(f, PIXMAN_OP_SRC, f.a.pix, nullptr); });
+      R("pixman_OVER_a8", [](Frame& f) { PixmanOp(f, PIXMAN_OP_OVER, f.a.pix, f.m.pix); });
+      R("pixman_OVER_solid_mask", [](Frame& f) { PixmanOp(f, PIXMAN_OP_OVER, f.a.pix, solidMask); });
+      R("pixman_OVER_solid", [](Frame& f) { PixmanOp(f, PIXMAN_OP_OVER, solidColour, nullptr); });
+      R("pixman_ADD", [](Frame& f) { PixmanOp(f, PIXMAN_OP_ADD, f.a.pix, nullptr); });
+      R("pixman_SCREEN", [](Frame& f) { PixmanOp(f, PIXMAN_OP_SCREEN, f.a.pix, nullptr); });
+      R("pixman_OVER_a8_bilinear_x1.25", [](Frame& f) {
+        // The source and its alpha scaled by 1.25 with bilinear filtering, as ScaledAlphaBlit at 1280.
+        pixman_transform_t t;
+        pixman_transform_init_scale(&t, pixman_double_to_fixed(1 / 1.25), pixman_double_to_fixed(1 / 1.25));
+        pixman_image_set_transform(f.a.pix, &t), pixman_image_set_transform(f.m.pix, &t);
+        pixman_image_set_filter(f.a.pix, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_filter(f.m.pix, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        PixmanOp(f, PIXMAN_OP_OVER, f.a.pix, f.m.pix);
+        pixman_image_set_transform(f.a.pix, nullptr), pixman_image_set_transform(f.m.pix, nullptr);
+      });
+      R("pixman_SRC_nearest_x1.25", [](Frame& f) {
+        pixman_transform_t t;
+        pixman_transform_init_scale(&t, pixman_double_to_fixed(1 / 1.25), pixman_double_to_fixed(1 / 1.25));
+        pixman_image_set_transform(f.a.pix, &t);
+        pixman_image_set_filter(f.a.pix, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        PixmanOp(f, PIXMAN_OP_SRC, f.a.pix, nullptr);
+        pixman_image_set_transform(f.a.pix, nullptr);
+      });
+      R("pixman_OVER_a8_rotated_nearest", [](Frame& f) {
+        // The source and its alpha turned by 30 degrees about the frame centre, nearest sampling.
+        pixman_transform_t t;
+        const double cx = f.dst.view.width / 2.0, cy = f.dst.view.height / 2.0;
+        pixman_transform_init_translate(&t, pixman_double_to_fixed(-cx), pixman_double_to_fixed(-cy));
+        pixman_transform_rotate(&t, nullptr, pixman_double_to_fixed(0.8660254), pixman_double_to_fixed(0.5));
+        pixman_transform_translate(&t, nullptr, pixman_double_to_fixed(cx), pixman_double_to_fixed(cy));
+        pixman_image_set_transform(f.a.pix, &t), pixman_image_set_transform(f.m.pix, &t);
+        PixmanOp(f, PIXMAN_OP_OVER, f.a.pix, f.m.pix);
+        pixman_image_set_transform(f.a.pix, nullptr), pixman_image_set_transform(f.m.pix, nullptr);
+      });
+      R("pixman_fill", [](Frame& f) {
+        if (f.dst.view.formatCode == kFormat888) return;  // pixman fills 8, 16 and 32 bits only
+        pixman_fill(f.dst.words.data(), f.dst.view.pitch / 4, BytesPerPixel(f.dst.view.formatCode) * 8, 0, 0,
+                    f.dst.view.width, f.dst.view.height, 0x123456);
+      });
+
+      R("Copy0", [](Frame& f) { Copy(f.dst.view, 0, 0, f.dst.view.width, f.dst.view.height, f.a.view, 0, 0, 0, f.m.view, Tables(), nullptr); });
+      pair("Copy0", "memcpy"), pair("Copy0", "pixman_SRC");
+      R("Copy1_key", [](Frame& f) { Copy(f.dst.view, 0, 0, f.dst.view.width, f.dst.view.height, f.a.view, 0, 0, 1, f.m.view, Tables(), nullptr); });
+      pair("Copy1_key", "pixman_SRC");
+      R("InnerAlphaBlt", [](Frame& f) { InnerAlphaBlt(f.dst.view, 0, 0, f.dst.view.width, f.dst.view.height, f.a.view, f.m.view, 0, 0, Tables(), nullptr); });
+      pair("InnerAlphaBlt", "pixman_OVER_a8");
+      R("BitBltAlpha", [](Frame& f) { BitBltAlpha(f.dst.view, 0, 0, f.dst.view.width, f.dst.view.height, f.a.view, f.m.view, 0, 0, 200, Tables(), nullptr); });
+      pair("BitBltAlpha", "pixman_OVER_a8");
+      R("CopyMirrored2", [](Frame& f) { CopyMirrored(f.dst.view, 0, 0, -f.dst.view.width, f.dst.view.height, f.a.view, 0, 0, 2, f.m.view, Tables(), nullptr); });
+      pair("CopyMirrored2", "pixman_OVER_a8");
+      R("CrossFade", [](Frame& f) { CrossFade(f.dst.view, 0, 0, f.dst.view.width, f.dst.view.height, f.b.view, f.a.view, 0, 0, 128, nullptr); });
+      pair("CrossFade", "pixman_OVER_solid_mask");
+      R("MaskBlend", [](Frame& f) { MaskBlend(f.dst.view, f.b.view, f.a.view, f.m.view, nullptr); });
+      pair("MaskBlend", "pixman_OVER_a8");
+      R("Tint", [](Frame& f) { Tint(f.dst.view, 128, 64, 32, 16, Tables(), nullptr); });
+      pair("Tint", "pixman_OVER_solid");
+      R("ScreenBlend", [](Frame& f) { ScreenBlend(f.dst.view, 0, 0, f.dst.view.width, f.dst.view.height, f.a.view, 0, 0, nullptr); });
+      pair("ScreenBlend", "pixman_SCREEN");
+      R("AddBlit", [](Frame& f) { AddBlit(f.dst.view, 0, 0, f.a.view, 1024, nullptr); });
+      pair("AddBlit", "pixman_ADD");
+      R("ScaledAlphaBlit", [](Frame& f) { ScaledAlphaBlit(f.dst.view, GreyView{}, 0, 0, f.a.view, f.m.view, 1024, Tables(), nullptr); });
+      pair("ScaledAlphaBlit", "pixman_OVER_a8");
+      R("ScaledAlphaBlit_x1.25", [](Frame& f) { ScaledAlphaBlit(f.dst.view, GreyView{}, 0, 0, f.a.view, f.m.view, 1280, Tables(), nullptr); });
+      pair("ScaledAlphaBlit_x1.25", "pixman_OVER_a8_bilinear_x1.25");
+      R("StretchCopy_x1.25", [](Frame& f) {
+        const int w = f.dst.view.width, h = f.dst.view.height;
+        StretchCopy(f.dst.view, 0, 0, w, h, f.a.view, 0, 0, w * 4 / 5, h * 4 / 5, nullptr);
+      });
+      pair("StretchCopy_x1.25", "pixman_SRC_nearest_x1.25");
+      R("RotateBlit", [](Frame& f) {
+        // A square of side / sqrt 2 turned by 30 degrees (angle 85 of 1024) fills about the frame.
+        const int w = f.dst.view.width, h = f.dst.view.height, side = static_cast<int>(std::min(w, h) / 1.4142);
+        RotateBlit(f.dst.view, w / 2, h / 2, f.a.view, f.m.view, Rect{0, 0, side, side}, 85, 1.0, Tables(), nullptr);
+      });
+      pair("RotateBlit", "pixman_OVER_a8_rotated_nearest");
+      R("Fill", [](Frame& f) { Fill(f.dst.view, 0x12, 0x34, 0x56, nullptr); });
+      if (fmt != kFormat888) pair("Fill", "pixman_fill");  // pixman fills 8, 16 and 32 bits only
+      R("Negative", [](Frame& f) { Negative(f.dst.view, nullptr); });
+      pair("Negative", "memcpy");
+      R("Grey", [](Frame& f) { Grey(f.dst.view, nullptr); });
+      pair("Grey", "memcpy");
+      R("Noise", [](Frame& f) {
+        static uint32_t state = 1;
+        Noise(f.dst.view, 0, 0, f.dst.view.width, f.dst.view.height, state, nullptr);
+      });
+      pair("Noise", "memcpy");
+    }
+  }
+}
+
+class Collector : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> rates;  // Mpix/s
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      auto it = r.counters.find("items_per_second");
+      if (it != r.counters.end()) rates[r.benchmark_name()] = it->second.value / 1e6;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RegisterAll();
+  Collector collector;
+  benchmark::RunSpecifiedBenchmarks(&collector);
+  std::printf("\n%-36s %-40s %10s %10s %7s\n", "ours", "anchor", "Mpix/s", "anchor", "ratio");
+  for (const auto& [ours, anchor] : g_pairs) {
+    auto a = collector.rates.find(ours), b = collector.rates.find(anchor);
+    if (a == collector.rates.end() || b == collector.rates.end()) continue;
+    std::printf("%-36s %-40s %10.1f %10.1f %7.2f\n", ours.c_str(), anchor.c_str(), a->second, b->second,
+                a->second / b->second);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,247 @@
+// Whole-surface colour changes, the screen blend, the mask blend, the cross-fade and noise.
+#include <vector>
+
+#include "engine/graphics/blit/blit.h"
+#include "engine/graphics/blit/clip.h"
+#include "engine/graphics/blit/kernels.h"
+#include "engine/graphics/blit/pixel_ops.h"
+#include "engine/log/engine_log.h"
+
+int TintRect(const PixelView& dst, int x, int y, int width, int height, int c0, int c1, int c2, int c3,
+             const CMathTables& t, Rect* touched, BlitPath path) {
+  ClearTouched(touched);
+  if (dst.empty()) return kBlitNoTarget;
+  const int fmt = dst.formatCode;
+  if (!IsBlitFormat(fmt)) return kBlitNoSurface;
+  const ClipResult c = ClipCopy(dst.width, dst.height, dst.width, dst.height, x, y, width, height, x, y);
+  if (c.empty()) return kBlitNoSource;
+  const int a = std::clamp(c0, 0, 255), r = c1 & 255, g = c2 & 255, b = c3 & 255;
+  const BlitKernels& k = KernelsFor(path);
+  const int bpp = BytesPerPixel(fmt), n = c.i1 - c.i0;
+  // 768 bytes hold a whole number of 3- and 4-byte pixels and of vectors.
+  constexpr int kPattern = 3072;  // whole 3- and 4-byte pixels and whole vectors
+  alignas(32) uint8_t pattern[kPattern];
+  alignas(32) uint16_t colour[kPattern / 2];
+  if (bpp == 2) {
+    const uint16_t v = fmt == kFormat565 ? uint16_t((r >> 3) << 11 | (g >> 2) << 5 | b >> 3)
+                                         : uint16_t((r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
+    std::fill_n(colour, kPattern / 2, v);
+  } else {
+    const uint8_t px[4] = {t.Mul(b, a), t.Mul(g, a), t.Mul(r, a), t.Mul(a, a)};
+    for (int i = 0; i < kPattern; ++i) pattern[i] = px[i % bpp];
+  }
+  for (int j = c.j0; j < c.j1; ++j) {
+    uint8_t* d = dst.row(y + j) + (x + c.i0) * bpp;
+    if (bpp == 2) {
+      auto* p = reinterpret_cast<uint16_t*>(d);
+      for (int i = 0; i < n; i += kPattern / 2) k.mix16Uniform(p + i, p + i, colour, a, std::min(kPattern / 2, n - i), fmt);
+    } else {
+      const int bytes = n * bpp;
+      for (int i = 0; i < bytes; i += kPattern) k.tintBytes(d + i, pattern, a, std::min(kPattern, bytes - i), t);
+    }
+  }
+  SetTouched(touched, x + c.i0, y + c.j0, x + c.i1, y + c.j1);
+  return kBlitOk;
+}
+
+int Tint(const PixelView& dst, int c0, int c1, int c2, int c3, const CMathTables& t, Rect* touched, BlitPath path) {
+  return TintRect(dst, 0, 0, dst.width, dst.height, c0, c1, c2, c3, t, touched, path);
+}
+
+int Negative(const PixelView& dst, Rect* touched) {
+  ClearTouched(touched);
+  if (dst.empty()) return kBlitNoTarget;
+  const int fmt = dst.formatCode;
+  if (!IsBlitFormat(fmt)) return kBlitNoSurface;
+  // x = (x ^ M) & M, eight bytes at a time: M keeps 555's top bit and 8888's fourth byte at 0.
+  const uint64_t m = fmt == kFormat555 ? 0x7FFF7FFF7FFF7FFFull : fmt == kFormat8888 ? 0x00FFFFFF00FFFFFFull : ~0ull;
+  uint8_t mb[8];
+  std::memcpy(mb, &m, 8);
+  const int bytes = dst.width * BytesPerPixel(fmt);
+  for (int y = 0; y < dst.height; ++y) {
+    uint8_t* d = dst.row(y);
+    int i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+      uint64_t v;
+      std::memcpy(&v, d + i, 8);
+      v = (v ^ m) & m;
+      std::memcpy(d + i, &v, 8);
+    }
+    for (; i < bytes; ++i) d[i] = static_cast<uint8_t>((d[i] ^ mb[i & 7]) & mb[i & 7]);
+  }
+  SetTouched(touched, 0, 0, dst.width, dst.height);
+  return kBlitOk;
+}
+
+int Grey(const PixelView& dst, Rect* touched) {
+  ClearTouched(touched);
+  if (dst.empty()) return kBlitNoTarget;
+  const int fmt = dst.formatCode;
+  if (!IsBlitFormat(fmt)) return kBlitNoSurface;
+  const int bpp = BytesPerPixel(fmt);
+  for (int y = 0; y < dst.height; ++y) {
+    uint8_t* d = dst.row(y);
+    if (bpp == 4) {  // (b + g + r) / 3 = (n * 0xAAAB) >> 17 for n <= 765
+      for (int i = 0; i < dst.width; ++i) {
+        uint32_t v;
+        std::memcpy(&v, d + 4 * i, 4);
+        const uint32_t g = (((v & 255) + ((v >> 8) & 255) + ((v >> 16) & 255)) * 0xAAABu) >> 17;
+        v = g * 0x010101u;
+        std::memcpy(d + 4 * i, &v, 4);
+      }
+      continue;
+    }
+    for (int i = 0; i < dst.width; ++i) {
+      uint8_t* p = d + i * bpp;
+      const uint32_t v = ReadPixel(p, bpp);
+      if (fmt == kFormat555 || fmt == kFormat565) {
+        const Channels ch = Split(v, fmt);
+        const int g8 = fmt == kFormat565 ? ch.c[1] << 2 : ch.c[1] << 3;
+        const int m = ((ch.c[0] << 3) + g8 + (ch.c[2] << 3)) / 3;
+        const uint32_t out = fmt == kFormat565 ? uint32_t((m >> 3) << 11 | (m >> 2) << 5 | (m >> 3))
+                                               : uint32_t((m >> 3) << 10 | (m >> 3) << 5 | (m >> 3));
+        WritePixel(p, 2, out);
+      } else {
+        const int m = (p[0] + p[1] + p[2]) / 3;
+        p[0] = p[1] = p[2] = static_cast<uint8_t>(m);
+        if (bpp == 4) p[3] = 0;
+      }
+    }
+  }
+  SetTouched(touched, 0, 0, dst.width, dst.height);
+  return kBlitOk;
+}
+
+int ScreenBlend(const PixelView& dst, int x, int y, int width, int height, const PixelView& src, int sx, int sy,
+                Rect* touched, BlitPath path) {
+  ClearTouched(touched);
+  if (dst.empty()) return kBlitNoTarget;
+  const int fmt = dst.formatCode;
+  if (!IsBlitFormat(fmt)) return kBlitNoSurface;
+  if (src.empty()) return kBlitNoSource;
+  if (src.formatCode != fmt) return kBlitNoSurface;
+  const ClipResult c = ClipCopy(dst.width, dst.height, src.width, src.height, x, y, width, height, sx, sy);
+  if (c.empty()) return kBlitNoSource;
+  const int bpp = BytesPerPixel(fmt);
+  int mx[3];
+  ChannelMax(fmt, mx);
+  const uint32_t key = fmt == kFormat555 ? 0x03E0 : fmt == kFormat565 ? 0x07E0 : 0x00FF00;
+  for (int j = c.j0; j < c.j1; ++j) {
+    uint8_t* d = dst.row(y + j) + (x + c.i0) * bpp;
+    const uint8_t* s = src.row(sy + j) + (sx + c.i0) * bpp;
+    if (fmt != kFormat888 && !(dst.pixels == src.pixels)) {
+      const BlitKernels& k = KernelsFor(path);
+      if (bpp == 4) k.screen32(reinterpret_cast<uint32_t*>(d), reinterpret_cast<const uint32_t*>(s), c.i1 - c.i0);
+      else k.screen16(reinterpret_cast<uint16_t*>(d), reinterpret_cast<const uint16_t*>(s), c.i1 - c.i0, fmt);
+      continue;
+    }
+    for (int i = 0; i < c.i1 - c.i0; ++i) {
+      const uint32_t sv = ReadPixel(s + i * bpp, bpp), dv = ReadPixel(d + i * bpp, bpp);
+      if ((bpp == 2 ? sv : (sv & 0xFFFFFF)) == key) continue;
+      const Channels sc = Split(sv, fmt);
+      Channels dc = Split(dv, fmt);
+      for (int k = 0; k < 3; ++k) dc.c[k] += sc.c[k] * (mx[k] - dc.c[k]) / (mx[k] + 1);
+      WritePixel(d + i * bpp, bpp, Join(dc, fmt, dv));
+    }
+  }
+  SetTouched(touched, x + c.i0, y + c.j0, x + c.i1, y + c.j1);
+  return kBlitOk;
+}
+
+int MaskBlend(const PixelView& dst, const PixelView& first, const PixelView& second, const GreyView& mask,
+              Rect* touched, BlitPath path) {
+  ClearTouched(touched);
+  if (dst.empty()) return kBlitNoTarget;
+  const int fmt = dst.formatCode;
+  if (!IsBlitFormat(fmt)) return kBlitNoSurface;
+  if (first.empty() || second.empty() || mask.empty()) return kBlitNoSource;
+  if (first.formatCode != fmt || second.formatCode != fmt) return kBlitNoSurface;
+  const int w = std::min({dst.width, first.width, second.width, mask.width});
+  const int h = std::min({dst.height, first.height, second.height, mask.height});
+  const BlitKernels& k = KernelsFor(path);
+  const int bpp = BytesPerPixel(fmt);
+  constexpr int kChunk = 256;
+  alignas(32) uint16_t wb[kChunk * 4];
+  for (int y = 0; y < h; ++y) {
+    uint8_t* d = dst.row(y);
+    const uint8_t *a = first.row(y), *b = second.row(y), *m = mask.row(y);
+    if (bpp == 2) {
+      k.mix16(reinterpret_cast<uint16_t*>(d), reinterpret_cast<const uint16_t*>(a),
+              reinterpret_cast<const uint16_t*>(b), m, 256, w, fmt);
+      continue;
+    }
+    if (bpp == 4) {
+      k.mix32(d, a, b, m, w);
+      continue;
+    }
+    for (int i = 0; i < w; i += kChunk) {
+      const int n = std::min(kChunk, w - i);
+      for (int p = 0; p < n; ++p) {
+        const uint16_t wt = static_cast<uint16_t>(m[i + p] ? m[i + p] + 1 : 0);
+        for (int q = 0; q < bpp; ++q) wb[p * bpp + q] = wt;
+      }
+      k.mixBytes(d + i * bpp, a + i * bpp, b + i * bpp, wb, n * bpp);
+    }
+  }
+  SetTouched(touched, 0, 0, w, h);
+  return kBlitOk;
+}
+
+int CrossFade(const PixelView& dst, int x, int y, int width, int height, const PixelView& first,
+              const PixelView& second, int sx, int sy, int weight, Rect* touched, BlitPath path) {
+  ClearTouched(touched);
+  if (dst.empty()) return kBlitNoTarget;
+  const int fmt = dst.formatCode;
+  if (!IsBlitFormat(fmt)) return kBlitNoSurface;
+  if (first.empty() || second.empty()) return kBlitNoSource;
+  if (first.formatCode != fmt || second.formatCode != fmt) return kBlitNoSurface;
+  // The first source is read at the target position, the second at (sx, sy).
+  ClipResult c = ClipCopy(std::min(dst.width, first.width), std::min(dst.height, first.height), second.width,
+                          second.height, x, y, width, height, sx, sy);
+  if (c.empty()) return kBlitNoSource;
+  weight = std::clamp(weight, 0, 255);
+  if (weight > 0) {
+    const BlitKernels& k = KernelsFor(path);
+    const int bpp = BytesPerPixel(fmt), n = c.i1 - c.i0;
+    for (int j = c.j0; j < c.j1; ++j) {
+      uint8_t* d = dst.row(y + j) + (x + c.i0) * bpp;
+      const uint8_t* a = first.row(y + j) + (x + c.i0) * bpp;
+      const uint8_t* b = second.row(sy + j) + (sx + c.i0) * bpp;
+      if (weight == 255) std::memmove(d, b, static_cast<size_t>(n) * bpp);
+      else if (bpp == 2)
+        k.mix16Uniform(reinterpret_cast<uint16_t*>(d), reinterpret_cast<const uint16_t*>(a),
+                       reinterpret_cast<const uint16_t*>(b), weight + 1, n, fmt);
+      else k.mixBytesUniform(d, a, b, weight + 1, n * bpp);
+    }
+  }
+  SetTouched(touched, x + c.i0, y + c.j0, x + c.i1, y + c.j1);
+  return kBlitOk;
+}
+
+int Noise(const PixelView& dst, int x, int y, int width, int height, uint32_t& state, Rect* touched) {
+  ClearTouched(touched);
+  if (dst.empty()) return kBlitNoTarget;
+  const int fmt = dst.formatCode;
+  if (!IsBlitFormat(fmt)) {
+    EngineLog().Printf("CDirectDrawSurface::Noiseで謎のピクセルフォーマットが… %d", fmt);
+    return kBlitNoSurface;
+  }
+  const ClipResult c = ClipCopy(dst.width, dst.height, dst.width, dst.height, x, y, width, height, x, y);
+  if (c.empty()) return kBlitNoSource;
+  const int bpp = BytesPerPixel(fmt), pairs = (c.i1 - c.i0) / 2;
+  for (int j = c.j0; j < c.j1; ++j) {
+    uint8_t* d = dst.row(y + j) + (x + c.i0) * bpp;
+    for (int p = 0; p < pairs; ++p) {
+      state = state * 1103515245u + 12345u;
+      const uint32_t v = (state >> 16) & 255;
+      uint32_t px;
+      if (fmt == kFormat555) px = (v >> 3) << 10 | (v >> 3) << 5 | (v >> 3);
+      else if (fmt == kFormat565) px = (v >> 3) << 11 | (v >> 2) << 5 | (v >> 3);
+      else px = v * 0x01010101u;
+      WritePixel(d + (2 * p) * bpp, bpp, px);
+      WritePixel(d + (2 * p + 1) * bpp, bpp, px);
+    }
+  }
+  SetTouched(touched, x + c.i0, y + c.j0, x + c.i1, y + c.j1);
+  return kBlitOk;
+}

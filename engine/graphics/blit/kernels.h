@@ -1,0 +1,50 @@
+#pragma once
+// Row kernels behind the blends. One table per code path; the scalar one is the reference
+// (it reads the 64 KB tables where the blend is defined by them), the vector ones compute the
+// same integers exactly: floor(n / 255) = (n + 1 + (n >> 8)) >> 8 for n <= 65025.
+#include <cstdint>
+
+#include "engine/graphics/blit/blit.h"
+
+struct BlitKernels {
+  // d[i] = mul[s[i]][a[i]] + inv[d[i]][a[i]] over n bytes.
+  void (*blendBytes)(uint8_t* d, const uint8_t* s, const uint8_t* a, int n, const CMathTables& t);
+  // d[i] = (A[i] * (256 - W) + B[i] * W) >> 8, W 0..256, over n bytes.
+  void (*mixBytesUniform)(uint8_t* d, const uint8_t* A, const uint8_t* B, int W, int n);
+  // The same with a weight per byte.
+  void (*mixBytes)(uint8_t* d, const uint8_t* A, const uint8_t* B, const uint16_t* W, int n);
+  // 16-bit pixels (format 565 or 555): each field (A * (256 - H) + B * H) >> 8 with
+  // H = (O * W) >> 8, W = m + 1 for m >= 1 else 0, O 0..256. 555's top bit comes from A.
+  void (*mix16)(uint16_t* d, const uint16_t* A, const uint16_t* B, const uint8_t* m, int O, int n, int fmt);
+  // 16-bit pixels with one weight W 0..256 for every pixel.
+  void (*mix16Uniform)(uint16_t* d, const uint16_t* A, const uint16_t* B, int W, int n, int fmt);
+  // Copies s to d except pixels equal to key (16-bit) or whose low 24 bits are 0x00FF00 (32-bit).
+  void (*keyCopy16)(uint16_t* d, const uint16_t* s, uint16_t key, int n);
+  void (*keyCopy32)(uint32_t* d, const uint32_t* s, int n);
+  // 8888 pixels: every byte mul[s][a'] + inv[d][a'] with a' = alpha (O < 0) or
+  // min(((alpha ? alpha + 1 : 0) * O) >> 8, 255).
+  void (*blend32)(uint8_t* d, const uint8_t* s, const uint8_t* alpha, int O, int n, const CMathTables& t);
+  // 8888 pixels: every byte (A * (256 - W) + B * W) >> 8 with W = m ? m + 1 : 0.
+  void (*mix32)(uint8_t* d, const uint8_t* A, const uint8_t* B, const uint8_t* m, int n);
+  // Saturated sums: bytes (n bytes) and 16-bit fields (n pixels).
+  void (*addBytes)(uint8_t* d, const uint8_t* s, int n);
+  void (*add16)(uint16_t* d, const uint16_t* s, int n, int fmt);
+  // Screen blend, colour key skipped: each channel t + s * (M - t) / (M + 1); 8888 keeps the
+  // target's fourth byte, 555 its top bit.
+  void (*screen32)(uint32_t* d, const uint32_t* s, int n);
+  void (*screen16)(uint16_t* d, const uint16_t* s, int n, int fmt);
+  // d[i] = inv[d[i]][a] + k[i] over n bytes (k already holds mul[colour][a]).
+  void (*tintBytes)(uint8_t* d, const uint8_t* k, int a, int n, const CMathTables& t);
+};
+
+const BlitKernels& ScalarKernels();
+const BlitKernels& Sse2Kernels();
+const BlitKernels& Avx2Kernels();
+const BlitKernels& KernelsFor(BlitPath path);
+
+// Field layout of the 16-bit formats.
+struct Fields16 {
+  int rShift, gShift, rMax, gMax;  // blue is always bits 0..4
+  uint16_t spare;                  // the bit outside the fields (555's top bit), kept from the first input
+};
+inline Fields16 FieldsOf(int fmt) { return fmt == 565 ? Fields16{11, 5, 31, 63, 0} : Fields16{10, 5, 31, 31, 0x8000}; }

@@ -1,0 +1,145 @@
+#include <algorithm>
+#include <cstring>
+
+#include "engine/graphics/blit/kernels.h"
+
+namespace {
+
+void BlendBytes(uint8_t* d, const uint8_t* s, const uint8_t* a, int n, const CMathTables& t) {
+  for (int i = 0; i < n; ++i) d[i] = static_cast<uint8_t>(t.Mul(s[i], a[i]) + t.Inv(d[i], a[i]));
+}
+
+void MixBytesUniform(uint8_t* d, const uint8_t* A, const uint8_t* B, int W, int n) {
+  for (int i = 0; i < n; ++i) d[i] = static_cast<uint8_t>((A[i] * (256 - W) + B[i] * W) >> 8);
+}
+
+void MixBytes(uint8_t* d, const uint8_t* A, const uint8_t* B, const uint16_t* W, int n) {
+  for (int i = 0; i < n; ++i) d[i] = static_cast<uint8_t>((A[i] * (256 - W[i]) + B[i] * W[i]) >> 8);
+}
+
+uint16_t MixPixel16(uint16_t a, uint16_t b, int h, const Fields16& f) {
+  const int ar = (a >> f.rShift) & f.rMax, ag = (a >> f.gShift) & f.gMax, ab = a & 31;
+  const int br = (b >> f.rShift) & f.rMax, bg = (b >> f.gShift) & f.gMax, bb = b & 31;
+  const int r = (ar * (256 - h) + br * h) >> 8;
+  const int g = (ag * (256 - h) + bg * h) >> 8;
+  const int bl = (ab * (256 - h) + bb * h) >> 8;
+  return static_cast<uint16_t>((a & f.spare) | (r << f.rShift) | (g << f.gShift) | bl);
+}
+
+void Mix16(uint16_t* d, const uint16_t* A, const uint16_t* B, const uint8_t* m, int O, int n, int fmt) {
+  const Fields16 f = FieldsOf(fmt);
+  for (int i = 0; i < n; ++i) {
+    const int w = m[i] ? m[i] + 1 : 0;
+    d[i] = MixPixel16(A[i], B[i], (O * w) >> 8, f);
+  }
+}
+
+void Mix16Uniform(uint16_t* d, const uint16_t* A, const uint16_t* B, int W, int n, int fmt) {
+  const Fields16 f = FieldsOf(fmt);
+  for (int i = 0; i < n; ++i) d[i] = MixPixel16(A[i], B[i], W, f);
+}
+
+void KeyCopy16(uint16_t* d, const uint16_t* s, uint16_t key, int n) {
+  for (int i = 0; i < n; ++i)
+    if (s[i] != key) d[i] = s[i];
+}
+
+void KeyCopy32(uint32_t* d, const uint32_t* s, int n) {
+  for (int i = 0; i < n; ++i)
+    if ((s[i] & 0xFFFFFF) != 0x00FF00) d[i] = s[i];
+}
+
+void TintBytes(uint8_t* d, const uint8_t* k, int a, int n, const CMathTables& t) {
+  for (int i = 0; i < n; ++i) d[i] = static_cast<uint8_t>(t.Inv(d[i], a) + k[i]);
+}
+
+void Blend32(uint8_t* d, const uint8_t* s, const uint8_t* alpha, int O, int n, const CMathTables& t) {
+  for (int i = 0; i < n; ++i) {
+    int a = alpha[i];
+    if (O >= 0) a = std::min(((a ? a + 1 : 0) * O) >> 8, 255);
+    for (int b = 0; b < 4; ++b) d[4 * i + b] = static_cast<uint8_t>(t.Mul(s[4 * i + b], a) + t.Inv(d[4 * i + b], a));
+  }
+}
+
+void Mix32(uint8_t* d, const uint8_t* A, const uint8_t* B, const uint8_t* m, int n) {
+  for (int i = 0; i < n; ++i) {
+    const int w = m[i] ? m[i] + 1 : 0;
+    for (int b = 0; b < 4; ++b) d[4 * i + b] = static_cast<uint8_t>((A[4 * i + b] * (256 - w) + B[4 * i + b] * w) >> 8);
+  }
+}
+
+void AddBytes(uint8_t* d, const uint8_t* s, int n) {
+  for (int i = 0; i < n; ++i) d[i] = static_cast<uint8_t>(std::min(255, d[i] + s[i]));
+}
+
+void Add16(uint16_t* d, const uint16_t* s, int n, int fmt) {
+  const Fields16 f = FieldsOf(fmt);
+  for (int i = 0; i < n; ++i) {
+    const int r = std::min(f.rMax, ((d[i] >> f.rShift) & f.rMax) + ((s[i] >> f.rShift) & f.rMax));
+    const int g = std::min(f.gMax, ((d[i] >> f.gShift) & f.gMax) + ((s[i] >> f.gShift) & f.gMax));
+    const int b = std::min(31, (d[i] & 31) + (s[i] & 31));
+    d[i] = static_cast<uint16_t>((d[i] & f.spare) | r << f.rShift | g << f.gShift | b);
+  }
+}
+
+void Screen32(uint32_t* d, const uint32_t* s, int n) {
+  for (int i = 0; i < n; ++i) {
+    if ((s[i] & 0xFFFFFF) == 0x00FF00) continue;
+    uint32_t out = d[i] & 0xFF000000u;
+    for (int sh = 0; sh < 24; sh += 8) {
+      const uint32_t t = (d[i] >> sh) & 255, v = (s[i] >> sh) & 255;
+      out |= (t + v * (255 - t) / 256) << sh;
+    }
+    d[i] = out;
+  }
+}
+
+void Screen16(uint16_t* d, const uint16_t* s, int n, int fmt) {
+  const Fields16 f = FieldsOf(fmt);
+  const uint16_t key = fmt == 565 ? 0x07E0 : 0x03E0;
+  auto one = [](int t, int v, int m) { return t + v * (m - t) / (m + 1); };
+  for (int i = 0; i < n; ++i) {
+    if (s[i] == key) continue;
+    const int r = one((d[i] >> f.rShift) & f.rMax, (s[i] >> f.rShift) & f.rMax, f.rMax);
+    const int g = one((d[i] >> f.gShift) & f.gMax, (s[i] >> f.gShift) & f.gMax, f.gMax);
+    const int b = one(d[i] & 31, s[i] & 31, 31);
+    d[i] = static_cast<uint16_t>((d[i] & f.spare) | r << f.rShift | g << f.gShift | b);
+  }
+}
+
+}  // namespace
+
+const BlitKernels& ScalarKernels() {
+  static const BlitKernels k{BlendBytes, MixBytesUniform, MixBytes, Mix16, Mix16Uniform, KeyCopy16, KeyCopy32,
+                             Blend32, Mix32, AddBytes, Add16, Screen32, Screen16, TintBytes};
+  return k;
+}
+
+bool BlitPathAvailable(BlitPath path) {
+  switch (path) {
+    case BlitPath::kBest:
+    case BlitPath::kScalar:
+    case BlitPath::kSse2:
+      return true;
+    case BlitPath::kAvx2:
+      return __builtin_cpu_supports("avx2");
+  }
+  return false;
+}
+
+BlitPath ResolveBlitPath(BlitPath path) {
+  if (path != BlitPath::kBest) return BlitPathAvailable(path) ? path : BlitPath::kSse2;
+  static const BlitPath best = __builtin_cpu_supports("avx2") ? BlitPath::kAvx2 : BlitPath::kSse2;
+  return best;
+}
+
+const BlitKernels& KernelsFor(BlitPath path) {
+  switch (ResolveBlitPath(path)) {
+    case BlitPath::kScalar:
+      return ScalarKernels();
+    case BlitPath::kAvx2:
+      return Avx2Kernels();
+    default:
+      return Sse2Kernels();
+  }
+}

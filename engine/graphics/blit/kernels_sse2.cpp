@@ -1,0 +1,15 @@
+// The SSE2 row kernels (the x86-64 baseline).
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include <immintrin.h>
+
+#include "engine/graphics/blit/kernels.h"
+
+#pragma GCC diagnostic ignored "-Wpsabi"
+#define KERNEL_VB 16
+#define KERNEL_NS blit_sse2
+#include "engine/graphics/blit/kernels_vector.inc"
+
+const BlitKernels& Sse2Kernels() { return blit_sse2::Kernels(); }

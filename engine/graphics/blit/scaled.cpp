@@ -1,0 +1,320 @@
+// Scaled, stretched and rotated draws: one scalar path each (per-pixel sampling).
+#include <emmintrin.h>
+
+#include <cmath>
+
+#include "engine/graphics/blit/blit.h"
+#include "engine/graphics/blit/clip.h"
+#include "engine/graphics/blit/kernels.h"
+#include "engine/graphics/blit/pixel_ops.h"
+
+namespace {
+
+int CheckPair(const PixelView& dst, const PixelView& src) {
+  if (dst.empty()) return kBlitNoTarget;
+  if (!IsBlitFormat(dst.formatCode)) return kBlitNoSurface;
+  if (src.empty()) return kBlitNoSource;
+  if (src.formatCode != dst.formatCode) return kBlitNoSurface;
+  return kBlitOk;
+}
+
+// Channel values of a pixel: bytes for 888/8888 (n = bytes per pixel), fields for 16-bit.
+int ChannelsOf(const uint8_t* p, int fmt, int (&c)[4]) {
+  if (fmt == kFormat888 || fmt == kFormat8888) {
+    const int n = BytesPerPixel(fmt);
+    for (int i = 0; i < n; ++i) c[i] = p[i];
+    return n;
+  }
+  const Channels ch = Split(ReadPixel(p, 2), fmt);
+  c[0] = ch.c[0], c[1] = ch.c[1], c[2] = ch.c[2];
+  return 3;
+}
+void StoreChannels(uint8_t* p, int fmt, const int (&c)[4]) {  // keeps 555's top bit
+  if (fmt == kFormat888 || fmt == kFormat8888) {
+    for (int i = 0; i < BytesPerPixel(fmt); ++i) p[i] = static_cast<uint8_t>(c[i]);
+    return;
+  }
+  WritePixel(p, 2, Join(Channels{{c[0], c[1], c[2]}}, fmt, ReadPixel(p, 2)));
+}
+
+// floor(n / 255) per 16-bit lane, exact for n <= 65025.
+inline __m128i Div255(__m128i n) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(n, _mm_set1_epi16(1)), _mm_srli_epi16(n, 8)), 8);
+}
+
+// One 8888 pixel of the bilinear draw with SSE2 (the x86-64 baseline): the same integers as
+// the table form, the four channels in parallel. Needs the right neighbour at x0 + 1.
+inline void BilinearPixel8888(uint8_t* p, const uint8_t* top, const uint8_t* bottom, int fx, int fy, int alpha) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i wx = _mm_set_epi16(short(fx), short(fx), short(fx), short(fx), short(255 - fx), short(255 - fx),
+                                   short(255 - fx), short(255 - fx));
+  const __m128i wy = _mm_set_epi16(short(fy), short(fy), short(fy), short(fy), short(255 - fy), short(255 - fy),
+                                   short(255 - fy), short(255 - fy));
+  const __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)), zero);
+  const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom)), zero);
+  const __m128i mt = Div255(_mm_mullo_epi16(t, wx)), mb = Div255(_mm_mullo_epi16(b, wx));
+  const __m128i st = _mm_add_epi16(mt, _mm_srli_si128(mt, 8)), sb = _mm_add_epi16(mb, _mm_srli_si128(mb, 8));
+  const __m128i mv = Div255(_mm_mullo_epi16(_mm_unpacklo_epi64(st, sb), wy));
+  const __m128i colour = _mm_add_epi16(mv, _mm_srli_si128(mv, 8));
+  uint32_t dv;
+  std::memcpy(&dv, p, 4);
+  const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(dv)), zero);
+  const __m128i a = _mm_set1_epi16(short(alpha));
+  const __m128i out = _mm_add_epi16(_mm_sub_epi16(d, Div255(_mm_mullo_epi16(d, a))), Div255(_mm_mullo_epi16(colour, a)));
+  dv = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, zero)));
+  std::memcpy(p, &dv, 4);
+}
+
+// Bilinear draw of the source rectangle r scaled by scale / 1024 at (x, y). The right and
+// lower neighbours are clamped to the rectangle's last column and row.
+int ScaledDraw(const PixelView& dst, const GreyView& dstAlpha, int x, int y, const PixelView& src,
+               const GreyView& srcAlpha, Rect r, int scale, int opacity, const CMathTables& t, Rect* touched,
+               BlitPath path) {
+  const bool vector = ResolveBlitPath(path) != BlitPath::kScalar;
+  ClearTouched(touched);
+  if (int e = CheckPair(dst, src)) return e;
+  if (srcAlpha.empty()) return kBlitNoSource;
+  r.left = std::max(r.left, 0), r.top = std::max(r.top, 0);
+  r.right = std::min({r.right, src.width, srcAlpha.width});
+  r.bottom = std::min({r.bottom, src.height, srcAlpha.height});
+  const int sw = r.right - r.left, sh = r.bottom - r.top;
+  if (sw <= 0 || sh <= 0 || scale <= 0) return kBlitNoSource;
+  const int dw = static_cast<int>(static_cast<int64_t>(sw) * scale / 1024);
+  const int dh = static_cast<int>(static_cast<int64_t>(sh) * scale / 1024);
+  const ClipResult c = ClipCopy(dst.width, dst.height, dw, dh, x, y, dw, dh, 0, 0);
+  if (c.empty()) return kBlitNoSource;
+  const int64_t stepX = (static_cast<int64_t>(sw) << 16) / dw, stepY = (static_cast<int64_t>(sh) << 16) / dh;
+  const int fmt = dst.formatCode, bpp = BytesPerPixel(fmt);
+  auto lerp = [&t](int a, int b, int cc, int d, int fx, int fy) {
+    return t.Mul(t.Mul(a, 255 - fx) + t.Mul(b, fx), 255 - fy) + t.Mul(t.Mul(cc, 255 - fx) + t.Mul(d, fx), fy);
+  };
+  for (int j = c.j0; j < c.j1; ++j) {
+    const int64_t Y = j * stepY;
+    const int y0 = r.top + static_cast<int>(Y >> 16), y1 = std::min(y0 + 1, r.bottom - 1);
+    const int fy = static_cast<int>(Y >> 8) & 255;
+    uint8_t* drow = dst.row(y + j);
+    if (bpp >= 3) {  // byte formats: the same arithmetic without the channel arrays
+      const uint8_t *ar0 = srcAlpha.row(y0), *ar1 = srcAlpha.row(y1), *sr0 = src.row(y0), *sr1 = src.row(y1);
+      uint8_t* da = !dstAlpha.empty() && y + j < dstAlpha.height ? dstAlpha.row(y + j) : nullptr;
+      for (int i = c.i0; i < c.i1; ++i) {
+        const int64_t X = i * stepX;
+        const int x0 = r.left + static_cast<int>(X >> 16), x1 = std::min(x0 + 1, r.right - 1);
+        const int a0 = ar0[x0];
+        if (a0 == 0) continue;
+        const int fx = static_cast<int>(X >> 8) & 255;
+        int alpha = lerp(a0, ar0[x1], ar1[x0], ar1[x1], fx, fy);
+        if (opacity >= 0) alpha = t.Mul(alpha, opacity);
+        const uint8_t *pa = sr0 + x0 * bpp, *pb = sr0 + x1 * bpp, *pc = sr1 + x0 * bpp, *pd = sr1 + x1 * bpp;
+        uint8_t* p = drow + (x + i) * bpp;
+        if (vector && bpp == 4 && x1 == x0 + 1) BilinearPixel8888(p, pa, pc, fx, fy, alpha);
+        else for (int k = 0; k < bpp; ++k)
+          p[k] = static_cast<uint8_t>(t.Inv(p[k], alpha) + t.Mul(lerp(pa[k], pb[k], pc[k], pd[k], fx, fy), alpha));
+        if (da && x + i < dstAlpha.width) da[x + i] = static_cast<uint8_t>(std::min(255, da[x + i] + alpha));
+      }
+      continue;
+    }
+    {  // 16-bit: the fields read straight from the words
+      const Fields16 fl = FieldsOf(fmt);
+      const uint8_t *ar0 = srcAlpha.row(y0), *ar1 = srcAlpha.row(y1);
+      const auto* sr0 = reinterpret_cast<const uint16_t*>(src.row(y0));
+      const auto* sr1 = reinterpret_cast<const uint16_t*>(src.row(y1));
+      auto* drow16 = reinterpret_cast<uint16_t*>(drow);
+      uint8_t* da = !dstAlpha.empty() && y + j < dstAlpha.height ? dstAlpha.row(y + j) : nullptr;
+      const int shifts[3] = {fl.rShift, fl.gShift, 0}, masks[3] = {fl.rMax, fl.gMax, 31};
+      for (int i = c.i0; i < c.i1; ++i) {
+        const int64_t X = i * stepX;
+        const int x0 = r.left + static_cast<int>(X >> 16), x1 = std::min(x0 + 1, r.right - 1);
+        const int a0 = ar0[x0];
+        if (a0 == 0) continue;
+        const int fx = static_cast<int>(X >> 8) & 255;
+        int alpha = lerp(a0, ar0[x1], ar1[x0], ar1[x1], fx, fy);
+        if (opacity >= 0) alpha = t.Mul(alpha, opacity);
+        const int w = alpha ? alpha + 1 : 0;
+        const int pa = sr0[x0], pb = sr0[x1], pc = sr1[x0], pd = sr1[x1];
+        const int tv = drow16[x + i];
+        int out = tv & fl.spare;
+        for (int k = 0; k < 3; ++k) {
+          const int sh = shifts[k], m = masks[k];
+          const int sv = lerp((pa >> sh) & m, (pb >> sh) & m, (pc >> sh) & m, (pd >> sh) & m, fx, fy);
+          out |= ((sv * w + ((tv >> sh) & m) * (256 - w)) >> 8) << sh;
+        }
+        drow16[x + i] = static_cast<uint16_t>(out);
+        if (da && x + i < dstAlpha.width) da[x + i] = static_cast<uint8_t>(std::min(255, da[x + i] + alpha));
+      }
+    }
+  }
+  SetTouched(touched, x + c.i0, y + c.j0, x + c.i1, y + c.j1);
+  return kBlitOk;
+}
+
+}  // namespace
+
+int ScaledAlphaBlit(const PixelView& dst, const GreyView& dstAlpha, int x, int y, const PixelView& src,
+                    const GreyView& srcAlpha, int scale, const CMathTables& t, Rect* touched, BlitPath path) {
+  // At 1:1 every sample falls on a pixel (fx = fy = 0) and the draw is exactly the alpha blit.
+  if (scale == 1024 && dst.pixels != src.pixels && !srcAlpha.empty()) {
+    Rect drawn;
+    const int result = InnerAlphaBlt(dst, x, y, src.width, src.height, src, srcAlpha, 0, 0, t, &drawn, path);
+    if (touched) *touched = drawn;
+    if (result == kBlitOk && !dstAlpha.empty()) {
+      for (int ay = drawn.top; ay < std::min(drawn.bottom, dstAlpha.height); ++ay)
+        for (int ax = drawn.left; ax < std::min(drawn.right, dstAlpha.width); ++ax) {
+          uint8_t& da = dstAlpha.row(ay)[ax];
+          da = static_cast<uint8_t>(std::min(255, da + srcAlpha.row(ay - y)[ax - x]));
+        }
+    }
+    return result;
+  }
+  return ScaledDraw(dst, dstAlpha, x, y, src, srcAlpha, Rect{0, 0, src.width, src.height}, scale, -1, t, touched, path);
+}
+
+int ScaledBlendBlit(const PixelView& dst, const GreyView& dstAlpha, int x, int y, const PixelView& src,
+                    const GreyView& srcAlpha, const Rect& srcRect, int scale, int opacity, const CMathTables& t,
+                    Rect* touched, BlitPath path) {
+  return ScaledDraw(dst, dstAlpha, x, y, src, srcAlpha, srcRect, scale, std::clamp(opacity, 0, 255), t, touched, path);
+}
+
+namespace {
+
+// One stretched row: destination pixel i takes source column col(i) = sx + floor((i + 0.5) * sw / w).
+template <int kBpp>
+void StretchRow(uint8_t* d, const uint8_t* srow, int i0, int i1, int64_t sx, int64_t sw, int64_t w) {
+  // The quotient is stepped with its remainder: no division per pixel.
+  const int64_t den = 2 * w, step = 2 * sw, stepQ = step / den, stepR = step % den;
+  int64_t q = ((2 * static_cast<int64_t>(i0) + 1) * sw) / den, r = ((2 * static_cast<int64_t>(i0) + 1) * sw) % den;
+  for (int i = i0; i < i1; ++i) {
+    const uint8_t* sp = srow + (sx + q) * kBpp;
+    uint8_t* dp = d + static_cast<int64_t>(i) * kBpp;
+    std::memcpy(dp, sp, kBpp);
+    q += stepQ, r += stepR;
+    if (r >= den) r -= den, ++q;
+  }
+}
+
+}  // namespace
+
+int StretchCopy(const PixelView& dst, int x, int y, int width, int height, const PixelView& src, int sx, int sy,
+                int sw, int sh, Rect* touched) {
+  ClearTouched(touched);
+  if (int e = CheckPair(dst, src)) return e;
+  if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0) return kBlitNoSource;
+  const int bpp = BytesPerPixel(dst.formatCode);
+  // Source column/row of destination offset i: s + floor((2i + 1) * ss / (2 * size)), rising with i.
+  auto map = [](int64_t i, int64_t s0, int64_t ss, int64_t size) { return s0 + ((2 * i + 1) * ss) / (2 * size); };
+  // The offsets whose source lies inside both the source rectangle and the source surface.
+  auto range = [&](int dpos, int size, int dlimit, int s0, int ss, int slimit, int& lo, int& hi) {
+    lo = std::max(0, -dpos), hi = std::min(size, dlimit - dpos);
+    const int64_t sEnd = std::min<int64_t>(static_cast<int64_t>(s0) + ss, slimit);
+    while (lo < hi && map(lo, s0, ss, size) < 0) ++lo;
+    while (hi > lo && map(hi - 1, s0, ss, size) >= sEnd) --hi;
+  };
+  int i0, i1, j0, j1;
+  range(x, width, dst.width, sx, sw, src.width, i0, i1);
+  range(y, height, dst.height, sy, sh, src.height, j0, j1);
+  if (i0 >= i1 || j0 >= j1) return kBlitNoSource;
+  for (int j = j0; j < j1; ++j) {
+    const uint8_t* srow = src.row(static_cast<int>(map(j, sy, sh, height)));
+    uint8_t* d = dst.row(y + j) + static_cast<int64_t>(x) * bpp;
+    if (bpp == 2) StretchRow<2>(d, srow, i0, i1, sx, sw, width);
+    else if (bpp == 3) StretchRow<3>(d, srow, i0, i1, sx, sw, width);
+    else StretchRow<4>(d, srow, i0, i1, sx, sw, width);
+  }
+  SetTouched(touched, x + i0, y + j0, x + i1, y + j1);
+  return kBlitOk;
+}
+
+int AddBlit(const PixelView& dst, int x, int y, const PixelView& src, int scale, Rect* touched, BlitPath path) {
+  ClearTouched(touched);
+  if (int e = CheckPair(dst, src)) return e;
+  if (scale <= 0) return kBlitNoSource;
+  const int dw = static_cast<int>(static_cast<int64_t>(src.width) * scale / 1024);
+  const int dh = static_cast<int>(static_cast<int64_t>(src.height) * scale / 1024);
+  const ClipResult c = ClipCopy(dst.width, dst.height, dw, dh, x, y, dw, dh, 0, 0);
+  if (c.empty()) return kBlitNoSource;
+  const int64_t stepX = (static_cast<int64_t>(src.width) << 16) / dw;
+  const int64_t stepY = (static_cast<int64_t>(src.height) << 16) / dh;
+  const int fmt = dst.formatCode, bpp = BytesPerPixel(fmt);
+  int mx[3];
+  ChannelMax(fmt, mx);
+  for (int j = c.j0; j < c.j1; ++j) {
+    const uint8_t* srow = src.row(static_cast<int>((j * stepY) >> 16));
+    uint8_t* d = dst.row(y + j);
+    if (stepX == 65536) {  // unscaled rows go through the row kernels
+      const BlitKernels& k = KernelsFor(path);
+      if (bpp == 2) k.add16(reinterpret_cast<uint16_t*>(d) + x + c.i0, reinterpret_cast<const uint16_t*>(srow) + c.i0, c.i1 - c.i0, fmt);
+      else k.addBytes(d + (x + c.i0) * bpp, srow + c.i0 * bpp, (c.i1 - c.i0) * bpp);
+      continue;
+    }
+    for (int i = c.i0; i < c.i1; ++i) {
+      const uint8_t* s = srow + static_cast<int>((i * stepX) >> 16) * bpp;
+      uint8_t* p = d + (x + i) * bpp;
+      if (bpp != 2) {
+        for (int k = 0; k < bpp; ++k) p[k] = static_cast<uint8_t>(std::min(255, p[k] + s[k]));
+        continue;
+      }
+      const Channels a = Split(ReadPixel(s, 2), fmt);
+      Channels b = Split(ReadPixel(p, 2), fmt);
+      for (int k = 0; k < 3; ++k) b.c[k] = std::min(mx[k], b.c[k] + a.c[k]);
+      WritePixel(p, 2, Join(b, fmt, ReadPixel(p, 2)));
+    }
+  }
+  SetTouched(touched, x + c.i0, y + c.j0, x + c.i1, y + c.j1);
+  return kBlitOk;
+}
+
+int RotateBlit(const PixelView& dst, int cx, int cy, const PixelView& src, const GreyView& srcAlpha,
+               const Rect& srcRect, int angleIndex, double scale, const CMathTables& t, Rect* touched) {
+  ClearTouched(touched);
+  if (int e = CheckPair(dst, src)) return e;
+  Rect r = srcRect;
+  r.left = std::max(r.left, 0), r.top = std::max(r.top, 0);
+  r.right = std::min(r.right, src.width), r.bottom = std::min(r.bottom, src.height);
+  if (!srcAlpha.empty()) r.right = std::min(r.right, srcAlpha.width), r.bottom = std::min(r.bottom, srcAlpha.height);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0 || !(scale > 0) || scale > 1024) return kBlitNoSource;
+  const int side = static_cast<int>(std::ceil(std::sqrt(2.0) * std::max(w, h) * scale)) + 1;
+  const int x0 = cx - side / 2, y0 = cy - side / 2;
+  const ClipResult c = ClipCopy(dst.width, dst.height, side, side, x0, y0, side, side, 0, 0);
+  if (c.empty()) return kBlitNoSource;
+  const int a = angleIndex & 1023;
+  const int64_t sn = t.sin1024[a], cs = t.cos1024[a];
+  const int64_t inv = static_cast<int64_t>(65536.0 / scale);  // 16.16 per target pixel, before the 1/1024
+  const int64_t cx16 = (static_cast<int64_t>(r.left) << 16) + (static_cast<int64_t>(w) << 15);
+  const int64_t cy16 = (static_cast<int64_t>(r.top) << 16) + (static_cast<int64_t>(h) << 15);
+  const int fmt = dst.formatCode, bpp = BytesPerPixel(fmt);
+  for (int j = c.j0; j < c.j1; ++j) {
+    const int64_t dy = y0 + j - cy;
+    // Back-rotation of the target offset into the source, 16.16: the numerators before the
+    // shift are linear in dx, so they are stepped exactly.
+    const int64_t dx0 = x0 + c.i0 - cx;
+    int64_t nu = (dx0 * cs + dy * sn) * inv, nv = (-dx0 * sn + dy * cs) * inv;
+    const int64_t stepU = cs * inv, stepV = -sn * inv;
+    for (int i = c.i0; i < c.i1; ++i, nu += stepU, nv += stepV) {
+      const int64_t u = cx16 + (nu >> 10);
+      const int64_t v = cy16 + (nv >> 10);
+      const int64_t su = u >> 16, sv = v >> 16;
+      if (su < r.left || su >= r.right || sv < r.top || sv >= r.bottom) continue;
+      const uint8_t* s = src.row(static_cast<int>(sv)) + su * bpp;
+      uint8_t* p = dst.row(y0 + j) + (x0 + i) * bpp;
+      if (srcAlpha.empty()) {
+        std::memcpy(p, s, bpp);
+        continue;
+      }
+      const int al = srcAlpha.row(static_cast<int>(sv))[su];
+      if (al == 0) continue;
+      if (bpp == 4) {
+        for (int k = 0; k < 4; ++k) p[k] = static_cast<uint8_t>(t.Mul(s[k], al) + t.Inv(p[k], al));
+        continue;
+      }
+      int cs4[4], ct4[4];
+      const int n = ChannelsOf(s, fmt, cs4);
+      ChannelsOf(p, fmt, ct4);
+      const int wgt = al + 1;
+      for (int k = 0; k < n; ++k)
+        ct4[k] = bpp == 2 ? (cs4[k] * wgt + ct4[k] * (256 - wgt)) >> 8 : t.Mul(cs4[k], al) + t.Inv(ct4[k], al);
+      StoreChannels(p, fmt, ct4);
+    }
+  }
+  SetTouched(touched, x0 + c.i0, y0 + c.j0, x0 + c.i1, y0 + c.j1);
+  return kBlitOk;
+}

@@ -1,0 +1,125 @@
+// Every vector path must give the scalar path's bytes exactly, tails and clipping included.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "blit_support.h"
+
+namespace {
+
+constexpr int kFormats[] = {kFormat555, kFormat565, kFormat888, kFormat8888};
+
+struct Case {
+  int w, h, sw, sh, x, y, cw, ch, sx, sy, param;
+};
+
+Case RandomCase(std::mt19937& rng) {
+  auto r = [&](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<uint32_t>(hi - lo + 1)); };
+  Case c;
+  c.w = r(1, 75), c.h = r(1, 9), c.sw = r(1, 75), c.sh = r(1, 9);
+  c.x = r(-20, c.w), c.y = r(-4, c.h), c.cw = r(-2, 90), c.ch = r(-1, 12);
+  c.sx = r(-20, c.sw), c.sy = r(-3, c.sh);
+  const int p = r(0, 5);
+  c.param = p == 0 ? 0 : p == 1 ? 255 : r(0, 255);
+  return c;
+}
+
+using Op = std::function<int(const PixelView& dst, const PixelView& a, const PixelView& b, const GreyView& m,
+                             const Case& c, Rect* touched, BlitPath path)>;
+
+void CheckOp(const std::string& name, const Op& op) {
+  std::mt19937 rng(1234);
+  for (int fmt : kFormats) {
+    for (int iter = 0; iter < 300; ++iter) {
+      const Case c = RandomCase(rng);
+      TestImage dst(c.w, c.h, fmt), a(c.sw, c.sh, fmt), b(c.w, c.h, fmt);
+      TestMap m(std::max(c.sw, c.w), std::max(c.sh, c.h));
+      dst.Randomize(rng), a.Randomize(rng), b.Randomize(rng), m.Randomize(rng);
+      // Sprinkle colour keys so the keyed copies have something to skip.
+      for (int k = 0; k < 4; ++k)
+        a.Set(rng() % c.sw, rng() % c.sh, fmt == kFormat555 ? 0x03E0 : fmt == kFormat565 ? 0x07E0 : 0x00FF00);
+      TestImage ref = dst;
+      Rect refRect;
+      const int refResult = op(ref.view, a.view, b.view, m.view, c, &refRect, BlitPath::kScalar);
+      for (BlitPath path : {BlitPath::kSse2, BlitPath::kAvx2}) {
+        if (!BlitPathAvailable(path)) continue;
+        TestImage out = dst;
+        Rect rect;
+        const int result = op(out.view, a.view, b.view, m.view, c, &rect, path);
+        ASSERT_EQ(result, refResult) << name << " fmt " << fmt << " iter " << iter;
+        ASSERT_EQ(out.bytes, ref.bytes) << name << " fmt " << fmt << " path " << int(path) << " iter " << iter;
+        ASSERT_EQ(rect.left, refRect.left);
+        ASSERT_EQ(rect.bottom, refRect.bottom);
+      }
+    }
+  }
+}
+
+TEST(BlitPaths, CopyModes) {
+  for (int mode = 0; mode < 3; ++mode) {
+    CheckOp("Copy" + std::to_string(mode), [mode](auto& d, auto& a, auto&, auto& m, const Case& c, Rect* r, BlitPath p) {
+      return Copy(d, c.x, c.y, c.cw, c.ch, a, c.sx, c.sy, mode, m, Tables(), r, p);
+    });
+    CheckOp("CopyMirrored" + std::to_string(mode), [mode](auto& d, auto& a, auto&, auto& m, const Case& c, Rect* r, BlitPath p) {
+      return CopyMirrored(d, c.x, c.y, c.param & 1 ? -c.cw : c.cw, c.param & 2 ? -c.ch : c.ch, a, c.sx, c.sy, mode, m,
+                          Tables(), r, p);
+    });
+  }
+}
+
+TEST(BlitPaths, AlphaBlends) {
+  CheckOp("InnerAlphaBlt", [](auto& d, auto& a, auto&, auto& m, const Case& c, Rect* r, BlitPath p) {
+    return InnerAlphaBlt(d, c.x, c.y, c.cw, c.ch, a, m, c.sx, c.sy, Tables(), r, p);
+  });
+  CheckOp("BitBltAlpha", [](auto& d, auto& a, auto&, auto& m, const Case& c, Rect* r, BlitPath p) {
+    return BitBltAlpha(d, c.x, c.y, c.cw, c.ch, a, m, c.sx, c.sy, c.param, Tables(), r, p);
+  });
+}
+
+TEST(BlitPaths, TintMaskBlendCrossFade) {
+  CheckOp("TintRect", [](auto& d, auto&, auto&, auto&, const Case& c, Rect* r, BlitPath p) {
+    return TintRect(d, c.x, c.y, c.cw, c.ch, c.param, c.sx & 255, 200, c.sy & 255, Tables(), r, p);
+  });
+  CheckOp("MaskBlend", [](auto& d, auto& a, auto& b, auto& m, const Case&, Rect* r, BlitPath p) {
+    return MaskBlend(d, a, b, m, r, p);
+  });
+  CheckOp("AddBlit", [](auto& d, auto& a, auto&, auto&, const Case& c, Rect* r, BlitPath p) {
+    return AddBlit(d, c.x, c.y, a, c.param & 1 ? 1024 : 1024 + c.param, r, p);
+  });
+  CheckOp("ScreenBlend", [](auto& d, auto& a, auto&, auto&, const Case& c, Rect* r, BlitPath p) {
+    return ScreenBlend(d, c.x, c.y, c.cw, c.ch, a, c.sx, c.sy, r, p);
+  });
+  CheckOp("ScaledAlphaBlit", [](auto& d, auto& a, auto&, auto& m, const Case& c, Rect* r, BlitPath p) {
+    return ScaledAlphaBlit(d, GreyView{}, c.x, c.y, a, m, 300 + 7 * c.param, Tables(), r, p);
+  });
+  CheckOp("ScaledBlendBlit", [](auto& d, auto& a, auto&, auto& m, const Case& c, Rect* r, BlitPath p) {
+    return ScaledBlendBlit(d, GreyView{}, c.x, c.y, a, m, Rect{c.sx, c.sy, c.sx + c.cw, c.sy + c.ch}, 900 + 3 * c.param,
+                           c.param, Tables(), r, p);
+  });
+  CheckOp("CrossFade", [](auto& d, auto& a, auto& b, auto&, const Case& c, Rect* r, BlitPath p) {
+    return CrossFade(d, c.x, c.y, c.cw, c.ch, b, a, c.sx, c.sy, c.param, r, p);
+  });
+}
+
+// Rows long enough for the vector bodies and the shortcuts of whole transparent/opaque runs.
+TEST(BlitPaths, WideRowsWithRuns) {
+  std::mt19937 rng(7);
+  for (int fmt : kFormats) {
+    const int w = 803, h = 3;
+    TestImage dst(w, h, fmt), src(w, h, fmt);
+    TestMap m(w, h);
+    dst.Randomize(rng), src.Randomize(rng);
+    for (int i = 0; i < w * h; ++i) m.bytes[i] = (i / 37) % 3 == 0 ? 0 : (i / 37) % 3 == 1 ? 255 : uint8_t(rng());
+    TestImage ref = dst;
+    InnerAlphaBlt(ref.view, 0, 0, w, h, src.view, m.view, 0, 0, Tables(), nullptr, BlitPath::kScalar);
+    for (BlitPath path : {BlitPath::kSse2, BlitPath::kAvx2}) {
+      if (!BlitPathAvailable(path)) continue;
+      TestImage out = dst;
+      InnerAlphaBlt(out.view, 0, 0, w, h, src.view, m.view, 0, 0, Tables(), nullptr, path);
+      EXPECT_EQ(out.bytes, ref.bytes) << fmt;
+    }
+  }
+}
+
+}  // namespace
