@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/tables/math_tables.h"
 #include "game/script/message_layer.h"
 #include "game/script/message_layout.h"
 #include "game/script/message_text.h"
@@ -20,10 +21,13 @@ struct Fixture {
   std::unique_ptr<CMessageText> text;
   std::unique_ptr<MessageWindow> window = std::make_unique<MessageWindow>();
   CMessageLayer layer, scene;
+  CMathTables tables;
 
-  explicit Fixture(int format) {
+  Fixture(int format, bool engineBlend) {
     renderer.Init();
     text = std::make_unique<CMessageText>(renderer);
+    tables.Build(800, 600);
+    if (engineBlend) text->SetTables(&tables);
     window->Reset();
     text->state().charsPerLine = 24;
     std::string page;
@@ -36,18 +40,19 @@ struct Fixture {
   }
 };
 
+// range(1): 1 through the engine's vector blend, 0 the plain loop.
 void BM_WindowFrame(benchmark::State& state) {
-  Fixture f(static_cast<int>(state.range(0)));
+  Fixture f(static_cast<int>(state.range(0)), state.range(1) != 0);
   for (auto _ : state) {
     f.text->DrawWindowText(*f.window, f.scene.View(), 0, 0, f.layer.View(), f.layer.Alpha(), 255, nullptr);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * f.window->count);
 }
-BENCHMARK(BM_WindowFrame)->Arg(8888)->Arg(565)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowFrame)->Args({8888, 1})->Args({8888, 0})->Args({565, 1})->Args({565, 0})->Unit(benchmark::kMicrosecond);
 
 void BM_MemcpyAnchor(benchmark::State& state) {
-  Fixture f(static_cast<int>(state.range(0)));
+  Fixture f(static_cast<int>(state.range(0)), false);
   const PixelView src = f.layer.View(), dst = f.scene.View();
   const int bytes = BytesPerPixel(src.formatCode);
   static CellPlace places[MessageWindow::kMaxCells];

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/graphics/blit/blit.h"
+#include "engine/tables/math_tables.h"
+
 namespace message_blend {
 namespace {
 
@@ -58,7 +61,8 @@ inline void MixT(uint8_t* d, const uint8_t* s, int h) {
   if (h <= 0) return;
   if constexpr (F == kFormat555 || F == kFormat565) {
     if (h >= 256) {
-      d[0] = s[0], d[1] = s[1];
+      d[0] = s[0];
+      d[1] = F == kFormat555 ? static_cast<uint8_t>((s[1] & 0x7F) | (d[1] & 0x80)) : s[1];
       return;
     }
     const int sv = s[0] | s[1] << 8, dv = d[0] | d[1] << 8;
@@ -66,16 +70,19 @@ inline void MixT(uint8_t* d, const uint8_t* s, int h) {
     const int r = ((sv & rmask) * h + (dv & rmask) * (256 - h)) >> 8 & rmask;
     const int g = ((sv & gmask) * h + (dv & gmask) * (256 - h)) >> 8 & gmask;
     const int b = ((sv & 0x1F) * h + (dv & 0x1F) * (256 - h)) >> 8 & 0x1F;
-    const int v = r | g | b;
+    // 555 keeps the target's spare top bit, as the surfaces' blend does.
+    const int v = r | g | b | (F == kFormat555 ? dv & 0x8000 : 0);
     d[0] = static_cast<uint8_t>(v);
     d[1] = static_cast<uint8_t>(v >> 8);
   } else {
+    // Every byte of the pixel, the spare fourth of 8888 too, as the surfaces' blend does.
+    constexpr int kBytes = F == kFormat8888 ? 4 : 3;
     const int a = std::min(h, 255);
     if (a == 255) {
-      d[0] = s[0], d[1] = s[1], d[2] = s[2];
+      std::memcpy(d, s, kBytes);
       return;
     }
-    for (int i = 0; i < 3; ++i) d[i] = static_cast<uint8_t>(Div255(s[i] * a) + (d[i] - Div255(d[i] * a)));
+    for (int i = 0; i < kBytes; ++i) d[i] = static_cast<uint8_t>(Div255(s[i] * a) + (d[i] - Div255(d[i] * a)));
   }
 }
 
@@ -83,6 +90,7 @@ void Mix(uint8_t* d, const uint8_t* s, int format, int h) {
   switch (format) {
     case kFormat555: MixT<kFormat555>(d, s, h); break;
     case kFormat565: MixT<kFormat565>(d, s, h); break;
+    case kFormat8888: MixT<kFormat8888>(d, s, h); break;
     default: MixT<kFormat888>(d, s, h); break;
   }
 }
@@ -118,7 +126,7 @@ void Grow(Rect& r, const Rect& add) {
 }
 
 void BlendRect(const PixelView& dst, int x, int y, int width, int height, const PixelView& src,
-               const GreyView& srcAlpha, int sx, int sy, int opacity, Rect* touched) {
+               const GreyView& srcAlpha, int sx, int sy, int opacity, Rect* touched, const CMathTables* tables) {
   if (dst.empty() || src.empty() || dst.formatCode != src.formatCode || opacity <= 0) return;
   // Clip against the source, then the target, moving both starts together (in 64 bits: the
   // numbers come from scripts and tables).
@@ -135,6 +143,10 @@ void BlendRect(const PixelView& dst, int x, int y, int width, int height, const 
   x = static_cast<int>(X), y = static_cast<int>(Y), sx = static_cast<int>(SX), sy = static_cast<int>(SY);
   width = static_cast<int>(W), height = static_cast<int>(H);
   const bool hasAlpha = !srcAlpha.empty() && srcAlpha.width >= src.width && srcAlpha.height >= src.height;
+  if (hasAlpha && tables && tables->built() && dst.formatCode != kFormatNone) {
+    BitBltAlpha(dst, x, y, width, height, src, srcAlpha, sx, sy, std::min(opacity, 255), *tables, touched);
+    return;
+  }
   const GreyView* a = hasAlpha ? &srcAlpha : nullptr;
   const int o = std::min(opacity, 255) + 1;
   switch (dst.formatCode) {

@@ -173,7 +173,7 @@ void CMessageText::DrawWindowText(MessageWindow& window, const PixelView& target
   auto copy = [&](const Rect& r, int o) {
     if (o <= 0 || r.right <= r.left) return;
     message_blend::BlendRect(target, x + r.left, y + r.top, r.right - r.left, r.bottom - r.top, layer, alpha, r.left,
-                             r.top, o, touched);
+                             r.top, o, touched, m_tables);
   };
   message_layout::PlaceAll(window, m_state, m_places);
   for (int i = 0; i < window.count; ++i) {

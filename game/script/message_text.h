@@ -12,6 +12,7 @@
 #include "game/script/message_pictures.h"
 #include "game/script/message_window.h"
 
+class CMathTables;
 class CTextRenderer;
 
 struct IconEntry {
@@ -61,6 +62,9 @@ class CMessageText {
   const MessageTextState& state() const { return m_state; }
   const std::string& face() const { return m_face; }
   void SetPictures(IMessagePictures* pictures) { m_pictures = pictures; }
+  // The blend tables of the engine (built at start-up); without them a plain loop blends.
+  void SetTables(const CMathTables* tables) { m_tables = tables; }
+  const CMathTables* tables() const { return m_tables; }
 
  private:
   void DrawGlyph(const PixelView& layer, const GreyView& alpha, std::string_view ch, int x, int y, int size,
@@ -74,6 +78,7 @@ class CMessageText {
 
   CTextRenderer& m_renderer;
   IMessagePictures* m_pictures;
+  const CMathTables* m_tables = nullptr;
   MessageTextState m_state;
   std::string m_face;
   std::vector<IconEntry> m_icons;

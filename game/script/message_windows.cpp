@@ -291,7 +291,7 @@ void CMessageWindows::DrawWindow(int index, const PixelView& target, const Messa
   const FrameChoice f = FrameOf(index);
   if (frameOpacity > 0 && !f.picture.empty())
     message_blend::BlendRect(target, f.x, f.y, f.picture.pixels.width, f.picture.pixels.height, f.picture.pixels,
-                             f.picture.alpha, 0, 0, frameOpacity, touched);
+                             f.picture.alpha, 0, 0, frameOpacity, touched, m_text.tables());
 
   // 2. The text, then this frame's reveal.
   if (w.count > 0) {
@@ -311,10 +311,10 @@ void CMessageWindows::DrawWindow(int index, const PixelView& target, const Messa
       if (const auto* speaker = message_tables::FindSpeaker(m_speakers, w.Speaker())) {
         const PictureView chip = m_pictures.Picture(kNameChip);
         message_blend::BlendRect(target, w.posX, w.posY + 7, speaker->plateWidth(), speaker->plateHeight(), chip.pixels,
-                                 chip.alpha, speaker->plateX(), speaker->plateY(), frameOpacity, touched);
+                                 chip.alpha, speaker->plateX(), speaker->plateY(), frameOpacity, touched, m_text.tables());
       } else {
         message_blend::BlendRect(target, w.posX + (FaceShown() ? 148 : 66), w.posY + 2, kPlateWidth, kPlateHeight,
-                                 m_namePlate.View(), m_namePlate.Alpha(), 0, 0, frameOpacity, touched);
+                                 m_namePlate.View(), m_namePlate.Alpha(), 0, 0, frameOpacity, touched, m_text.tables());
       }
     }
     // 4. The click-wait icon, blinking every 10 frames.
@@ -325,7 +325,7 @@ void CMessageWindows::DrawWindow(int index, const PixelView& target, const Messa
       }
       const PictureView idle = m_pictures.Picture(kIdleIcon);
       message_blend::BlendRect(target, kIdleX, kIdleY, kIdleWidth, kIdleHeight, idle.pixels, idle.alpha,
-                               m_idlePhase * kIdleWidth, 0, 255, touched);
+                               m_idlePhase * kIdleWidth, 0, 255, touched, m_text.tables());
     }
     // 5. The face picture.
     if (FaceShown() && !s.hidden && frameOpacity > 0) {
@@ -333,7 +333,7 @@ void CMessageWindows::DrawWindow(int index, const PixelView& target, const Messa
       const auto& face = *m_face;
       if (face.width == m_facePicture.pixels.width && face.height == m_facePicture.pixels.height) {
         message_blend::BlendRect(target, face.x, face.y, face.width, face.height, m_facePicture.pixels,
-                                 m_facePicture.alpha, 0, 0, frameOpacity, touched);
+                                 m_facePicture.alpha, 0, 0, frameOpacity, touched, m_text.tables());
       } else if (face.width > 0 && face.height > 0) {
         message_blend::StretchInto(target, GreyView{}, face.x, face.y, face.width, face.height, m_facePicture.pixels,
                                    m_facePicture.alpha);
