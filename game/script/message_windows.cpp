@@ -124,13 +124,34 @@ void CMessageWindows::RenderNamePlate(std::string_view name) {
   m_text.DrawString(name, 18, view, alpha, 2, 2, 255, 255, 255);
 }
 
-void CMessageWindows::StartDisplay(int alreadyRead) {
-  MessageWindow& w = Current();
+void CMessageWindows::RenderWindow(int index, int alreadyRead) {
+  if (index < 0 || index > kWindowCount) return;
+  MessageWindow& w = *m_windows[static_cast<size_t>(index)];
   w.vertical = w.settings.vertical;
-  ApplySettingsOf(m_current);
-  CMessageLayer& layer = Layer(m_current);
+  // The choice window is drawn with the current window's settings.
+  ApplySettingsOf(index < kWindowCount ? index : m_current);
+  CMessageLayer& layer = Layer(index);
   m_text.StartDisplay(w, layer.View(), layer.Alpha(), alreadyRead);
-  if (alreadyRead) m_text.CompleteDisplay(w);
+}
+
+void CMessageWindows::StartDisplay(int alreadyRead) {
+  RenderWindow(m_current, alreadyRead);
+  if (alreadyRead) m_text.CompleteDisplay(Current());
+}
+
+void CMessageWindows::RestoreAfterLoad(int current, int novel, std::string_view faceName) {
+  m_current = current >= 0 && current < kWindowCount ? current : 0;
+  m_novel = novel ? 1 : 0;
+  SetFace(faceName);
+  for (int i = 0; i < kWindowCount; ++i) {
+    const MessageWindow& w = Window(i);
+    const std::string_view named(w.settings.frameName, strnlen(w.settings.frameName, sizeof(w.settings.frameName)));
+    if (!named.empty()) m_frameFiles[static_cast<size_t>(i)] = std::string(named);
+    RenderWindow(i, 0);
+  }
+  RenderWindow(kWindowCount, 0);
+  RenderNamePlate(Window(0).Speaker());
+  ApplySettingsOf(m_current);
 }
 
 void CMessageWindows::ClearWindow(int index) {

@@ -63,6 +63,8 @@ class CMessageWindows {
   void ApplyFontSettings();
   // Renders the current window's text into its layer; text read before is shown whole at once.
   void StartDisplay(int alreadyRead);
+  // Renders window index (3: the choice window) into its layer with that window's settings.
+  void RenderWindow(int index, int alreadyRead);
   void ShowAll() { m_text.CompleteDisplay(Current()); }
   bool DisplayComplete() const { return m_text.IsFullyShown(Current()) != 0; }
   // The page end, WinClear and a taken choice: the text goes to the backlog first.
@@ -98,6 +100,10 @@ class CMessageWindows {
   void SetNovelMode(int on) { m_novel = on ? 1 : 0; }
   void SetFace(std::string_view name);
   void RenderNamePlate(std::string_view name);
+  // After the windows' records were read from a save: current window, novel mode and face,
+  // each window's own frame again, every text rendered again (as unread), the name plate
+  // drawn again from window 0's speaker.
+  void RestoreAfterLoad(int current, int novel, std::string_view faceName);
 
  private:
   struct FrameChoice {

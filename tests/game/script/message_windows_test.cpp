@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -283,6 +284,62 @@ TEST_F(MessageWindowsTest, NovelModeUsesTheFullScreenFrame) {
   Run("WinNovel", {"ON"});
   DrawFrame();
   EXPECT_EQ(PixelAt(scene.View(), 5, 5), (Rgb8{50, 50, 50}));
+}
+
+}  // namespace
+
+#include "game/script/message_window_io.h"
+
+namespace {
+
+TEST_F(MessageWindowsTest, AWindowSurvivesASaveAndALoad) {
+  Run("WinOn");
+  Run("WinPos", {"5", "440"});
+  Run("WinFontColor", {"1", "2", "3"});
+  windows.ApplyFontSettings();
+  windows.AppendRun(SJ("【陽子】こんにちは"));
+  Run("WinRubi", {SJ("漢字"), SJ("かんじ")});
+  const std::string bytes = message_window_io::Encode(windows.Window(0));
+  ASSERT_EQ(bytes.size(), 21260u);
+  EXPECT_EQ(message_window_io::Encode(windows.Window(0)), bytes);
+
+  windows.StartGame(kFormat8888, "", "");
+  ASSERT_TRUE(message_window_io::Decode(bytes, windows.Window(0)));
+  windows.RestoreAfterLoad(0, 0, "");
+  EXPECT_EQ(message_window_io::Encode(windows.Window(0)), bytes);
+  EXPECT_EQ(Text(), "こんにちは漢字");
+  EXPECT_EQ(windows.Window(0).posX, 5);
+  EXPECT_EQ(windows.Window(0).cells[0].blue, 3);
+  int ink = 0;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) ink += windows.Layer(0).Alpha().row(y)[x] != 0;
+  EXPECT_GT(ink, 100);  // rendered again
+}
+
+TEST_F(MessageWindowsTest, ADamagedWindowRecordIsBroughtBackIntoRange) {
+  windows.AppendText(SJ("あいう"));
+  Run("WinRubi", {SJ("字"), SJ("じ")});
+  std::string bytes = message_window_io::Encode(windows.Window(0));
+  auto put = [&](size_t offset, int32_t v) { std::memcpy(bytes.data() + offset, &v, 4); };
+  put(offsetof(MessageWindow, count), 100000);
+  put(offsetof(MessageWindow, rubyCount), -5);
+  put(offsetof(MessageWindow, cells) + offsetof(CharCell, kind), 77);
+  put(offsetof(MessageWindow, cells) + offsetof(CharCell, size), 1 << 30);
+  put(offsetof(MessageWindow, settings) + offsetof(WindowSettings, alignment), 9);
+  std::memset(bytes.data() + offsetof(MessageWindow, speaker), 'x', MessageWindow::kSpeakerBytes);
+  std::memset(bytes.data() + offsetof(MessageWindow, settings) + offsetof(WindowSettings, frameName), 'y', 32);
+  MessageWindow& w = windows.Window(1);
+  ASSERT_TRUE(message_window_io::Decode(bytes, w));
+  EXPECT_EQ(w.count, 400);
+  EXPECT_EQ(w.rubyCount, 0);
+  EXPECT_EQ(w.cells[0].kind, CharCell::kOneByte);
+  EXPECT_EQ(w.cells[0].size, 1000);
+  EXPECT_EQ(w.settings.alignment, WindowSettings::kLeft);
+  EXPECT_EQ(w.Speaker().size(), 31u);
+  EXPECT_EQ(strnlen(w.settings.frameName, 32), 31u);
+  windows.RestoreAfterLoad(1, 0, "");
+  EXPECT_FALSE(message_window_io::Decode(bytes.substr(1), w));
+  EXPECT_EQ(w.count, 0);
 }
 
 }  // namespace
