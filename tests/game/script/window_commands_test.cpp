@@ -175,3 +175,14 @@ TEST(WindowCommands, TheWindowIsDrawnWithItsTextAndTheClickWaitIcon) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowCommands, ASpeakerLineWithoutItsClosingBracketIsAllName) {
+  Game g("<WinOn>【名前だけ\r\nの行<KW>");
+  g.Frame();
+  EXPECT_EQ(sjis::ToUtf8(g.windows->Window(0).Speaker()), "名前だけ\r\nの行");
+  EXPECT_EQ(g.WindowText(), "");
+}
+
+}  // namespace
