@@ -14,8 +14,10 @@ void CDrawMessage::Draw() {
   if (!visible || !m_hooks.target) return;
   const PixelView target = m_hooks.target();
   const MessageFrameState frame = m_hooks.frameState ? m_hooks.frameState() : MessageFrameState{};
+  if (m_hooks.beforeWindows) m_hooks.beforeWindows();
   Rect touched;
   const bool ended = m_windows.Draw(target, frame, &touched);
+  if (m_hooks.afterWindows) m_hooks.afterWindows();
   if (m_hooks.touched && touched.right > touched.left) m_hooks.touched(touched);
   if (ended && m_hooks.revealEnded) m_hooks.revealEnded();
 }

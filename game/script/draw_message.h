@@ -17,6 +17,10 @@ class CDrawMessage : public CTask {
     std::function<MessageFrameState()> frameState;  // the game's state this frame
     std::function<void(const Rect&)> touched;       // marks the drawn rectangle dirty
     std::function<void()> revealEnded;              // restarts the auto-mode timer
+    // What is drawn just under the windows (the image objects' top layers, the zoom windows)
+    // and just over them (the choice list).
+    std::function<void()> beforeWindows;
+    std::function<void()> afterWindows;
   };
 
   CDrawMessage(CMessageWindows& windows, Hooks hooks);

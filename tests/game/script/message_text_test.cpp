@@ -167,3 +167,21 @@ TEST_F(MessageTextTest, DrawStringAdvancesByCharacterAndBreaksAtCr) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MessageTextTest, VerticalTextIsDrawnInItsColumn) {
+  text.SetVertical(1);
+  text.SetArea(WindowSettings::kLeft, 600, 400);
+  text.AppendText(*window, SJ("■■"));
+  text.StartDisplay(*window, layer.View(), layer.Alpha(), 0);
+  // Column x = 600 - 22 - 14 = 564, the cells one under the other from y 0.
+  const CellPlace a = message_layout::PlaceCell(*window, text.state(), 0);
+  const CellPlace b = message_layout::PlaceCell(*window, text.state(), 1);
+  EXPECT_EQ(a.x, 564);
+  EXPECT_EQ(b.y, 22);
+  EXPECT_GT(InkCount(layer, 564, 0, 588, 46), 400);
+  EXPECT_EQ(InkCount(layer, 0, 0, 560, 600), 0);
+}
+
+}  // namespace
