@@ -11,6 +11,14 @@ stage=$build/sample-stage
 game=$build/sample-game
 disc=$build/sample-disc
 
+# One build of the sample at a time in a build folder: the checks that read it (sample_game,
+# lint_sample) run in parallel. A caller that already holds the lock says so in the environment.
+if [[ -z ${KAGERO_SAMPLE_LOCKED:-} ]]; then
+  mkdir -p "$build"
+  exec 9>"$build/.sample.lock"
+  flock 9
+fi
+
 if [[ ! -x $bin/kagero_gen ]]; then
   echo "make_sample: $bin/kagero_gen is missing; build first (make build)" >&2
   exit 1

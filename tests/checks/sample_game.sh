@@ -6,6 +6,11 @@ set -euo pipefail
 build=$1
 src=$2
 fail=0
+# Hold the sample lock for the whole check: it reads the stage between two builds.
+mkdir -p "$build"
+exec 9>"$build/.sample.lock"
+flock 9
+export KAGERO_SAMPLE_LOCKED=1
 bash "$src/tools/make_sample.sh" "$build" >/dev/null
 stage=$build/sample-stage
 hash_stage() { (cd "$stage" && find . -type f -exec md5sum {} + | LC_ALL=C sort); }
