@@ -110,7 +110,7 @@ void CMessageWindows::AppendRun(std::string_view run) {
 }
 
 void CMessageWindows::SetSpeaker(std::string_view name) {
-  Current().SetSpeaker(name.substr(0, std::min(name.size(), kFaceNameBytes)));
+  Current().SetSpeaker(name);  // cut to the field on a character boundary
   RenderNamePlate(Current().Speaker());
 }
 
