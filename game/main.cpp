@@ -1,27 +1,74 @@
-// Entry of the game program. The application object grows here as the engine lands.
+// Entry of the game program: the command line, the window (real or headless), the
+// single-instance guard, the install information, then the application's run.
 #include <cstdio>
-#include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 
+#include "game/command_line.h"
+#include "game/game_app.h"
 #include "game/script/headless_script_runner.h"
+#include "platform/clock.h"
+#include "platform/sjis.h"
+#include "platform/window_factory.h"
 
 int main(int argc, char** argv) {
-  std::string installDir;
-  std::string script;
-  bool headless = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--install-dir") == 0 && i + 1 < argc) installDir = argv[++i];
-    else if (std::strcmp(argv[i], "--headless") == 0) headless = true;
-    else if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) script = argv[++i];
+  CommandLine args;
+  std::string error;
+  if (!ParseCommandLine(argc, argv, args, error)) {
+    std::fprintf(stderr, "kagero_ex_app: %s\n%s", error.c_str(), CommandLineUsage());
+    return CQDKApp::kExitUsage;
   }
-  if (headless && !script.empty()) {
+  if (args.help) {
+    std::fputs(CommandLineUsage(), stdout);
+    return CQDKApp::kExitOk;
+  }
+
+  // The script runner: one script from the archives, its trace on stdout (no main loop).
+  if (!args.script.empty()) {
     CHeadlessScriptOptions options;
-    options.installDir = installDir.empty() ? "." : installDir;
-    options.script = script;
+    options.installDir = args.installDir.empty() ? "." : args.installDir;
+    options.script = args.script;
     return RunScriptHeadless(options, std::cout, std::cerr);
   }
-  std::printf("kagero_ex_app: install folder \"%s\"; the window and the main loop are not built yet\n",
-              installDir.c_str());
-  return 0;
+
+  // A headless run keeps its own time: it moves only as the frame pacer sleeps.
+  CSteadyClock steadyClock;
+  CVirtualClock virtualClock;
+  IClock& clock = args.headless ? static_cast<IClock&>(virtualClock) : steadyClock;
+
+  CTraceLog trace;
+  if (!args.tracePath.empty() && !trace.Open(args.tracePath, &error)) {
+    std::fprintf(stderr, "kagero_ex_app: %s\n", error.c_str());
+    return CQDKApp::kExitUsage;
+  }
+
+  PlatformWindowOptions options;
+  options.headless = args.headless;
+  options.clock = &clock;
+  options.inputScriptPath = args.inputPath;
+  options.shots = args.shots;
+  std::unique_ptr<IPlatformWindow> window = CreatePlatformWindow(options, &error);
+  if (!window) {
+    std::fprintf(stderr, "kagero_ex_app: %s\n", error.c_str());
+    return CQDKApp::kExitUsage;
+  }
+  // Until the window exists, message boxes have no owner (and always go to stderr too).
+  std::unique_ptr<IMessageBox> messageBox = CreatePlatformMessageBox(window.get());
+
+  CGameApp::Settings settings;
+  settings.installDir = args.installDir;
+  settings.seed = args.seed;
+  settings.seedGiven = args.seedGiven;
+  CGameApp app(std::move(window), clock, *messageBox, trace, settings);
+  app.SetFrameLimit(args.frames);
+  app.SetTitle(SJ(CGameApp::kTitleUtf8));
+
+  if (!app.CheckSingleInstance()) return CQDKApp::kExitStartFailed;
+  if (!app.ReadInstallInfo()) return CQDKApp::kExitStartFailed;
+  const int status = app.Run(800, 600, kSystemMemory, 0, 0);
+  if (app.windowFailed() && !args.headless) {
+    std::fprintf(stderr, "kagero_ex_app: no window could be opened; without a display, run with --headless\n");
+  }
+  return status;
 }

@@ -41,6 +41,7 @@ class Reader {
   }
   bool GetBytes(void* dst, size_t size) {
     if (m_data.size() - m_pos < size) return m_ok = false;
+    if (size == 0) return true;  // dst may be the null data() of an empty vector
     std::memcpy(dst, m_data.data() + m_pos, size);
     m_pos += size;
     return true;

@@ -37,6 +37,15 @@ bool CSdlWindow::Create(std::string_view titleSjis, int width, int height) {
     return false;
   }
   m_videoInit = true;
+  // With no display SDL falls back to drivers that show nothing; a player would see no
+  // window at all. Only a driver asked for by name (tests: SDL_VIDEODRIVER=dummy) may be one.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) && !(asked && *asked)) {
+    m_error = "no display available (no X11 or Wayland display; SDL found only its '" + std::string(driver) + "' driver)";
+    Destroy();
+    return false;
+  }
   m_controllerInit = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 
   m_width = width;

@@ -1,0 +1,127 @@
+#include "engine/app/qdk_app.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+
+#include "engine/log/engine_log.h"
+#include "platform/sjis.h"
+
+CQDKApp::CQDKApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMessageBox& messageBox, CTraceLog& trace)
+    : m_clock(clock),
+      m_messageBox(messageBox),
+      m_trace(trace),
+      m_draw(clock, messageBox),
+      m_window(std::move(window)),
+      m_backBufferListener(m_draw.backBuffer(), "CDirectDrawSurface") {
+  name = "CQDKApp";
+  m_mouse.SetWindow(&m_window.platform());
+  m_trace.SetFrameSource([this] { return framesPresented(); });
+}
+
+CQDKApp::~CQDKApp() {
+  m_trace.SetFrameSource(nullptr);
+  m_tasks.RemoveAll();
+}
+
+LRESULT CQDKApp::OnMessage(HWND, UINT message, WPARAM, LPARAM) {
+  if (message == WM_DESTROY) m_window.platform().PostQuit(0);
+  return 0;
+}
+
+int CQDKApp::Run(int width, int height, int surfaceFlags, int, int) {
+  m_screenWidth = width;
+  m_screenHeight = height;
+  std::error_code ec;
+  m_programFolder = std::filesystem::current_path(ec).string();
+  if (m_programFolder.empty() || m_programFolder.back() != '/') m_programFolder += '/';
+
+  EngineLog().Write("CreateWindow");
+  if (!m_window.CreateWindow(m_titleSjis, width, height)) {
+    m_windowFailed = true;
+    m_messageBox.Show("err", "Create Window error.", MB_OK);
+    std::fprintf(stderr, "kagero_ex_app: %s\n", m_window.platform().error().c_str());
+    return kExitStartFailed;
+  }
+  EngineLog().Write("CreateWindow done");
+  m_window.listeners().RegisterListener(this, 1);
+  EngineLog().Write("CDraw Initializing");
+  if (!m_draw.Initialise(m_window, width, height, 0, surfaceFlags)) {
+    m_window.DestroyWindow();
+    return kExitStartFailed;
+  }
+  EngineLog().Write("CDraw Initalized");
+  m_window.listeners().RegisterListener(&m_backBufferListener, 1);
+  m_window.listeners().RegisterListener(&m_mouse, 1);
+  m_window.SetClientSize(width, height);
+  m_window.Centre();
+  m_window.Show();
+  MainLoop();
+  m_window.DestroyWindow();
+  return m_exitStatus;
+}
+
+int CQDKApp::MainLoop() {
+  while (PumpMessage()) {
+    RunFrame();
+    m_clock.SleepMs(1);
+    if (RunShouldEnd()) break;
+  }
+  return 0;
+}
+
+bool CQDKApp::PumpMessage() {
+  if (!m_window.created()) return false;
+  IPlatformWindow& platform = m_window.platform();
+  PlatformMessage message;
+  if (!platform.PeekMessage(message)) return true;
+  platform.PollMessage(message);
+  if (message.message == WM_QUIT) {
+    m_trace.Line("quit", "WM_QUIT");
+    return false;
+  }
+  m_window.WindowProc(message.message, message.wParam, message.lParam);
+  return true;
+}
+
+void CQDKApp::RunFrame() {
+  m_tasks.BeginFrame();
+  m_tasks.RunPhase(CTask::kUpdatePhase);
+  m_tasks.RunPhase(CTask::kDrawPhase);
+  m_tasks.EndFrame();
+  if (m_trace.enabled()) TraceTaskChanges();
+}
+
+bool CQDKApp::RunShouldEnd() {
+  if (!m_window.created()) return true;
+  if (m_window.platform().IsHeadless() && m_draw.presentFailures() != 0) {
+    // A headless run exists for its frames: one that cannot be written ends the run.
+    std::fprintf(stderr, "kagero_ex_app: %s\n", m_draw.lastPresentError().c_str());
+    m_trace.Line("error", m_draw.lastPresentError());
+    m_exitStatus = kExitRunFailed;
+    return true;
+  }
+  if (m_frameLimit != 0 && framesPresented() >= m_frameLimit) {
+    m_trace.Line("frames", "limit reached");
+    return true;
+  }
+  return false;
+}
+
+void CQDKApp::TraceTaskChanges() {
+  std::vector<SeenTask> now;
+  for (const CTask* t = m_tasks.head()->next; t && t != m_tasks.tail(); t = t->next) now.push_back({t, t->name});
+  auto contains = [](const std::vector<SeenTask>& list, const SeenTask& entry) {
+    for (const SeenTask& s : list) {
+      if (s.task == entry.task && s.name == entry.name) return true;
+    }
+    return false;
+  };
+  for (const SeenTask& s : m_seenTasks) {
+    if (!contains(now, s)) m_trace.LineSjis("task-end", s.name);
+  }
+  for (const SeenTask& s : now) {
+    if (!contains(m_seenTasks, s)) m_trace.LineSjis("task-start", s.name);
+  }
+  m_seenTasks = std::move(now);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The game program's command line:
+//   kagero_ex_app [--headless] [--install-dir DIR] [--frames N] [--input FILE]
+//                 [--shot FRAME:PATH.png]... [--trace FILE] [--seed S]
+//   kagero_ex_app --headless [--install-dir DIR] --script NAME.txt   (the script runner)
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/window.h"
+
+struct CommandLine {
+  bool headless = false;
+  std::string installDir;
+  uint64_t frames = 0;  // 0: no limit
+  std::string inputPath;
+  std::vector<ShotRequest> shots;
+  std::string tracePath;
+  uint32_t seed = 0;
+  bool seedGiven = false;
+  std::string script;  // the script runner's script; empty for the game
+  bool help = false;
+};
+
+// False with the reason in error for an unknown option, a missing or bad value, or options
+// that only a headless run takes (--input, --shot, --script) without --headless.
+bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error);
+const char* CommandLineUsage();

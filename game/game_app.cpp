@@ -1,0 +1,399 @@
+#include "game/game_app.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/log/engine_log.h"
+#include "game/input_codes.h"
+#include "game/placeholder_card.h"
+#include "platform/sjis.h"
+
+CGameApp* g_app = nullptr;
+
+const char* const CGameApp::kTitleUtf8 = "見本譚 ～遠景の頁～　体験版";
+
+namespace {
+constexpr int kQuitConfirmation = 0;  // the yes/no manager's kind of the quit question
+constexpr size_t kClipboardLimit = 1024;
+}  // namespace
+
+CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMessageBox& messageBox, CTraceLog& trace,
+                   Settings settings)
+    : CQDKApp(std::move(window), clock, m_tracedBox, trace),
+      m_settings(std::move(settings)),
+      m_tracedBox(messageBox, trace),
+      m_tracedTitle(this->window(), trace) {
+  m_errorLog = std::make_unique<CGameErrorLog>();
+  m_errorLog->SetMessageBox(&m_tracedBox);
+  m_resources = std::make_unique<CResourceManager>(m_errorLog.get(), &m_tracedBox);
+  m_mathTables = std::make_unique<CMathTables>();
+  m_inputActions = std::make_unique<CInputActionTable>();
+  m_textRenderer = std::make_unique<CTextRenderer>();
+  m_yesNo = std::make_unique<CYesNoStub>(trace);
+  m_gameMain = std::make_unique<CGameMainLink>(*this, trace, clock, *m_resources, *m_errorLog);
+  m_title = std::make_unique<CStubScreen>(*this, trace, "CTitle", "the title screen", false);
+  m_gameMain->SetOnGameEnd([this](int) { m_title->Open(); });
+  m_title->SetOnOpen([this] { PaintPlaceholderCard(draw().backBuffer()); });
+  m_saveLoad = std::make_unique<CStubScreen>(*this, trace, "CSaveLoad", "the save/load screen", true);
+  m_config = std::make_unique<CStubScreen>(*this, trace, "CConfig", "the config screen", true);
+  m_history = std::make_unique<CStubScreen>(*this, trace, "CHistory", "the backlog", true);
+  m_work0 = std::make_unique<CDirectDrawSurface>();
+  m_work1 = std::make_unique<CDirectDrawSurface>();
+}
+
+CGameApp::~CGameApp() {
+  if (g_app == this) g_app = nullptr;
+}
+
+int CGameApp::CheckSingleInstance() {
+  if (m_instanceMutex.held()) return 1;
+  const std::string title = SJ(kTitleUtf8);
+  // The install menu first: while it runs, its message wins even over a running game.
+  if (CNamedMutex::IsHeld(kMenuMutexName)) {
+    messageBox().Show(title, SJ("起動メニューが起動されています、起動メニューを終了して再度起動して下さい。"), MB_ICONERROR);
+    return 0;
+  }
+  if (CNamedMutex::IsHeld(kAppMutexName) || !m_instanceMutex.Create(kAppMutexName)) {
+    if (!CNamedMutex::IsHeld(kAppMutexName)) {
+      // Not another game: the lock folder cannot be used. Go on without the guard.
+      std::fprintf(stderr, "kagero_ex_app: the single-instance lock cannot be taken (lock folder '%s'); going on\n",
+                   CNamedMutex::LockDirectory().c_str());
+      return 1;
+    }
+    messageBox().Show(title, SJ("既にゲームが起動されています。"), MB_ICONERROR);
+    return 0;
+  }
+  return 1;
+}
+
+int CGameApp::ReadInstallInfo() {
+  if (!m_settings.installDir.empty()) return m_resources->ReadInstallInfoFromFolder(m_settings.installDir);
+  return m_resources->ReadInstallInfo(1);
+}
+
+int CGameApp::Run(int width, int height, int surfaceFlags, int gdiOnly, int wideMode) {
+  g_app = this;
+  trace().Line("start", "kagero_ex_app");
+  m_mathTables->Build(width, height);
+  const int status = CQDKApp::Run(width, height, surfaceFlags, gdiOnly, wideMode);
+  trace().Line("exit", std::to_string(status));
+  return status;
+}
+
+void CGameApp::InitGame() {
+  m_seed = m_settings.seedGiven ? m_settings.seed : clock().NowMs();
+  std::srand(m_seed);
+  m_archiveMode = 1;
+  m_errorLog->Init(1, &m_tracedTitle, m_resources->InstallFile("GameErrorLog.txt"));
+  m_resources->OpenArchives();
+  m_gameMain->Prepare();
+  if (!m_textRenderer->Init(window().handle())) {
+    EngineLog().Write("CTextRenderer::Init failed");
+    trace().Line("error", "CTextRenderer::Init failed");
+  }
+
+  CResourceBuffer buffer;
+  uint32_t size = 0;
+  if (m_resources->ReadStartupDefinitionFile("system2.lib", buffer, size)) {
+    trace().Line("key-assignment", std::to_string(m_inputActions->Load(buffer.text())) + " slots assigned");
+  }
+  PointControllerAtHideKey();
+  trace().Line("stub", "CSystemButtonManager: system1.lib not read (the system buttons are not built yet)");
+  trace().Line("stub", "abbreviation and name tables not read (the image commands are not built yet)");
+
+  m_quitPending = 0;
+  draw().SetFrameRate(30);
+  window().platform().StopTextInput();
+  window().platform().SetCursorVisible(true);
+  tasks().Sweep();
+  tasks().Insert(&draw(), CDraw::kPriority);
+  draw().backBuffer().MarkDirty(0, 0, screenWidth(), screenHeight());
+  draw().manager().CreateSurface(*m_work0, screenWidth(), screenHeight(), kSystemMemory);
+  draw().manager().CreateSurface(*m_work1, screenWidth(), screenHeight(), kSystemMemory);
+}
+
+void CGameApp::PointControllerAtHideKey() {
+  // The controller's X stands for whatever the key assignment gives "ウィンドウ消去".
+  for (int slot = 0; slot < kInputSlotCount; ++slot) {
+    if (m_inputActions->ActionFor(slot) != kActionHideWindow) continue;
+    ControllerAction action;
+    if (slot == kInputLeftButton || slot == kInputRightButton) {
+      action = {ControllerAction::MouseButton, static_cast<WPARAM>(slot == kInputLeftButton ? 0 : 1)};
+    } else if (const WPARAM key = KeyForInputCode(slot)) {
+      action = {ControllerAction::Key, key};
+    } else {
+      continue;
+    }
+    window().platform().SetControllerAction(ControllerButton::X, action);
+    return;
+  }
+}
+
+int CGameApp::MainLoop() {
+  InitGame();
+  switch (draw().backBuffer().formatCode()) {
+    case kFormat8888:
+    case kFormat888:
+    case kFormat565:
+    case kFormat555:
+      break;
+    default:
+      messageBox().Show("ERROR", SJ("DirectDrawに対応していません。"), MB_OK);
+      if (draw().IsFullScreen()) draw().SetFullScreen(0);
+      SetExitStatus(kExitStartFailed);
+      Shutdown();
+      return 0;
+  }
+  m_gameMain->Start();
+  m_title->Open();
+
+  for (;;) {
+    if (!PumpMessage()) break;
+    RunFrame();
+    clock().SleepMs(1);
+    if (m_quitPending == 1 && !m_yesNo->IsRunning()) {
+      SetQuitPending(0);
+      if (m_yesNo->Answer() == 1) {
+        trace().Line("quit", "confirmed");
+        break;
+      }
+      trace().Line("quit", "declined");
+    }
+    if (RunShouldEnd()) break;
+  }
+  // Every way out of the loop ends the same way: the player's files, then the shutdown.
+  m_gameMain->SaveOptions();
+  m_gameMain->Finish();
+  Shutdown();
+  return 0;
+}
+
+void CGameApp::Shutdown() {
+  if (draw().IsFullScreen()) draw().SetFullScreen(0);
+  m_instanceMutex.Close();
+  m_work0->Release();
+  m_work1->Release();
+  m_gameMain->ReleaseResources();
+  window().DestroyWindow();
+  window().platform().PostQuit(0);
+}
+
+int CGameApp::RequestQuit() {
+  if (m_yesNo->IsRunning()) return 0;
+  trace().Line("quit", "requested");
+  if (m_gameMain->IsRunning()) m_gameMain->StopAutoAndSkip();
+  SetQuitPending(1);
+  return 1;
+}
+
+void CGameApp::SetQuitPending(int value) {
+  m_quitPending = value;
+  if (value == 1 && !m_yesNo->Open(kQuitConfirmation)) m_quitPending = 0;
+}
+
+void CGameApp::SetFullScreen(int on) {
+  // The input method stays off in full screen (its window would cover the game).
+  if (on) window().platform().StopTextInput();
+  draw().SetFullScreen(on);
+}
+
+void CGameApp::ToggleFullScreen() { SetFullScreen(draw().IsFullScreen() ? 0 : 1); }
+
+int CGameApp::CopyToClipboard(std::string_view textSjis) {
+  if (textSjis.size() > kClipboardLimit) textSjis = textSjis.substr(0, sjis::CutLength(textSjis, kClipboardLimit));
+  return window().platform().SetClipboardText(textSjis) ? 0 : -2;
+}
+
+void CGameApp::RouteButton(int inputCode, int pressed, UINT ownRelease) {
+  // Clicks and keys typed ahead while the game was busy are dropped. At a press, the release
+  // of this same click is kept: actions act on the release, and dropping it would lose the
+  // click and leave the mouse captured.
+  IPlatformWindow& platform = window().platform();
+  platform.RemoveMessages({WM_KEYDOWN, WM_LBUTTONUP, WM_RBUTTONUP}, pressed ? ownRelease : 0);
+  DoInput(inputCode, pressed);
+}
+
+namespace {
+// Buttons and keys in the trace: "input left-down 120 560", "input key-up 0x0D".
+void TraceInput(CTraceLog& trace, UINT message, WPARAM wParam, LPARAM lParam) {
+  const char* what = nullptr;
+  switch (message) {
+    case WM_LBUTTONDOWN: what = "left-down"; break;
+    case WM_LBUTTONUP: what = "left-up"; break;
+    case WM_RBUTTONDOWN: what = "right-down"; break;
+    case WM_RBUTTONUP: what = "right-up"; break;
+    case WM_MBUTTONDOWN: what = "middle-down"; break;
+    case WM_MBUTTONUP: what = "middle-up"; break;
+    case WM_KEYDOWN: what = "key-down"; break;
+    case WM_KEYUP: what = "key-up"; break;
+    case WM_MOUSEWHEEL: what = "wheel"; break;
+    default: return;
+  }
+  char text[64];
+  if (message == WM_KEYDOWN || message == WM_KEYUP) {
+    std::snprintf(text, sizeof text, "%s 0x%02X", what, static_cast<unsigned>(wParam));
+  } else if (message == WM_MOUSEWHEEL) {
+    std::snprintf(text, sizeof text, "%s %d", what, WheelDelta(wParam));
+  } else {
+    std::snprintf(text, sizeof text, "%s %d %d", what, PointParamX(lParam), PointParamY(lParam));
+  }
+  trace.Line("input", text);
+}
+}  // namespace
+
+LRESULT CGameApp::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (trace().enabled()) TraceInput(trace(), message, wParam, lParam);
+  switch (message) {
+    case WM_ACTIVATEAPP:
+      if (wParam == 0) {
+        if (draw().IsFullScreen()) SetFullScreen(0);
+        m_gameMain->SetDeactivated();
+      }
+      return 0;
+    case WM_SETCURSOR:
+      window().platform().SetCursorVisible(true);
+      return 0;
+    case WM_GETMINMAXINFO:
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SYSCOMMAND:
+      switch (wParam & 0xFFF0) {
+        case SC_CLOSE:
+          RequestQuit();
+          return 1;
+        case SC_SCREENSAVE:
+          return 1;
+        default:
+          return 0;
+      }
+    case WM_LBUTTONDOWN:
+      RouteButton(kInputLeftButton, 1, WM_LBUTTONUP);
+      return 0;
+    case WM_LBUTTONUP:
+      RouteButton(kInputLeftButton, 0, 0);
+      return 0;
+    case WM_RBUTTONDOWN:
+      RouteButton(kInputRightButton, 1, WM_RBUTTONUP);
+      return 0;
+    case WM_RBUTTONUP:
+      RouteButton(kInputRightButton, 0, 0);
+      return 0;
+    case WM_MBUTTONDOWN:
+      DoInput(kInputDelete, 1);
+      return 0;
+    case WM_MBUTTONUP:
+      DoInput(kInputDelete, 0);
+      return 0;
+    case WM_MOUSEWHEEL:
+      if (!m_gameMain->WheelEnabled()) return 0;
+      if (WheelDelta(wParam) > 0) {
+        DoInput(kInputWheelForward, 0);
+      } else if (!m_gameMain->InputBlocked()) {
+        DoInput(kInputEnter, 0);
+      }
+      return m_gameMain->IsRunning() ? 1 : 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP: {
+      const int code = InputCodeForKey(wParam);
+      if (code >= 0) DoInput(code, message == WM_KEYDOWN ? 1 : 0);
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+void CGameApp::DoInput(int inputCode, int pressed) { DoAction(m_inputActions->ActionFor(inputCode), pressed); }
+
+int CGameApp::DoAction(int action, int pressed) {
+  if (m_yesNo->IsRunning()) return 0;
+  if (action == kActionSkipHeld) {
+    m_gameMain->SetSkipHeld(pressed ? 1 : 0);
+    if (pressed) return 0;
+  }
+  if (pressed) return 0;
+
+  const bool inGame = m_gameMain->IsRunning();
+  if (action != kActionNone && trace().enabled()) {
+    trace().Line("action", std::to_string(action) + " " + CInputActionTable::ActionNameUtf8(action) + (inGame ? "" : " (no game running)"));
+  }
+  const std::string change = SJ("change.ogg"), cancel = SJ("cancel.ogg");
+  switch (action) {
+    case kActionDecide:
+    case kActionDecide2:
+      // No system button can be under the cursor while the system buttons are not built.
+      m_gameMain->Decide();
+      return 1;
+    case kActionCancel:
+      m_gameMain->Cancel();
+      return 1;
+    case kActionHideWindow:
+      if (inGame) m_gameMain->HideMessageWindow(), m_gameMain->PlaySystemSound(cancel);
+      return 1;
+    case kActionAuto:
+      if (inGame) m_gameMain->ToggleAuto(), m_gameMain->PlaySystemSound(change);
+      return 1;
+    case kActionSkip:
+      if (inGame) m_gameMain->ToggleSkip(), m_gameMain->PlaySystemSound(change);
+      return 1;
+    case kActionSkipHeld:
+      return 0;
+    case kActionSave:
+      if (inGame) m_saveLoad->Open("save"), m_gameMain->PlaySystemSound(change);
+      return 1;
+    case kActionLoad:
+      if (inGame) m_saveLoad->Open("load"), m_gameMain->PlaySystemSound(change);
+      return 1;
+    case kActionQuickSave:
+      if (inGame) m_gameMain->QuickSave();
+      return 1;
+    case kActionQuickLoad:
+      if (inGame) m_gameMain->QuickLoad(), m_gameMain->PlaySystemSound(change);
+      return 1;
+    case kActionMenu:
+    case kActionCloseMenu:
+      return 1;
+    case kActionConfig:
+      if (inGame) m_config->Open(), m_gameMain->PlaySystemSound(change);
+      return 1;
+    case kActionBacklog:
+    case kActionBacklogUp:
+      if (inGame) m_history->Open(), m_gameMain->PlaySystemSound(change);
+      return 1;
+    case kActionBacklogDown:
+      m_gameMain->PlaySystemSound(change);
+      return 1;
+    case kActionReturnToTitle:
+      m_gameMain->ReturnToTitle();
+      return 1;
+    case kActionQuit:
+      RequestQuit();
+      return 1;
+    case kActionPanic:
+      return 1;
+    case kActionSurfaceViewer:
+    case kActionSoundViewer:
+    case kActionScriptViewer:
+    case kActionTaskViewer:
+      trace().Line("stub", "viewer " + std::to_string(action) + ": the debug viewers are not built yet");
+      return 1;
+    case kActionPreviousChoice:
+      m_gameMain->BackToPreviousChoice();
+      return 1;
+    case kActionToggleFullScreen:
+      ToggleFullScreen();
+      return 1;
+    case kActionMinimise:
+      if (draw().IsFullScreen()) SetFullScreen(0);
+      m_gameMain->SetDeactivated();
+      m_gameMain->StopAutoAndSkip();
+      window().platform().Minimise();
+      return 1;
+    case kActionReplayVoice:
+      m_gameMain->ReplayVoice();
+      return 1;
+    default:
+      return 1;
+  }
+}

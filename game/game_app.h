@@ -1,0 +1,112 @@
+#pragma once
+// CGameApp: the game program's application object. It owns every part of the game as a
+// long-lived member, guards against a second instance, reads the install information, opens
+// the archives, routes keys and mouse buttons to game actions and confirms quitting.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/app/qdk_app.h"
+#include "engine/graphics/direct_draw_surface.h"
+#include "engine/log/game_error_log.h"
+#include "engine/resource/resource_manager.h"
+#include "engine/tables/math_tables.h"
+#include "game/game_main_link.h"
+#include "game/input_action_table.h"
+#include "game/stub_tasks.h"
+#include "game/text/text_renderer.h"
+#include "game/trace_adapters.h"
+#include "platform/named_mutex.h"
+
+class CGameApp;
+// The running application object (null before Run and after it is destroyed).
+extern CGameApp* g_app;
+
+class CGameApp final : public CQDKApp {
+ public:
+  // The window title and the names of the two single-instance mutexes.
+  static const char* const kTitleUtf8;
+  static constexpr const char* kAppMutexName = "kagero_ex_app";
+  static constexpr const char* kMenuMutexName = "kagero_ex_menu";
+
+  struct Settings {
+    std::string installDir;  // empty: the install information of the registry
+    uint32_t seed = 0;
+    bool seedGiven = false;
+  };
+
+  CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMessageBox& messageBox, CTraceLog& trace,
+           Settings settings);
+  ~CGameApp() override;
+
+  // 1 when no other game and no install menu is running (this one then holds the mutex).
+  int CheckSingleInstance();
+  // The install information from the registry, or from the --install-dir folder. 0 when the
+  // game is not installed (the message has been shown).
+  int ReadInstallInfo();
+
+  int Run(int width, int height, int surfaceFlags, int gdiOnly, int wideMode) override;
+  int MainLoop() override;
+  LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // The close button and the "ゲーム終了" action: ask first. 0 while a dialog is open.
+  int RequestQuit();
+  void SetQuitPending(int value);
+  int quitPending() const { return m_quitPending; }
+
+  void ToggleFullScreen();
+  void SetFullScreen(int on);
+
+  int DoAction(int action, int pressed);
+  void DoInput(int inputCode, int pressed);
+
+  // The clipboard gets at most 1024 bytes; 0, or -2 when the clipboard cannot take it.
+  int CopyToClipboard(std::string_view textSjis);
+
+  CGameErrorLog& errorLog() { return *m_errorLog; }
+  CInputActionTable& inputActions() { return *m_inputActions; }
+  CResourceManager& resources() { return *m_resources; }
+  CTextRenderer& textRenderer() { return *m_textRenderer; }
+  const CMathTables& mathTables() const { return *m_mathTables; }
+  CGameMainLink& gameMain() { return *m_gameMain; }
+  CYesNoStub& yesNo() { return *m_yesNo; }
+  CStubScreen& title() { return *m_title; }
+  CStubScreen& saveLoad() { return *m_saveLoad; }
+  CStubScreen& config() { return *m_config; }
+  CStubScreen& history() { return *m_history; }
+  CDirectDrawSurface& workSurface(int i) { return i == 0 ? *m_work0 : *m_work1; }
+  int archiveMode() const { return m_archiveMode; }
+  uint32_t seed() const { return m_seed; }
+  bool holdsInstanceMutex() const { return m_instanceMutex.held(); }
+
+ private:
+  void InitGame();
+  void PointControllerAtHideKey();
+  void Shutdown();
+  // The mouse-button half of the routing, with the purge of input typed ahead.
+  void RouteButton(int inputCode, int pressed, UINT ownRelease);
+
+  Settings m_settings;
+  CTracingMessageBox m_tracedBox;
+  CTracingTitle m_tracedTitle;
+  CNamedMutex m_instanceMutex;
+  int m_quitPending = 0;
+  int m_archiveMode = 0;
+  uint32_t m_seed = 0;
+
+  // Owned parts, declared in the order they are built, so they are taken down in reverse: the
+  // screens go before the logs and tables they use.
+  std::unique_ptr<CGameErrorLog> m_errorLog;
+  std::unique_ptr<CResourceManager> m_resources;  // the five archive readers
+  std::unique_ptr<CMathTables> m_mathTables;      // the effects' tables for the screen size
+  std::unique_ptr<CInputActionTable> m_inputActions;
+  std::unique_ptr<CTextRenderer> m_textRenderer;
+  std::unique_ptr<CYesNoStub> m_yesNo;
+  std::unique_ptr<CGameMainLink> m_gameMain;
+  std::unique_ptr<CStubScreen> m_title;
+  std::unique_ptr<CStubScreen> m_saveLoad;
+  std::unique_ptr<CStubScreen> m_config;
+  std::unique_ptr<CStubScreen> m_history;
+  std::unique_ptr<CDirectDrawSurface> m_work0;
+  std::unique_ptr<CDirectDrawSurface> m_work1;
+};

@@ -1,0 +1,121 @@
+#include "game/game_main_link.h"
+
+#include <cstdlib>
+
+#include "engine/log/game_error_log.h"
+#include "engine/resource/resource_manager.h"
+#include "game/script/option_file.h"
+#include "game/script/script_sources.h"
+#include "platform/sjis.h"
+
+CGameMainLink::CGameMainLink(ITaskHost& host, CTraceLog& trace, IClock& clock, CResourceManager& resources,
+                             CGameErrorLog& errorLog)
+    : m_host(host), m_clock(clock), m_trace(trace), m_resources(resources), m_errorLog(errorLog) {}
+
+CGameMainLink::~CGameMainLink() = default;
+
+std::string CGameMainLink::optionFile() const { return m_resources.InstallFile("sys\\option.dat"); }
+std::string CGameMainLink::kidokuFile() const { return m_resources.InstallFile("sys\\kidoku.dat"); }
+
+void CGameMainLink::MakeGameMain() {
+  CScriptServices s;
+  s.parser = &m_parser;
+  s.variables = &m_variables;
+  s.options = &m_options;
+  s.record = &m_record;
+  s.seen = &m_seen;
+  s.clock = &m_clock;
+  s.readScript = script_sources::ScriptReader(m_resources);
+  s.errorLog = [this](std::string_view line) { Log(line); };
+  s.trace = [this](std::string_view line) { m_trace.Line("script", line); };
+  s.random = [] { return std::rand(); };
+  CGameMainFiles files;
+  files.optionFile = optionFile();
+  files.kidokuFile = kidokuFile();
+  files.lastChoiceSave = m_resources.InstallFile("save\\save_sel.sav");
+  files.reloadVariables = [this] {
+    script_sources::LoadVariables(m_resources, m_variables, [this](std::string_view line) { Log(line); });
+  };
+  files.openOriginScreen = [this](int origin) {
+    if (m_openOrigin) m_openOrigin(origin);
+  };
+  m_gameMain = std::make_unique<CGameMain>(m_host, std::move(s), CCommandFamilies{}, std::move(files));
+}
+
+void CGameMainLink::Prepare() {
+  // The task is made once the install folder is known: its files live there.
+  if (!m_gameMain) MakeGameMain();
+  m_prepared = true;
+  auto log = [this](std::string_view line) { Log(line); };
+  script_sources::LoadVariables(m_resources, m_variables, log);
+  m_record.Build(m_parser, script_sources::ScriptFiles(m_resources));
+  std::string error;
+  if (!m_record.Read(kidokuFile(), &error) && !error.empty()) Log(error);
+  error.clear();
+  if (!option_file::Read(optionFile(), m_variables, m_options, m_seen, &error) && !error.empty()) Log(error);
+}
+
+void CGameMainLink::Start() {
+  if (m_gameMain) m_gameMain->StartTask();
+}
+
+bool CGameMainLink::IsRunning() const {
+  return m_gameMain && m_gameMain->list() != nullptr && !m_gameMain->removeRequested;
+}
+
+void CGameMainLink::Decide() {
+  if (!m_gameMain) return;
+  if (m_gameMain->interpreter().windowsHidden) {
+    m_gameMain->interpreter().windowsHidden = 0;  // the first click shows the hidden windows again
+    return;
+  }
+  m_gameMain->interpreter().SetInput(CScriptInterpreter::kInputAdvance);
+}
+
+void CGameMainLink::StopAutoAndSkip() {
+  if (!m_gameMain) return;
+  m_gameMain->interpreter().SetSkipMode(0);
+  m_gameMain->interpreter().SetAutoMode(0);
+}
+
+void CGameMainLink::SetSkipHeld(int on) {
+  if (m_gameMain) m_gameMain->interpreter().SetSkipMode(on ? 1 : 0);
+}
+
+void CGameMainLink::ToggleAuto() {
+  if (!m_gameMain) return;
+  m_gameMain->interpreter().SetAutoMode(m_options[COptionBlock::kAuto] ? 0 : 1);
+}
+
+void CGameMainLink::ToggleSkip() {
+  if (!m_gameMain) return;
+  m_gameMain->interpreter().SetSkipMode(m_options[COptionBlock::kSkip] ? 0 : 1);
+}
+
+void CGameMainLink::HideMessageWindow() {
+  if (!m_gameMain) return;
+  StopAutoAndSkip();
+  CScriptInterpreter& in = m_gameMain->interpreter();
+  in.windowsHidden = in.windowsHidden ? 0 : 1;
+}
+
+void CGameMainLink::PlaySystemSound(std::string_view nameSjis) {
+  m_trace.Line("stub", "CGameMain: sound " + sjis::ToUtf8(nameSjis) + " not played (no sound yet)");
+}
+
+void CGameMainLink::SaveOptions() {
+  if (!m_prepared) return;  // nothing was read: writing would only put defaults over the player's files
+  std::string error;
+  if (!m_record.Write(kidokuFile(), &error)) Log(error);
+  error.clear();
+  if (!option_file::Write(optionFile(), m_variables, m_options, m_seen, &error)) Log(error);
+  m_trace.Line("saved", "sys/option.dat sys/kidoku.dat");
+}
+
+void CGameMainLink::Finish() {
+  if (IsRunning()) m_gameMain->End();
+}
+
+void CGameMainLink::Stub(std::string_view what) { m_trace.Line("stub", "CGameMain: " + std::string(what) + " is not built yet"); }
+
+void CGameMainLink::Log(std::string_view line) { m_errorLog.Log(line); }

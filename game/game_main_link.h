@@ -1,0 +1,83 @@
+#pragma once
+// The application's hold on the game main: the script state the interpreter works on (parser,
+// variables, options, read-text record, picture-seen flags), the CGameMain task, and the
+// operations the input routing and the quit road call. What the game main cannot do yet
+// (save screens, voices, system sounds) is said in the trace as a stand-in.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/log/trace_log.h"
+#include "engine/task/task_host.h"
+#include "game/game_main_control.h"
+#include "game/script/game_main.h"
+#include "game/script/game_options.h"
+#include "game/script/read_text_record.h"
+#include "game/script/script_parser.h"
+#include "game/script/variable_table.h"
+
+class CResourceManager;
+class CGameErrorLog;
+class IClock;
+
+class CGameMainLink final : public IGameMainControl {
+ public:
+  CGameMainLink(ITaskHost& host, CTraceLog& trace, IClock& clock, CResourceManager& resources, CGameErrorLog& errorLog);
+  ~CGameMainLink() override;
+
+  // Start-up, once the archives are open: "variable.csv", the read-text record with
+  // "kidoku.dat", and the player's "option.dat" (so the one written at the end keeps them).
+  void Prepare();
+  // Where the game goes when it ends (the title).
+  void SetOnGameEnd(std::function<void(int origin)> open) { m_openOrigin = std::move(open); }
+
+  void Start() override;
+  bool IsRunning() const override;
+  void Decide() override;
+  void Cancel() override {}
+  void StopAutoAndSkip() override;
+  void SetSkipHeld(int on) override;
+  void ToggleAuto() override;
+  void ToggleSkip() override;
+  void HideMessageWindow() override;
+  void QuickSave() override { Stub("quick save"); }
+  void QuickLoad() override { Stub("quick load"); }
+  void ReturnToTitle() override { Stub("return to title"); }
+  void BackToPreviousChoice() override { Stub("back to the previous choice"); }
+  void ReplayVoice() override { Stub("voice replay"); }
+  void PlaySystemSound(std::string_view nameSjis) override;
+  void SetDeactivated() override { m_deactivated = 1; }
+  bool WheelEnabled() const override { return m_options[21] != 0; }
+  bool InputBlocked() const override { return false; }
+  void SaveOptions() override;
+  void Finish() override;
+  void ReleaseResources() override {}
+
+  // Null before Prepare.
+  CGameMain* task() { return m_gameMain.get(); }
+  COptionBlock& options() { return m_options; }
+  CVariableTable& variables() { return m_variables; }
+  int deactivated() const { return m_deactivated; }
+  std::string optionFile() const;
+  std::string kidokuFile() const;
+
+ private:
+  void MakeGameMain();
+  void Stub(std::string_view what);
+  void Log(std::string_view line);
+
+  ITaskHost& m_host;
+  IClock& m_clock;
+  CTraceLog& m_trace;
+  CResourceManager& m_resources;
+  CGameErrorLog& m_errorLog;
+  CScriptParser m_parser;
+  CVariableTable m_variables;
+  COptionBlock m_options;
+  CReadTextRecord m_record;
+  CPictureSeenFlags m_seen;
+  std::function<void(int)> m_openOrigin;
+  std::unique_ptr<CGameMain> m_gameMain;
+  int m_deactivated = 0;
+  bool m_prepared = false;
+};

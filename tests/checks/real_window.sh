@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The game in a real SDL window on a virtual X screen (Xvfb): the picture on the X screen must
+# equal the headless frame pixel for pixel, a synthetic click must reach the game, and SIGTERM
+# must end it through the main loop's normal end. Usage: real_window.sh BUILD_DIR SOURCE_DIR
+# Skips (status 77) only when Xvfb cannot be started.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+app="$build/bin/kagero_ex_app"
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "real_window: FAIL: $*" >&2
+  [ -f "$work/trace.txt" ] && tail -20 "$work/trace.txt" >&2
+  [ -f "$work/app.log" ] && tail -40 "$work/app.log" >&2
+  exit 1
+}
+
+for tool in import compare xdotool; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (tools/install_deps.sh installs it)"
+done
+if ! command -v Xvfb >/dev/null; then
+  echo "real_window: SKIP: Xvfb is not installed (tools/install_deps.sh installs it)"
+  exit 77
+fi
+
+# A display of our own: Xvfb picks a free number and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+if [ ! -s "$work/display" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+  echo "real_window: SKIP: Xvfb could not start: $(tail -1 "$work/xvfb.log" 2>/dev/null)"
+  exit 77
+fi
+export DISPLAY=":$(cat "$work/display")"
+export SDL_VIDEODRIVER=x11
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+# The sample game when it has been made, else an empty folder (the game then reports the
+# missing archives and goes on).
+game="$build/sample-game"
+if ! ls "$game"/*.arc >/dev/null 2>&1; then game="$work/empty-game"; mkdir -p "$game"; fi
+
+# Under the sanitizers, the system's display libraries (D-Bus, the GL driver) keep a few blocks
+# to the end; our own leaks are the headless tests' business.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  "$app" --install-dir "$game" --trace "$work/trace.txt" >"$work/app.log" 2>&1 &
+app_pid=$!
+# The window is 800 x 600 on an 800 x 600 screen with no window manager: it covers the screen
+# at 1:1. Wait until the title has been shown for a while.
+for _ in $(seq 100); do
+  grep -q ' task-start CDraw::Flip' "$work/trace.txt" 2>/dev/null && break
+  kill -0 "$app_pid" 2>/dev/null || fail "the game ended early: $(tail -3 "$work/app.log")"
+  sleep 0.1
+done
+sleep 2
+kill -0 "$app_pid" 2>/dev/null || fail "the game ended early: $(tail -3 "$work/app.log")"
+import -window root "$work/real.png"
+
+# Its own lock folder: the windowed game holds the single-instance guard.
+mkdir -p "$work/runtime2" && chmod 700 "$work/runtime2"
+XDG_RUNTIME_DIR="$work/runtime2" "$app" --headless --install-dir "$game" --frames 60 --shot "60:$work/headless.png" >/dev/null 2>&1 ||
+  fail "the headless run failed"
+diff_pixels=$(compare -metric AE "$work/real.png" "$work/headless.png" "$work/diff.png" 2>&1 || true)
+[ "$diff_pixels" = "0" ] || fail "the X screen differs from the headless frame in $diff_pixels pixels"
+
+xdotool mousemove 400 300 click 1
+for _ in $(seq 50); do grep -q ' input left-up 400 300$' "$work/trace.txt" && break; sleep 0.1; done
+grep -q ' input left-down 400 300$' "$work/trace.txt" || fail "the click did not reach the game"
+grep -q ' input left-up 400 300$' "$work/trace.txt" || fail "the click's release did not reach the game"
+
+kill -TERM "$app_pid"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" = 0 ] || fail "the game ended with status $status after SIGTERM"
+grep -q ' quit WM_QUIT$' "$work/trace.txt" || fail "SIGTERM did not arrive as WM_QUIT"
+grep -q ' saved sys/option.dat' "$work/trace.txt" || fail "the end of the main loop was not reached"
+# A window run with a frame limit ends by itself, the same way.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" timeout 30 \
+  "$app" --install-dir "$game" --frames 30 --trace "$work/trace2.txt" >"$work/app2.log" 2>&1 ||
+  fail "a window run of 30 frames did not end with status 0: $(tail -3 "$work/app2.log")"
+grep -q '^30 frames limit reached$' "$work/trace2.txt" || fail "the window run did not end at its frame limit"
+
+echo "real_window: OK (window on $DISPLAY equals the headless frame; click and SIGTERM reached the game)"

@@ -1,0 +1,277 @@
+#include "game/game_app.h"
+
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+
+#include <filesystem>
+#include <sstream>
+#include "game/input_codes.h"
+#include "platform/named_mutex.h"
+#include "platform/sjis.h"
+
+namespace {
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(GameAppSingleInstance, TheMenuIsTestedFirstThenAnotherGame) {
+  AppFixture f;
+  CNamedMutex menu, game;
+  ASSERT_TRUE(menu.Create("kagero_ex_menu"));
+  ASSERT_TRUE(game.Create("kagero_ex_app"));
+
+  EXPECT_EQ(f.app->CheckSingleInstance(), 0);
+  ASSERT_EQ(f.box.shown().size(), 1u);
+  EXPECT_EQ(f.box.shown()[0].text, SJ("起動メニューが起動されています、起動メニューを終了して再度起動して下さい。"));
+  EXPECT_EQ(f.box.shown()[0].caption, SJ("見本譚 ～遠景の頁～　体験版"));
+  EXPECT_EQ(f.box.shown()[0].flags & MB_ICONERROR, unsigned(MB_ICONERROR));
+
+  menu.Close();
+  EXPECT_EQ(f.app->CheckSingleInstance(), 0);
+  ASSERT_EQ(f.box.shown().size(), 2u);
+  EXPECT_EQ(f.box.shown()[1].text, SJ("既にゲームが起動されています。"));
+
+  game.Close();
+  EXPECT_EQ(f.app->CheckSingleInstance(), 1);
+  EXPECT_TRUE(f.app->holdsInstanceMutex());
+  EXPECT_TRUE(CNamedMutex::IsHeld("kagero_ex_app"));
+  // The game's own mutex now keeps the menu and a second game out.
+  CNamedMutex second;
+  EXPECT_FALSE(second.Create("kagero_ex_app"));
+}
+
+TEST(GameAppRun, EndsAfterItsFramesOnThePacersClockAndLetsGoOfTheMutex) {
+  AppFixture f;
+  EXPECT_EQ(f.Run(30), 0);
+  EXPECT_EQ(f.window->frameCount(), 30u);
+  // 30 frames at 30 per second: 999 ms by the 16.16 pattern, then the loop's own 1 ms.
+  EXPECT_EQ(f.clock.NowMs(), 1000u);
+  EXPECT_FALSE(CNamedMutex::IsHeld("kagero_ex_app"));
+  EXPECT_EQ(f.app->seed(), 7u);
+  EXPECT_TRUE(f.app->mathTables().built());
+  EXPECT_EQ(f.app->mathTables().width, 800);
+
+  const std::string trace = f.Trace();
+  EXPECT_TRUE(Has(trace, "0 start kagero_ex_app\n")) << trace;
+  EXPECT_TRUE(Has(trace, "task-start CDraw::Flip\n")) << trace;
+  EXPECT_TRUE(Has(trace, "task-start CTitle::【未実装】\n")) << trace;
+  EXPECT_TRUE(Has(trace, "stub CTitle: the title screen is not built yet\n")) << trace;
+  // The empty install folder: each archive is reported and the game goes on.
+  EXPECT_TRUE(Has(trace, "error-log ")) << trace;
+  EXPECT_TRUE(Has(trace, "message-box ERROR: system2.lib がありません。\n")) << trace;
+  // The end of a run by frames takes the road of a confirmed quit.
+  EXPECT_TRUE(Has(trace, "30 frames limit reached\n")) << trace;
+  EXPECT_TRUE(Has(trace, "30 saved sys/option.dat sys/kidoku.dat\n")) << trace;
+  EXPECT_TRUE(Has(trace, "30 exit 0\n")) << trace;
+}
+
+TEST(GameAppRun, ASecondRunReadsWhatTheFirstWrote) {
+  TempDir install;
+  for (int run = 0; run < 2; ++run) {
+    AppFixture f;
+    f.app.reset();  // the fixture's own install folder is not this one
+    std::vector<ScriptEvent> none;
+    auto w = std::make_unique<CHeadlessWindow>(f.clock, none, std::vector<ShotRequest>{}, false);
+    CGameApp::Settings settings;
+    settings.installDir = install.str();
+    f.app = std::make_unique<CGameApp>(std::move(w), f.clock, f.box, f.trace, settings);
+    // The player's setting of the first run comes back in the second.
+    if (run == 0) f.app->gameMain().options()[COptionBlock::kTextSpeed] = 3;
+    EXPECT_EQ(f.Run(3), 0);
+    EXPECT_EQ(f.app->gameMain().options()[COptionBlock::kTextSpeed], 3);
+    EXPECT_TRUE(std::filesystem::exists(install.path() / "sys" / "option.dat"));
+    EXPECT_TRUE(std::filesystem::exists(install.path() / "sys" / "kidoku.dat"));
+    // Only the missing archives are reported: the files of the first run read back whole.
+    std::istringstream lines(f.Trace());
+    for (std::string line; std::getline(lines, line);) {
+      if (Has(line, " error-log ")) EXPECT_TRUE(Has(line, ".arc") || Has(line, "system2.lib") || Has(line, "variable.csv")) << line;
+    }
+  }
+}
+
+TEST(GameAppQuit, TheCloseButtonAsksAndYesEndsTheLoop) {
+  AppFixture f("5 quit\n");
+  EXPECT_EQ(f.Run(100), 0);
+  const std::string trace = f.Trace();
+  EXPECT_TRUE(Has(trace, "quit requested\n")) << trace;
+  EXPECT_TRUE(Has(trace, "stub CYesNoManager: confirmation 0 answered yes")) << trace;
+  EXPECT_TRUE(Has(trace, "quit confirmed\n")) << trace;
+  EXPECT_LT(f.window->frameCount(), 10u);
+  EXPECT_EQ(f.app->quitPending(), 0);
+}
+
+TEST(GameAppQuit, NoKeepsTheGameRunningAndClearsTheFlag) {
+  AppFixture f("5 quit\n");
+  f.app->yesNo().SetAnswer(0);
+  EXPECT_EQ(f.Run(20), 0);
+  const std::string trace = f.Trace();
+  EXPECT_TRUE(Has(trace, "quit declined\n")) << trace;
+  EXPECT_EQ(f.window->frameCount(), 20u);
+  EXPECT_EQ(f.app->quitPending(), 0);
+}
+
+TEST(GameAppQuit, WmQuitEndsTheLoopTheSameWay) {
+  AppFixture f("4 terminate\n");
+  EXPECT_EQ(f.Run(100), 0);
+  const std::string trace = f.Trace();
+  EXPECT_TRUE(Has(trace, "quit WM_QUIT\n")) << trace;
+  EXPECT_TRUE(Has(trace, "saved sys/option.dat sys/kidoku.dat\n")) << trace;
+  EXPECT_LT(f.window->frameCount(), 10u);
+}
+
+TEST(GameAppInput, KeysMapToTheirSlots) {
+  const struct {
+    WPARAM key;
+    int code;
+  } table[] = {
+      {VK_BACK, 8},   {VK_RETURN, 4}, {VK_SHIFT, 7}, {VK_CONTROL, 6}, {VK_ESCAPE, 15}, {VK_SPACE, 5},
+      {VK_HOME, 11},  {VK_END, 12},   {VK_PRIOR, 13}, {VK_NEXT, 14},  {VK_INSERT, 10}, {VK_DELETE, 9},
+      {'S', 28},      {'L', 29},      {'O', 30},     {VK_F1, 16},     {VK_F1 + 5, 21}, {VK_F12, 27},
+      {'A', -1},      {VK_LEFT, -1},  {VK_TAB, -1},  {VK_MENU, -1},   {0x7C, -1},      {'0', -1},
+  };
+  for (const auto& row : table) EXPECT_EQ(InputCodeForKey(row.key), row.code) << "key " << row.key;
+}
+
+TEST(GameAppInput, TheKeyAssignmentIsReadByName) {
+  CInputActionTable table;
+  const std::string text = SJ("キー設定\r\n"
+                              "ホイール上,履歴上へ\r\n"
+                              "未使用,\r\n"
+                              "左クリック,決定\r\n"
+                              "右クリック,取消\r\n"
+                              "Enter,決定2\r\n"
+                              "Space,存在しない動作\r\n"
+                              "Ctrl,スキップ２\r\n");
+  EXPECT_EQ(table.Load(text), 5);
+  EXPECT_EQ(table.ActionFor(0), kActionBacklogUp);
+  EXPECT_EQ(table.ActionFor(1), kActionNone);
+  EXPECT_EQ(table.ActionFor(2), kActionDecide);
+  EXPECT_EQ(table.ActionFor(3), kActionCancel);
+  EXPECT_EQ(table.ActionFor(4), kActionDecide2);
+  EXPECT_EQ(table.ActionFor(5), kActionNone);
+  EXPECT_EQ(table.ActionFor(6), kActionSkipHeld);
+  EXPECT_EQ(table.ActionFor(35), kActionNone);
+  EXPECT_EQ(table.ActionFor(36), kActionNone);
+  EXPECT_EQ(table.ActionFor(-1), kActionNone);
+  EXPECT_EQ(CInputActionTable::ActionByName(SJ("バックログ")), kActionBacklog);
+  EXPECT_EQ(CInputActionTable::ActionByName(SJ("ボイス再生")), kActionReplayVoice);
+}
+
+std::vector<UINT> Waiting(CHeadlessWindow& window) {
+  std::vector<UINT> kinds;
+  PlatformMessage m;
+  while (window.PollMessage(m)) kinds.push_back(m.message);
+  return kinds;
+}
+
+TEST(GameAppInput, APressDropsInputTypedAheadButKeepsItsOwnRelease) {
+  AppFixture f;
+  CHeadlessWindow& w = *f.window;
+  f.app->inputActions().Assign(kInputLeftButton, kActionDecide);
+  f.app->inputActions().Assign(kInputRightButton, kActionCancel);
+
+  // The game lagged: the release of this click, more clicks and keys wait behind the press.
+  for (UINT m : {WM_LBUTTONUP, WM_KEYDOWN, WM_RBUTTONUP, WM_LBUTTONUP, WM_MOUSEMOVE, WM_KEYUP}) w.PostMessage({m, 0, 0});
+  f.app->OnMessage(nullptr, WM_LBUTTONDOWN, 0, 0);
+  EXPECT_EQ(Waiting(w), (std::vector<UINT>{WM_LBUTTONUP, WM_MOUSEMOVE, WM_KEYUP}));
+  EXPECT_FALSE(Has(f.Trace(), "action 1"));  // actions act on the release
+
+  // At the release itself everything typed ahead goes.
+  for (UINT m : {WM_LBUTTONUP, WM_KEYDOWN, WM_RBUTTONUP}) w.PostMessage({m, 0, 0});
+  f.app->OnMessage(nullptr, WM_LBUTTONUP, 0, 0);
+  EXPECT_TRUE(Waiting(w).empty());
+  EXPECT_TRUE(Has(f.Trace(), "action 1 決定"));
+
+  // The right button keeps its own release; the middle button purges nothing.
+  for (UINT m : {WM_LBUTTONUP, WM_RBUTTONUP, WM_RBUTTONUP}) w.PostMessage({m, 0, 0});
+  f.app->OnMessage(nullptr, WM_RBUTTONDOWN, 0, 0);
+  EXPECT_EQ(Waiting(w), (std::vector<UINT>{WM_RBUTTONUP}));
+  for (UINT m : {WM_LBUTTONUP, WM_KEYDOWN}) w.PostMessage({m, 0, 0});
+  f.app->OnMessage(nullptr, WM_MBUTTONDOWN, 0, 0);
+  EXPECT_EQ(Waiting(w), (std::vector<UINT>{WM_LBUTTONUP, WM_KEYDOWN}));
+}
+
+TEST(GameAppInput, AClickTheLaggingGameReadsLateStillActs) {
+  // Press and release wait together in the queue; the loop takes one message a frame.
+  AppFixture f("3 click left 100 100\n");
+  f.app->inputActions().Assign(kInputLeftButton, kActionDecide);
+  EXPECT_EQ(f.Run(12), 0);
+  EXPECT_TRUE(Has(f.Trace(), " action 1 決定\n")) << f.Trace();
+  EXPECT_EQ(f.app->mouse().leftHeld(), 0);
+  EXPECT_FALSE(f.window->captured());
+}
+
+TEST(GameAppActions, ActionsActOnReleaseExceptSkipWhileHeld) {
+  AppFixture f;
+  f.Prepare();
+  std::string before = f.Trace();
+  EXPECT_EQ(f.app->DoAction(kActionQuickSave, 1), 0);
+  EXPECT_EQ(f.Trace(), before);
+
+  const COptionBlock& options = f.app->gameMain().options();
+  EXPECT_EQ(f.app->DoAction(kActionSkipHeld, 1), 0);
+  EXPECT_EQ(options[COptionBlock::kSkip], 1);
+  EXPECT_EQ(f.app->DoAction(kActionSkipHeld, 0), 0);
+  EXPECT_EQ(options[COptionBlock::kSkip], 0);
+  EXPECT_EQ(f.app->DoAction(kActionCancel, 0), 1);
+  EXPECT_TRUE(Has(f.Trace(), "action 3 取消 (no game running)\n"));
+
+  // Auto and skip toggle only in a running game.
+  EXPECT_EQ(f.app->DoAction(kActionAuto, 0), 1);
+  EXPECT_EQ(options[COptionBlock::kAuto], 0);
+  f.app->gameMain().Start();
+  EXPECT_EQ(f.app->DoAction(kActionAuto, 0), 1);
+  EXPECT_EQ(options[COptionBlock::kAuto], 1);
+  EXPECT_EQ(f.app->DoAction(kActionSkip, 0), 1);
+  EXPECT_EQ(options[COptionBlock::kSkip], 1);
+  // Hiding the message window ends both.
+  EXPECT_EQ(f.app->DoAction(kActionHideWindow, 0), 1);
+  EXPECT_EQ(options[COptionBlock::kAuto], 0);
+  EXPECT_EQ(options[COptionBlock::kSkip], 0);
+  EXPECT_EQ(f.app->gameMain().task()->interpreter().windowsHidden, 1);
+  // The next decide shows the windows again.
+  EXPECT_EQ(f.app->DoAction(kActionDecide, 0), 1);
+  EXPECT_EQ(f.app->gameMain().task()->interpreter().windowsHidden, 0);
+}
+
+TEST(GameAppActions, GameOnlyActionsWaitForTheGameMain) {
+  AppFixture f;
+  // Not running: the save screen does not open.
+  EXPECT_EQ(f.app->DoAction(kActionSave, 0), 1);
+  EXPECT_EQ(f.app->saveLoad().opened(), 0);
+
+  // Running (started as at start-up): the stand-in screens open through their owners.
+  f.Prepare();
+  f.app->gameMain().Start();
+  ASSERT_TRUE(f.app->gameMain().IsRunning());
+  const struct {
+    int action;
+    CStubScreen* screen;
+  } table[] = {
+      {kActionSave, &f.app->saveLoad()},
+      {kActionLoad, &f.app->saveLoad()},
+      {kActionConfig, &f.app->config()},
+      {kActionBacklog, &f.app->history()},
+      {kActionBacklogUp, &f.app->history()},
+  };
+  for (const auto& row : table) {
+    const int before = row.screen->opened();
+    EXPECT_EQ(f.app->DoAction(row.action, 0), 1);
+    EXPECT_EQ(row.screen->opened(), before + 1) << "action " << row.action;
+  }
+  EXPECT_TRUE(Has(f.Trace(), "stub CSaveLoad: the save/load screen is not built yet (load)\n"));
+  EXPECT_TRUE(Has(f.Trace(), "stub CGameMain: sound change.ogg not played"));
+  f.app->DoAction(kActionHideWindow, 0);
+  EXPECT_TRUE(Has(f.Trace(), "stub CGameMain: sound cancel.ogg not played"));
+}
+
+TEST(GameAppActions, TheQuitActionAsks) {
+  AppFixture f;
+  f.app->yesNo().SetAnswer(0);
+  EXPECT_EQ(f.app->DoAction(kActionQuit, 0), 1);
+  EXPECT_EQ(f.app->quitPending(), 1);  // the dialog opened; the loop reads its answer
+  f.app->SetQuitPending(0);
+  EXPECT_EQ(f.app->quitPending(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The game program's headless runner as scripts and tests call it: options, exit statuses,
+// shots and the trace.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "../platform/png_read.h"
+#include "app_fixture.h"
+#include "engine/task/task.h"
+#include "platform/named_mutex.h"
+
+namespace {
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Program {
+  TempDir dir;
+  TempDir runtime;
+  std::string err() const { return ReadText((dir.path() / "stderr.txt").string()); }
+  std::string file(const char* name) const { return (dir.path() / name).string(); }
+  // Runs kagero_ex_app with the arguments (a shell word list); returns the exit status.
+  int Run(const std::string& args) const {
+    const std::string command = "XDG_RUNTIME_DIR='" + runtime.str() + "' " KAGERO_BIN_DIR "/kagero_ex_app " + args +
+                                " >/dev/null 2>'" + file("stderr.txt") + "'";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+TEST(HeadlessRun, ExitStatuses) {
+  Program p;
+  const std::string game = "--headless --install-dir '" + p.dir.str() + "'";
+  EXPECT_EQ(p.Run(game + " --frames 3"), 0) << p.err();
+
+  // Command-line mistakes: 2, with the reason.
+  EXPECT_EQ(p.Run("--frobnicate"), 2);
+  EXPECT_NE(p.err().find("unknown option '--frobnicate'"), std::string::npos) << p.err();
+  EXPECT_EQ(p.Run(game + " --frames"), 2);
+  EXPECT_EQ(p.Run(game + " --frames ten"), 2);
+  EXPECT_EQ(p.Run("--install-dir '" + p.dir.str() + "' --shot 3:x.png"), 2);  // a window run takes no shots
+  EXPECT_EQ(p.Run(game + " --shot 3"), 2);
+  EXPECT_EQ(p.Run(game + " --seed -1"), 2);
+
+  // A bad input line: 2, with the file's line number.
+  std::ofstream(p.file("input.txt")) << "# clicks\n1 click left 10 10\n2 key down Entr\n";
+  EXPECT_EQ(p.Run(game + " --frames 3 --input '" + p.file("input.txt") + "'"), 2);
+  EXPECT_NE(p.err().find(":3:"), std::string::npos) << p.err();
+
+  // Start-up refused: 1.
+  setenv("XDG_RUNTIME_DIR", p.runtime.str().c_str(), 1);
+  {
+    CNamedMutex menu;
+    ASSERT_TRUE(menu.Create("kagero_ex_menu"));
+    EXPECT_EQ(p.Run(game + " --frames 3"), 1);
+    EXPECT_NE(p.err().find("起動メニューが起動されています"), std::string::npos) << p.err();
+  }
+  {
+    CNamedMutex other;
+    ASSERT_TRUE(other.Create("kagero_ex_app"));
+    EXPECT_EQ(p.Run(game + " --frames 3"), 1);
+    EXPECT_NE(p.err().find("既にゲームが起動されています。"), std::string::npos) << p.err();
+  }
+
+  // A shot that cannot be written fails the run.
+  EXPECT_EQ(p.Run(game + " --frames 3 --shot 2:'" + p.file("no/such/folder/x.png") + "'"), 3);
+}
+
+TEST(HeadlessRun, ShotsAndTraceOfARun) {
+  Program p;
+  const std::string shot = p.file("frame5.png"), trace = p.file("trace.txt");
+  std::ofstream(p.file("input.txt")) << "2 key down Enter\n3 key up Enter\n6 quit\n";
+  EXPECT_EQ(p.Run("--headless --install-dir '" + p.dir.str() + "' --frames 50 --seed 3 --input '" + p.file("input.txt") +
+                  "' --shot 5:'" + shot + "' --trace '" + trace + "'"),
+            0)
+      << p.err();
+  PngPicture picture;
+  ASSERT_TRUE(ReadPngForTest(shot, picture));
+  EXPECT_EQ(picture.width, 800);
+  EXPECT_EQ(picture.height, 600);
+  const std::string lines = ReadText(trace);
+  EXPECT_NE(lines.find("0 start kagero_ex_app\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("quit confirmed\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find(" exit 0\n"), std::string::npos) << lines;
+  // The error log of the install folder got the missing archives.
+  EXPECT_NE(ReadText(p.file("GameErrorLog.txt")).size(), 0u);
+}
+
+// What a screen draws into the back buffer is what the shot of that frame shows.
+TEST(HeadlessRun, AShotShowsTheBackBufferOfItsFrame) {
+  TempDir out;
+  const std::string path = (out.path() / "f3.png").string();
+  AppFixture f("", {{3, path}});
+  CTask painter;
+  painter.SetPhaseHandler(CTask::kUpdatePhase, [&] {
+    CDirectDrawSurface& back = f.app->draw().backBuffer();
+    const PixelView v = back.View();
+    const uint64_t frame = f.window->frameCount() + 1;  // the frame this update is drawn for
+    for (int y = 100; y < 110; ++y) {
+      for (int x = 200; x < 220; ++x) {
+        uint8_t* px = v.row(y) + x * 4;
+        px[0] = static_cast<uint8_t>(frame * 10), px[1] = 0x40, px[2] = 0x80;
+      }
+    }
+    back.MarkDirty(200, 100, 220, 110);
+    // Drawn but not marked changed (after the first frame, which shows everything): never
+    // reaches the screen.
+    if (frame >= 2) {
+      uint8_t* unmarked = v.row(300) + 300 * 4;
+      unmarked[0] = unmarked[1] = unmarked[2] = 0x11;
+    }
+  });
+  f.app->tasks().Insert(&painter, 0x80000000);
+  EXPECT_EQ(f.Run(5), 0);
+  PngPicture picture;
+  ASSERT_TRUE(ReadPngForTest(path, picture));
+  EXPECT_EQ(picture.at(205, 105)[0], 0x80);  // red
+  EXPECT_EQ(picture.at(205, 105)[1], 0x40);
+  EXPECT_EQ(picture.at(205, 105)[2], 30);  // blue: frame 3
+  EXPECT_NE(picture.at(300, 300)[0], 0x11);
+  // Around it, the title's stand-in test card (its orange frame at the edge).
+  EXPECT_EQ(picture.at(2, 2)[0], 255);
+  EXPECT_EQ(picture.at(2, 2)[1], 160);
+  EXPECT_EQ(picture.at(2, 2)[2], 0);
+}
+
+}  // namespace
