@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     CHeadlessScriptOptions options;
     options.installDir = args.installDir.empty() ? "." : args.installDir;
     options.script = args.script;
+    options.shots = args.shots;
     return RunScriptHeadless(options, std::cout, std::cerr);
   }
 

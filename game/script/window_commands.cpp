@@ -1,6 +1,5 @@
 #include "game/script/window_commands.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "game/script/script_interpreter.h"
@@ -30,12 +29,5 @@ int CWindowCommands::Execute(CScriptInterpreter& interpreter, const CScriptComma
   }
   const std::vector<std::string> args(command.args.begin(), command.args.end());
   const int result = m_windows.Execute(command.name, args, context);
-  if (interpreter.tracing()) {
-    std::string line = "window: ";
-    line += command.name;
-    const int count = std::clamp(command.argumentCount, 0, static_cast<int>(args.size()));
-    for (int i = 0; i < count; ++i) line += " " + args[static_cast<size_t>(i)];
-    interpreter.Trace(line);
-  }
   return result < 0 ? 0 : result;
 }
