@@ -7,6 +7,7 @@
 
 #include "game/command_line.h"
 #include "game/game_app.h"
+#include "game/script/headless_scene_runner.h"
 #include "game/script/headless_script_runner.h"
 #include "platform/clock.h"
 #include "platform/sjis.h"
@@ -25,6 +26,14 @@ int main(int argc, char** argv) {
   }
 
   // The script runner: one script from the archives, its trace on stdout (no main loop).
+  // With --shot the pictures are live too and the chosen frames are written.
+  if (!args.script.empty() && !args.shots.empty()) {
+    CHeadlessSceneOptions options;
+    options.installDir = args.installDir.empty() ? "." : args.installDir;
+    options.script = args.script;
+    options.shots = args.shots;
+    return RunSceneHeadless(options, std::cout, std::cerr);
+  }
   if (!args.script.empty()) {
     CHeadlessScriptOptions options;
     options.installDir = args.installDir.empty() ? "." : args.installDir;

@@ -1,0 +1,292 @@
+#include "engine/graphics/object_surface.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/graphics/blit/blit.h"
+#include "engine/graphics/direct_draw_manager.h"
+#include "engine/graphics/name_field.h"
+#include "engine/log/engine_log.h"
+#include "engine/tables/blend_tables.h"
+#include "platform/sjis.h"
+
+namespace {
+
+constexpr int kFarAway = 1 << 28;
+// 1000 times: beyond it a picture covers the screen with a handful of its pixels anyway, and
+// the scaled size of the largest picture still fits in int.
+constexpr int kMaxRate = 100000;
+
+void MarkTouched(CDirectDrawSurface& target, const Rect& r) {
+  if (r.right > r.left && r.bottom > r.top) target.MarkDirty(r.left, r.top, r.right, r.bottom);
+}
+
+// A picture without its own alpha is opaque: its alpha map says so, so that the blends that
+// read the map (fades, scaled draws, pasted parts) draw it instead of skipping every pixel.
+void MakeOpaqueUnlessAlpha(CDirectDrawSurface& s) {
+  if (!s.hasAlpha() && !s.alphaMap().empty()) s.alphaMap().Fill(255);
+}
+
+}  // namespace
+
+CObjectSurface::CObjectSurface(ITaskHost& host, const CObjectSurfaceServices& services)
+    : CGameTask(host, SJ("CObjectSurface::【オブジェクトサーフェイスクラス】"), "CObjectSurface"),
+      m_services(services) {
+  // The game screen draws the objects itself: both phases do nothing.
+  SetPhaseHandler(kUpdatePhase, [] {});
+  SetPhaseHandler(kDrawPhase, [] {});
+}
+
+CObjectSurface::~CObjectSurface() = default;
+
+void CObjectSurface::Log(std::string_view line) const {
+  if (m_services.errorLog) m_services.errorLog(line);
+}
+
+void CObjectSurface::Reset() {
+  m_cycle.clear();
+  m_multiPicture = 0;
+  m_cycleTick = m_cycleFrame = 0;
+  m_picture.Release();
+  m_variant0.reset();
+  m_record0 = VariantRecord{};
+  m_processed = 0;
+  m_fileName.clear();
+  m_rate = 100;
+}
+
+bool CObjectSurface::LoadInto(CDirectDrawSurface& surface, const std::string& name) {
+  surface.Release();
+  if (!m_services.loadSurface || name.empty()) return false;
+  if (m_services.loadSurface(surface, name) != 1 || !surface.hasSurface()) {
+    surface.Release();
+    return false;
+  }
+  MakeOpaqueUnlessAlpha(surface);
+  return true;
+}
+
+int CObjectSurface::LoadPicture(std::string_view name) {
+  Reset();
+  const std::string bounded = BoundedName(name, kNameField);
+  if (!LoadInto(m_picture, bounded)) return 0;
+  m_fileName = bounded;
+  return 1;
+}
+
+int CObjectSurface::CreateBlank(int width, int height) {
+  Reset();
+  if (!m_services.manager || m_services.manager->CreateSurface(m_picture, width, height) != 0) {
+    m_picture.Release();
+    return 0;
+  }
+  m_picture.alphaMap().Fill(255);
+  return 1;
+}
+
+bool CObjectSurface::EnsureSurface(std::unique_ptr<CDirectDrawSurface>& surface, int width, int height) {
+  if (surface && surface->hasSurface() && surface->width() == width && surface->height() == height &&
+      surface->formatCode() == m_picture.formatCode())
+    return true;
+  surface = std::make_unique<CDirectDrawSurface>();
+  if (m_services.manager && m_services.manager->CreateSurface(*surface, width, height) == 0) return true;
+  surface.reset();
+  return false;
+}
+
+bool CObjectSurface::BuildVariant(const ImageAttributes& a, std::unique_ptr<CDirectDrawSurface>& out) {
+  if (!m_picture.hasSurface()) return false;
+  const int w = m_picture.width(), h = m_picture.height();
+  if (!EnsureSurface(out, w, h)) return false;
+  CDirectDrawSurface& v = *out;
+  if (a.mirror == 1) {
+    v.CopyMirrored(0, 0, -w, h, m_picture, 0, 0, 0);
+    v.alphaMap().CopyMirrored(0, 0, -w, h, m_picture.alphaMap(), 0, 0);
+  } else {
+    v.Copy(0, 0, w, h, m_picture, 0, 0, 0);
+    v.alphaMap().Copy(0, 0, w, h, m_picture.alphaMap(), 0, 0, 0);
+  }
+  v.SetHasAlpha(m_picture.hasAlpha());
+
+  if (!a.partName.empty()) {
+    CDirectDrawSurface part;
+    if (LoadInto(part, a.partName)) {
+      const int pw = part.width(), ph = part.height();
+      const int py = std::clamp(a.partY, -kFarAway, kFarAway);
+      if (a.mirror == 1) {
+        const int64_t px = static_cast<int64_t>(w) - a.partX - pw;
+        v.CopyMirrored(static_cast<int>(std::clamp<int64_t>(px, -kFarAway, kFarAway)), py, -pw, ph, part, 0, 0, 2);
+      } else {
+        v.InnerAlphaBlt(std::clamp(a.partX, -kFarAway, kFarAway), py, pw, ph, part, 0, 0);
+      }
+    }
+    // A part that cannot be loaded is left out (its loader has reported it).
+  }
+  if (a.negative == 1) v.Negative();
+  if (a.monochrome == 1) v.Grey();
+  if (a.HasColour()) v.Tint(a.colour[0], a.colour[1], a.colour[2], a.colour[3]);
+  v.ClearDirty();
+  return true;
+}
+
+void CObjectSurface::ApplyAttributes(const ImageAttributes& attributes) {
+  m_record0.attributes = attributes;
+  if (!attributes.AnyProcessing()) {
+    m_processed = 0;
+    return;
+  }
+  m_processed = 1;
+  if (!BuildVariant(attributes, m_variant0)) m_variant0.reset();
+}
+
+int CObjectSurface::AddVariant(const ImageAttributes& attributes, int displayTime) {
+  CycleFrame frame;
+  frame.record.attributes = attributes;
+  frame.record.displayTime = displayTime;
+  if (!BuildVariant(attributes, frame.surface)) return 0;
+  m_cycle.push_back(std::move(frame));
+  m_multiPicture = 1;
+  return 1;
+}
+
+int CObjectSurface::SetEye(std::string_view fileName, int x, int y) {
+  ClearEye();
+  m_eyeX = x;
+  m_eyeY = y;
+  const std::string name = BoundedName(fileName, kNameField);
+  std::string bytes;
+  if (name.empty() || !m_services.readData || !m_services.readData(name, bytes)) return 0;
+  CEyeBlinkFile file;
+  if (!file.Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {
+    Log(SJ("目パチファイルの大きさが不正です（1392バイトではありません）: ") + name);
+    return 0;
+  }
+  if (!file.AnyDrawable()) {
+    Log(SJ("目パチファイルに描けるコマがありません: ") + name);
+    return 0;
+  }
+  if (!LoadInto(m_eyeOverlay, file.overlay)) return 0;
+  m_eye.Start(file);
+  m_eyeFile = name;
+  return 1;
+}
+
+void CObjectSurface::ClearEye() {
+  m_eye.Stop();
+  m_eyeOverlay.Release();
+  m_eyeFile.clear();
+}
+
+void CObjectSurface::DrawPicture(CDirectDrawSurface& target, CDirectDrawSurface& p, int x, int y, int alpha) {
+  const int rate = std::min(m_rate, kMaxRate);
+  if (rate <= 0 || alpha <= 0 || !target.hasSurface() || !p.hasSurface()) return;
+  // Far outside the screen nothing shows; keeping positions in a modest range keeps every
+  // offset sum inside int for the blits' clipping.
+  x = std::clamp(x, -kFarAway, kFarAway);
+  y = std::clamp(y, -kFarAway, kFarAway);
+  const int w = p.width(), h = p.height();
+  const int scale = static_cast<int>(static_cast<int64_t>(rate) * 1024 / 100);
+  if (alpha >= 255) {
+    if (rate == 100) {
+      target.Copy(x, y, w, h, p, 0, 0, p.hasAlpha() ? 2 : 0);
+    } else if (p.hasAlpha()) {
+      target.ScaledAlphaBlit(x, y, p, scale);
+    } else {
+      const int64_t sw = static_cast<int64_t>(rate) * w / 100, sh = static_cast<int64_t>(rate) * h / 100;
+      if (sw <= 0 || sh <= 0) return;
+      target.StretchCopy(x, y, static_cast<int>(sw), static_cast<int>(sh), p, 0, 0, w, h);
+    }
+  } else if (rate == 100) {
+    // Unscaled, the scaled blend samples each source pixel exactly: it is the per-pixel
+    // alpha blit with the alpha multiplied by the opacity, which has fast row kernels.
+    DrawFaded(target, p, x, y, alpha);
+  } else {
+    target.ScaledBlendBlit(x, y, p, Rect{0, 0, w, h}, scale, alpha);
+  }
+}
+
+void CObjectSurface::DrawFaded(CDirectDrawSurface& target, CDirectDrawSurface& p, int x, int y, int opacity) {
+  const CMathTables& t = BlendTables();
+  const int w = p.width(), h = p.height();
+  m_fadeAlpha.resize(static_cast<size_t>(w) * h);
+  const CGreyMap& alpha = p.alphaMap();
+  const uint8_t* mul = &t.mul[static_cast<size_t>(opacity)];
+  for (int j = 0; j < h; ++j) {
+    const uint8_t* a = alpha.row(j);
+    uint8_t* o = &m_fadeAlpha[static_cast<size_t>(j) * w];
+    for (int i = 0; i < w; ++i) o[i] = mul[static_cast<size_t>(a[i]) << 8];
+  }
+  const GreyView faded{m_fadeAlpha.data(), w, w, h};
+  Rect r;
+  if (InnerAlphaBlt(target.View(), x, y, w, h, p.View(), faded, 0, 0, t, &r) != kBlitOk) return;
+  // The target's alpha map gains the drawn alpha, as the scaled blend's does.
+  const GreyView da = target.AlphaView();
+  for (int ty = r.top; ty < std::min(r.bottom, da.height); ++ty) {
+    uint8_t* d = da.row(ty);
+    const uint8_t* a = &m_fadeAlpha[static_cast<size_t>(ty - y) * w];
+    for (int tx = r.left; tx < std::min(r.right, da.width); ++tx)
+      d[tx] = static_cast<uint8_t>(std::min(255, d[tx] + a[tx - x]));
+  }
+  MarkTouched(target, r);
+}
+
+void CObjectSurface::DrawPlain(CDirectDrawSurface& target, int x, int y, int alpha) {
+  DrawPicture(target, m_picture, x, y, alpha);
+}
+
+void CObjectSurface::DrawProcessed(CDirectDrawSurface& target, int x, int y, int alpha) {
+  if (m_variant0) DrawPicture(target, *m_variant0, x, y, alpha);
+}
+
+void CObjectSurface::DrawMultiPicture(CDirectDrawSurface& target, int x, int y, int alpha) {
+  if (m_cycle.empty()) return;  // no frames: nothing to show (and nothing to count modulo)
+  if (m_cycleFrame >= static_cast<int>(m_cycle.size())) m_cycleFrame = 0;
+  if (++m_cycleTick >= m_cycle[static_cast<size_t>(m_cycleFrame)].record.displayTime) {
+    m_cycleTick = 0;
+    if (++m_cycleFrame >= static_cast<int>(m_cycle.size())) m_cycleFrame = 0;
+  }
+  CycleFrame& f = m_cycle[static_cast<size_t>(m_cycleFrame)];
+  if (f.surface) DrawPicture(target, *f.surface, x, y, alpha);
+}
+
+void CObjectSurface::DrawEye(CDirectDrawSurface& target, int x, int y) {
+  if (!m_eye.active() || !target.hasSurface() || !m_eyeOverlay.hasSurface()) return;
+  const EyeBlinkFrame& f = m_eye.current();
+  // The frame's rectangle comes from a data file: cut it to the overlay and the target here,
+  // in 64 bits, so that the blit only ever sees small in-range numbers.
+  int64_t sx = f.sx, sy = f.sy, w = f.width, h = f.height;
+  int64_t dx = static_cast<int64_t>(x) + m_eyeX, dy = static_cast<int64_t>(y) + m_eyeY;
+  auto cut = [](int64_t& s, int64_t& d, int64_t& size, int64_t sourceSize, int64_t targetSize) {
+    if (s < 0) {
+      d -= s;
+      size += s;
+      s = 0;
+    }
+    if (d < 0) {
+      s -= d;
+      size += d;
+      d = 0;
+    }
+    size = std::min({size, sourceSize - s, targetSize - d});
+  };
+  cut(sx, dx, w, m_eyeOverlay.width(), target.width());
+  cut(sy, dy, h, m_eyeOverlay.height(), target.height());
+  if (w > 0 && h > 0) {
+    const int ix = static_cast<int>(dx), iy = static_cast<int>(dy), iw = static_cast<int>(w), ih = static_cast<int>(h);
+    if (m_eye.file().screenBlend)
+      target.ScreenBlend(ix, iy, iw, ih, m_eyeOverlay, static_cast<int>(sx), static_cast<int>(sy));
+    else
+      target.Copy(ix, iy, iw, ih, m_eyeOverlay, static_cast<int>(sx), static_cast<int>(sy), 2);
+  }
+  m_eye.Advance(m_services.random);
+}
+
+void CObjectSurface::Draw(CDirectDrawSurface& target, int x, int y, int alpha) {
+  if (m_multiPicture)
+    DrawMultiPicture(target, x, y, alpha);
+  else if (m_processed && m_variant0)
+    DrawProcessed(target, x, y, alpha);
+  else
+    DrawPlain(target, x, y, alpha);
+  DrawEye(target, x, y);
+}

@@ -1,0 +1,90 @@
+#include "game/script/headless_scene_runner.h"
+
+#include <algorithm>
+
+#include "engine/graphics/direct_draw_manager.h"
+#include "engine/log/game_error_log.h"
+#include "engine/resource/resource_manager.h"
+#include "engine/task/task_host.h"
+#include "game/script/game_images.h"
+#include "game/script/game_options.h"
+#include "game/script/script_interpreter.h"
+#include "game/script/script_sources.h"
+#include "platform/message_box.h"
+#include "platform/png_writer.h"
+
+int RunSceneHeadless(const CHeadlessSceneOptions& options, std::ostream& out, std::ostream& err) {
+  CHeadlessMessageBox box;
+  CGameErrorLog log;
+  log.SetMessageBox(&box);
+  CResourceManager resources(&log, &box);
+  if (!resources.ReadInstallInfoFromFolder(options.installDir) || !resources.OpenArchives()) {
+    err << "kagero_ex_app: cannot open the archives in \"" << options.installDir << "\"\n";
+    return 1;
+  }
+  log.Init(1, nullptr, resources.InstallFile("GameErrorLog.txt"));
+  auto logLine = [&](std::string_view line) {
+    log.Log(line);
+    out << "error " << line << '\n';
+  };
+
+  CDirectDrawManager manager;
+  manager.SetFormatCode(kFormat8888);
+  resources.SetSurfaceManager(&manager);
+  CDirectDrawSurface back;
+  manager.CreateSurface(back, 800, 600);
+
+  unsigned seed = 1;
+  auto random = [&seed] { return static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16 & 0x7FFF); };
+  CPictureSeenFlags seen;
+  CTaskHost host(nullptr, nullptr);
+  CGameImages images(
+      host, resources, manager, [&seen](int row) { seen.Mark(row); }, logLine, random);
+  images.LoadTables();
+
+  CScriptParser parser;
+  CVariableTable variables;
+  script_sources::LoadVariables(resources, variables, logLine);
+  COptionBlock optionBlock;
+  CReadTextRecord record;
+  record.Build(parser, script_sources::ScriptFiles(resources));
+  CVirtualClock clock;
+
+  CScriptServices s;
+  s.parser = &parser;
+  s.variables = &variables;
+  s.options = &optionBlock;
+  s.record = &record;
+  s.seen = &seen;
+  s.clock = &clock;
+  s.readScript = script_sources::ScriptReader(resources);
+  s.errorLog = logLine;
+  s.trace = [&](std::string_view line) { out << line << '\n'; };
+  s.random = random;
+  CCommandFamilies families;
+  families.image = &images.family();
+  CScriptInterpreter interpreter(s, families);
+  interpreter.Start(options.script);
+
+  int status = 0;
+  uint64_t frame = 0;
+  uint64_t lastShot = 0;
+  for (const ShotRequest& shot : options.shots) lastShot = std::max(lastShot, shot.frame);
+  while (frame < static_cast<uint64_t>(options.maxFrames) && (!interpreter.ended() || frame < lastShot)) {
+    ++frame;
+    if (options.answerClicks) interpreter.SetInput(CScriptInterpreter::kInputAdvance);
+    interpreter.Update();
+    images.scene().Frame(back);
+    for (const ShotRequest& shot : options.shots) {
+      if (shot.frame != frame) continue;
+      std::string why;
+      if (!WritePngFile(shot.path, back.View(), &why)) {
+        err << "kagero_ex_app: shot " << shot.frame << " to \"" << shot.path << "\" failed: " << why << '\n';
+        status = 1;
+      }
+    }
+    clock.Advance(33);
+  }
+  out << "end after " << frame << " frames\n";
+  return status;
+}
