@@ -38,7 +38,6 @@ int main(int argc, char** argv) {
     CHeadlessScriptOptions options;
     options.installDir = args.installDir.empty() ? "." : args.installDir;
     options.script = args.script;
-    options.shots = args.shots;
     return RunScriptHeadless(options, std::cout, std::cerr);
   }
 

@@ -12,7 +12,6 @@
 #include "game/script/script_sources.h"
 #include "game/text/text_renderer.h"
 #include "platform/message_box.h"
-#include "platform/png_writer.h"
 
 namespace {
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
@@ -85,24 +84,13 @@ int RunScriptHeadless(const CHeadlessScriptOptions& options, std::ostream& out, 
   interpreter = std::make_unique<CScriptInterpreter>(s, families);
   interpreter->Start(options.script);
   int frame = 0;
-  int status = 0;
   for (; frame < options.maxFrames && !interpreter->ended(); ++frame) {
     interpreter->SetInput(CScriptInterpreter::kInputAdvance);  // every click wait is answered
     interpreter->Update();
     scene.Fill(0, 0, 0);
     tasks.RunPhase(CTask::kDrawPhase);
-    for (const ShotRequest& shot : options.shots) {
-      if (shot.frame != static_cast<uint64_t>(frame) + 1) continue;
-      std::string error;
-      if (WritePngFile(shot.path, scene.View(), &error)) {
-        out << "shot " << frame + 1 << " " << shot.path << '\n';
-      } else {
-        err << "kagero_ex_app: " << error << '\n';
-        status = 3;
-      }
-    }
     clock.Advance(33);
   }
   out << "end after " << frame << " frames\n";
-  return status;
+  return 0;
 }

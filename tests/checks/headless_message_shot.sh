@@ -16,12 +16,6 @@ for n in gra snd; do "$arc" create "$work/game/$n.arc" "$work/src/dat" >/dev/nul
 "$arc" create "$work/game/system.arc" --system "$work/src/dat" >/dev/null
 out=$("$build/bin/kagero_ex_app" --headless --install-dir "$work/game" --script main.txt --shot "2:$work/page.png")
 echo "$out"
+grep -q '^speaker "' <<<"$out"
 grep -q '^reveal 0: 1/5$' <<<"$out"
-grep -q "^shot 2 $work/page.png\$" <<<"$out"
 [ "$(head -c 8 "$work/page.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ]
-# A shot that cannot be written fails the run with status 3.
-set +e
-"$build/bin/kagero_ex_app" --headless --install-dir "$work/game" --script main.txt --shot "1:$work/no/such/dir/x.png" >/dev/null 2>&1
-status=$?
-set -e
-[ "$status" -eq 3 ]
