@@ -26,11 +26,13 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   m_errorLog = std::make_unique<CGameErrorLog>();
   m_errorLog->SetMessageBox(&m_tracedBox);
   m_resources = std::make_unique<CResourceManager>(m_errorLog.get(), &m_tracedBox);
+  m_resources->SetSurfaceManager(&draw().manager());
   m_mathTables = std::make_unique<CMathTables>();
   m_inputActions = std::make_unique<CInputActionTable>();
   m_textRenderer = std::make_unique<CTextRenderer>();
   m_yesNo = std::make_unique<CYesNoStub>(trace);
-  m_gameMain = std::make_unique<CGameMainLink>(*this, trace, clock, *m_resources, *m_errorLog);
+  m_gameMain = std::make_unique<CGameMainLink>(*this, trace, clock, *m_resources, *m_errorLog, draw().manager(),
+                                               draw().backBuffer());
   m_title = std::make_unique<CStubScreen>(*this, trace, "CTitle", "the title screen", false);
   m_gameMain->SetOnGameEnd([this](int) { m_title->Open(); });
   m_title->SetOnOpen([this] { PaintPlaceholderCard(draw().backBuffer()); });

@@ -4,13 +4,20 @@
 
 #include "engine/log/game_error_log.h"
 #include "engine/resource/resource_manager.h"
+#include "game/script/game_images.h"
 #include "game/script/option_file.h"
 #include "game/script/script_sources.h"
 #include "platform/sjis.h"
 
 CGameMainLink::CGameMainLink(ITaskHost& host, CTraceLog& trace, IClock& clock, CResourceManager& resources,
-                             CGameErrorLog& errorLog)
-    : m_host(host), m_clock(clock), m_trace(trace), m_resources(resources), m_errorLog(errorLog) {}
+                             CGameErrorLog& errorLog, CDirectDrawManager& surfaces, CDirectDrawSurface& backBuffer)
+    : m_host(host),
+      m_clock(clock),
+      m_trace(trace),
+      m_resources(resources),
+      m_errorLog(errorLog),
+      m_surfaces(surfaces),
+      m_backBuffer(backBuffer) {}
 
 CGameMainLink::~CGameMainLink() = default;
 
@@ -39,13 +46,23 @@ void CGameMainLink::MakeGameMain() {
   files.openOriginScreen = [this](int origin) {
     if (m_openOrigin) m_openOrigin(origin);
   };
-  m_gameMain = std::make_unique<CGameMain>(m_host, std::move(s), CCommandFamilies{}, std::move(files));
+  m_images = std::make_unique<CGameImages>(
+      m_host, m_resources, m_surfaces, [this](int row) { m_seen.Mark(row); }, [this](std::string_view line) { Log(line); },
+      [] { return std::rand(); });
+  CCommandFamilies families;
+  families.image = &m_images->family();
+  m_gameMain = std::make_unique<CGameMain>(m_host, std::move(s), families, std::move(files));
+  // The game screen: every frame the scene's animations step and the scene is drawn.
+  m_gameMain->SetPhaseHandler(CTask::kDrawPhase, [this] {
+    if (m_gameMain->gameInProgress()) m_images->scene().Frame(m_backBuffer);
+  });
 }
 
 void CGameMainLink::Prepare() {
   // The task is made once the install folder is known: its files live there.
   if (!m_gameMain) MakeGameMain();
   m_prepared = true;
+  m_images->LoadTables();
   auto log = [this](std::string_view line) { Log(line); };
   script_sources::LoadVariables(m_resources, m_variables, log);
   m_record.Build(m_parser, script_sources::ScriptFiles(m_resources));

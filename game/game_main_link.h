@@ -16,13 +16,18 @@
 #include "game/script/script_parser.h"
 #include "game/script/variable_table.h"
 
-class CResourceManager;
+class CDirectDrawManager;
+class CDirectDrawSurface;
 class CGameErrorLog;
+class CGameImages;
+class CResourceManager;
 class IClock;
 
 class CGameMainLink final : public IGameMainControl {
  public:
-  CGameMainLink(ITaskHost& host, CTraceLog& trace, IClock& clock, CResourceManager& resources, CGameErrorLog& errorLog);
+  // surfaces and backBuffer: where the game's pictures are made and the scene is drawn each frame.
+  CGameMainLink(ITaskHost& host, CTraceLog& trace, IClock& clock, CResourceManager& resources, CGameErrorLog& errorLog,
+                CDirectDrawManager& surfaces, CDirectDrawSurface& backBuffer);
   ~CGameMainLink() override;
 
   // Start-up, once the archives are open: "variable.csv", the read-text record with
@@ -55,6 +60,7 @@ class CGameMainLink final : public IGameMainControl {
 
   // Null before Prepare.
   CGameMain* task() { return m_gameMain.get(); }
+  CGameImages* images() { return m_images.get(); }
   COptionBlock& options() { return m_options; }
   CVariableTable& variables() { return m_variables; }
   int deactivated() const { return m_deactivated; }
@@ -77,6 +83,9 @@ class CGameMainLink final : public IGameMainControl {
   CReadTextRecord m_record;
   CPictureSeenFlags m_seen;
   std::function<void(int)> m_openOrigin;
+  CDirectDrawManager& m_surfaces;
+  CDirectDrawSurface& m_backBuffer;
+  std::unique_ptr<CGameImages> m_images;  // before the game main, which calls into it
   std::unique_ptr<CGameMain> m_gameMain;
   int m_deactivated = 0;
   bool m_prepared = false;

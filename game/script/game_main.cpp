@@ -34,6 +34,7 @@ void CGameMain::Log(const std::string& line) { m_interpreter.ErrorLog(line); }
 
 void CGameMain::StartGame(const std::string& scriptFile, const std::string& saveFile) {
   StartTask();
+  m_gameInProgress = true;
   m_interpreter.Start(scriptFile);
   CScriptServices& s = m_interpreter.services();
   if (!saveFile.empty()) {
@@ -60,6 +61,7 @@ void CGameMain::EndGame() {
   std::string error;
   if (s.record && !m_files.kidokuFile.empty() && !s.record->Write(m_files.kidokuFile, &error)) Log(error);
   End();
+  m_gameInProgress = false;
   if (m_files.openOriginScreen) m_files.openOriginScreen(m_interpreter.gameOrigin);
   if (!m_files.optionFile.empty() && s.variables && s.options && s.seen &&
       !option_file::Write(m_files.optionFile, *s.variables, *s.options, *s.seen, &error))

@@ -33,10 +33,13 @@ class CGameMain final : public CGameTask {
   LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   CScriptInterpreter& interpreter() { return m_interpreter; }
+  // From StartGame to EndGame: the game screen is showing (the task itself runs from start-up).
+  bool gameInProgress() const { return m_gameInProgress; }
 
  private:
   void Update();
   void Log(const std::string& line);
   CScriptInterpreter m_interpreter;
   CGameMainFiles m_files;
+  bool m_gameInProgress = false;
 };

@@ -84,7 +84,9 @@ TEST(GameAppRun, ASecondRunReadsWhatTheFirstWrote) {
     // Only the missing archives are reported: the files of the first run read back whole.
     std::istringstream lines(f.Trace());
     for (std::string line; std::getline(lines, line);) {
-      if (Has(line, " error-log ")) EXPECT_TRUE(Has(line, ".arc") || Has(line, "system2.lib") || Has(line, "variable.csv")) << line;
+      if (Has(line, " error-log ")) {
+        EXPECT_TRUE(Has(line, ".arc") || Has(line, "system2.lib") || Has(line, ".csv")) << line;
+      }
     }
   }
 }

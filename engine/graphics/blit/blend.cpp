@@ -48,66 +48,25 @@ int Tint(const PixelView& dst, int c0, int c1, int c2, int c3, const CMathTables
   return TintRect(dst, 0, 0, dst.width, dst.height, c0, c1, c2, c3, t, touched, path);
 }
 
-int Negative(const PixelView& dst, Rect* touched) {
+int Negative(const PixelView& dst, Rect* touched, BlitPath path) {
   ClearTouched(touched);
   if (dst.empty()) return kBlitNoTarget;
   const int fmt = dst.formatCode;
   if (!IsBlitFormat(fmt)) return kBlitNoSurface;
-  // x = (x ^ M) & M, eight bytes at a time: M keeps 555's top bit and 8888's fourth byte at 0.
-  const uint64_t m = fmt == kFormat555 ? 0x7FFF7FFF7FFF7FFFull : fmt == kFormat8888 ? 0x00FFFFFF00FFFFFFull : ~0ull;
-  uint8_t mb[8];
-  std::memcpy(mb, &m, 8);
+  const BlitKernels& k = KernelsFor(path);
   const int bytes = dst.width * BytesPerPixel(fmt);
-  for (int y = 0; y < dst.height; ++y) {
-    uint8_t* d = dst.row(y);
-    int i = 0;
-    for (; i + 8 <= bytes; i += 8) {
-      uint64_t v;
-      std::memcpy(&v, d + i, 8);
-      v = (v ^ m) & m;
-      std::memcpy(d + i, &v, 8);
-    }
-    for (; i < bytes; ++i) d[i] = static_cast<uint8_t>((d[i] ^ mb[i & 7]) & mb[i & 7]);
-  }
+  for (int y = 0; y < dst.height; ++y) k.negate(dst.row(y), bytes, fmt);
   SetTouched(touched, 0, 0, dst.width, dst.height);
   return kBlitOk;
 }
 
-int Grey(const PixelView& dst, Rect* touched) {
+int Grey(const PixelView& dst, Rect* touched, BlitPath path) {
   ClearTouched(touched);
   if (dst.empty()) return kBlitNoTarget;
   const int fmt = dst.formatCode;
   if (!IsBlitFormat(fmt)) return kBlitNoSurface;
-  const int bpp = BytesPerPixel(fmt);
-  for (int y = 0; y < dst.height; ++y) {
-    uint8_t* d = dst.row(y);
-    if (bpp == 4) {  // (b + g + r) / 3 = (n * 0xAAAB) >> 17 for n <= 765
-      for (int i = 0; i < dst.width; ++i) {
-        uint32_t v;
-        std::memcpy(&v, d + 4 * i, 4);
-        const uint32_t g = (((v & 255) + ((v >> 8) & 255) + ((v >> 16) & 255)) * 0xAAABu) >> 17;
-        v = g * 0x010101u;
-        std::memcpy(d + 4 * i, &v, 4);
-      }
-      continue;
-    }
-    for (int i = 0; i < dst.width; ++i) {
-      uint8_t* p = d + i * bpp;
-      const uint32_t v = ReadPixel(p, bpp);
-      if (fmt == kFormat555 || fmt == kFormat565) {
-        const Channels ch = Split(v, fmt);
-        const int g8 = fmt == kFormat565 ? ch.c[1] << 2 : ch.c[1] << 3;
-        const int m = ((ch.c[0] << 3) + g8 + (ch.c[2] << 3)) / 3;
-        const uint32_t out = fmt == kFormat565 ? uint32_t((m >> 3) << 11 | (m >> 2) << 5 | (m >> 3))
-                                               : uint32_t((m >> 3) << 10 | (m >> 3) << 5 | (m >> 3));
-        WritePixel(p, 2, out);
-      } else {
-        const int m = (p[0] + p[1] + p[2]) / 3;
-        p[0] = p[1] = p[2] = static_cast<uint8_t>(m);
-        if (bpp == 4) p[3] = 0;
-      }
-    }
-  }
+  const BlitKernels& k = KernelsFor(path);
+  for (int y = 0; y < dst.height; ++y) k.grey(dst.row(y), dst.width, fmt);
   SetTouched(touched, 0, 0, dst.width, dst.height);
   return kBlitOk;
 }
@@ -129,9 +88,10 @@ int ScreenBlend(const PixelView& dst, int x, int y, int width, int height, const
   for (int j = c.j0; j < c.j1; ++j) {
     uint8_t* d = dst.row(y + j) + (x + c.i0) * bpp;
     const uint8_t* s = src.row(sy + j) + (sx + c.i0) * bpp;
-    if (fmt != kFormat888 && !(dst.pixels == src.pixels)) {
+    if (!(dst.pixels == src.pixels)) {
       const BlitKernels& k = KernelsFor(path);
-      if (bpp == 4) k.screen32(reinterpret_cast<uint32_t*>(d), reinterpret_cast<const uint32_t*>(s), c.i1 - c.i0);
+      if (bpp == 3) k.screen24(d, s, c.i1 - c.i0);
+      else if (bpp == 4) k.screen32(reinterpret_cast<uint32_t*>(d), reinterpret_cast<const uint32_t*>(s), c.i1 - c.i0);
       else k.screen16(reinterpret_cast<uint16_t*>(d), reinterpret_cast<const uint16_t*>(s), c.i1 - c.i0, fmt);
       continue;
     }
@@ -218,7 +178,8 @@ int CrossFade(const PixelView& dst, int x, int y, int width, int height, const P
   return kBlitOk;
 }
 
-int Noise(const PixelView& dst, int x, int y, int width, int height, uint32_t& state, Rect* touched) {
+int Noise(const PixelView& dst, int x, int y, int width, int height, uint32_t& state, Rect* touched,
+          BlitPath path) {
   ClearTouched(touched);
   if (dst.empty()) return kBlitNoTarget;
   const int fmt = dst.formatCode;
@@ -228,20 +189,9 @@ int Noise(const PixelView& dst, int x, int y, int width, int height, uint32_t& s
   }
   const ClipResult c = ClipCopy(dst.width, dst.height, dst.width, dst.height, x, y, width, height, x, y);
   if (c.empty()) return kBlitNoSource;
+  const BlitKernels& k = KernelsFor(path);
   const int bpp = BytesPerPixel(fmt), pairs = (c.i1 - c.i0) / 2;
-  for (int j = c.j0; j < c.j1; ++j) {
-    uint8_t* d = dst.row(y + j) + (x + c.i0) * bpp;
-    for (int p = 0; p < pairs; ++p) {
-      state = state * 1103515245u + 12345u;
-      const uint32_t v = (state >> 16) & 255;
-      uint32_t px;
-      if (fmt == kFormat555) px = (v >> 3) << 10 | (v >> 3) << 5 | (v >> 3);
-      else if (fmt == kFormat565) px = (v >> 3) << 11 | (v >> 2) << 5 | (v >> 3);
-      else px = v * 0x01010101u;
-      WritePixel(d + (2 * p) * bpp, bpp, px);
-      WritePixel(d + (2 * p + 1) * bpp, bpp, px);
-    }
-  }
+  for (int j = c.j0; j < c.j1; ++j) k.noise(dst.row(y + j) + (x + c.i0) * bpp, pairs, fmt, state);
   SetTouched(touched, x + c.i0, y + c.j0, x + c.i1, y + c.j1);
   return kBlitOk;
 }

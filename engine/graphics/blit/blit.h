@@ -51,8 +51,8 @@ int Tint(const PixelView& dst, int c0, int c1, int c2, int c3, const CMathTables
          BlitPath path = BlitPath::kBest);
 int TintRect(const PixelView& dst, int x, int y, int width, int height, int c0, int c1, int c2, int c3,
              const CMathTables& tables, Rect* touched, BlitPath path = BlitPath::kBest);
-int Negative(const PixelView& dst, Rect* touched);
-int Grey(const PixelView& dst, Rect* touched);
+int Negative(const PixelView& dst, Rect* touched, BlitPath path = BlitPath::kBest);
+int Grey(const PixelView& dst, Rect* touched, BlitPath path = BlitPath::kBest);
 int ScreenBlend(const PixelView& dst, int x, int y, int width, int height, const PixelView& src, int sx,
                 int sy, Rect* touched, BlitPath path = BlitPath::kBest);
 // Additive stretch by scale / 1024: saturated sum per byte (888/8888) or per field (565/555).
@@ -66,7 +66,8 @@ int CrossFade(const PixelView& dst, int x, int y, int width, int height, const P
               const PixelView& second, int sx, int sy, int weight, Rect* touched,
               BlitPath path = BlitPath::kBest);
 // The runtime library's generator: state = state * 1103515245 + 12345, grey (state >> 16) & 255.
-int Noise(const PixelView& dst, int x, int y, int width, int height, uint32_t& state, Rect* touched);
+int Noise(const PixelView& dst, int x, int y, int width, int height, uint32_t& state, Rect* touched,
+          BlitPath path = BlitPath::kBest);
 // mask (may be null or empty): only pixels whose mask value is 0 change; pixels outside the
 // mask change as if it were 0.
 int Line(const PixelView& dst, int x1, int y1, int x2, int y2, int level, const GreyView* mask,

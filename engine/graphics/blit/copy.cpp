@@ -93,8 +93,10 @@ void AlphaRow(const BlitKernels& k, const CMathTables& t, uint8_t* d, const uint
 
 void KeyRow(const BlitKernels& k, uint8_t* d, const uint8_t* s, int n, int fmt, bool backwards) {
   const int bpp = BytesPerPixel(fmt);
-  if (!backwards && fmt != kFormat888) {
-    if (bpp == 2)
+  if (!backwards) {
+    if (bpp == 3)
+      k.keyCopy24(d, s, n);
+    else if (bpp == 2)
       k.keyCopy16(reinterpret_cast<uint16_t*>(d), reinterpret_cast<const uint16_t*>(s), fmt == kFormat555 ? 0x03E0 : 0x07E0, n);
     else
       k.keyCopy32(reinterpret_cast<uint32_t*>(d), reinterpret_cast<const uint32_t*>(s), n);
@@ -154,6 +156,14 @@ int CopyImpl(const PixelView& dst, int x, int y, int width, int height, const Pi
     for (int r = 0; r < rows; ++r) std::memcpy(&aside[static_cast<size_t>(r) * n * bpp], src.row(y0 + r) + x0 * bpp, n * bpp);
     from = PixelView{aside.data(), n * bpp, n, rows, fmt};
     fromX0 = x0, fromY0 = y0;
+  }
+
+  // An opaque copy of whole rows between views without padding is one block.
+  const size_t rowBytes = static_cast<size_t>(n) * bpp;
+  if (mode == 0 && !mirrored && static_cast<size_t>(dst.pitch) == rowBytes && static_cast<size_t>(src.pitch) == rowBytes) {
+    std::memmove(dst.row(y + c.j0) + (x + c.i0) * bpp, src.row(sy + c.j0) + (sx + c.i0) * bpp, rowBytes * (c.j1 - c.j0));
+    SetTouched(touched, x + c.i0, y + c.j0, x + c.i1, y + c.j1);
+    return kBlitOk;
   }
 
   // Row order for overlapping copies within one surface: bottom-up when the target is lower.

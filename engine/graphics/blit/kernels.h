@@ -1,7 +1,7 @@
 #pragma once
 // Row kernels behind the blends. One table per code path; the scalar one is the reference
 // (it reads the 64 KB tables where the blend is defined by them), the vector ones compute the
-// same integers exactly: floor(n / 255) = (n + 1 + (n >> 8)) >> 8 for n <= 65025.
+// same integers exactly: floor(n / 255) = (n * 0x8081) >> 23 (= (n + 1 + (n >> 8)) >> 8 for n <= 65025).
 #include <cstdint>
 
 #include "engine/graphics/blit/blit.h"
@@ -35,6 +35,18 @@ struct BlitKernels {
   void (*screen16)(uint16_t* d, const uint16_t* s, int n, int fmt);
   // d[i] = inv[d[i]][a] + k[i] over n bytes (k already holds mul[colour][a]).
   void (*tintBytes)(uint8_t* d, const uint8_t* k, int a, int n, const CMathTables& t);
+  // 888 pixels: copies s to d except the key (0x00FF00); d may equal s or lie left of it.
+  void (*keyCopy24)(uint8_t* d, const uint8_t* s, int n);
+  // 888 pixels: every byte t + s * (255 - t) / 256, key pixels skipped.
+  void (*screen24)(uint8_t* d, const uint8_t* s, int n);
+  // n pixels of fmt made grey: (b + g + r) / 3 (16-bit: of the fields widened to 8 bits);
+  // 8888's fourth byte and 555's top bit become 0.
+  void (*grey)(uint8_t* d, int n, int fmt);
+  // n bytes of pixels of fmt inverted: d = ~d & M, M clearing 8888's fourth byte and 555's top bit.
+  void (*negate)(uint8_t* d, int nBytes, int fmt);
+  // `pairs` pairs of pixels of fmt, each pair one grey (state >> 16) & 255 after
+  // state = state * 1103515245 + 12345.
+  void (*noise)(uint8_t* d, int pairs, int fmt, uint32_t& state);
 };
 
 const BlitKernels& ScalarKernels();
@@ -47,4 +59,15 @@ struct Fields16 {
   int rShift, gShift, rMax, gMax;  // blue is always bits 0..4
   uint16_t spare;                  // the bit outside the fields (555's top bit), kept from the first input
 };
+// The noise generator's step, and k steps at once: state' = A * state + C.
+constexpr uint32_t kNoiseMul = 1103515245u, kNoiseAdd = 12345u;
+struct NoiseJump {
+  uint32_t mul, add;
+};
+constexpr NoiseJump NoiseJumpOf(int k) {
+  NoiseJump j{1, 0};
+  for (int i = 0; i < k; ++i) j = {j.mul * kNoiseMul, j.add * kNoiseMul + kNoiseAdd};
+  return j;
+}
+
 inline Fields16 FieldsOf(int fmt) { return fmt == 565 ? Fields16{11, 5, 31, 63, 0} : Fields16{10, 5, 31, 31, 0x8000}; }

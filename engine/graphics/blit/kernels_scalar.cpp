@@ -107,11 +107,87 @@ void Screen16(uint16_t* d, const uint16_t* s, int n, int fmt) {
   }
 }
 
+bool IsKey24(const uint8_t* p) { return p[0] == 0 && p[1] == 255 && p[2] == 0; }
+
+void KeyCopy24(uint8_t* d, const uint8_t* s, int n) {
+  for (int i = 0; i < n; ++i, d += 3, s += 3) {
+    if (IsKey24(s)) continue;
+    const uint8_t b0 = s[0], b1 = s[1], b2 = s[2];  // through locals: d may be s
+    d[0] = b0, d[1] = b1, d[2] = b2;
+  }
+}
+
+void Screen24(uint8_t* d, const uint8_t* s, int n) {
+  for (int i = 0; i < n; ++i, d += 3, s += 3) {
+    if (IsKey24(s)) continue;
+    for (int b = 0; b < 3; ++b) d[b] = static_cast<uint8_t>(d[b] + s[b] * (255 - d[b]) / 256);
+  }
+}
+
+void Grey(uint8_t* d, int n, int fmt) {
+  if (fmt == 8888) {  // (b + g + r) / 3 = (n * 0xAAAB) >> 17 for n <= 765
+    for (int i = 0; i < n; ++i) {
+      uint32_t v;
+      std::memcpy(&v, d + 4 * i, 4);
+      const uint32_t g = (((v & 255) + ((v >> 8) & 255) + ((v >> 16) & 255)) * 0xAAABu) >> 17;
+      v = g * 0x010101u;
+      std::memcpy(d + 4 * i, &v, 4);
+    }
+  } else if (fmt == 888) {
+    for (int i = 0; i < n; ++i, d += 3) d[0] = d[1] = d[2] = static_cast<uint8_t>((d[0] + d[1] + d[2]) / 3);
+  } else {
+    const Fields16 f = FieldsOf(fmt);
+    for (int i = 0; i < n; ++i) {
+      uint16_t v;
+      std::memcpy(&v, d + 2 * i, 2);
+      const int r8 = ((v >> f.rShift) & f.rMax) << 3, b8 = (v & 31) << 3;
+      const int g8 = fmt == 565 ? ((v >> 5) & 63) << 2 : ((v >> 5) & 31) << 3;
+      const int m = (r8 + g8 + b8) / 3;
+      v = fmt == 565 ? uint16_t((m >> 3) << 11 | (m >> 2) << 5 | (m >> 3)) : uint16_t((m >> 3) << 10 | (m >> 3) << 5 | (m >> 3));
+      std::memcpy(d + 2 * i, &v, 2);
+    }
+  }
+}
+
+uint64_t NegateMask(int fmt) { return fmt == 555 ? 0x7FFF7FFF7FFF7FFFull : fmt == 8888 ? 0x00FFFFFF00FFFFFFull : ~0ull; }
+
+void Negate(uint8_t* d, int bytes, int fmt) {
+  // x = (x ^ M) & M, eight bytes at a time (the row starts on a pixel, so M's phase is 0).
+  const uint64_t m = NegateMask(fmt);
+  uint8_t mb[8];
+  std::memcpy(mb, &m, 8);
+  int i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    uint64_t v;
+    std::memcpy(&v, d + i, 8);
+    v = (v ^ m) & m;
+    std::memcpy(d + i, &v, 8);
+  }
+  for (; i < bytes; ++i) d[i] = static_cast<uint8_t>((d[i] ^ mb[i & 7]) & mb[i & 7]);
+}
+
+uint32_t NoisePixel(uint32_t v, int fmt) {
+  if (fmt == 555) return (v >> 3) << 10 | (v >> 3) << 5 | (v >> 3);
+  if (fmt == 565) return (v >> 3) << 11 | (v >> 2) << 5 | (v >> 3);
+  return v * 0x01010101u;
+}
+
+void Noise(uint8_t* d, int pairs, int fmt, uint32_t& state) {
+  const int bpp = fmt == 8888 ? 4 : fmt == 888 ? 3 : 2;
+  for (int p = 0; p < pairs; ++p) {
+    state = state * kNoiseMul + kNoiseAdd;
+    const uint32_t px = NoisePixel((state >> 16) & 255, fmt);
+    std::memcpy(d + (2 * p) * bpp, &px, bpp);  // little-endian: the low bytes are the pixel
+    std::memcpy(d + (2 * p + 1) * bpp, &px, bpp);
+  }
+}
+
 }  // namespace
 
 const BlitKernels& ScalarKernels() {
   static const BlitKernels k{BlendBytes, MixBytesUniform, MixBytes, Mix16, Mix16Uniform, KeyCopy16, KeyCopy32,
-                             Blend32, Mix32, AddBytes, Add16, Screen32, Screen16, TintBytes};
+                             Blend32,    Mix32,           AddBytes, Add16, Screen32,     Screen16,  TintBytes,
+                             KeyCopy24,  Screen24,        Grey,     Negate, Noise};
   return k;
 }
 

@@ -1,4 +1,5 @@
 // The SSE2 row kernels (the x86-64 baseline).
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>

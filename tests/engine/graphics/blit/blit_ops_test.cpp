@@ -392,6 +392,37 @@ TEST(BlitOps, OverlappingCopiesWithinOneSurface) {
   }
 }
 
+// Views whose rows touch (pitch = row bytes) are copied as one block: the same pixels as row by
+// row, within one surface too, and nothing outside the clipped rows.
+TEST(BlitOps, UnpaddedWholeRowCopies) {
+  std::mt19937 rng(5);
+  for (int fmt : kFormats) {
+    const int w = 7, h = 6;
+    TestImage src(w, h, fmt, 0), dst(w, h, fmt, 0);
+    src.Randomize(rng), dst.Randomize(rng);
+    struct Move {
+      int x, y, cw, ch, sx, sy;
+    };
+    for (const Move& mv : {Move{0, 2, w, 3, 0, 0}, Move{0, -1, w, 9, 0, 1}, Move{0, 1, w + 3, h, 0, 0}}) {
+      // Expected: pixel by pixel from a snapshot of the source (what a copy through a buffer gives).
+      for (bool same : {false, true}) {
+        TestImage out = same ? src : dst;
+        const TestImage from = src;
+        TestImage want = out;
+        for (int j = 0; j < mv.ch; ++j)
+          for (int i = 0; i < mv.cw; ++i) {
+            const int tx = mv.x + i, ty = mv.y + j, fx = mv.sx + i, fy = mv.sy + j;
+            if (tx >= 0 && tx < w && ty >= 0 && ty < h && fx >= 0 && fx < w && fy >= 0 && fy < h) want.Set(tx, ty, from.Get(fx, fy));
+          }
+        Rect r;
+        ASSERT_EQ(Copy(out.view, mv.x, mv.y, mv.cw, mv.ch, same ? out.view : from.view, mv.sx, mv.sy, 0, GreyView{}, Tables(), &r),
+                  kBlitOk);
+        EXPECT_EQ(out.bytes, want.bytes) << fmt << " same " << same << " y " << mv.y;
+      }
+    }
+  }
+}
+
 TEST(BlitOps, MirroredAlphaUsesTheMirroredMap) {
   TestImage d(3, 1, kFormat8888), s(3, 1, kFormat8888);
   FillAll(d, 0);

@@ -1,7 +1,11 @@
 // Every vector path must give the scalar path's bytes exactly, tails and clipping included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <iterator>
+#include <utility>
 #include <string>
 
 #include "blit_support.h"
@@ -25,6 +29,19 @@ Case RandomCase(std::mt19937& rng) {
   return c;
 }
 
+// 888 keys are matched on three bytes: put pixels one byte off the key, and the key's bytes
+// across pixel boundaries, where a vector path could mistake them for it.
+void SprinkleNearKeys(TestImage& img, std::mt19937& rng) {
+  const uint32_t nearKeys[] = {0x00FF00, 0x01FF00, 0x00FE00, 0x00FF01, 0x80FF00, 0x00FF80, 0xFF00FF};
+  const int w = img.view.width, h = img.view.height;
+  for (int k = 0; k < 6; ++k) img.Set(rng() % w, rng() % h, nearKeys[rng() % std::size(nearKeys)]);
+  for (int k = 0; k < 3 && w >= 2; ++k) {
+    uint8_t* row = img.view.row(rng() % h);
+    const int at = static_cast<int>(rng() % (3 * w - 2));
+    row[at] = 0, row[at + 1] = 255, row[at + 2] = 0;
+  }
+}
+
 using Op = std::function<int(const PixelView& dst, const PixelView& a, const PixelView& b, const GreyView& m,
                              const Case& c, Rect* touched, BlitPath path)>;
 
@@ -39,6 +56,7 @@ void CheckOp(const std::string& name, const Op& op) {
       // Sprinkle colour keys so the keyed copies have something to skip.
       for (int k = 0; k < 4; ++k)
         a.Set(rng() % c.sw, rng() % c.sh, fmt == kFormat555 ? 0x03E0 : fmt == kFormat565 ? 0x07E0 : 0x00FF00);
+      if (fmt == kFormat888) SprinkleNearKeys(a, rng);
       TestImage ref = dst;
       Rect refRect;
       const int refResult = op(ref.view, a.view, b.view, m.view, c, &refRect, BlitPath::kScalar);
@@ -102,6 +120,18 @@ TEST(BlitPaths, TintMaskBlendCrossFade) {
   });
 }
 
+TEST(BlitPaths, GreyNegativeNoise) {
+  CheckOp("Grey", [](auto& d, auto&, auto&, auto&, const Case&, Rect* r, BlitPath p) { return Grey(d, r, p); });
+  CheckOp("Negative", [](auto& d, auto&, auto&, auto&, const Case&, Rect* r, BlitPath p) { return Negative(d, r, p); });
+  CheckOp("Noise", [](auto& d, auto&, auto&, auto&, const Case& c, Rect* r, BlitPath p) {
+    uint32_t state = 0x9E3779B9u * static_cast<uint32_t>(c.param + 1);
+    const int result = Noise(d, c.x, c.y, c.cw, c.ch, state, r, p);
+    // The state left behind must match too: stamp it into the picture.
+    if (!d.empty()) std::memcpy(d.row(0), &state, std::min(4, d.width * BytesPerPixel(d.formatCode)));
+    return result;
+  });
+}
+
 // Rows long enough for the vector bodies and the shortcuts of whole transparent/opaque runs.
 TEST(BlitPaths, WideRowsWithRuns) {
   std::mt19937 rng(7);
@@ -111,13 +141,29 @@ TEST(BlitPaths, WideRowsWithRuns) {
     TestMap m(w, h);
     dst.Randomize(rng), src.Randomize(rng);
     for (int i = 0; i < w * h; ++i) m.bytes[i] = (i / 37) % 3 == 0 ? 0 : (i / 37) % 3 == 1 ? 255 : uint8_t(rng());
-    TestImage ref = dst;
-    InnerAlphaBlt(ref.view, 0, 0, w, h, src.view, m.view, 0, 0, Tables(), nullptr, BlitPath::kScalar);
-    for (BlitPath path : {BlitPath::kSse2, BlitPath::kAvx2}) {
-      if (!BlitPathAvailable(path)) continue;
-      TestImage out = dst;
-      InnerAlphaBlt(out.view, 0, 0, w, h, src.view, m.view, 0, 0, Tables(), nullptr, path);
-      EXPECT_EQ(out.bytes, ref.bytes) << fmt;
+    // Runs of keys and of near-keys for the keyed copy and the screen blend.
+    for (int i = 100; i < 300; ++i) src.Set(i, 1, i < 200 ? 0x00FF00 : (i & 1 ? 0x00FF00 : 0x00FF01));
+    const std::pair<const char*, std::function<void(const PixelView&, BlitPath)>> ops[] = {
+        {"InnerAlphaBlt", [&](const PixelView& d, BlitPath p) { InnerAlphaBlt(d, 0, 0, w, h, src.view, m.view, 0, 0, Tables(), nullptr, p); }},
+        {"Copy1", [&](const PixelView& d, BlitPath p) { Copy(d, 0, 0, w, h, src.view, 0, 0, 1, m.view, Tables(), nullptr, p); }},
+        {"ScreenBlend", [&](const PixelView& d, BlitPath p) { ScreenBlend(d, 0, 0, w, h, src.view, 0, 0, nullptr, p); }},
+        {"Grey", [&](const PixelView& d, BlitPath p) { Grey(d, nullptr, p); }},
+        {"Negative", [&](const PixelView& d, BlitPath p) { Negative(d, nullptr, p); }},
+        {"Noise", [&](const PixelView& d, BlitPath p) {
+           uint32_t state = 12345;
+           Noise(d, 1, 0, w - 1, h, state, nullptr, p);
+           std::memcpy(d.row(0), &state, 4);
+         }},
+    };
+    for (const auto& [name, op] : ops) {
+      TestImage ref = dst;
+      op(ref.view, BlitPath::kScalar);
+      for (BlitPath path : {BlitPath::kSse2, BlitPath::kAvx2}) {
+        if (!BlitPathAvailable(path)) continue;
+        TestImage out = dst;
+        op(out.view, path);
+        EXPECT_EQ(out.bytes, ref.bytes) << name << " " << fmt << " path " << int(path);
+      }
     }
   }
 }
