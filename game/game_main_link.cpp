@@ -4,7 +4,10 @@
 
 #include "engine/log/game_error_log.h"
 #include "engine/resource/resource_manager.h"
+#include "engine/graphics/direct_draw_surface.h"
+#include "engine/task/task_list.h"
 #include "game/script/game_images.h"
+#include "game/script/message_display.h"
 #include "game/script/option_file.h"
 #include "game/script/script_sources.h"
 #include "platform/sjis.h"
@@ -53,11 +56,37 @@ void CGameMainLink::MakeGameMain() {
   CCommandFamilies families;
   families.image = &m_images->family();
   families.system = m_system.get();
+  if (m_renderer) MakeMessageDisplay(files, families);
   m_gameMain = std::make_unique<CGameMain>(m_host, std::move(s), families, std::move(files));
   // The game screen: every frame the scene's animations step and the scene is drawn.
   m_gameMain->SetPhaseHandler(CTask::kDrawPhase, [this] {
     if (m_gameMain->gameInProgress()) m_images->scene().Frame(m_backBuffer);
   });
+}
+
+void CGameMainLink::MakeMessageDisplay(CGameMainFiles& files, CCommandFamilies& families) {
+  CDrawMessage::Hooks hooks;
+  hooks.target = [this] { return m_backBuffer.View(); };
+  hooks.frameState = [this] {
+    MessageFrameState state;
+    if (!m_gameMain) return state;
+    CScriptInterpreter& in = m_gameMain->interpreter();
+    state.waitingForClick = in.waitingForClick();
+    state.skipMode = m_options[COptionBlock::kSkip];
+    state.windowsHidden = in.windowsHidden;
+    state.textSpeed = m_options.Level(COptionBlock::kTextSpeed);
+    return state;
+  };
+  hooks.touched = [this](const Rect& r) { m_backBuffer.MarkDirty(r.left, r.top, r.right, r.bottom); };
+  hooks.revealEnded = [this] { m_options[COptionBlock::kAutoTimerStart] = static_cast<int>(m_clock.NowMs()); };
+  m_messages = std::make_unique<CMessageDisplay>(*m_renderer, m_resources, m_tables, std::move(hooks));
+  files.setUpWindows = [this] {
+    m_messages->StartGame(m_backBuffer.formatCode());
+    if (CTaskList* list = m_host.TaskList(); list && !m_messages->drawTask().list()) m_messages->drawTask().Start(*list);
+  };
+  files.hideWindows = [this] { m_messages->EndGame(); };
+  families.window = &m_messages->family();
+  families.message = &m_messages->family();
 }
 
 void CGameMainLink::Prepare() {

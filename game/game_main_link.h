@@ -21,6 +21,9 @@ class CDirectDrawManager;
 class CDirectDrawSurface;
 class CGameErrorLog;
 class CGameImages;
+class CMathTables;
+class CMessageDisplay;
+class CTextRenderer;
 class CResourceManager;
 class IClock;
 
@@ -61,8 +64,13 @@ class CGameMainLink final : public IGameMainControl {
   void Finish() override;
   void ReleaseResources() override {}
 
+  // The message windows' text renderer and blend tables; without them (set before Prepare)
+  // the interpreter keeps its stand-in window.
+  void SetTextParts(CTextRenderer* renderer, const CMathTables* tables) { m_renderer = renderer, m_tables = tables; }
+
   // Null before Prepare.
   CGameMain* task() { return m_gameMain.get(); }
+  CMessageDisplay* messages() { return m_messages.get(); }
   CGameImages* images() { return m_images.get(); }
   COptionBlock& options() { return m_options; }
   CVariableTable& variables() { return m_variables; }
@@ -72,6 +80,7 @@ class CGameMainLink final : public IGameMainControl {
 
  private:
   void MakeGameMain();
+  void MakeMessageDisplay(CGameMainFiles& files, CCommandFamilies& families);
   void Stub(std::string_view what);
   void Log(std::string_view line);
 
@@ -90,6 +99,9 @@ class CGameMainLink final : public IGameMainControl {
   CDirectDrawManager& m_surfaces;
   CDirectDrawSurface& m_backBuffer;
   std::unique_ptr<CGameImages> m_images;  // before the game main, which calls into it
+  CTextRenderer* m_renderer = nullptr;
+  const CMathTables* m_tables = nullptr;
+  std::unique_ptr<CMessageDisplay> m_messages;  // likewise
   std::unique_ptr<CGameMain> m_gameMain;
   int m_deactivated = 0;
   bool m_prepared = false;

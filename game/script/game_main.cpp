@@ -35,6 +35,7 @@ void CGameMain::Log(const std::string& line) { m_interpreter.ErrorLog(line); }
 void CGameMain::StartGame(const std::string& scriptFile, const std::string& saveFile) {
   StartTask();
   m_gameInProgress = true;
+  if (m_files.setUpWindows) m_files.setUpWindows();
   m_interpreter.Start(scriptFile);
   CScriptServices& s = m_interpreter.services();
   if (!saveFile.empty()) {
@@ -66,4 +67,5 @@ void CGameMain::EndGame() {
   if (!m_files.optionFile.empty() && s.variables && s.options && s.seen &&
       !option_file::Write(m_files.optionFile, *s.variables, *s.options, *s.seen, &error))
     Log(error);
+  if (m_files.hideWindows) m_files.hideWindows();
 }

@@ -16,6 +16,8 @@ struct CGameMainFiles {
   std::function<void()> reloadVariables;  // "variable.csv" again: every value back to its start
   std::function<bool(const std::string& saveFile)> restoreSave;  // the save data's state
   std::function<void(int origin)> openOriginScreen;  // title (0) or extras gallery (5)
+  std::function<void()> setUpWindows;  // a game starts: the message windows emptied and reset
+  std::function<void()> hideWindows;   // the game ended: the message-window layer hidden
 };
 
 class CGameMain final : public CGameTask {

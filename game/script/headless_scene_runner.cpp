@@ -6,11 +6,15 @@
 #include "engine/log/game_error_log.h"
 #include "engine/resource/resource_manager.h"
 #include "engine/task/task_host.h"
+#include "engine/tables/math_tables.h"
+#include "engine/task/task_list.h"
 #include "game/script/game_images.h"
 #include "game/script/game_options.h"
+#include "game/script/message_display.h"
 #include "game/script/script_interpreter.h"
 #include "game/script/script_sources.h"
 #include "platform/message_box.h"
+#include "game/text/text_renderer.h"
 #include "platform/png_writer.h"
 
 int RunSceneHeadless(const CHeadlessSceneOptions& options, std::ostream& out, std::ostream& err) {
@@ -61,9 +65,37 @@ int RunSceneHeadless(const CHeadlessSceneOptions& options, std::ostream& out, st
   s.errorLog = logLine;
   s.trace = [&](std::string_view line) { out << line << '\n'; };
   s.random = random;
+  // The message windows over the pictures, drawn by their task after the scene.
+  CTextRenderer renderer;
+  renderer.Init();
+  CMathTables tables;
+  tables.Build(800, 600);
+  CScriptInterpreter* running = nullptr;
+  CDrawMessage::Hooks hooks;
+  hooks.target = [&] { return back.View(); };
+  hooks.frameState = [&] {
+    MessageFrameState state;
+    state.waitingForClick = running->waitingForClick();
+    state.skipMode = optionBlock[COptionBlock::kSkip];
+    state.windowsHidden = running->windowsHidden;
+    state.textSpeed = optionBlock.Level(COptionBlock::kTextSpeed);
+    return state;
+  };
+  hooks.touched = [&](const Rect& r) { back.MarkDirty(r.left, r.top, r.right, r.bottom); };
+  hooks.revealEnded = [&] { optionBlock[COptionBlock::kAutoTimerStart] = static_cast<int>(clock.NowMs()); };
+  CMessageDisplay display(renderer, resources, &tables, hooks);
+  display.family().trace = s.trace;
+  display.windows().trace = s.trace;
+  display.StartGame(kFormat8888);
+  CTaskList tasks;
+  display.drawTask().Start(tasks);
+
   CCommandFamilies families;
   families.image = &images.family();
+  families.window = &display.family();
+  families.message = &display.family();
   CScriptInterpreter interpreter(s, families);
+  running = &interpreter;
   interpreter.Start(options.script);
 
   int status = 0;
@@ -75,6 +107,7 @@ int RunSceneHeadless(const CHeadlessSceneOptions& options, std::ostream& out, st
     if (options.answerClicks) interpreter.SetInput(CScriptInterpreter::kInputAdvance);
     interpreter.Update();
     images.scene().Frame(back);
+    tasks.RunPhase(CTask::kDrawPhase);
     for (const ShotRequest& shot : options.shots) {
       if (shot.frame != frame) continue;
       std::string why;

@@ -1,6 +1,8 @@
 #pragma once
 // Runs a script without a window, for authors and tests: the archives of an install folder,
-// a virtual clock, every click wait answered at once; the trace goes to out, one line each.
+// a virtual clock, every click wait answered (the first advance completes the text, the next
+// ends the wait); the message windows are drawn each frame onto a black 800 × 600 scene, so
+// the trace shows their reveal. The trace goes to out, one line each.
 #include <ostream>
 #include <string>
 

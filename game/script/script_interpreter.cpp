@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "game/script/byte_io.h"
+#include "game/script/message_layout.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -498,23 +499,15 @@ void CScriptInterpreter::RunScript() {
                                     &m_segmentStart);
     if (m_position >= length) return;
     if (CScriptParser::IsTextSegment(m_segment)) {
-      // A speaker line: 【name】, an optional line end, then what is said.
-      static const std::string open = SJ("【"), close = SJ("】");
-      std::string_view run = m_segment;
-      if (StartsWithNoCase(run, open)) {
-        size_t end = run.find(close, open.size());
-        // The find is byte-wise: accept the hit only on a character boundary.
-        while (end != std::string_view::npos && sjis::CutLength(run, end) != end) end = run.find(close, end + 1);
-        if (end != std::string_view::npos) {
-          std::string_view name = run.substr(open.size(), end - open.size());
-          std::string_view rest = run.substr(end + close.size());
-          if (!rest.empty() && rest[0] == '\r') rest.remove_prefix(1);
-          if (!rest.empty() && rest[0] == '\n') rest.remove_prefix(1);
-          window.AppendText(rest);
-          window.SetSpeaker(name);
-          continue;
-        }
+      // A speaker line: 【name】, an optional line end, then what is said; without "】" the
+      // whole rest is the name and no text follows.
+      message_layout::SpeakerLine speaker;
+      if (message_layout::SplitSpeakerLine(m_segment, speaker)) {
+        window.AppendText(speaker.speech);
+        window.SetSpeaker(speaker.name);
+        continue;
       }
+      std::string_view run = m_segment;
       window.AppendText(run);
       continue;
     }
