@@ -34,6 +34,10 @@ mkdir -p "$build"
   cp -r "$build/sample-game/movie" "$work/sample/"
 )
 
+# A lock folder of our own: the single-instance guard must not see games of other checks.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
 fail=0
 problem() { echo "$*"; fail=1; }
 
