@@ -4,8 +4,10 @@
 # title back. Checked from the run trace and from shots of the frames:
 #   - every click wait of the path taken is reached, in order, and the game ends back at the title;
 #   - no error-log line but the script-load banner, no message box, no internal error;
-#   - where the image commands draw, the background of the first scene is on screen with the
-#     colours sample/pictures.txt asks the generator for.
+#   - where the image commands and the message windows draw, the shots show the first scene's
+#     background, ひより and the first page's window and text, with the colours and places
+#     sample/pictures.txt and main.txt ask for (computed here from those lines, not taken from
+#     the program's own output).
 # Commands whose family is still a stand-in say "not built yet" in the trace and do nothing; the
 # run goes past them. The choices (SltRun) and the tarot (TarotRun) are such stand-ins: the script
 # then takes its first answer and first card (main.txt jumps to the first answer after SltRun).
@@ -42,7 +44,8 @@ fail=0
 problem() { echo "$*"; fail=1; }
 
 # Clicks on a fixed grid: the first on the test card, then one every $period frames. A page
-# that shows its text at once takes one click; the rest wait for the next.
+# still revealing its text takes two (the first shows it whole); a click during a timed wait
+# is kept for the frame after it.
 period=12
 clicks=90
 frames=$((20 + period * clicks + 60))
