@@ -1,5 +1,7 @@
 // The resource generator: what each description line writes, and how bad lines are reported.
 #include <gtest/gtest.h>
+
+#include "game/text/text_renderer.h"
 #include <png.h>
 #include <vorbis/vorbisfile.h>
 
@@ -125,6 +127,23 @@ TEST(KageroGen, SheetsHaveTheirCellLayout) {
   gen::CGenImage p = gen::PaintImage(gen::ParseDescription(cases[3].line)[0]);
   EXPECT_EQ(p.alpha[0], 0);
   EXPECT_EQ(p.alpha[10 * 100 + 10], 255);
+}
+
+TEST(KageroGen, ALabelIsDrawnOverItsPlateAndKeepsThePlateAroundIt) {
+  // A plate with alpha, a white label on it: the plate stays opaque around the letters, which
+  // are light somewhere; a label alone is transparent where nothing is written.
+  gen::CGenImage p = gen::PaintImage(gen::ParseDescription(
+      "n.bmp buttons cell=120x36 states=1 count=1 colour=304070 alpha=1\n+ label at=8,4 size=100x28 text=ひより\n")[0]);
+  ASSERT_EQ(p.width, 120);
+  gen::CGenImage plate = gen::PaintImage(gen::ParseDescription("n.bmp buttons cell=120x36 states=1 count=1 colour=304070 alpha=1\n")[0]);
+  EXPECT_EQ(p.alpha, plate.alpha);  // the label never makes the plate more transparent
+  int light = 0;
+  for (size_t i = 0; i < p.rgb.size(); i += 3) light += p.rgb[i] > 200 && p.rgb[i + 1] > 200 && p.rgb[i + 2] > 200 && plate.rgb[i] < 200;
+  gen::CGenImage alone = gen::PaintImage(gen::ParseDescription("l.bmp label size=100x28 text=ひより\n")[0]);
+  if (CTextRenderer probe; !probe.Init() || probe.FontList().empty()) GTEST_SKIP() << "no Japanese font installed";
+  EXPECT_GT(light, 20);
+  EXPECT_EQ(alone.alpha[27 * 100 + 99], 0);  // the bottom-right corner: no letter, no shadow
+  EXPECT_THROW(gen::PaintImage(gen::ParseDescription("l.bmp label size=10x10\n")[0]), gen::CGenError);
 }
 
 int64_t OggFrames(const std::string& path, int& channels, long& rate) {

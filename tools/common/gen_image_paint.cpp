@@ -3,6 +3,8 @@
 #include <numeric>
 #include <string>
 
+#include "game/text/text_renderer.h"
+#include "platform/sjis.h"
 #include "tools/common/gen_image.h"
 #include "tools/common/gen_random.h"
 
@@ -271,8 +273,48 @@ void CGenImage::Create(int w, int h, bool withAlpha) {
   alpha.assign(withAlpha ? static_cast<size_t>(w) * h : 0, 0);
 }
 
+// A label in the game's own text renderer and face, with its shadow two pixels right of and
+// below it, as the message windows draw text; transparent around it. Without a Japanese font
+// on the machine it stays empty (the build goes on; the label is just not there).
+CGenImage Label(const CGenItem& it) {
+  it.AllowOnly({"size", "text", "font", "colour"});
+  int w, h;
+  it.Size("size", w, h);
+  const std::string text = sjis::FromUtf8(it.Text("text", ""));
+  if (text.empty()) it.Fail("text= is missing");
+  const int font = it.Int("font", 22, 8, 96);
+  const Rgb c = it.Colour("colour", {255, 255, 255});
+  static CTextRenderer renderer;
+  static const bool ready = renderer.Init();
+  std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4, 0), alpha(static_cast<size_t>(w) * h, 0);
+  const PixelView view{pixels.data(), w * 4, w, h, kFormat8888};
+  const GreyView grey{alpha.data(), w, w, h};
+  if (ready) {
+    renderer.SetStyle(2);
+    renderer.SetWeight(10);
+    renderer.SetAngle(0);
+    renderer.SetFaceName(SJ("ＭＳ 明朝"));
+    renderer.SetSize(font, font);
+    renderer.SetColor(0, 0, 0);
+    renderer.SetPosition(2, 2);
+    renderer.DrawText(view, grey, text);
+    renderer.SetColor(c.r, c.g, c.b);
+    renderer.SetPosition(0, 0);
+    renderer.DrawText(view, grey, text);
+  }
+  CGenImage img;
+  img.Create(w, h, true);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = &pixels[(static_cast<size_t>(y) * w + x) * 4];  // blue, green, red, unused
+      img.Set(x, y, Rgb{p[2], p[1], p[0]});
+      img.SetAlpha(x, y, alpha[static_cast<size_t>(y) * w + x]);
+    }
+  return img;
+}
+
 bool IsImageKind(const std::string& kind) {
-  static const char* kKinds[] = {"gradient", "silhouette", "buttons", "mask", "frame", "icons", "thumbs"};
+  static const char* kKinds[] = {"gradient", "silhouette", "buttons", "mask", "frame", "icons", "thumbs", "label"};
   return std::find_if(std::begin(kKinds), std::end(kKinds), [&](const char* k) { return kind == k; }) != std::end(kKinds);
 }
 
@@ -286,21 +328,24 @@ CGenImage PaintOne(const CGenItem& it) {
   if (it.kind == "frame") return Frame(it);
   if (it.kind == "icons") return Icons(it);
   if (it.kind == "thumbs") return Thumbs(it);
+  if (it.kind == "label") return Label(it);
   it.Fail("unknown picture kind " + it.kind);
 }
 
 // Puts a layer at (x, y): over an opaque picture it is blended by its own alpha; into a
 // picture with alpha it replaces colour and alpha, so sheets keep each part's transparency.
-void Place(CGenImage& base, const CGenImage& layer, int ox, int oy) {
+// A label (over) is blended by its alpha into either kind, keeping the higher alpha.
+void Place(CGenImage& base, const CGenImage& layer, int ox, int oy, bool over) {
   for (int y = 0; y < layer.height && oy + y < base.height; ++y)
     for (int x = 0; x < layer.width && ox + x < base.width; ++x) {
       const size_t s = static_cast<size_t>(y) * layer.width + x, d = static_cast<size_t>(oy + y) * base.width + ox + x;
       const int a = layer.hasAlpha ? layer.alpha[s] : 255;
+      const bool replace = base.hasAlpha && !over;
       for (int c = 0; c < 3; ++c) {
         uint8_t& dst = base.rgb[d * 3 + c];
-        dst = base.hasAlpha ? layer.rgb[s * 3 + c] : static_cast<uint8_t>((layer.rgb[s * 3 + c] * a + dst * (255 - a) + 127) / 255);
+        dst = replace ? layer.rgb[s * 3 + c] : static_cast<uint8_t>((layer.rgb[s * 3 + c] * a + dst * (255 - a) + 127) / 255);
       }
-      if (base.hasAlpha) base.alpha[d] = static_cast<uint8_t>(a);
+      if (base.hasAlpha) base.alpha[d] = static_cast<uint8_t>(replace ? a : std::max<int>(a, base.alpha[d]));
     }
 }
 
@@ -316,7 +361,7 @@ CGenImage PaintImage(const CGenItem& it) {
     if (x + part.width > img.width || y + part.height > img.height)
       layer.Fail(std::to_string(part.width) + "x" + std::to_string(part.height) + " at " + std::to_string(x) + "," +
                  std::to_string(y) + " does not fit in " + std::to_string(img.width) + "x" + std::to_string(img.height));
-    Place(img, part, x, y);
+    Place(img, part, x, y, layer.kind == "label");
   }
   return img;
 }
