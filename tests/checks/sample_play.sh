@@ -238,6 +238,13 @@ else
     ((n >= 200)) || problem "the first page's text: only $n light pixels in its line at ($((wx + hx)), $((wy + hy)))"
     n=$(light "480x40+$((wx + hx))+$((wy + hy + 80))")
     ((n == 0)) || problem "the first page has $n light pixels two lines below its only line"
+    # ひより speaks on the page after her fade-in: her name plate (name_chip.bmp's row, with
+    # her name as a label) sits on the window's top edge, her name light on it.
+    if [[ -n $(fc-list :lang=ja family 2>/dev/null) ]]; then
+      n=$(convert "$work/hiyori.png" -crop "200x40+$wx+$((wy + 4))" +repage -channel RGB -separate \
+        -evaluate-sequence min -threshold 78% -format '%[fx:round(mean*w*h)]' info:)
+      ((n >= 40)) || problem "ひより's name plate: only $n light pixels at ($wx, $((wy + 4))) (frame $hiyori)"
+    fi
   fi
 fi
 
