@@ -40,6 +40,7 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   // The test card's one choice is the title's "new game": the game main starts "main.txt".
   m_title->SetOnDecide([this] {
     this->trace().Line("stub", "CTitle: the test card starts a new game at main.txt (the title menu is not built yet)");
+    m_gameMain->PlaySystemSound(SJ("ok.ogg"));  // the title's "new game" sound
     m_gameMain->StartNewGame("main.txt");
     m_title->End();
   });
