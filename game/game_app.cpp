@@ -109,7 +109,8 @@ void CGameApp::InitGame() {
   }
   PointControllerAtHideKey();
   trace().Line("stub", "CSystemButtonManager: system1.lib not read (the system buttons are not built yet)");
-  trace().Line("stub", "abbreviation and name tables not read (the image commands are not built yet)");
+  // "省略.csv" and the event-picture table are read with the game main (Prepare); "name.csv" and
+  // "face.csv" when a game sets up its windows.
 
   m_quitPending = 0;
   draw().SetFrameRate(30);
