@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for a bounded time on a seed corpus made at run time.
-# A target NAME_fuzz gets its seeds from fuzz/seeds/NAME.sh OUT_DIR BIN_DIR when that script exists.
+# Runs every fuzz target for a bounded time on a seed corpus made at run time, as many at once
+# as there are cores. A target NAME_fuzz gets its seeds from fuzz/seeds/NAME.sh OUT_DIR BIN_DIR
+# when that script exists.
 set -euo pipefail
 fuzz_dir=$1; bin_dir=$(cd "$2" && pwd); seconds=${3:-20}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,17 +10,36 @@ trap 'rm -rf "$work"' EXIT
 shopt -s nullglob
 targets=("$fuzz_dir"/*_fuzz)
 if [ ${#targets[@]} -eq 0 ]; then echo "run_fuzz: no fuzz targets"; exit 0; fi
-status=0
-for t in "${targets[@]}"; do
+jobs=${FUZZ_JOBS:-$(nproc)}
+
+run_one() {
+  local t=$1 name corpus
   name=$(basename "$t" _fuzz)
   corpus="$work/$name"; mkdir -p "$corpus"
   if [ -f "$root/fuzz/seeds/$name.sh" ]; then bash "$root/fuzz/seeds/$name.sh" "$corpus" "$bin_dir"; fi
   echo "run_fuzz: $name for ${seconds}s on $(ls "$corpus" | wc -l) seeds"
-  if ! "$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
-        -artifact_prefix="$work/$name-" "$corpus" >"$work/$name.log" 2>&1; then
+  if "$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+       -artifact_prefix="$work/$name-" "$corpus" >"$work/$name.log" 2>&1; then
+    touch "$work/$name.ok"
+  fi
+}
+
+running=0
+for t in "${targets[@]}"; do
+  run_one "$t" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then wait -n || true; running=$((running - 1)); fi
+done
+wait
+
+status=0
+for t in "${targets[@]}"; do
+  name=$(basename "$t" _fuzz)
+  if [ ! -f "$work/$name.ok" ]; then
     echo "run_fuzz: $name FAILED"; tail -n 60 "$work/$name.log"
     mkdir -p "$root/build-fuzz/artifacts"; cp "$work/$name"-* "$root/build-fuzz/artifacts/" 2>/dev/null || true
     status=1
   fi
 done
+[ "$status" -eq 0 ] && echo "run_fuzz: ${#targets[@]} targets ran clean"
 exit $status
