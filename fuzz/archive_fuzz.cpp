@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto* rec : reader.Entries()) {
       if (++reads > 64) break;
       uint32_t unpacked = 0;
-      if (!reader.GetSize(rec->entry.name, unpacked) || unpacked > (64u << 20)) continue;
+      if (!reader.GetSize(rec->entry.name, unpacked) || !reader.CanRead(rec->entry.name)) continue;
+      if (unpacked > (64u << 20)) __builtin_trap();  // CanRead lets through no more than the file can give
       std::vector<uint8_t> out(unpacked);
       reader.Read(rec->entry.name, out.data(), out.size());
     }

@@ -106,6 +106,27 @@ int CArcReader::Exists(std::string_view name) const {
   return f ? 1 : 0;
 }
 
+int CArcReader::CheckSizes(const arc::CArcEntry& e, const char* where) const {
+  if (uint64_t(e.offset) + e.stored > m_fileSize)
+    return Fail(where, e.name + ": the entry's data runs past the end of the file");
+  if (!m_compressed && e.stored != e.unpacked)
+    return Fail(where, e.name + ": stored and unpacked sizes differ in an uncompressed archive");
+  // Every 17 packed bytes (a flag byte and eight references) give at most 8 * 18 bytes, so
+  // nine times the stored size is more than any stream can unpack to.
+  if (m_compressed && e.unpacked > uint64_t(e.stored) * 9)
+    return Fail(where, e.name + ": the unpacked size is more than the stored data can give");
+  return 1;
+}
+
+int CArcReader::CanRead(std::string_view name) const {
+  const arc::CArcEntry* e = Find(name);
+  if (!e) {
+    m_lastError = "no such entry";
+    return 0;
+  }
+  return CheckSizes(*e, "CanRead");
+}
+
 int CArcReader::Read(std::string_view name, void* buffer, size_t bufferSize) const {
   const arc::CArcEntry* e = Find(name);
   if (!e) {
@@ -114,10 +135,7 @@ int CArcReader::Read(std::string_view name, void* buffer, size_t bufferSize) con
   }
   const std::string entryName = e->name;
   if (bufferSize < e->unpacked) return Fail("Read", entryName + ": the buffer is smaller than the entry");
-  if (uint64_t(e->offset) + e->stored > m_fileSize)
-    return Fail("Read", entryName + ": the entry's data runs past the end of the file");
-  if (!m_compressed && e->stored != e->unpacked)
-    return Fail("Read", entryName + ": stored and unpacked sizes differ in an uncompressed archive");
+  if (!CheckSizes(*e, "Read")) return 0;
 
   FilePtr f(std::fopen(m_path.c_str(), "rb"));
   if (!f) {

@@ -34,6 +34,10 @@ class CArcReader {
   // the name is absent, the file cannot be opened, or the entry's data is damaged (short file,
   // stored data that ends before the unpacked size).
   int Read(std::string_view name, void* buffer, size_t bufferSize) const;
+  // 1 when the directory's sizes for the entry can be read at all: its data lies inside the file
+  // and its stored bytes can give its unpacked size. Callers ask this before they allocate the
+  // unpacked size, which a damaged directory may put at 4 GB. 0 (and lastError) otherwise.
+  int CanRead(std::string_view name) const;
   int Exists(std::string_view name) const;
 
   int opened() const { return m_opened; }
@@ -49,6 +53,7 @@ class CArcReader {
  private:
   void ShowMissingFile(const std::string& path) const;
   int Fail(const char* where, std::string reason) const;
+  int CheckSizes(const arc::CArcEntry& e, const char* where) const;
 
   IMessageBox* m_messageBox;
   std::string m_path;

@@ -9,6 +9,7 @@
 int CDIB::ReadFromArchive(const std::string& name, CArcReader& archive, int isBmp) {
   uint32_t size = 0;
   if (!archive.GetSize(name, size) || size > kMaxImageFileBytes) return kDibMissing;
+  if (!archive.CanRead(name)) return kDibMissing;  // a damaged size is refused before the buffer is made
   SetFileName(name);
   std::vector<uint8_t> buffer(size);
   if (!archive.Read(name, buffer.data(), buffer.size())) return kDibMissing;

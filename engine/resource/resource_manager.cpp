@@ -148,6 +148,11 @@ int CResourceManager::ReadResource(std::string_view name, int index, CResourceBu
     if (m_errorLog) m_errorLog->Report(SJ("[×]ファイルのサイズが取得できませんでした"), name);
     return 0;
   }
+  // A damaged directory may promise gigabytes; such an entry is refused before its buffer is made.
+  if (!m_archives[index].CanRead(name)) {
+    if (m_errorLog) m_errorLog->Report(SJ("[×]ファイルがアーカイブファイル内に見つかりませんでした"), name);
+    return 0;
+  }
   uint8_t* data = buffer.Allocate(found);
   if (!m_archives[index].Read(name, data, found)) {
     // A damaged entry is not handed back half decoded.

@@ -174,6 +174,10 @@ bool ReadEntry(const Options& o, const CArcReader& reader, const std::string& na
     Error(sjis::ToUtf8(name) + ": no such entry");
     return false;
   }
+  if (!reader.CanRead(name)) {
+    Error(sjis::ToUtf8(name) + ": " + reader.lastError());
+    return false;
+  }
   data.assign(size, '\0');
   if (!reader.Read(name, data.data(), data.size())) {
     Error(sjis::ToUtf8(name) + ": " + reader.lastError());

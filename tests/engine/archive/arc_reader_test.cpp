@@ -199,6 +199,27 @@ TEST_F(ArcReaderTest, CompressedEntryEndingEarlyFailsTheRead) {
   EXPECT_EQ(ReadAll("cut.bmp"), "<failed>");
 }
 
+TEST_F(ArcReaderTest, CanReadRefusesSizesTheDataCannotGive) {
+  // Nine times the stored size is the most a stream can unpack to (a reference gives at most
+  // 18 bytes for 2); the check runs before the caller allocates the unpacked size.
+  const uint32_t dataAt = 8 + 4 * 44;
+  const std::string packed("\x00\x00\xFF", 3);  // one reference of 18 bytes
+  std::string bytes = RawArchive(4, 1,
+                                 {{"ok.bmp", 18, 3, dataAt},
+                                  {"most.bmp", 27, 3, dataAt},
+                                  {"huge.bmp", 0xFFFFFFF0u, 3, dataAt},
+                                  {"past.bmp", 18, 300, dataAt}},
+                                 "", packed);
+  ASSERT_EQ(reader.OpenFile(Write(bytes)), 1);
+  EXPECT_EQ(reader.CanRead("ok.bmp"), 1);
+  EXPECT_EQ(ReadAll("ok.bmp"), std::string(18, '\0'));
+  EXPECT_EQ(reader.CanRead("most.bmp"), 1);
+  EXPECT_EQ(reader.CanRead("huge.bmp"), 0);
+  EXPECT_NE(reader.lastError().find("more than the stored data"), std::string::npos) << reader.lastError();
+  EXPECT_EQ(reader.CanRead("past.bmp"), 0);
+  EXPECT_EQ(reader.CanRead("none.bmp"), 0);
+}
+
 TEST_F(ArcReaderTest, ReopeningReplacesTheDirectory) {
   ASSERT_EQ(reader.OpenFile(Write(BuildArchive({{"one.txt", "1"}}, false, ""), "1.arc")), 1);
   ASSERT_EQ(reader.OpenFile(Write(BuildArchive({{"two.txt", "2"}}, false, ""), "2.arc")), 1);

@@ -169,6 +169,28 @@ TEST_F(ResourceManagerTest, DamagedEntryIsNotHandedBackHalfDecoded) {
   EXPECT_EQ(Log(), LogLine("[×]ファイルがアーカイブファイル内に見つかりませんでした", "cut.bmp"));
 }
 
+TEST_F(ResourceManagerTest, EntryPromisingMoreThanItsDataCanGiveIsRefusedBeforeAllocating) {
+  // A damaged directory: three stored bytes said to unpack to almost 4 GB. The read must fail
+  // without first making a buffer of that size.
+  std::string bytes(8 + 44, '\0');
+  bytes[0] = 1;
+  bytes[4] = 1;
+  std::string name = "huge.bmp";
+  std::copy(name.begin(), name.end(), bytes.begin() + 8);
+  arc::PutLE32(reinterpret_cast<unsigned char*>(bytes.data()) + 8 + 32, 0xFFFFFFF0u);
+  bytes[8 + 36] = 3;
+  bytes[8 + 40] = 52;
+  arc::Scramble(reinterpret_cast<unsigned char*>(bytes.data()) + 8, 44, "Mhon");
+  WriteFile(dir.path() / "gra.arc", bytes + std::string("\x00\x00\xFF", 3));
+  res.OpenArchive(1, (dir.path() / "gra.arc").string(), "Mhon");
+  CResourceBuffer buf;
+  uint32_t size = 7;
+  EXPECT_EQ(res.ReadResource("huge.bmp", 1, buf, size), 0);
+  EXPECT_TRUE(buf.empty());
+  EXPECT_EQ(size, 7u);
+  EXPECT_EQ(Log(), LogLine("[×]ファイルがアーカイブファイル内に見つかりませんでした", "huge.bmp"));
+}
+
 TEST_F(ResourceManagerTest, MissingArchiveIsLoggedAndTheGameGoesOn) {
   res.ReadInstallInfoFromFolder(dir.str());
   res.OpenArchives();
