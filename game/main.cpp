@@ -1,5 +1,7 @@
 // Entry of the game program: the command line, the window (real or headless), the
 // single-instance guard, the install information, then the application's run.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -32,12 +34,14 @@ int main(int argc, char** argv) {
     options.installDir = args.installDir.empty() ? "." : args.installDir;
     options.script = args.script;
     options.shots = args.shots;
+    if (args.frames > 0) options.maxFrames = static_cast<int>(std::min<uint64_t>(args.frames, INT32_MAX));
     return RunSceneHeadless(options, std::cout, std::cerr);
   }
   if (!args.script.empty()) {
     CHeadlessScriptOptions options;
     options.installDir = args.installDir.empty() ? "." : args.installDir;
     options.script = args.script;
+    if (args.frames > 0) options.maxFrames = static_cast<int>(std::min<uint64_t>(args.frames, INT32_MAX));
     return RunScriptHeadless(options, std::cout, std::cerr);
   }
 

@@ -21,3 +21,6 @@ grep -q '^main.txt:20:3: JumpR(sub.txt,go) -> 0$' <<<"$out"
 grep -q '^return main.txt:38$' <<<"$out"
 grep -q '^text "Hello"$' <<<"$out"
 grep -q '^end after ' <<<"$out"
+# --frames bounds the script runner too.
+out=$("$build/bin/kagero_ex_app" --headless --install-dir "$work/game" --script main.txt --frames 3)
+grep -q '^end after 3 frames$' <<<"$out"
