@@ -52,11 +52,11 @@ void WriteFile(const fs::path& p, const std::string& bytes) {
 
 // A 24-bit picture of the given size, as the game reads them.
 std::string Picture(int width = 16, int height = 16) {
-  imagefiles::BmpSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.pixel = [](int x, int y) { return 0xFF000000u | uint32_t((x + y) & 0xFF); };
-  return imagefiles::MakeBmp(spec);
+  imagefiles::BmpLayout layout;
+  layout.width = width;
+  layout.height = height;
+  layout.pixel = [](int x, int y) { return 0xFF000000u | uint32_t((x + y) & 0xFF); };
+  return imagefiles::MakeBmp(layout);
 }
 
 // A game that passes: every name the program asks for, minimal tables, one short script.

@@ -19,27 +19,27 @@ void Put32(std::string& s, size_t at, uint32_t v) {
 
 }  // namespace
 
-std::string MakeBmp(const BmpSpec& spec) {
-  const int w = spec.width, h = spec.height < 0 ? -spec.height : spec.height;
-  const bool topDown = spec.height < 0;
-  const size_t rowSize = (static_cast<size_t>(w) * spec.bits / 8 + 3) & ~size_t{3};
-  const size_t palette = spec.bits == 8 ? 1024 : 0;
+std::string MakeBmp(const BmpLayout& layout) {
+  const int w = layout.width, h = layout.height < 0 ? -layout.height : layout.height;
+  const bool topDown = layout.height < 0;
+  const size_t rowSize = (static_cast<size_t>(w) * layout.bits / 8 + 3) & ~size_t{3};
+  const size_t palette = layout.bits == 8 ? 1024 : 0;
   const size_t offset = 54 + palette;
-  const bool alphaPlane = spec.bits == 24 && spec.reserved1 != 0 && spec.writeAlphaPlane;
+  const bool alphaPlane = layout.bits == 24 && layout.reserved1 != 0 && layout.writeAlphaPlane;
   std::string out(offset + rowSize * h + (alphaPlane ? static_cast<size_t>(w) * h : 0), '\0');
   out[0] = 'B';
   out[1] = 'M';
   Put32(out, 2, static_cast<uint32_t>(out.size()));
-  Put16(out, 6, spec.reserved1);
+  Put16(out, 6, layout.reserved1);
   Put32(out, 10, static_cast<uint32_t>(offset));
   Put32(out, 14, 40);
   Put32(out, 18, static_cast<uint32_t>(w));
-  Put32(out, 22, static_cast<uint32_t>(spec.height));
+  Put32(out, 22, static_cast<uint32_t>(layout.height));
   Put16(out, 26, 1);
-  Put16(out, 28, static_cast<uint32_t>(spec.bits));
-  Put32(out, 30, spec.compression);
+  Put16(out, 28, static_cast<uint32_t>(layout.bits));
+  Put32(out, 30, layout.compression);
   Put32(out, 34, static_cast<uint32_t>(rowSize * h));
-  if (spec.bits == 8) {
+  if (layout.bits == 8) {
     Put32(out, 46, 256);
     for (int i = 0; i < 256; ++i) Put32(out, 54 + 4 * i, static_cast<uint32_t>(i * 0x010101));
   }
@@ -48,11 +48,11 @@ std::string MakeBmp(const BmpSpec& spec) {
     char* row = &out[offset + rowSize * fileRow];
     char* alpha = alphaPlane ? &out[offset + rowSize * h + static_cast<size_t>(w) * fileRow] : nullptr;
     for (int x = 0; x < w; ++x) {
-      const uint32_t p = spec.pixel ? spec.pixel(x, y) : 0;
-      if (spec.bits == 8) {
+      const uint32_t p = layout.pixel ? layout.pixel(x, y) : 0;
+      if (layout.bits == 8) {
         row[x] = static_cast<char>(p);
       } else {
-        const int bpp = spec.bits / 8;
+        const int bpp = layout.bits / 8;
         for (int c = 0; c < bpp; ++c) row[bpp * x + c] = static_cast<char>(p >> (8 * c));
       }
       if (alpha) alpha[x] = static_cast<char>(p >> 24);
@@ -76,25 +76,25 @@ struct PngWrite {
   std::vector<uint8_t> paletteAlpha;
 };
 
-bool RunWrite(png_structp png, png_infop info, const PngSpec& spec, PngWrite* job) {
+bool RunWrite(png_structp png, png_infop info, const PngLayout& layout, PngWrite* job) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, &job->out, WriteToString, NoFlush);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, layout.width, layout.height, layout.bitDepth, layout.colourType,
+               layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  if (spec.colourType == PNG_COLOR_TYPE_PALETTE) {
+  if (layout.colourType == PNG_COLOR_TYPE_PALETTE) {
     png_set_PLTE(png, info, job->palette.data(), static_cast<int>(job->palette.size()));
-    if (spec.transparency)
+    if (layout.transparency)
       png_set_tRNS(png, info, job->paletteAlpha.data(), static_cast<int>(job->paletteAlpha.size()), nullptr);
-  } else if (spec.transparency) {
-    const uint32_t p = spec.pixel ? spec.pixel(0, 0) : 0;
+  } else if (layout.transparency) {
+    const uint32_t p = layout.pixel ? layout.pixel(0, 0) : 0;
     png_color_16 colour{};
-    const int shift = spec.bitDepth < 8 ? 8 - spec.bitDepth : 0;
+    const int shift = layout.bitDepth < 8 ? 8 - layout.bitDepth : 0;
     colour.gray = static_cast<png_uint_16>((p & 0xFF) >> shift);
     colour.red = static_cast<png_uint_16>(p >> 16 & 0xFF);
     colour.green = static_cast<png_uint_16>(p >> 8 & 0xFF);
     colour.blue = static_cast<png_uint_16>(p & 0xFF);
-    if (spec.bitDepth == 16) {
+    if (layout.bitDepth == 16) {
       colour.gray *= 257;
       colour.red *= 257;
       colour.green *= 257;
@@ -103,8 +103,8 @@ bool RunWrite(png_structp png, png_infop info, const PngSpec& spec, PngWrite* jo
     png_set_tRNS(png, info, nullptr, 0, &colour);
   }
   png_write_info(png, info);
-  if (spec.bitDepth < 8) png_set_packing(png);
-  if (spec.bitDepth == 16) png_set_swap(png);  // our rows hold little-endian 16-bit samples
+  if (layout.bitDepth < 8) png_set_packing(png);
+  if (layout.bitDepth == 16) png_set_swap(png);  // our rows hold little-endian 16-bit samples
   png_write_image(png, job->table.data());
   png_write_end(png, nullptr);
   return true;
@@ -112,22 +112,22 @@ bool RunWrite(png_structp png, png_infop info, const PngSpec& spec, PngWrite* jo
 
 }  // namespace
 
-std::string MakePng(const PngSpec& spec) {
+std::string MakePng(const PngLayout& layout) {
   PngWrite job;
-  const int channels = spec.colourType == 0 || spec.colourType == 3 ? 1 : spec.colourType == 4 ? 2 : spec.colourType == 2 ? 3 : 4;
-  const int sampleBytes = spec.bitDepth == 16 ? 2 : 1;
+  const int channels = layout.colourType == 0 || layout.colourType == 3 ? 1 : layout.colourType == 4 ? 2 : layout.colourType == 2 ? 3 : 4;
+  const int sampleBytes = layout.bitDepth == 16 ? 2 : 1;
   std::map<uint32_t, int> paletteIndex;
-  job.rows.resize(spec.height);
-  for (int y = 0; y < spec.height; ++y) {
+  job.rows.resize(layout.height);
+  for (int y = 0; y < layout.height; ++y) {
     auto& row = job.rows[y];
-    row.resize(static_cast<size_t>(spec.width) * channels * sampleBytes);
-    for (int x = 0; x < spec.width; ++x) {
-      const uint32_t p = spec.pixel ? spec.pixel(x, y) : 0;
+    row.resize(static_cast<size_t>(layout.width) * channels * sampleBytes);
+    for (int x = 0; x < layout.width; ++x) {
+      const uint32_t p = layout.pixel ? layout.pixel(x, y) : 0;
       const uint8_t a = p >> 24, r = p >> 16, g = p >> 8, b = p;
       uint8_t samples[4];
       int n = 0;
-      switch (spec.colourType) {
-        case 0: samples[n++] = spec.bitDepth < 8 ? static_cast<uint8_t>(b >> (8 - spec.bitDepth)) : b; break;
+      switch (layout.colourType) {
+        case 0: samples[n++] = layout.bitDepth < 8 ? static_cast<uint8_t>(b >> (8 - layout.bitDepth)) : b; break;
         case 4: samples[n++] = b; samples[n++] = a; break;
         case 2: samples[n++] = r; samples[n++] = g; samples[n++] = b; break;
         case 6: samples[n++] = r; samples[n++] = g; samples[n++] = b; samples[n++] = a; break;
@@ -149,11 +149,11 @@ std::string MakePng(const PngSpec& spec) {
     }
     job.table.push_back(row.data());
   }
-  if (spec.colourType == 3 && (job.palette.empty() || job.palette.size() > 256)) return {};
+  if (layout.colourType == 3 && (job.palette.empty() || job.palette.size() > 256)) return {};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return {};
   png_infop info = png_create_info_struct(png);
-  bool ok = info && RunWrite(png, info, spec, &job);
+  bool ok = info && RunWrite(png, info, layout, &job);
   png_destroy_write_struct(&png, &info);
   return ok ? job.out : std::string();
 }

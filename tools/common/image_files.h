@@ -9,7 +9,7 @@ namespace imagefiles {
 
 using PixelFn = std::function<uint32_t(int x, int y)>;
 
-struct BmpSpec {
+struct BmpLayout {
   int width = 1;
   int height = 1;           // negative: rows stored top-down
   int bits = 24;            // 24 or 32 (the alpha byte), 8 (palette of the blue values)
@@ -18,9 +18,9 @@ struct BmpSpec {
   uint32_t compression = 0;
   PixelFn pixel;
 };
-std::string MakeBmp(const BmpSpec& spec);
+std::string MakeBmp(const BmpLayout& layout);
 
-struct PngSpec {
+struct PngLayout {
   int width = 1;
   int height = 1;
   int colourType = 2;       // libpng's PNG_COLOR_TYPE_* values: 0 grey, 2 RGB, 3 palette, 4 grey+alpha, 6 RGBA
@@ -29,7 +29,7 @@ struct PngSpec {
   bool transparency = false;  // a tRNS chunk: palette alphas, or the colour of pixel (0, 0)
   PixelFn pixel;
 };
-// Grey values come from the blue byte. Empty string when libpng refuses the spec.
-std::string MakePng(const PngSpec& spec);
+// Grey values come from the blue byte. Empty string when libpng refuses the layout.
+std::string MakePng(const PngLayout& layout);
 
 }  // namespace imagefiles

@@ -30,21 +30,21 @@ int main(int argc, char** argv) {
   const std::string kind = argv[1], dir = argv[2];
   bool ok = true;
   if (kind == "bmp") {
-    using imagefiles::BmpSpec;
-    ok &= Save(dir, "rgb24.bmp", MakeBmp(BmpSpec{5, 3, 24, 0, true, 0, Pattern}));
-    ok &= Save(dir, "topdown24.bmp", MakeBmp(BmpSpec{3, -4, 24, 0, true, 0, Pattern}));
-    ok &= Save(dir, "alphaplane.bmp", MakeBmp(BmpSpec{6, 2, 24, 1, true, 0, Pattern}));
-    ok &= Save(dir, "argb32.bmp", MakeBmp(BmpSpec{4, 4, 32, 0, true, 0, Pattern}));
-    ok &= Save(dir, "palette8.bmp", MakeBmp(BmpSpec{4, 2, 8, 0, true, 0, Pattern}));
+    using imagefiles::BmpLayout;
+    ok &= Save(dir, "rgb24.bmp", MakeBmp(BmpLayout{5, 3, 24, 0, true, 0, Pattern}));
+    ok &= Save(dir, "topdown24.bmp", MakeBmp(BmpLayout{3, -4, 24, 0, true, 0, Pattern}));
+    ok &= Save(dir, "alphaplane.bmp", MakeBmp(BmpLayout{6, 2, 24, 1, true, 0, Pattern}));
+    ok &= Save(dir, "argb32.bmp", MakeBmp(BmpLayout{4, 4, 32, 0, true, 0, Pattern}));
+    ok &= Save(dir, "palette8.bmp", MakeBmp(BmpLayout{4, 2, 8, 0, true, 0, Pattern}));
   } else if (kind == "png") {
-    using imagefiles::PngSpec;
-    ok &= Save(dir, "rgb.png", MakePng(PngSpec{5, 3, 2, 8, false, false, Pattern}));
-    ok &= Save(dir, "rgba.png", MakePng(PngSpec{4, 4, 6, 8, false, false, Pattern}));
-    ok &= Save(dir, "rgba16_interlaced.png", MakePng(PngSpec{9, 9, 6, 16, true, false, Pattern}));
-    ok &= Save(dir, "grey2.png", MakePng(PngSpec{7, 3, 0, 2, false, false, Pattern}));
-    ok &= Save(dir, "greyalpha.png", MakePng(PngSpec{3, 3, 4, 8, false, false, Pattern}));
-    ok &= Save(dir, "palette_trns.png", MakePng(PngSpec{4, 2, 3, 8, false, true, Pattern}));
-    ok &= Save(dir, "rgb_trns.png", MakePng(PngSpec{3, 2, 2, 8, false, true, Pattern}));
+    using imagefiles::PngLayout;
+    ok &= Save(dir, "rgb.png", MakePng(PngLayout{5, 3, 2, 8, false, false, Pattern}));
+    ok &= Save(dir, "rgba.png", MakePng(PngLayout{4, 4, 6, 8, false, false, Pattern}));
+    ok &= Save(dir, "rgba16_interlaced.png", MakePng(PngLayout{9, 9, 6, 16, true, false, Pattern}));
+    ok &= Save(dir, "grey2.png", MakePng(PngLayout{7, 3, 0, 2, false, false, Pattern}));
+    ok &= Save(dir, "greyalpha.png", MakePng(PngLayout{3, 3, 4, 8, false, false, Pattern}));
+    ok &= Save(dir, "palette_trns.png", MakePng(PngLayout{4, 2, 3, 8, false, true, Pattern}));
+    ok &= Save(dir, "rgb_trns.png", MakePng(PngLayout{3, 2, 2, 8, false, true, Pattern}));
   } else {
     std::fprintf(stderr, "kagero_imgseed: unknown kind %s\n", kind.c_str());
     return 2;

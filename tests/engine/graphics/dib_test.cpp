@@ -13,10 +13,10 @@
 #include "support/temp_dir.h"
 #include "tools/common/image_files.h"
 
-using imagefiles::BmpSpec;
+using imagefiles::BmpLayout;
 using imagefiles::MakeBmp;
 using imagefiles::MakePng;
-using imagefiles::PngSpec;
+using imagefiles::PngLayout;
 
 namespace {
 
@@ -57,7 +57,7 @@ void ExpectEmpty(const CDIB& image) {
 TEST(DibBmp, ReadsEachSupportedForm) {
   struct Case {
     const char* what;
-    BmpSpec spec;
+    BmpLayout layout;
     bool alpha;  // alpha map from the file (else all zero)
   };
   const Case cases[] = {
@@ -71,11 +71,11 @@ TEST(DibBmp, ReadsEachSupportedForm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CDIB image;
-    ASSERT_EQ(Decode(image, MakeBmp(c.spec), 1), kDibOk);
-    const int h = c.spec.height < 0 ? -c.spec.height : c.spec.height;
+    ASSERT_EQ(Decode(image, MakeBmp(c.layout), 1), kDibOk);
+    const int h = c.layout.height < 0 ? -c.layout.height : c.layout.height;
     EXPECT_EQ(image.hasAlpha(), c.alpha ? 1 : 0);
-    EXPECT_EQ(image.rowSize(), CDIB::RowSizeFor(c.spec.width));
-    ExpectPixels(image, c.spec.width, h, Pattern, [&](int x, int y) { return c.alpha ? int(Pattern(x, y) >> 24) : 0; });
+    EXPECT_EQ(image.rowSize(), CDIB::RowSizeFor(c.layout.width));
+    ExpectPixels(image, c.layout.width, h, Pattern, [&](int x, int y) { return c.alpha ? int(Pattern(x, y) >> 24) : 0; });
     // Two slack rows below the image exist and are zero.
     for (size_t i = 0; i < image.rowSize() * 2; ++i) ASSERT_EQ(image.rowAddress(h)[i], 0);
   }
@@ -119,8 +119,8 @@ TEST(DibBmp, RefusesBadFilesWithResult3AndStaysEmpty) {
 }
 
 TEST(DibBmp, ShortAlphaPlaneDecodesWithoutAlphaAndLogs) {
-  BmpSpec spec{5, 3, 24, 1, false, 0, Pattern};  // flag set, plane missing
-  std::string bytes = MakeBmp(spec);
+  BmpLayout layout{5, 3, 24, 1, false, 0, Pattern};  // flag set, plane missing
+  std::string bytes = MakeBmp(layout);
   bytes += std::string(14, '\x7f');  // one byte short of 5 × 3
   CDIB image;
   EngineLog().Write("");
@@ -137,7 +137,7 @@ TEST(DibPng, ReadsEachColourType) {
   auto opaque = [](int, int) { return 255; };
   struct Case {
     const char* what;
-    PngSpec spec;
+    PngLayout layout;
     std::function<uint32_t(int, int)> colour;
     std::function<int(int, int)> alpha;
   };
@@ -156,12 +156,12 @@ TEST(DibPng, ReadsEachColourType) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string bytes = MakePng(c.spec);
+    const std::string bytes = MakePng(c.layout);
     ASSERT_FALSE(bytes.empty());
     CDIB image;
     ASSERT_EQ(Decode(image, bytes, 0), kDibOk);
     EXPECT_EQ(image.hasAlpha(), 1);
-    ExpectPixels(image, c.spec.width, c.spec.height, c.colour, c.alpha);
+    ExpectPixels(image, c.layout.width, c.layout.height, c.colour, c.alpha);
   }
 }
 

@@ -364,12 +364,12 @@ namespace {
 TEST_F(ResourceManagerTest, PicturesLoadByNameAndFailuresNameTheFile) {
   MakeGame();
   CArchiveKeySettings keys;
-  imagefiles::BmpSpec spec;
-  spec.width = 3;
-  spec.height = 2;
-  spec.pixel = [](int x, int y) { return 0xFF000000u | (x * 40u) << 16 | (y * 90u) << 8 | 7u; };
+  imagefiles::BmpLayout layout;
+  layout.width = 3;
+  layout.height = 2;
+  layout.pixel = [](int x, int y) { return 0xFF000000u | (x * 40u) << 16 | (y * 90u) << 8 | 7u; };
   WriteFile(dir.path() / "gra.arc",
-            BuildArchive({{"chara.bmp", imagefiles::MakeBmp(spec)}, {"bad.bmp", "BMnot a picture"}}, true, keys.dataKey));
+            BuildArchive({{"chara.bmp", imagefiles::MakeBmp(layout)}, {"bad.bmp", "BMnot a picture"}}, true, keys.dataKey));
   CDirectDrawManager surfaces;
   ASSERT_EQ(surfaces.Init(nullptr, 0), 0);
   CDirectDrawSurface primary;

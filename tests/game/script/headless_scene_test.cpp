@@ -40,20 +40,20 @@ class HeadlessScene : public ::testing::Test {
  protected:
   void Build(const std::string& script) {
     CArchiveKeySettings keys;
-    imagefiles::BmpSpec bg;
+    imagefiles::BmpLayout bg;
     bg.width = 800;
     bg.height = 600;
     bg.pixel = [](int, int) { return Argb(kBg); };
-    imagefiles::PngSpec chara;
+    imagefiles::PngLayout chara;
     chara.width = 300;
     chara.height = 500;
     chara.colourType = 6;
     chara.pixel = [](int, int) { return Argb(kRed); };
-    imagefiles::PngSpec face;
+    imagefiles::PngLayout face;
     face.width = 20;
     face.height = 20;
     face.pixel = [](int, int) { return Argb(kBlue); };
-    imagefiles::PngSpec eyes;
+    imagefiles::PngLayout eyes;
     eyes.width = 20;
     eyes.height = 5;
     eyes.colourType = 6;

@@ -23,11 +23,11 @@ namespace {
 void WriteFile(const std::filesystem::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 std::string Solid(int w, int h, uint32_t argb) {
-  imagefiles::BmpSpec spec;
-  spec.width = w;
-  spec.height = h;
-  spec.pixel = [argb](int, int) { return argb; };
-  return imagefiles::MakeBmp(spec);
+  imagefiles::BmpLayout layout;
+  layout.width = w;
+  layout.height = h;
+  layout.pixel = [argb](int, int) { return argb; };
+  return imagefiles::MakeBmp(layout);
 }
 
 // A game folder made at test time: window pictures in the picture archive, the tables in the
@@ -42,7 +42,7 @@ TEST(MessageDisplay, AScriptRunDrawsTheWindowNamePlateAndText) {
   log.Init(1, nullptr, (dir.path() / "GameErrorLog.txt").string());
   CArchiveKeySettings keys;
   for (const char* name : {"msg.arc", "snd.arc", "system.arc"}) WriteFile(dir.path() / name, BuildArchive({}, true, keys.dataKey));
-  imagefiles::BmpSpec chip;
+  imagefiles::BmpLayout chip;
   chip.width = 200;
   chip.height = 72;
   chip.pixel = [](int, int y) { return y < 36 ? 0xFFC00000u : 0xFF0000C0u; };

@@ -33,12 +33,12 @@ TEST(SurfacePictures, LoadsOnceAndReportsAMissingPictureOnce) {
   log.SetMessageBox(&box);
   log.Init(1, nullptr, (dir.path() / "GameErrorLog.txt").string());
   CArchiveKeySettings keys;
-  imagefiles::BmpSpec spec;
-  spec.width = 4;
-  spec.height = 3;
-  spec.pixel = [](int x, int y) { return 0xFF000000u | (x * 40u) << 16 | (y * 90u) << 8 | 7u; };
+  imagefiles::BmpLayout layout;
+  layout.width = 4;
+  layout.height = 3;
+  layout.pixel = [](int x, int y) { return 0xFF000000u | (x * 40u) << 16 | (y * 90u) << 8 | 7u; };
   for (const char* name : {"msg.arc", "snd.arc", "system.arc"}) WriteFile(dir.path() / name, BuildArchive({}, true, keys.dataKey));
-  WriteFile(dir.path() / "gra.arc", BuildArchive({{"main_sys02.bmp", imagefiles::MakeBmp(spec)}}, true, keys.dataKey));
+  WriteFile(dir.path() / "gra.arc", BuildArchive({{"main_sys02.bmp", imagefiles::MakeBmp(layout)}}, true, keys.dataKey));
   WriteFile(dir.path() / "dat.arc", BuildArchive({{"name.csv", "name\r\nA,1\r\n"}}, true, keys.dataKey));
 
   CDirectDrawManager surfaces;
