@@ -7,6 +7,7 @@
 
 #include "game/script/script_interpreter.h"
 #include "game/script/script_parser.h"
+#include "game/script/script_state.h"
 #include "game/script/variable_table.h"
 
 namespace {
@@ -71,16 +72,11 @@ void BM_Tokenize(benchmark::State& state) {
 }
 
 void BM_Run(benchmark::State& state) {
-  CScriptParser parser;
-  CVariableTable vars;
-  vars.LoadFromText("h\r\nINT,a,0,0,100\r\nINT,b,0,0,100\r\n");
-  COptionBlock options;
+  CScriptState script;
+  script.variables.LoadFromText("h\r\nINT,a,0,0,100\r\nINT,b,0,0,100\r\n");
   CVirtualClock clock;
-  CScriptServices s;
-  s.parser = &parser;
-  s.variables = &vars;
-  s.options = &options;
-  s.clock = &clock;
+  CScriptServices s = ScriptServices(script, clock);
+  s.record = nullptr;  // the interpreter alone is measured, with no read-text bookkeeping
   s.readScript = [](std::string_view, std::string& out) { out = Script(); return true; };
   CScriptInterpreter interp(s, {});
   interp.maxSegmentsPerFrame = 1 << 30;

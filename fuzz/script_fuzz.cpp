@@ -10,11 +10,13 @@
 #include "game/script/read_text_record.h"
 #include "game/script/script_interpreter.h"
 #include "game/script/script_parser.h"
+#include "game/script/script_state.h"
 #include "game/script/variable_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  CScriptParser parser;
+  CScriptState state;
+  CScriptParser& parser = state.parser;
   int reports = 0;
   parser.SetReporter([&](std::string_view, int) { ++reports; });
 
@@ -44,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CScriptParser::FindLabel(file, text.substr(0, 70));
   CScriptParser::TrimSpaces(text);
 
-  CVariableTable vars;
+  CVariableTable& vars = state.variables;
   vars.LoadFromText(text);
   CScriptParser::EvalNumber(text.substr(0, 40), &vars);
   std::string line;
@@ -55,21 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CScriptParser::GetFieldInt(line, 2);
   }
 
-  COptionBlock options;
-  CPictureSeenFlags seen;
+  COptionBlock& options = state.options;
+  CPictureSeenFlags& seen = state.seen;
   option_file::Decode(text, vars, options, seen);
-  CReadTextRecord record;
+  CReadTextRecord& record = state.record;
   record.Build(parser, {{"main.txt", text}, {"b.txt", "<KW>x<SltAdd a>y"}});
   record.Decode(text);
 
   // The interpreter on the bytes as main.txt, for a bounded number of frames.
   CVirtualClock clock;
-  CScriptServices s;
-  s.parser = &parser;
-  s.variables = &vars;
-  s.options = &options;
-  s.record = &record;
-  s.clock = &clock;
+  CScriptServices s = ScriptServices(state, clock);
   s.readScript = [&](std::string_view n, std::string& out) {
     if (n == "main.txt" || n == "MAIN.TXT") { out = text; return true; }
     return false;

@@ -1,6 +1,7 @@
 #include "game/game_main_link.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "engine/log/game_error_log.h"
 #include "engine/resource/resource_manager.h"
@@ -28,31 +29,25 @@ std::string CGameMainLink::optionFile() const { return m_resources.InstallFile("
 std::string CGameMainLink::kidokuFile() const { return m_resources.InstallFile("sys\\kidoku.dat"); }
 
 void CGameMainLink::MakeGameMain() {
-  CScriptServices s;
-  s.parser = &m_parser;
-  s.variables = &m_variables;
-  s.options = &m_options;
-  s.record = &m_record;
-  s.seen = &m_seen;
-  s.clock = &m_clock;
-  s.readScript = script_sources::ScriptReader(m_resources);
-  s.errorLog = [this](std::string_view line) { Log(line); };
-  s.trace = [this](std::string_view line) { m_trace.LineSjis("script", line); };  // script text is Shift-JIS
-  s.random = [] { return std::rand(); };
+  CScriptCallbacks callbacks;
+  callbacks.errorLog = [this](std::string_view line) { Log(line); };
+  callbacks.trace = [this](std::string_view line) { m_trace.LineSjis("script", line); };  // script text is Shift-JIS
+  callbacks.random = [] { return std::rand(); };
+  CScriptServices s = ScriptServices(m_script, m_clock, m_resources, std::move(callbacks));
   CGameMainFiles files;
   files.optionFile = optionFile();
   files.kidokuFile = kidokuFile();
   files.lastChoiceSave = m_resources.InstallFile("save\\save_sel.sav");
   files.reloadVariables = [this] {
-    script_sources::LoadVariables(m_resources, m_variables, [this](std::string_view line) { Log(line); });
+    script_sources::LoadVariables(m_resources, m_script.variables, [this](std::string_view line) { Log(line); });
   };
   files.openOriginScreen = [this](int origin) {
     if (m_openOrigin) m_openOrigin(origin);
   };
   m_system = std::make_unique<CGameSystemCommands>([this] { m_gameMain->EndGame(); });
   m_images = std::make_unique<CGameImages>(
-      m_host, m_resources, m_surfaces, [this](int row) { m_seen.Mark(row); }, [this](std::string_view line) { Log(line); },
-      [] { return std::rand(); });
+      m_host, m_resources, m_surfaces, [this](int row) { m_script.seen.Mark(row); },
+      [this](std::string_view line) { Log(line); }, [] { return std::rand(); });
   CCommandFamilies families;
   families.image = &m_images->family();
   families.system = m_system.get();
@@ -72,13 +67,13 @@ void CGameMainLink::MakeMessageDisplay(CGameMainFiles& files, CCommandFamilies& 
     if (!m_gameMain) return state;
     CScriptInterpreter& in = m_gameMain->interpreter();
     state.waitingForClick = in.waitingForClick();
-    state.skipMode = m_options[COptionBlock::kSkip];
+    state.skipMode = m_script.options[COptionBlock::kSkip];
     state.windowsHidden = in.windowsHidden;
-    state.textSpeed = m_options.Level(COptionBlock::kTextSpeed);
+    state.textSpeed = m_script.options.Level(COptionBlock::kTextSpeed);
     return state;
   };
   hooks.touched = [this](const Rect& r) { m_backBuffer.MarkDirty(r.left, r.top, r.right, r.bottom); };
-  hooks.revealEnded = [this] { m_options[COptionBlock::kAutoTimerStart] = static_cast<int>(m_clock.NowMs()); };
+  hooks.revealEnded = [this] { m_script.options[COptionBlock::kAutoTimerStart] = static_cast<int>(m_clock.NowMs()); };
   m_messages = std::make_unique<CMessageDisplay>(*m_renderer, m_resources, m_tables, std::move(hooks));
   files.setUpWindows = [this] {
     m_messages->StartGame(m_backBuffer.formatCode());
@@ -95,12 +90,12 @@ void CGameMainLink::Prepare() {
   m_prepared = true;
   m_images->LoadTables();
   auto log = [this](std::string_view line) { Log(line); };
-  script_sources::LoadVariables(m_resources, m_variables, log);
-  m_record.Build(m_parser, script_sources::ScriptFiles(m_resources));
+  m_script.Load(m_resources, log);
   std::string error;
-  if (!m_record.Read(kidokuFile(), &error) && !error.empty()) Log(error);
+  if (!m_script.record.Read(kidokuFile(), &error) && !error.empty()) Log(error);
   error.clear();
-  if (!option_file::Read(optionFile(), m_variables, m_options, m_seen, &error) && !error.empty()) Log(error);
+  if (!option_file::Read(optionFile(), m_script.variables, m_script.options, m_script.seen, &error) && !error.empty())
+    Log(error);
 }
 
 void CGameMainLink::Start() {
@@ -138,12 +133,12 @@ void CGameMainLink::SetSkipHeld(int on) {
 
 void CGameMainLink::ToggleAuto() {
   if (!m_gameMain) return;
-  m_gameMain->interpreter().SetAutoMode(m_options[COptionBlock::kAuto] ? 0 : 1);
+  m_gameMain->interpreter().SetAutoMode(m_script.options[COptionBlock::kAuto] ? 0 : 1);
 }
 
 void CGameMainLink::ToggleSkip() {
   if (!m_gameMain) return;
-  m_gameMain->interpreter().SetSkipMode(m_options[COptionBlock::kSkip] ? 0 : 1);
+  m_gameMain->interpreter().SetSkipMode(m_script.options[COptionBlock::kSkip] ? 0 : 1);
 }
 
 void CGameMainLink::HideMessageWindow() {
@@ -160,9 +155,9 @@ void CGameMainLink::PlaySystemSound(std::string_view nameSjis) {
 void CGameMainLink::SaveOptions() {
   if (!m_prepared) return;  // nothing was read: writing would only put defaults over the player's files
   std::string error;
-  if (!m_record.Write(kidokuFile(), &error)) Log(error);
+  if (!m_script.record.Write(kidokuFile(), &error)) Log(error);
   error.clear();
-  if (!option_file::Write(optionFile(), m_variables, m_options, m_seen, &error)) Log(error);
+  if (!option_file::Write(optionFile(), m_script.variables, m_script.options, m_script.seen, &error)) Log(error);
   m_trace.Line("saved", "sys/option.dat sys/kidoku.dat");
 }
 

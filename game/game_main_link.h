@@ -15,6 +15,7 @@
 #include "game/script/game_options.h"
 #include "game/script/read_text_record.h"
 #include "game/script/script_parser.h"
+#include "game/script/script_state.h"
 #include "game/script/variable_table.h"
 
 class CDirectDrawManager;
@@ -58,7 +59,7 @@ class CGameMainLink final : public IGameMainControl {
   void ReplayVoice() override { Stub("voice replay"); }
   void PlaySystemSound(std::string_view nameSjis) override;
   void SetDeactivated() override { m_deactivated = 1; }
-  bool WheelEnabled() const override { return m_options[21] != 0; }
+  bool WheelEnabled() const override { return m_script.options[21] != 0; }
   bool InputBlocked() const override { return false; }
   void SaveOptions() override;
   void Finish() override;
@@ -72,8 +73,8 @@ class CGameMainLink final : public IGameMainControl {
   CGameMain* task() { return m_gameMain.get(); }
   CMessageDisplay* messages() { return m_messages.get(); }
   CGameImages* images() { return m_images.get(); }
-  COptionBlock& options() { return m_options; }
-  CVariableTable& variables() { return m_variables; }
+  COptionBlock& options() { return m_script.options; }
+  CVariableTable& variables() { return m_script.variables; }
   int deactivated() const { return m_deactivated; }
   std::string optionFile() const;
   std::string kidokuFile() const;
@@ -89,11 +90,7 @@ class CGameMainLink final : public IGameMainControl {
   CTraceLog& m_trace;
   CResourceManager& m_resources;
   CGameErrorLog& m_errorLog;
-  CScriptParser m_parser;
-  CVariableTable m_variables;
-  COptionBlock m_options;
-  CReadTextRecord m_record;
-  CPictureSeenFlags m_seen;
+  CScriptState m_script;
   std::function<void(int)> m_openOrigin;
   std::unique_ptr<CGameSystemCommands> m_system;
   CDirectDrawManager& m_surfaces;

@@ -1,6 +1,7 @@
 #include "game/script/headless_scene_runner.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/graphics/direct_draw_manager.h"
 #include "engine/log/game_error_log.h"
@@ -12,7 +13,7 @@
 #include "game/script/game_options.h"
 #include "game/script/message_display.h"
 #include "game/script/script_interpreter.h"
-#include "game/script/script_sources.h"
+#include "game/script/script_state.h"
 #include "platform/message_box.h"
 #include "game/text/text_renderer.h"
 #include "platform/png_writer.h"
@@ -40,31 +41,20 @@ int RunSceneHeadless(const CHeadlessSceneOptions& options, std::ostream& out, st
 
   unsigned seed = 1;
   auto random = [&seed] { return static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16 & 0x7FFF); };
-  CPictureSeenFlags seen;
+  CScriptState script;
   CTaskHost host(nullptr, nullptr);
   CGameImages images(
-      host, resources, manager, [&seen](int row) { seen.Mark(row); }, logLine, random);
+      host, resources, manager, [&script](int row) { script.seen.Mark(row); }, logLine, random);
   images.LoadTables();
 
-  CScriptParser parser;
-  CVariableTable variables;
-  script_sources::LoadVariables(resources, variables, logLine);
-  COptionBlock optionBlock;
-  CReadTextRecord record;
-  record.Build(parser, script_sources::ScriptFiles(resources));
+  script.Load(resources, logLine);
   CVirtualClock clock;
 
-  CScriptServices s;
-  s.parser = &parser;
-  s.variables = &variables;
-  s.options = &optionBlock;
-  s.record = &record;
-  s.seen = &seen;
-  s.clock = &clock;
-  s.readScript = script_sources::ScriptReader(resources);
-  s.errorLog = logLine;
-  s.trace = [&](std::string_view line) { out << line << '\n'; };
-  s.random = random;
+  CScriptCallbacks callbacks;
+  callbacks.errorLog = logLine;
+  callbacks.trace = [&](std::string_view line) { out << line << '\n'; };
+  callbacks.random = random;
+  CScriptServices s = ScriptServices(script, clock, resources, std::move(callbacks));
   // The message windows over the pictures, drawn by their task after the scene.
   CTextRenderer renderer;
   renderer.Init();
@@ -76,13 +66,13 @@ int RunSceneHeadless(const CHeadlessSceneOptions& options, std::ostream& out, st
   hooks.frameState = [&] {
     MessageFrameState state;
     state.waitingForClick = running->waitingForClick();
-    state.skipMode = optionBlock[COptionBlock::kSkip];
+    state.skipMode = script.options[COptionBlock::kSkip];
     state.windowsHidden = running->windowsHidden;
-    state.textSpeed = optionBlock.Level(COptionBlock::kTextSpeed);
+    state.textSpeed = script.options.Level(COptionBlock::kTextSpeed);
     return state;
   };
   hooks.touched = [&](const Rect& r) { back.MarkDirty(r.left, r.top, r.right, r.bottom); };
-  hooks.revealEnded = [&] { optionBlock[COptionBlock::kAutoTimerStart] = static_cast<int>(clock.NowMs()); };
+  hooks.revealEnded = [&] { script.options[COptionBlock::kAutoTimerStart] = static_cast<int>(clock.NowMs()); };
   CMessageDisplay display(renderer, resources, &tables, hooks);
   display.family().trace = s.trace;
   display.windows().trace = s.trace;

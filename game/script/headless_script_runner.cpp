@@ -1,6 +1,7 @@
 #include "game/script/headless_script_runner.h"
 
 #include <memory>
+#include <utility>
 
 #include "engine/graphics/direct_draw_manager.h"
 #include "engine/log/game_error_log.h"
@@ -9,7 +10,7 @@
 #include "engine/task/task_list.h"
 #include "game/script/message_display.h"
 #include "game/script/script_interpreter.h"
-#include "game/script/script_sources.h"
+#include "game/script/script_state.h"
 #include "game/text/text_renderer.h"
 #include "platform/message_box.h"
 
@@ -35,25 +36,16 @@ int RunScriptHeadless(const CHeadlessScriptOptions& options, std::ostream& out, 
   }
   log.Init(1, nullptr, resources.InstallFile("GameErrorLog.txt"));
 
-  CScriptParser parser;
-  CVariableTable variables;
+  CScriptState script;
   auto logLine = [&](std::string_view line) { log.Log(line); };
-  script_sources::LoadVariables(resources, variables, logLine);
-  COptionBlock optionBlock;
-  CReadTextRecord record;
-  record.Build(parser, script_sources::ScriptFiles(resources));
+  script.Load(resources, logLine);
   CVirtualClock clock;
 
-  CScriptServices s;
-  s.parser = &parser;
-  s.variables = &variables;
-  s.options = &optionBlock;
-  s.record = &record;
-  s.clock = &clock;
-  s.readScript = script_sources::ScriptReader(resources);
-  s.errorLog = logLine;
   auto traceLine = [&](std::string_view line) { out << line << '\n'; };
-  s.trace = traceLine;
+  CScriptCallbacks callbacks;
+  callbacks.errorLog = logLine;
+  callbacks.trace = traceLine;
+  CScriptServices s = ScriptServices(script, clock, resources, std::move(callbacks));
 
   CTextRenderer renderer;
   renderer.Init();
@@ -65,12 +57,12 @@ int RunScriptHeadless(const CHeadlessScriptOptions& options, std::ostream& out, 
   hooks.frameState = [&] {
     MessageFrameState state;
     state.waitingForClick = interpreter->waitingForClick();
-    state.skipMode = optionBlock[COptionBlock::kSkip];
+    state.skipMode = script.options[COptionBlock::kSkip];
     state.windowsHidden = interpreter->windowsHidden;
-    state.textSpeed = optionBlock.Level(COptionBlock::kTextSpeed);
+    state.textSpeed = script.options.Level(COptionBlock::kTextSpeed);
     return state;
   };
-  hooks.revealEnded = [&] { optionBlock[COptionBlock::kAutoTimerStart] = static_cast<int>(clock.NowMs()); };
+  hooks.revealEnded = [&] { script.options[COptionBlock::kAutoTimerStart] = static_cast<int>(clock.NowMs()); };
   CMessageDisplay display(renderer, resources, &tables, hooks);
   display.family().trace = traceLine;
   display.windows().trace = traceLine;
