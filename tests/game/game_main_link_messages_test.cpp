@@ -16,11 +16,10 @@
 #include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
 #include "tools/common/arc_writer.h"
 
 namespace {
-
-void WriteFile(const std::filesystem::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 // The game main of the application with its message windows: a game started from a script
 // fills window 0 and the drawing task joins the task list at its priority.

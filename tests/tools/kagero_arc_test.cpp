@@ -1,7 +1,6 @@
 // The archive tool, run as a program: its archives read back through the game's reader, and
 // archives laid out by the writer come out of the tool unchanged.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -16,46 +15,16 @@
 #include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
 #include "tools/common/arc_writer.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun {
-  int status;
-  std::string out;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 ToolRun Tool(const std::string& args, const fs::path& cwd) {
-  std::string cmd = "cd " + Quote(cwd.string()) + " && " + Quote(std::string(KAGERO_BIN_DIR) + "/kagero_arc") + " " +
-                    args + " 2>" + Quote((cwd / "stderr.txt").string());
-  ToolRun r{0, ""};
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteFile(const fs::path& p, const std::string& bytes) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << bytes;
+  return RunShell("cd " + ShellQuote(cwd.string()) + " && " + ShellQuote(std::string(KAGERO_BIN_DIR) + "/kagero_arc") +
+                  " " + args + " 2>" + ShellQuote((cwd / "stderr.txt").string()));
 }
 
 std::string Entry(const CArcReader& reader, std::string_view name) {
@@ -135,8 +104,7 @@ TEST_F(KageroArcTest, KeysAndLibKeyAreSettings) {
 TEST_F(KageroArcTest, WriterArchivesComeOutOfTheToolUnchanged) {
   std::string big(9000, 'q');
   for (size_t i = 0; i < big.size(); i += 37) big[i] = static_cast<char>(i);
-  WriteFile(dir.path() / "w.arc",
-            BuildArchive({{SJ("フォルダ\\絵.bmp"), big}, {"x.lib", "\x01\x02"}}, true, "enkei"));
+  WriteFile(dir.path() / "w.arc", BuildArchive({{SJ("フォルダ\\絵.bmp"), big}, {"x.lib", "\x01\x02"}}, true, "enkei"));
   ToolRun r = Tool("extract --system w.arc", dir.path());
   ASSERT_EQ(r.status, 0) << Stderr();
   EXPECT_EQ(ReadAll(dir.path() / "フォルダ/絵.bmp"), big);

@@ -2,7 +2,6 @@
 // passes, and each kind of gap (a picture named by a script line, a table row or a definition
 // file, a missing label, a short row, a damaged archive) is reported where it was named.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
 #include "tools/common/image_files.h"
 #include "tools/common/lint_fixed_names.h"
 
@@ -21,34 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun {
-  int status;
-  std::string out;
-};
+// The tools' stderr is not what these tests read.
+ToolRun Quiet(const std::string& cmd) { return RunShell(cmd + " 2>/dev/null"); }
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-ToolRun Shell(const std::string& cmd) {
-  ToolRun r{0, ""};
-  FILE* p = popen((cmd + " 2>/dev/null").c_str(), "r");
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
-std::string Bin(const char* tool) { return Quote(std::string(KAGERO_BIN_DIR) + "/" + tool); }
-
-void WriteFile(const fs::path& p, const std::string& bytes) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << bytes;
-}
+std::string Bin(const char* tool) { return ShellQuote(std::string(KAGERO_BIN_DIR) + "/" + tool); }
 
 // A 24-bit picture of the given size, as the game reads them.
 std::string Picture(int width = 16, int height = 16) {
@@ -85,7 +61,8 @@ class MiniGame {
     }
     files["data/イベントＣＧリスト.csv"] = "一\n二\n三\n";
     files["data/highlight.csv"] = "bg.bmp,bg.bmp\n";
-    files["data/variable.csv"] = "型,名前,初期値,最小,最大\nINT,g_extra,0,0,1\nINT,g_scene_mode,0,0,1\nSTR,DATE,四月,,\n";
+    files["data/variable.csv"] =
+        "型,名前,初期値,最小,最大\nINT,g_extra,0,0,1\nINT,g_scene_mode,0,0,1\nSTR,DATE,四月,,\n";
     for (const char* lib : {"system3-1.lib", "system4.lib", "system5-1.lib", "system5-2.lib", "system6-4.lib"})
       files[std::string("system/") + lib] = "ボタン定義,1\n1,ボタン,0,0,10,10,0,0,0,0,0,0,0,0\n";
     files["system/system1.lib"] = SystemButtons("sys.bmp");
@@ -115,8 +92,11 @@ class MiniGame {
       const char* arc;
       const char* folder;
       const char* options;
-    } packs[] = {{"msg.arc", "script", "--text-crlf"}, {"gra.arc", "gra", "--lzss"}, {"snd.arc", "snd", ""},
-                 {"dat.arc", "data", "--text-crlf"}, {"system.arc", "system", "--system --text-crlf"}};
+    } packs[] = {{"msg.arc", "script", "--text-crlf"},
+                 {"gra.arc", "gra", "--lzss"},
+                 {"snd.arc", "snd", ""},
+                 {"dat.arc", "data", "--text-crlf"},
+                 {"system.arc", "system", "--system --text-crlf"}};
     for (const auto& p : packs) {
       fs::create_directories(src / p.folder);
       // Most cases change one folder: the others come from archives packed before.
@@ -125,8 +105,8 @@ class MiniGame {
         if (name.rfind(std::string(p.folder) + "/", 0) == 0) key += "\n" + name + "\n" + bytes;
       const fs::path cached = PackCache().path() / (std::to_string(std::hash<std::string>()(key)) + p.arc);
       if (!fs::exists(cached)) {
-        ToolRun r = Shell(Bin("kagero_arc") + " create " + Quote(cached.string()) + " " + p.options + " " +
-                          Quote((src / p.folder).string() + "/"));
+        ToolRun r = Quiet(Bin("kagero_arc") + " create " + ShellQuote(cached.string()) + " " + p.options + " " +
+                          ShellQuote((src / p.folder).string() + "/"));
         EXPECT_EQ(r.status, 0) << p.arc;
       }
       fs::copy_file(cached, game / p.arc);
@@ -139,8 +119,8 @@ class MiniGame {
     return cache;
   }
 
-  ToolRun Lint() { return Shell(Bin("kagero_lint") + " --game " + Quote(Pack().string())); }
-  ToolRun LintPacked() { return Shell(Bin("kagero_lint") + " --game " + Quote((dir.path() / "game").string())); }
+  ToolRun Lint() { return Quiet(Bin("kagero_lint") + " --game " + ShellQuote(Pack().string())); }
+  ToolRun LintPacked() { return Quiet(Bin("kagero_lint") + " --game " + ShellQuote((dir.path() / "game").string())); }
 
   TempDir dir;
   std::map<std::string, std::string> files;   // path under src/ (UTF-8) -> UTF-8 text
@@ -155,7 +135,8 @@ TEST(KageroLint, AGameWithEverythingPasses) {
   g.files["script/sub.txt"] = "[頭]\n<Return>\n";
   g.movies["op.mpg"] = "movie";
   for (const char* flake : {"雪.bmp", "雪2.bmp", "雪3.bmp"}) g.files[std::string("gra/") + flake] = Picture();
-  for (const char* p : {"tarot_l01.bmp", "tarot_r01.bmp", "tarot_s01.bmp", "heart.bmp"}) g.files[std::string("gra/") + p] = Picture();
+  for (const char* p : {"tarot_l01.bmp", "tarot_r01.bmp", "tarot_s01.bmp", "heart.bmp"})
+    g.files[std::string("gra/") + p] = Picture();
   g.files["data/iconlist.csv"] = "番号,名前,画像\n1,ハート,heart.bmp\n";
   ToolRun r = g.Lint();
   EXPECT_EQ(r.status, 0) << r.out;
@@ -174,16 +155,19 @@ TEST(KageroLint, ReportsEachGapWhereItWasNamed) {
       {"script/main.txt", "<ImageMovieLoad ed.mpg>\n", "main.txt:1: movie ed.mpg is not in movie/ (ImageMovieLoad)"},
       {"script/main.txt", "/* 説明\n二行目 */\n<Update MaskCross,1000,mask.bmp>\n",
        "main.txt:3: picture mask.bmp is not in gra.arc (Update MaskCross)"},
-      {"script/main.txt", "[開始]\n<Jump どこか>\n", "main.txt:2: jump to a label that does not exist: main.txt:どこか"},
+      {"script/main.txt", "[開始]\n<Jump どこか>\n",
+       "main.txt:2: jump to a label that does not exist: main.txt:どこか"},
       {"script/main.txt", "<JumpR sub.txt,頭>\n", "main.txt:1: jump to a file that does not exist: sub.txt"},
       {"script/main.txt", "[開始]\n<SltAdd 0,行く,「行く」>\n", "main.txt:2: SltAdd: label [行く] is not in main.txt"},
       {"script/main.txt", "<ImageLod 0,bg.bmp,0,0>\n", "main.txt:1: unknown command: ImageLod"},
       {"script/main.txt", "<Image 1,ひより,中,->\n", "main.txt:1: Image: short name ひより is not in 省略.csv"},
       {"script/main.txt", "<Inc 回数>\n", "main.txt:1: not a variable of variable.csv: 回数"},
-      {"script/main.txt", "[開始]\n<If 開始,(好感度>=2)>\n", "main.txt:2: If: 好感度 is not in variable.csv and reads as 0"},
+      {"script/main.txt", "[開始]\n<If 開始,(好感度>=2)>\n",
+       "main.txt:2: If: 好感度 is not in variable.csv and reads as 0"},
       {"script/main.txt", "[開始]\n<TarotAdd 0,bg.bmp,4,開始>\n",
        "main.txt:2: picture tarot_r04.bmp is not in gra.arc (TarotAdd card 4)"},
-      {"script/main.txt", "[開始]\n<EasyLeaf ON>\n", "main.txt:2: picture chaha00.bmp is not in gra.arc (EasyLeaf standard leaves)"},
+      {"script/main.txt", "[開始]\n<EasyLeaf ON>\n",
+       "main.txt:2: picture chaha00.bmp is not in gra.arc (EasyLeaf standard leaves)"},
       {"script/main.txt", "<WinOn>\n<KW", "main.txt:2: unterminated command, label or comment"},
       {"script/main.txt", "[開始]\n<SltAdd 0,開始," + std::string(40, 'a') + "「とても長い選択肢の文」>\n",
        "main.txt:2: SltAdd: the choice text is 64 bytes; at most 63 are shown"},
@@ -196,14 +180,17 @@ TEST(KageroLint, ReportsEachGapWhereItWasNamed) {
        "cg_sum1.csv:2: the row has 5 fields, its reader needs 6 (the picture count says 2 names follow)"},
       {"data/scene_sum2.csv", "ページ,2\n橋,g_extra,,1,kaisou.txt\n",
        "scene_sum2.csv:2: script kaisou.txt is not in msg.arc (scene replayed by entry 橋)"},
-      {"data/サウンドリスト.csv", "曲名\n昼,bgm_hiru.ogg,G_曲\n", "サウンドリスト.csv:2: sound bgm_hiru.ogg is not in snd.arc (song 昼)"},
-      {"data/サウンドリスト.csv", "曲名\n昼,ok.ogg,G_曲\n", "サウンドリスト.csv:2: variable G_曲 is not in variable.csv (unlocks song 昼)"},
+      {"data/サウンドリスト.csv", "曲名\n昼,bgm_hiru.ogg,G_曲\n",
+       "サウンドリスト.csv:2: sound bgm_hiru.ogg is not in snd.arc (song 昼)"},
+      {"data/サウンドリスト.csv", "曲名\n昼,ok.ogg,G_曲\n",
+       "サウンドリスト.csv:2: variable G_曲 is not in variable.csv (unlocks song 昼)"},
       {"system/system1.lib", MiniGame::SystemButtons("sys_nai.bmp"),
        "system1.lib:3: picture sys_nai.bmp is not in gra.arc (system button image 0)"},
       {"system/system4.lib", "ボタン定義,8\n1,はじめから,300,330,200,40\n",
        "system4.lib:2: the row has 6 fields, its reader needs 14 (number, name, x, y, width, height, then four source "
        "positions)"},
-      {"system/system2.lib", "入力,動作\n左クリック,けってい\n", "system2.lib:2: input slot 0: no action is called けってい"},
+      {"system/system2.lib", "入力,動作\n左クリック,けってい\n",
+       "system2.lib:2: input slot 0: no action is called けってい"},
       {"gra/bg.bmp", "not a picture", "gra.arc: picture bg.bmp cannot be decoded (not a BMP the game reads)"},
       {"gra/message_idle.bmp", Picture(20, 17),
        "engine: picture message_idle.bmp is 20 x 17, the program needs at least 32 x 17 (click-wait icon: two 16 x 17 "
@@ -211,7 +198,8 @@ TEST(KageroLint, ReportsEachGapWhereItWasNamed) {
       {"system/system4.lib", "ボタン定義,8\n1,はじめから,0,0,10,10,0,0,10,0,0,0,-1,0\n",
        "system4.lib:2: record 1 hover image: 10 x 10 at (10, 0) lies outside top_parts.bmp (16 x 16)"},
       {"", "gra/title01.bmp", "engine: picture title01.bmp is not in gra.arc (title screen: title picture)"},
-      {"", "data/highlight.csv", "engine: table highlight.csv is not in dat.arc (pictures kept out of save thumbnails, read when a game starts)"},
+      {"", "data/highlight.csv",
+       "engine: table highlight.csv is not in dat.arc (pictures kept out of save thumbnails, read when a game starts)"},
   };
   for (const Case& c : cases) {
     MiniGame g;
@@ -222,7 +210,8 @@ TEST(KageroLint, ReportsEachGapWhereItWasNamed) {
     ToolRun r = g.Lint();
     EXPECT_EQ(r.status, 1) << c.expected;
     EXPECT_NE(("\n" + r.out).find(std::string("\n") + c.expected + "\n"), std::string::npos)
-        << "expected: " << c.expected << "\ngot:\n" << r.out;
+        << "expected: " << c.expected << "\ngot:\n"
+        << r.out;
   }
 }
 
@@ -245,13 +234,16 @@ TEST(KageroLint, DamagedOrMissingArchivesAreReportedNotFatal) {
 
   // An archive made with another key.
   g.Pack();
-  ASSERT_EQ(Shell(Bin("kagero_arc") + " create " + Quote((game / "msg.arc").string()) + " --key Abcd --text-crlf " +
-                  Quote((g.dir.path() / "src/script").string() + "/")).status, 0);
+  ASSERT_EQ(Quiet(Bin("kagero_arc") + " create " + ShellQuote((game / "msg.arc").string()) +
+                  " --key Abcd --text-crlf " + ShellQuote((g.dir.path() / "src/script").string() + "/"))
+                .status,
+            0);
   r = g.LintPacked();
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("msg.arc: its entry names do not read as text: the archive was made with another key (--key)"),
-            std::string::npos) << r.out;
-  r = Shell(Bin("kagero_lint") + " --key Abcd --game " + Quote(game.string()));
+            std::string::npos)
+      << r.out;
+  r = Quiet(Bin("kagero_lint") + " --key Abcd --game " + ShellQuote(game.string()));
   EXPECT_NE(r.out.find("gra.arc: its entry names do not read as text"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("msg.arc:"), std::string::npos) << r.out;
 
@@ -265,9 +257,10 @@ TEST(KageroLint, DamagedOrMissingArchivesAreReportedNotFatal) {
 
 TEST(KageroLint, UsageErrorsExitWithTwo) {
   TempDir dir;
-  for (const std::string& args : {std::string(""), std::string("--game"), std::string("--game ") + Quote((dir.path() / "none").string()),
-                                  std::string("--bogus")})
-    EXPECT_EQ(Shell(Bin("kagero_lint") + " " + args).status, 2) << args;
+  for (const std::string& args :
+       {std::string(""), std::string("--game"), std::string("--game ") + ShellQuote((dir.path() / "none").string()),
+        std::string("--bogus")})
+    EXPECT_EQ(Quiet(Bin("kagero_lint") + " " + args).status, 2) << args;
 }
 
 }  // namespace

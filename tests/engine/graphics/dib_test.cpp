@@ -11,6 +11,7 @@
 #include "engine/log/engine_log.h"
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
 #include "tools/common/image_files.h"
 
 using imagefiles::BmpLayout;
@@ -216,10 +217,6 @@ TEST(Dib, DecodeIntoHeldImageIsRefusedBeforeAnyWrite) {
   image.ReleaseDib();
   EXPECT_EQ(Decode(image, MakePng({64, 64, 2, 8, false, false, Pattern}), 0), kDibOk);
   EXPECT_EQ(image.width(), 64);
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST(DibRead, ChoosesTheDecoderByExtensionAndLogsBadFormats) {

@@ -9,6 +9,7 @@
 #include "engine/log/engine_log.h"
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -25,13 +26,6 @@ std::tm FixedTime() {
   t.tm_hour = 9;
   t.tm_min = 5;
   return t;
-}
-
-std::string ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 class GameErrorLogTest : public ::testing::Test {

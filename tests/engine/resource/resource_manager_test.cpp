@@ -15,6 +15,7 @@
 #include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
 #include "tools/common/arc_writer.h"
 #include "tools/common/image_files.h"
 #include "engine/graphics/dib.h"
@@ -53,15 +54,6 @@ std::tm FixedTime() {
   t.tm_min = 4;
   return t;
 }
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 class ResourceManagerTest : public ::testing::Test {
  protected:

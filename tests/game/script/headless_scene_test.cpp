@@ -11,6 +11,7 @@
 #include "game/script/headless_scene_runner.h"
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
 #include "tools/common/arc_writer.h"
 #include "tools/common/image_files.h"
 
@@ -30,10 +31,6 @@ constexpr Colour kWhite{255, 255, 255};
 uint32_t Argb(Colour c, int a = 255) {
   return static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 |
          static_cast<uint32_t>(c.b);
-}
-
-void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
 }
 
 class HeadlessScene : public ::testing::Test {

@@ -15,12 +15,11 @@
 #include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
 #include "tools/common/arc_writer.h"
 #include "tools/common/image_files.h"
 
 namespace {
-
-void WriteFile(const std::filesystem::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 std::string Solid(int w, int h, uint32_t argb) {
   imagefiles::BmpLayout layout;

@@ -12,13 +12,10 @@
 #include "game/script/variable_table.h"
 #include "platform/message_box.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
 #include "tools/common/arc_writer.h"
 
 namespace {
-
-void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
 
 TEST(ScriptSources, ScriptsVariablesAndTheFileListComeFromTheArchives) {
   TempDir dir;

@@ -11,19 +11,11 @@
 #include "engine/resource/resource_manager.h"
 #include "platform/message_box.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
 #include "tools/common/arc_writer.h"
 #include "tools/common/image_files.h"
 
 namespace {
-
-std::string ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteFile(const std::filesystem::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 TEST(SurfacePictures, LoadsOnceAndReportsAMissingPictureOnce) {
   TempDir dir;
