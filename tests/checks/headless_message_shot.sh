@@ -9,11 +9,8 @@ mkdir -p "$work/src/msg" "$work/src/dat" "$work/game"
 printf '<WinPos 0,400><WinOn>\n【千】\nこんにちは<KW>\n<WinClear>\n' >"$work/src/msg/main.txt"
 printf 'type,name,value,min,max\nINT,a,0,0,100\n' >"$work/src/dat/variable.csv"
 printf 'name,a,b,c,x,y,w,h\n千,0,0,0,0,0,200,36\n' >"$work/src/dat/name.csv"
-arc=$build/bin/kagero_arc
-"$arc" create "$work/game/msg.arc" --text-crlf "$work/src/msg" >/dev/null
-"$arc" create "$work/game/dat.arc" --text-crlf "$work/src/dat" >/dev/null
-for n in gra snd; do "$arc" create "$work/game/$n.arc" "$work/src/dat" >/dev/null; done
-"$arc" create "$work/game/system.arc" --system "$work/src/dat" >/dev/null
+source "$(dirname "$0")/lib/pack_game.sh"
+pack_game "$build" "$work/src" "$work/game"
 out=$("$build/bin/kagero_ex_app" --headless --install-dir "$work/game" --script main.txt --shot "2:$work/page.png")
 echo "$out"
 grep -q '^speaker "' <<<"$out"
