@@ -8,9 +8,9 @@
 #include <string>
 
 #include "engine/tables/math_tables.h"
-#include "game/script/message_layer.h"
-#include "game/script/message_layout.h"
-#include "game/script/message_text.h"
+#include "game/script/message/message_layer.h"
+#include "game/script/message/message_layout.h"
+#include "game/script/message/message_text.h"
 #include "game/text/text_renderer.h"
 #include "platform/sjis.h"
 

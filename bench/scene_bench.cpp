@@ -16,7 +16,7 @@
 #include "engine/graphics/direct_draw_manager.h"
 #include "engine/graphics/object_surface.h"
 #include "engine/task/task_host.h"
-#include "game/script/image_scene.h"
+#include "game/script/images/image_scene.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string_view>
 
-#include "game/script/message_layer.h"
-#include "game/script/message_layout.h"
-#include "game/script/message_text.h"
+#include "game/script/message/message_layer.h"
+#include "game/script/message/message_layout.h"
+#include "game/script/message/message_text.h"
 #include "game/text/text_renderer.h"
 
 namespace {

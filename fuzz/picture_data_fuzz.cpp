@@ -9,7 +9,7 @@
 #include "engine/graphics/image_attributes.h"
 #include "engine/graphics/object_surface.h"
 #include "engine/task/task_host.h"
-#include "game/script/picture_tables.h"
+#include "game/script/images/picture_tables.h"
 
 namespace {
 

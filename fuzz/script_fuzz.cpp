@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
-#include "game/script/option_file.h"
-#include "game/script/read_text_record.h"
+#include "game/script/state/option_file.h"
+#include "game/script/state/read_text_record.h"
 #include "game/script/script_interpreter.h"
 #include "game/script/script_parser.h"
 #include "game/script/script_state.h"
-#include "game/script/variable_table.h"
+#include "game/script/state/variable_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

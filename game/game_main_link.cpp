@@ -7,9 +7,9 @@
 #include "engine/resource/resource_manager.h"
 #include "engine/graphics/direct_draw_surface.h"
 #include "engine/task/task_list.h"
-#include "game/script/game_images.h"
-#include "game/script/message_display.h"
-#include "game/script/option_file.h"
+#include "game/script/images/game_images.h"
+#include "game/script/message/message_display.h"
+#include "game/script/state/option_file.h"
 #include "game/script/script_sources.h"
 #include "platform/sjis.h"
 

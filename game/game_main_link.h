@@ -12,11 +12,11 @@
 #include "game/game_main_control.h"
 #include "game/game_system_commands.h"
 #include "game/script/game_main.h"
-#include "game/script/game_options.h"
-#include "game/script/read_text_record.h"
+#include "game/script/state/game_options.h"
+#include "game/script/state/read_text_record.h"
 #include "game/script/script_parser.h"
 #include "game/script/script_state.h"
-#include "game/script/variable_table.h"
+#include "game/script/state/variable_table.h"
 
 class CDirectDrawManager;
 class CDirectDrawSurface;

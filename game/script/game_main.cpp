@@ -1,6 +1,6 @@
 #include "game/script/game_main.h"
 
-#include "game/script/option_file.h"
+#include "game/script/state/option_file.h"
 #include "platform/sjis.h"
 
 CGameMain::CGameMain(ITaskHost& host, CScriptServices services, CCommandFamilies families, CGameMainFiles files)

@@ -8,7 +8,7 @@
 #include "engine/resource/resource_manager.h"
 #include "engine/tables/math_tables.h"
 #include "engine/task/task_list.h"
-#include "game/script/message_display.h"
+#include "game/script/message/message_display.h"
 #include "game/script/script_interpreter.h"
 #include "game/script/script_state.h"
 #include "game/text/text_renderer.h"

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/script/byte_io.h"
-#include "game/script/message_layout.h"
+#include "game/script/state/byte_io.h"
+#include "game/script/message/message_layout.h"
 #include "platform/sjis.h"
 
 namespace {

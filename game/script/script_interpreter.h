@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "game/script/command_families.h"
-#include "game/script/game_options.h"
-#include "game/script/read_text_record.h"
+#include "game/script/state/game_options.h"
+#include "game/script/state/read_text_record.h"
 #include "game/script/script_file.h"
 #include "game/script/script_parser.h"
-#include "game/script/variable_table.h"
+#include "game/script/state/variable_table.h"
 #include "platform/clock.h"
 
 struct ReturnStack {

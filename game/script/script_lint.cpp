@@ -5,7 +5,7 @@
 
 #include "game/script/script_interpreter.h"
 #include "game/script/script_parser.h"
-#include "game/script/variable_table.h"
+#include "game/script/state/variable_table.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "game/script/variable_table.h"
+#include "game/script/state/variable_table.h"
 #include "platform/sjis.h"
 
 namespace {

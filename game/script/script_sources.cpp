@@ -2,7 +2,7 @@
 
 #include "engine/resource/resource_manager.h"
 #include "game/script/script_parser.h"
-#include "game/script/variable_table.h"
+#include "game/script/state/variable_table.h"
 
 namespace script_sources {
 

@@ -11,7 +11,7 @@
 #include "engine/resource/resource_manager.h"
 #include "engine/tables/math_tables.h"
 #include "engine/task/task_list.h"
-#include "game/script/message_display.h"
+#include "game/script/message/message_display.h"
 #include "game/text/text_renderer.h"
 #include "platform/message_box.h"
 #include "platform/sjis.h"

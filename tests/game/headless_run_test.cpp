@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "../platform/png_read.h"
+#include "support/png_read.h"
 #include "app_fixture.h"
 #include "engine/task/task.h"
 #include "platform/named_mutex.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/script/variable_table.h"
+#include "game/script/state/variable_table.h"
 #include "platform/sjis.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../png_read.h"
+#include "support/png_read.h"
 #include "platform/window_factory.h"
 #include "support/temp_dir.h"
 

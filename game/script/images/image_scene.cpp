@@ -1,0 +1,78 @@
+#include "game/script/images/image_scene.h"
+
+#include <algorithm>
+
+#include "engine/graphics/blit/blit.h"
+
+CImageScene::CImageScene(ITaskHost& host, const CObjectSurfaceServices& services)
+    : m_host(host), m_services(services) {}
+
+void CImageScene::Create(int count) {
+  count = std::clamp(count, 0, kMaxCount);
+  m_objects.clear();
+  m_objects.resize(static_cast<size_t>(count));
+  for (ImageObject& o : m_objects) o.surface = std::make_unique<CObjectSurface>(m_host, m_services);
+  m_order.Reset(count);
+}
+
+void CImageScene::ApplyAttributes(int i) {
+  ImageObject& o = object(i);
+  o.surface->ApplyAttributes(o.attributes);
+  o.processed = o.surface->processed();
+}
+
+void CImageScene::ResetObject(int i) {
+  if (!Valid(i)) return;
+  ImageObject& o = object(i);
+  o.surface->Reset();
+  o.visible = 0;
+  o.x = o.y = 0;
+  o.attributes.colour = {};
+  o.attributes.ClearPart();
+  ApplyAttributes(i);
+}
+
+void CImageScene::Advance() {
+  for (ImageObject& o : m_objects) {
+    int unused = 0;
+    o.move.Advance(o.x, o.y);
+    int rate = o.surface->rate();
+    if (o.rate.Advance(rate, unused)) o.surface->SetRate(rate);
+    o.shake.Advance(o.shakeX, o.shakeY, m_services.random);
+    o.fade.Advance(o.alpha, unused);
+  }
+}
+
+bool CImageScene::AnyAnimation() const {
+  return std::any_of(m_objects.begin(), m_objects.end(), [](const ImageObject& o) { return o.AnyAnimation(); });
+}
+
+void CImageScene::Compose(CDirectDrawSurface& target) {
+  for (int place = 0; place < m_order.count(); ++place) {
+    ImageObject& o = object(m_order.ObjectAt(place));
+    if (!o.visible && !o.fade.active) continue;
+    const int alpha = o.fade.active ? std::clamp(o.alpha, 0, 255) : 255;
+    const int x = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(o.x) + o.shakeX, INT32_MIN, INT32_MAX));
+    const int y = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(o.y) + o.shakeY, INT32_MIN, INT32_MAX));
+    if (o.drawMode == 1) {
+      o.surface->DrawMultiPicture(target, x, y, alpha);
+      o.surface->DrawEye(target, x, y);
+    } else {
+      // The processed picture when the attributes ask for one, else the plain one.
+      if (o.processed)
+        o.surface->DrawProcessed(target, x, y, alpha);
+      else
+        o.surface->DrawPlain(target, x, y, alpha);
+      o.surface->DrawEye(target, x, y);
+    }
+  }
+}
+
+void CImageScene::Frame(CDirectDrawSurface& backBuffer) {
+  Advance();
+  if (!AnyAnimation()) sceneAnimating = 0;
+  Rect touched;
+  if (Fill(backBuffer.View(), 0, 0, 0, &touched) == kBlitOk)
+    backBuffer.MarkDirty(touched.left, touched.top, touched.right, touched.bottom);
+  Compose(backBuffer);
+}

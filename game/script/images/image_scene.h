@@ -1,0 +1,79 @@
+#pragma once
+// The scene of the game: the image objects owned by the game main. Object 0 is by convention
+// the background; each object holds an object surface plus what the script controls: whether
+// it is shown, where, in which drawing order, with which opacity, and the four animations
+// (move, scale, fade, shake) that advance one step per frame.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/graphics/image_attributes.h"
+#include "engine/graphics/object_surface.h"
+#include "game/script/images/draw_order.h"
+#include "game/script/images/image_animation.h"
+
+struct ImageObject {
+  int visible = 0;
+  int processed = 0;
+  int x = 0, y = 0;
+  int shakeX = 0, shakeY = 0;
+  int alpha = 255;
+  int drawMode = 0;  // 1: the surface's multi-picture cycle; the commands always use 0
+  std::unique_ptr<CObjectSurface> surface;
+  ImageAttributes attributes;
+  ImageAnimation move;
+  ImageAnimation rate;
+  ImageAnimation fade;
+  ImageShake shake;
+
+  bool AnyAnimation() const { return move.active || rate.active || fade.active || shake.active; }
+};
+
+class CImageScene {
+ public:
+  static constexpr int kDefaultCount = 10;
+  // More objects than any scene needs; a larger count is cut to it with an error-log line.
+  static constexpr int kMaxCount = 100;
+
+  CImageScene(ITaskHost& host, const CObjectSurfaceServices& services);
+
+  // Frees every object and makes count new empty ones, object i at place i (count is
+  // clamped to 0 .. kMaxCount).
+  void Create(int count);
+  int count() const { return static_cast<int>(m_objects.size()); }
+  bool Valid(int object) const { return object >= 0 && object < count(); }
+  ImageObject& object(int i) { return m_objects[static_cast<size_t>(i)]; }
+  const ImageObject& object(int i) const { return m_objects[static_cast<size_t>(i)]; }
+
+  // The reset the commands share: picture freed, visible, x, y and the colour values 0, the
+  // scale 100, the part picture removed and the attributes applied again. The order stays.
+  void ResetObject(int i);
+  // Hands the object's attributes to its surface and takes its processed flag back.
+  void ApplyAttributes(int i);
+
+  CDrawOrder& order() { return m_order; }
+  const CDrawOrder& order() const { return m_order; }
+
+  // One frame of every running animation, in the order move, rate, shake, fade.
+  void Advance();
+  bool AnyAnimation() const;
+  // Set when an animation starts; the screen composition clears it once nothing runs.
+  int sceneAnimating = 0;
+
+  // Draws every shown object onto the target, walking the drawing list from place 0 up.
+  void Compose(CDirectDrawSurface& target);
+  // One frame of the game screen: the animations step, the back buffer is cleared to black
+  // and the scene drawn; the scene-animating flag drops in the first frame nothing moves.
+  void Frame(CDirectDrawSurface& backBuffer);
+
+  const CObjectSurfaceServices& services() const { return m_services; }
+
+ private:
+  ITaskHost& m_host;
+  const CObjectSurfaceServices& m_services;
+  std::vector<ImageObject> m_objects;
+  CDrawOrder m_order;
+};

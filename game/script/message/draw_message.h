@@ -1,0 +1,39 @@
+#pragma once
+// The task that draws the message windows over the scene once a frame, above the screens and
+// below the system dialogs.
+#include <cstdint>
+#include <functional>
+
+#include "engine/graphics/pixel_view.h"
+#include "engine/task/task.h"
+#include "game/script/message/message_windows.h"
+
+class CDrawMessage : public CTask {
+ public:
+  static constexpr uint32_t kPriority = 0x90000000;
+
+  struct Hooks {
+    std::function<PixelView()> target;              // the back buffer
+    std::function<MessageFrameState()> frameState;  // the game's state this frame
+    std::function<void(const Rect&)> touched;       // marks the drawn rectangle dirty
+    std::function<void()> revealEnded;              // restarts the auto-mode timer
+    // What is drawn just under the windows (the image objects' top layers, the zoom windows)
+    // and just over them (the choice list).
+    std::function<void()> beforeWindows;
+    std::function<void()> afterWindows;
+  };
+
+  CDrawMessage(CMessageWindows& windows, Hooks hooks);
+  // Enters the task list at its priority.
+  int Start(CTaskList& list);
+
+  // The draw phase: every window, and the hooks told what happened.
+  void Draw();
+
+  // The player can hide the message windows; the layer is hidden when a game ends.
+  int visible = 1;
+
+ private:
+  CMessageWindows& m_windows;
+  Hooks m_hooks;
+};

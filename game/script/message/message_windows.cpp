@@ -1,0 +1,376 @@
+#include "game/script/message/message_windows.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "game/script/message/message_blend.h"
+#include "game/script/message/message_layout.h"
+#include "platform/sjis.h"
+
+namespace {
+
+const char kFaceFrame[] = "main_sys01.bmp";
+const char kCommonFrame[] = "main_sys02.bmp";
+const char kNovelFrame[] = "main_sys03.bmp";
+const char kNameChip[] = "name_chip.bmp";
+const char kIdleIcon[] = "message_idle.bmp";
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+const std::string& Arg(const std::vector<std::string>& args, size_t i) {
+  static const std::string empty;
+  return i < args.size() ? args[i] : empty;
+}
+
+// Script values are bounded so that no position sum can overflow; anything this far off the
+// screen draws nothing anyway.
+constexpr int kMaxTextSize = 1000;
+constexpr int kMaxOffset = 100000;
+
+// The opacity of a frame this frame, 0 when it is not drawn.
+int FrameOpacity(const WindowSettings& s, int windowsHidden) {
+  if (s.frameFade > 0) return s.hidden ? s.frameFade : 255 - s.frameFade;
+  return s.hidden || windowsHidden ? 0 : 255;
+}
+
+}  // namespace
+
+CMessageWindows::CMessageWindows(CMessageText& text, IMessagePictures& pictures) : m_text(text), m_pictures(pictures) {
+  for (auto& w : m_windows) {
+    w = std::make_unique<MessageWindow>();
+    w->Reset();
+  }
+}
+
+void CMessageWindows::StartGame(int formatCode, std::string_view speakerCsv, std::string_view faceCsv) {
+  for (auto& w : m_windows) w->Reset();
+  for (auto& layer : m_layers) layer.Create(kScreenWidth, kScreenHeight, formatCode);
+  m_namePlate.Create(kPlateWidth, kPlateHeight, formatCode);
+  m_frameFiles = {kFaceFrame, "", ""};
+  m_current = 0;
+  m_novel = 0;
+  m_speakers = message_tables::ParseSpeakers(speakerCsv);
+  m_faces = message_tables::ParseFaces(faceCsv);
+  m_faceName.clear();
+  m_face = nullptr;
+  m_facePicture = {};
+  m_revealFrame = m_idleCounter = m_idlePhase = 0;
+  // Loaded now so that a missing frame is reported when the game starts.
+  for (const char* file : {kFaceFrame, kCommonFrame, kNovelFrame, kNameChip, kIdleIcon}) m_pictures.Picture(file);
+}
+
+CMessageWindows::FrameChoice CMessageWindows::FrameOf(int window) const {
+  FrameChoice f;
+  const MessageWindow& w = Window(window);
+  if (m_novel && window == 0) {
+    f.picture = m_pictures.Picture(kNovelFrame);
+    return f;
+  }
+  f.x = w.posX;
+  f.y = w.posY;
+  if (FaceShown()) {
+    const std::string& own = m_frameFiles[static_cast<size_t>(window)];
+    if (!own.empty()) f.picture = m_pictures.Picture(own);
+  } else {
+    f.picture = m_pictures.Picture(kCommonFrame);
+  }
+  return f;
+}
+
+int CMessageWindows::TextOriginX(int window) const { return Window(window).posX + (FaceShown() ? kFaceShift : 0); }
+
+void CMessageWindows::ApplySettingsOf(int window) {
+  const FrameChoice f = FrameOf(window);
+  const int width = f.picture.empty() ? kScreenWidth : f.picture.pixels.width;
+  const int height = f.picture.empty() ? kScreenHeight : f.picture.pixels.height;
+  m_text.ApplySettings(Window(window).settings, width, height);
+}
+
+void CMessageWindows::ApplyFontSettings() { ApplySettingsOf(m_current); }
+
+void CMessageWindows::AppendText(std::string_view text) { m_text.AppendText(Current(), text); }
+
+void CMessageWindows::AppendRun(std::string_view run) {
+  message_layout::SpeakerLine line;
+  if (message_layout::SplitSpeakerLine(run, line)) {
+    AppendText(line.speech);
+    SetSpeaker(line.name);
+  } else {
+    AppendText(run);
+  }
+}
+
+void CMessageWindows::SetSpeaker(std::string_view name) {
+  Current().SetSpeaker(name);  // cut to the field on a character boundary
+  RenderNamePlate(Current().Speaker());
+}
+
+void CMessageWindows::RenderNamePlate(std::string_view name) {
+  const PixelView view = m_namePlate.View();
+  const GreyView alpha = m_namePlate.Alpha();
+  message_blend::ClearLayer(view, alpha);
+  if (name.empty()) return;
+  static const int kOffsets[8][2] = {{0, 0}, {0, 4}, {4, 0}, {4, 4}, {2, 0}, {2, 4}, {0, 2}, {4, 2}};
+  for (const auto& o : kOffsets) m_text.DrawString(name, 18, view, alpha, o[0], o[1], 70, 75, 136);
+  m_text.DrawString(name, 18, view, alpha, 2, 2, 255, 255, 255);
+}
+
+void CMessageWindows::RenderWindow(int index, int alreadyRead) {
+  if (index < 0 || index > kWindowCount) return;
+  MessageWindow& w = *m_windows[static_cast<size_t>(index)];
+  w.vertical = w.settings.vertical;
+  // The choice window is drawn with the current window's settings.
+  ApplySettingsOf(index < kWindowCount ? index : m_current);
+  CMessageLayer& layer = Layer(index);
+  m_text.StartDisplay(w, layer.View(), layer.Alpha(), alreadyRead);
+}
+
+void CMessageWindows::StartDisplay(int alreadyRead) {
+  RenderWindow(m_current, alreadyRead);
+  if (alreadyRead) m_text.CompleteDisplay(Current());
+}
+
+void CMessageWindows::RestoreAfterLoad(int current, int novel, std::string_view faceName) {
+  m_current = current >= 0 && current < kWindowCount ? current : 0;
+  m_novel = novel ? 1 : 0;
+  SetFace(faceName);
+  for (int i = 0; i < kWindowCount; ++i) {
+    const MessageWindow& w = Window(i);
+    const std::string_view named(w.settings.frameName, strnlen(w.settings.frameName, sizeof(w.settings.frameName)));
+    if (!named.empty()) m_frameFiles[static_cast<size_t>(i)] = std::string(named);
+    RenderWindow(i, 0);
+  }
+  RenderWindow(kWindowCount, 0);
+  RenderNamePlate(Window(0).Speaker());
+  ApplySettingsOf(m_current);
+}
+
+void CMessageWindows::ClearWindow(int index) {
+  if (index < 0 || index >= kWindowCount) return;
+  MessageWindow& w = Window(index);
+  if (w.count > 0 && onBacklog) onBacklog(w);
+  w.Clear();
+  RenderNamePlate({});
+}
+
+void CMessageWindows::SetCurrent(int index) {
+  if (index < 0 || index >= kWindowCount) return;
+  m_current = index;
+  ApplySettingsOf(index);
+}
+
+void CMessageWindows::SetFace(std::string_view name) {
+  m_faceName.assign(name.substr(0, std::min(name.size(), kFaceNameBytes)));
+  m_face = message_tables::FindFace(m_faces, m_faceName);
+  m_facePicture = m_face ? m_pictures.Picture(m_face->file) : PictureView{};
+  if (m_facePicture.empty()) m_face = nullptr;
+}
+
+void CMessageWindows::FadeFrom(const WindowCommandContext& context, const std::string& arg, WindowSettings& s) {
+  s.frameFade = arg == "ON" && !context.immediate ? 255 : 0;
+}
+
+int CMessageWindows::Execute(std::string_view name, const std::vector<std::string>& args,
+                             const WindowCommandContext& context) {
+  auto number = [&](size_t i) { return context.evalNumber ? context.evalNumber(Arg(args, i)) : 0; };
+  MessageWindow& w = Current();
+  WindowSettings& s = w.settings;
+  auto is = [&](const char* command) { return EqualNoCase(name, command); };
+
+  if (is("WinCurrent")) {
+    SetCurrent(number(0));
+    return 5;
+  }
+  if (is("WinImage")) {
+    const std::string file = message_tables::Bounded(Arg(args, 0));
+    m_frameFiles[static_cast<size_t>(m_current)].clear();
+    std::memset(s.frameName, 0, sizeof(s.frameName));
+    if (!file.empty() && !m_pictures.Picture(file).empty()) {
+      m_frameFiles[static_cast<size_t>(m_current)] = file;
+      CopyBounded(s.frameName, sizeof(s.frameName), file);
+      ApplySettingsOf(m_current);
+    }
+    return 5;
+  }
+  if (is("WinPos")) {
+    w.posX = std::clamp(number(0), -kMaxOffset, kMaxOffset);
+    w.posY = std::clamp(number(1), -kMaxOffset, kMaxOffset);
+    return 5;
+  }
+  if (is("WinMsgHome")) {
+    s.homeX = std::clamp(number(0), -kMaxOffset, kMaxOffset);
+    s.homeY = std::clamp(number(1), -kMaxOffset, kMaxOffset);
+    m_text.SetHome(s.homeX, s.homeY);
+    return 5;
+  }
+  if (is("WinMsgLength")) {
+    s.vertical = Arg(args, 0) == "ON" ? 1 : 0;
+    w.vertical = s.vertical;
+    return 5;
+  }
+  if (is("WinDefFontColor") || is("WinFontColor")) {
+    const bool def = is("WinDefFontColor");
+    s.red = static_cast<uint8_t>(number(0));
+    s.green = static_cast<uint8_t>(number(1));
+    s.blue = static_cast<uint8_t>(number(2));
+    if (def) s.defRed = s.red, s.defGreen = s.green, s.defBlue = s.blue;
+    return 5;
+  }
+  if (is("/WinFontColor")) {
+    s.red = s.defRed, s.green = s.defGreen, s.blue = s.defBlue;
+    return 5;
+  }
+  if (is("WinDefFontSize") || is("WinFontSize")) {
+    // Sizes outside what a glyph can be drawn at would only draw nothing.
+    const int size = std::clamp(number(0), 0, kMaxTextSize);
+    s.size[0] = s.size[1] = size;
+    if (is("WinDefFontSize")) s.defSize[0] = s.defSize[1] = size;
+    return 5;
+  }
+  if (is("/WinFontSize")) {
+    s.size[0] = s.defSize[0];
+    s.size[1] = s.defSize[1];
+    return 5;
+  }
+  if (is("WinOn") || is("WinOff")) {
+    const int on = is("WinOn") ? 1 : 0;
+    s.hidden = on ? 0 : 1;
+    if (context.setSystemIcons) context.setSystemIcons(on);
+    FadeFrom(context, Arg(args, 0), s);
+    return 5;
+  }
+  if (is("WinFrame")) {
+    s.hidden = Arg(args, 0) == "ON" ? 0 : 1;
+    FadeFrom(context, Arg(args, 1), s);
+    return 5;
+  }
+  if (is("WinClear")) {
+    ClearWindow(Arg(args, 0).empty() ? m_current : number(0));
+    return 0;
+  }
+  if (is("WinAlign")) {
+    const std::string& a = Arg(args, 0);
+    if (a == SJ("左")) s.alignment = WindowSettings::kLeft;
+    else if (a == SJ("中")) s.alignment = WindowSettings::kCentre;
+    else if (a == SJ("右")) s.alignment = WindowSettings::kRight;
+    ApplySettingsOf(m_current);
+    return 0;
+  }
+  if (is("WinNovel")) {
+    m_novel = Arg(args, 0) == "ON" ? 1 : 0;
+    s.homeX = kNovelHomeX;
+    s.homeY = kNovelHomeY;
+    m_text.SetHome(s.homeX, s.homeY);
+    return 0;
+  }
+  if (is("WinNumber")) {
+    int value = 0;
+    if (context.numericVariable && context.numericVariable(Arg(args, 0), value))
+      AppendText(message_layout::FormatNumber(value, Arg(args, 1) == "Full", Arg(args, 2) == "Comma"));
+    return 0;
+  }
+  if (is("WinString")) {
+    int value = 0;
+    std::string text;
+    if (context.numericVariable && context.numericVariable(Arg(args, 0), value))
+      AppendText(std::to_string(value));
+    else if (context.stringVariable && context.stringVariable(Arg(args, 0), text))
+      AppendText(text);
+    return 0;
+  }
+  if (is("WinRubi")) {
+    m_text.AppendRuby(w, Arg(args, 0), Arg(args, 1));
+    return 0;
+  }
+  if (is("WinEmo")) {
+    m_text.AppendIcon(w, Arg(args, 0));
+    return 0;
+  }
+  if (is("Face")) {
+    SetFace(Arg(args, 0));
+    return 0;
+  }
+  return -1;
+}
+
+void CMessageWindows::DrawWindow(int index, const PixelView& target, const MessageFrameState& frame, Rect* touched,
+                                 bool& revealEnded) {
+  MessageWindow& w = Window(index);
+  WindowSettings& s = w.settings;
+  const int frameOpacity = FrameOpacity(s, frame.windowsHidden);
+
+  // 1. The frame.
+  const FrameChoice f = FrameOf(index);
+  if (frameOpacity > 0 && !f.picture.empty())
+    message_blend::BlendRect(target, f.x, f.y, f.picture.pixels.width, f.picture.pixels.height, f.picture.pixels,
+                             f.picture.alpha, 0, 0, frameOpacity, touched, m_text.tables());
+
+  // 2. The text, then this frame's reveal.
+  if (w.count > 0) {
+    ApplySettingsOf(index);
+    CMessageLayer& layer = Layer(index);
+    const int opacity = frame.windowsHidden ? s.frameFade : 255;
+    m_text.DrawWindowText(w, target, TextOriginX(index), w.posY, layer.View(), layer.Alpha(), opacity, touched);
+    const int before = w.revealed;
+    if (message_layout::RevealStep(w, frame.textSpeed, m_revealFrame)) revealEnded = true;
+    if (trace && w.revealed != before)
+      trace("reveal " + std::to_string(index) + ": " + std::to_string(w.revealed) + "/" + std::to_string(w.count));
+  }
+
+  if (index == 0) {
+    // 3. The name plate: the speaker's own plate picture, or the rendered name.
+    if (frameOpacity > 0 && w.speaker[0] != '\0') {
+      if (const auto* speaker = message_tables::FindSpeaker(m_speakers, w.Speaker())) {
+        const PictureView chip = m_pictures.Picture(kNameChip);
+        message_blend::BlendRect(target, w.posX, w.posY + 7, speaker->plateWidth(), speaker->plateHeight(), chip.pixels,
+                                 chip.alpha, speaker->plateX(), speaker->plateY(), frameOpacity, touched, m_text.tables());
+      } else {
+        message_blend::BlendRect(target, w.posX + (FaceShown() ? 148 : 66), w.posY + 2, kPlateWidth, kPlateHeight,
+                                 m_namePlate.View(), m_namePlate.Alpha(), 0, 0, frameOpacity, touched, m_text.tables());
+      }
+    }
+    // 4. The click-wait icon, blinking every 10 frames.
+    if (frame.waitingForClick && m_text.IsFullyShown(w) && !frame.skipMode && !frame.windowsHidden) {
+      if (++m_idleCounter >= 10) {
+        m_idleCounter = 0;
+        m_idlePhase ^= 1;
+      }
+      const PictureView idle = m_pictures.Picture(kIdleIcon);
+      message_blend::BlendRect(target, kIdleX, kIdleY, kIdleWidth, kIdleHeight, idle.pixels, idle.alpha,
+                               m_idlePhase * kIdleWidth, 0, 255, touched, m_text.tables());
+    }
+    // 5. The face picture.
+    if (FaceShown() && !s.hidden && frameOpacity > 0) {
+      // Drawn at its table size; a picture of another size is stretched to it.
+      const auto& face = *m_face;
+      if (face.width == m_facePicture.pixels.width && face.height == m_facePicture.pixels.height) {
+        message_blend::BlendRect(target, face.x, face.y, face.width, face.height, m_facePicture.pixels,
+                                 m_facePicture.alpha, 0, 0, frameOpacity, touched, m_text.tables());
+      } else if (face.width > 0 && face.height > 0) {
+        message_blend::StretchInto(target, GreyView{}, face.x, face.y, face.width, face.height, m_facePicture.pixels,
+                                   m_facePicture.alpha);
+        if (touched) message_blend::Grow(*touched, Rect{face.x, face.y, face.x + face.width, face.y + face.height});
+      }
+    }
+  }
+  // The fade falls after the frame it was drawn with.
+  if (s.frameFade > 0) s.frameFade = std::max(0, s.frameFade - 255);
+}
+
+bool CMessageWindows::Draw(const PixelView& target, const MessageFrameState& frame, Rect* touched) {
+  bool revealEnded = false;
+  for (int i = kWindowCount - 1; i >= 0; --i) DrawWindow(i, target, frame, touched, revealEnded);
+  ++m_revealFrame;
+  // The engine keeps the current window's settings between frames.
+  ApplySettingsOf(m_current);
+  return revealEnded;
+}

@@ -1,0 +1,188 @@
+#include "game/script/message/window_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/task/task_list.h"
+#include "game/script/message/draw_message.h"
+#include "support/message_fixtures.h"
+#include "game/script/script_interpreter.h"
+#include "game/text/text_renderer.h"
+#include "platform/sjis.h"
+
+namespace {
+
+// The interpreter with the real message windows, drawn once a frame by CDrawMessage into a
+// scene, on a virtual clock.
+struct Game {
+  CTextRenderer renderer;
+  CFakePictures pictures;
+  std::unique_ptr<CMessageText> text;
+  std::unique_ptr<CMessageWindows> windows;
+  std::unique_ptr<CWindowCommands> commands;
+  std::unique_ptr<CDrawMessage> draw;
+  CTaskList tasks;
+  CMessageLayer scene;
+  CScriptParser parser;
+  CVariableTable variables;
+  COptionBlock options;
+  CVirtualClock clock{1000};
+  std::string script;
+  std::vector<std::string> trace;
+  std::unique_ptr<CScriptInterpreter> interp;
+
+  // A command that ends the file is not run: the scripts end with a line end.
+  explicit Game(std::string utf8Script) : script(SJ(utf8Script + "\r\n")) {
+    renderer.Init();
+    pictures.Add("main_sys02.bmp", 800, 160, 0, 100, 0);
+    pictures.Add("message_idle.bmp", 32, 17, 255, 0, 0);
+    text = std::make_unique<CMessageText>(renderer, &pictures);
+    windows = std::make_unique<CMessageWindows>(*text, pictures);
+    windows->StartGame(kFormat8888, "", "");
+    windows->trace = [this](std::string_view l) { trace.emplace_back(l); };
+    commands = std::make_unique<CWindowCommands>(*windows);
+    variables.LoadFromText("type,name,value,min,max\r\nINT,money,-1234,-100000,100000\r\nSTR,hero,,,\r\n");
+    variables.SetString("hero", SJ("陽子"));
+    scene.Create(800, 600, kFormat8888);
+
+    CScriptServices s;
+    s.parser = &parser;
+    s.variables = &variables;
+    s.options = &options;
+    s.clock = &clock;
+    s.readScript = [this](std::string_view, std::string& out) {
+      out = script;
+      return true;
+    };
+    s.trace = [this](std::string_view l) { trace.emplace_back(l); };
+    s.random = [] { return 0; };
+    CCommandFamilies f;
+    f.window = commands.get();
+    f.message = commands.get();
+    interp = std::make_unique<CScriptInterpreter>(s, f);
+
+    CDrawMessage::Hooks hooks;
+    hooks.target = [this] { return scene.View(); };
+    hooks.frameState = [this] {
+      MessageFrameState st;
+      st.waitingForClick = interp->waitingForClick();
+      st.skipMode = options[COptionBlock::kSkip];
+      st.textSpeed = options.Level(COptionBlock::kTextSpeed);
+      return st;
+    };
+    hooks.revealEnded = [this] { options[COptionBlock::kAutoTimerStart] = static_cast<int>(clock.NowMs()); };
+    draw = std::make_unique<CDrawMessage>(*windows, hooks);
+    draw->Start(tasks);
+    interp->Start("main.txt");
+  }
+  // One frame: the script's update, then the draw phase.
+  void Frame(int input = CScriptInterpreter::kInputNone) {
+    if (input) interp->SetInput(input);
+    interp->Update();
+    tasks.RunPhase(CTask::kDrawPhase);
+    clock.Advance(33);
+  }
+  int Reveals() const {
+    int n = 0;
+    for (const auto& l : trace) n += l.rfind("reveal 0: ", 0) == 0;
+    return n;
+  }
+  std::string WindowText() { return sjis::ToUtf8(message_layout::PlainText(windows->Window(0), 399)); }
+};
+
+TEST(WindowCommands, APageIsRevealedFrameByFrameAtTheTextSpeed) {
+  Game g("<WinOn>\r\n【陽子】\r\nこんにちは<KW>");
+  g.options[COptionBlock::kTextSpeed] = 8;
+  g.Frame();
+  EXPECT_TRUE(g.interp->waitingForClick());
+  EXPECT_EQ(g.WindowText(), "こんにちは");
+  EXPECT_EQ(sjis::ToUtf8(g.windows->Window(0).Speaker()), "陽子");
+  for (int i = 0; i < 4; ++i) g.Frame();
+  const std::vector<std::string> want = {"reveal 0: 1/5", "reveal 0: 2/5", "reveal 0: 3/5", "reveal 0: 4/5", "reveal 0: 5/5"};
+  std::vector<std::string> got;
+  for (const auto& l : g.trace)
+    if (l.rfind("reveal", 0) == 0) got.push_back(l);
+  EXPECT_EQ(got, want);
+  EXPECT_FALSE(g.windows->DisplayComplete());  // the last character is still fading in
+}
+
+TEST(WindowCommands, SpeedTwoStartsACellEverySixFrames) {
+  Game g("<WinOn>あいう<KW>");
+  g.options[COptionBlock::kTextSpeed] = 2;
+  for (int i = 0; i < 13; ++i) g.Frame();
+  EXPECT_EQ(g.Reveals(), 3);
+  EXPECT_EQ(g.windows->Window(0).revealed, 3);
+}
+
+TEST(WindowCommands, AClickCompletesTheTextThenEndsTheWait) {
+  Game g("<WinOn>あいうえお<KW><WinClear>次<KW>");
+  g.options[COptionBlock::kTextSpeed] = 0;
+  g.Frame();
+  g.Frame();
+  EXPECT_FALSE(g.windows->DisplayComplete());
+  g.Frame(CScriptInterpreter::kInputAdvance);
+  EXPECT_TRUE(g.windows->DisplayComplete());
+  EXPECT_TRUE(g.interp->waitingForClick());
+  g.Frame(CScriptInterpreter::kInputAdvance);
+  EXPECT_FALSE(g.interp->waitingForClick());
+  g.Frame();
+  EXPECT_EQ(g.WindowText(), "次");
+  EXPECT_TRUE(g.interp->waitingForClick());
+}
+
+TEST(WindowCommands, AutoModeWaitsFromTheEndOfTheReveal) {
+  Game g("<WinOn>あいう<KW>え<KW>");
+  g.options[COptionBlock::kTextSpeed] = 8;
+  g.options[COptionBlock::kAuto] = 1;
+  g.options[COptionBlock::kAutoSpeed] = 8;  // (10 - 8) × 500 = 1000 ms
+  int shownAt = -1, endedAt = -1;
+  for (int frame = 0; frame < 100 && endedAt < 0; ++frame) {
+    const uint32_t now = g.clock.NowMs();
+    g.Frame();
+    if (shownAt < 0 && g.windows->DisplayComplete()) shownAt = static_cast<int>(now);
+    if (!g.interp->waitingForClick() || g.WindowText() != "あいう") endedAt = static_cast<int>(now);
+  }
+  ASSERT_GE(shownAt, 0);
+  ASSERT_GE(endedAt, 0);
+  // Three characters start in three frames and fade in over nine more; then one second.
+  EXPECT_GE(endedAt - shownAt, 1000);
+  EXPECT_LE(endedAt - shownAt, 1000 + 2 * 33);
+}
+
+TEST(WindowCommands, CommandsReadVariablesThroughTheInterpreter) {
+  Game g("<WinOn><WinNumber money,Full,Comma><WinString hero><WinString nobody><WinFontColor 1,2,3>x<KW>");
+  g.Frame();
+  EXPECT_EQ(g.WindowText(), "－１，２３４陽子x");
+  const CharCell& last = g.windows->Window(0).cells[g.windows->Window(0).count - 1];
+  EXPECT_EQ(last.red, 1);
+  EXPECT_EQ(last.blue, 3);
+  EXPECT_EQ(g.interp->systemIconsVisible, 1);
+}
+
+TEST(WindowCommands, TheWindowIsDrawnWithItsTextAndTheClickWaitIcon) {
+  Game g("<WinOn><WinPos 0,440><WinMsgHome 20,10>■<KW>");
+  g.options[COptionBlock::kTextSpeed] = 9;
+  for (int i = 0; i < 12; ++i) g.Frame();
+  ASSERT_TRUE(g.windows->DisplayComplete());
+  // Frame colour at a corner, white text in the cell, the red icon at (636, 561).
+  EXPECT_EQ(PixelAt(g.scene.View(), 790, 590), (Rgb8{0, 100, 0}));
+  EXPECT_EQ(PixelAt(g.scene.View(), 20 + 11, 440 + 10 + 14 + 11), (Rgb8{255, 255, 255}));
+  EXPECT_EQ(PixelAt(g.scene.View(), 640, 565), (Rgb8{255, 0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowCommands, ASpeakerLineWithoutItsClosingBracketIsAllName) {
+  Game g("<WinOn>【名前だけ\r\nの行<KW>");
+  g.Frame();
+  EXPECT_EQ(sjis::ToUtf8(g.windows->Window(0).Speaker()), "名前だけ\r\nの行");
+  EXPECT_EQ(g.WindowText(), "");
+}
+
+}  // namespace
