@@ -2,7 +2,7 @@
 // Reading frame pixels in any of the back buffer's formats as B,G,R,x bytes (x = 0xFF).
 #include <cstdint>
 
-#include "engine/graphics/pixel_view.h"
+#include "platform/pixel_view.h"
 
 // True for the formats a frame may have (8888, 888, 565, 555).
 bool IsFrameFormat(int formatCode);

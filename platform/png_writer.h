@@ -3,6 +3,6 @@
 // flushed to disk, then renamed over the target).
 #include <string>
 
-#include "engine/graphics/pixel_view.h"
+#include "platform/pixel_view.h"
 
 bool WritePngFile(const std::string& path, const PixelView& picture, std::string* error);

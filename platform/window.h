@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/graphics/pixel_view.h"
+#include "platform/pixel_view.h"
 #include "platform/window_messages.h"
 #include "platform/window_title.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "engine/graphics/grey_map.h"
-#include "engine/graphics/pixel_view.h"
+#include "platform/pixel_view.h"
 #include "engine/task/window_listener.h"
 #include "platform/window_messages.h"
 

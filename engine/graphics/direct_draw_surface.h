@@ -10,7 +10,7 @@
 
 #include "engine/graphics/dib.h"
 #include "engine/graphics/pixel_format.h"
-#include "engine/graphics/pixel_view.h"
+#include "platform/pixel_view.h"
 
 class CArcReader;
 class CDirectDrawManager;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphics/pixel_view.h"
+#include "platform/pixel_view.h"
 
 class CArcReader;
 

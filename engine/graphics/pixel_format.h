@@ -2,7 +2,7 @@
 // The four pixel formats of surfaces and the conversions between them and 24-bit images.
 #include <cstdint>
 
-#include "engine/graphics/pixel_view.h"
+#include "platform/pixel_view.h"
 
 // A display's pixel format as the platform reports it.
 struct PixelFormatDesc {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/graphics/pixel_view.h"
+#include "platform/pixel_view.h"
 
 namespace text_pixels {
 

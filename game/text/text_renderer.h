@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/graphics/pixel_view.h"
+#include "platform/pixel_view.h"
 #include "game/text/glyph_cache.h"
 #include "platform/fonts/font_library.h"
 #include "platform/sjis_char.h"

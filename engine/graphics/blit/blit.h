@@ -7,7 +7,7 @@
 // formats that differ), 4 source and target are the same pixels (alpha blends).
 #include <cstdint>
 
-#include "engine/graphics/pixel_view.h"
+#include "platform/pixel_view.h"
 #include "engine/tables/math_tables.h"
 
 enum : int { kBlitOk = 0, kBlitNoTarget = 1, kBlitNoSource = 2, kBlitNoSurface = 3, kBlitSameSurface = 4 };

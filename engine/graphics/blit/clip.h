@@ -3,7 +3,7 @@
 // and (through the source point) against the source, both offsets moving together.
 #include <algorithm>
 
-#include "engine/graphics/pixel_view.h"
+#include "platform/pixel_view.h"
 
 struct ClipResult {
   int i0 = 0, i1 = 0;  // destination column offsets [i0, i1) from x

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/graphics/pixel_view.h"
+#include "platform/pixel_view.h"
 #include "engine/task/task.h"
 #include "game/script/message/message_windows.h"
 

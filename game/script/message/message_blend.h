@@ -2,7 +2,7 @@
 // The two pixel operations the message display needs, over plain views: a layer copied onto
 // the scene through its alpha plane times a constant opacity, and a picture scaled into a layer
 // that keeps an alpha plane. Both clip to both views.
-#include "engine/graphics/pixel_view.h"
+#include "platform/pixel_view.h"
 
 class CMathTables;
 

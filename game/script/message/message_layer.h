@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/graphics/pixel_view.h"
+#include "platform/pixel_view.h"
 
 class CMessageLayer {
  public:

@@ -4,7 +4,7 @@
 // reports a file it cannot read; the views stay valid until the provider releases them.
 #include <string_view>
 
-#include "engine/graphics/pixel_view.h"
+#include "platform/pixel_view.h"
 
 struct PictureView {
   PixelView pixels;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/graphics/pixel_view.h"
+#include "platform/pixel_view.h"
 #include "game/script/message/message_layout.h"
 #include "game/script/message/message_pictures.h"
 #include "game/script/message/window_record.h"
