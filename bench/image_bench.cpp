@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/graphics/dib.h"
-#include "tools/common/image_files.h"
+#include "tools/fixtures/image_files.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "engine/graphics/eye_blink.h"
 #include "game/script/headless_scene_runner.h"
 #include "platform/sjis.h"
-#include "tools/common/arc_writer.h"
-#include "tools/common/image_files.h"
+#include "tools/fixtures/arc_writer.h"
+#include "tools/fixtures/image_files.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
-#include "tools/common/arc_writer.h"
+#include "tools/fixtures/arc_writer.h"
 
 namespace {
 

@@ -17,9 +17,9 @@ extern "C" {
 #include <vector>
 
 #include "support/temp_dir.h"
-#include "tools/common/gen_description.h"
-#include "tools/common/gen_image.h"
-#include "tools/common/gen_run.h"
+#include "tools/gen/description.h"
+#include "tools/gen/image.h"
+#include "tools/gen/run.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
-#include "tools/common/image_files.h"
-#include "tools/common/lint_fixed_names.h"
+#include "tools/fixtures/image_files.h"
+#include "tools/lint/fixed_names.h"
 
 namespace fs = std::filesystem;
 

@@ -16,8 +16,8 @@
 #include "engine/archive/definition_file.h"
 #include "platform/atomic_file.h"
 #include "platform/sjis.h"
-#include "tools/common/arc_writer.h"
-#include "tools/common/entry_path.h"
+#include "tools/fixtures/arc_writer.h"
+#include "tools/archive/entry_path.h"
 
 namespace fs = std::filesystem;
 

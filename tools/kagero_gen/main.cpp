@@ -2,7 +2,7 @@
 // movie that a resource description lists, each into OUT_DIR under its own name.
 #include <cstdio>
 
-#include "tools/common/gen_run.h"
+#include "tools/gen/run.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

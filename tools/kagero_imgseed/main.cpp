@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "tools/common/image_files.h"
+#include "tools/fixtures/image_files.h"
 
 namespace {
 

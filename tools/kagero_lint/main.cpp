@@ -18,7 +18,7 @@
 #include "game/script/script_lint.h"
 #include "game/script/script_parser.h"
 #include "platform/sjis.h"
-#include "tools/common/lint_game.h"
+#include "tools/lint/game.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 #include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
-#include "tools/common/arc_writer.h"
+#include "tools/fixtures/arc_writer.h"
 
 namespace {
 

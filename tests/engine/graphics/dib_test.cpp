@@ -12,7 +12,7 @@
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
-#include "tools/common/image_files.h"
+#include "tools/fixtures/image_files.h"
 
 using imagefiles::BmpLayout;
 using imagefiles::MakeBmp;
@@ -300,7 +300,7 @@ TEST(DibWrite, WritesA24BitBottomUpBmpThatReadsBack) {
 
 #include "engine/archive/arc_reader.h"
 #include "engine/graphics/direct_draw_surface.h"
-#include "tools/common/arc_writer.h"
+#include "tools/fixtures/arc_writer.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "engine/log/engine_log.h"
 #include "support/temp_dir.h"
-#include "tools/common/image_files.h"
+#include "tools/fixtures/image_files.h"
 
 namespace {
 

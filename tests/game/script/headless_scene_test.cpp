@@ -12,8 +12,8 @@
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
-#include "tools/common/arc_writer.h"
-#include "tools/common/image_files.h"
+#include "tools/fixtures/arc_writer.h"
+#include "tools/fixtures/image_files.h"
 
 namespace {
 

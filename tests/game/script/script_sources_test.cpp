@@ -13,7 +13,7 @@
 #include "platform/message_box.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
-#include "tools/common/arc_writer.h"
+#include "tools/fixtures/arc_writer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/common/lint_script_scan.h"
+#include "tools/lint/script_scan.h"
 
 #include <algorithm>
 #include <array>

@@ -5,8 +5,8 @@
 
 #include "game/text/text_renderer.h"
 #include "platform/sjis.h"
-#include "tools/common/gen_image.h"
-#include "tools/common/gen_random.h"
+#include "tools/gen/image.h"
+#include "tools/gen/random.h"
 
 namespace gen {
 namespace {

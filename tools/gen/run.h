@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/common/gen_description.h"
+#include "tools/gen/description.h"
 
 namespace gen {
 

@@ -1,4 +1,4 @@
-#include "tools/common/lint_fixed_names.h"
+#include "tools/lint/fixed_names.h"
 
 #include "platform/sjis.h"
 

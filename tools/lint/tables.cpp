@@ -2,7 +2,7 @@
 // command that uses it reads it (header lines skipped, row limit), and the columns that hold
 // file names are checked against the archives.
 #include "platform/sjis.h"
-#include "tools/common/lint_game.h"
+#include "tools/lint/game.h"
 
 namespace {
 

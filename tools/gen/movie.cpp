@@ -7,7 +7,7 @@ extern "C" {
 #include <memory>
 #include <stdexcept>
 
-#include "tools/common/gen_movie.h"
+#include "tools/gen/movie.h"
 
 namespace gen {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/common/entry_path.h"
+#include "tools/archive/entry_path.h"
 
 #include <vector>
 

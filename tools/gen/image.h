@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/common/gen_description.h"
+#include "tools/gen/description.h"
 
 namespace gen {
 

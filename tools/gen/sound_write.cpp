@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "tools/common/gen_sound.h"
+#include "tools/gen/sound.h"
 
 namespace gen {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/common/gen_description.h"
+#include "tools/gen/description.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sjis.h"
-#include "tools/common/lint_script_scan.h"
+#include "tools/lint/script_scan.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/common/lint_game.h"
+#include "tools/lint/game.h"
 
 #include <algorithm>
 #include <filesystem>

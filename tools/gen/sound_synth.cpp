@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/common/gen_random.h"
-#include "tools/common/gen_sound.h"
+#include "tools/gen/random.h"
+#include "tools/gen/sound.h"
 
 namespace gen {
 namespace {

@@ -6,7 +6,7 @@
 #include "game/script/script_interpreter.h"
 #include "game/script/script_lint.h"
 #include "platform/sjis.h"
-#include "tools/common/lint_game.h"
+#include "tools/lint/game.h"
 
 namespace {
 

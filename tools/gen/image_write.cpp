@@ -3,7 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "tools/common/gen_image.h"
+#include "tools/gen/image.h"
 
 namespace gen {
 namespace {

@@ -14,8 +14,8 @@
 #include "engine/archive/arc_reader.h"
 #include "engine/archive/archive_keys.h"
 #include "engine/archive/definition_file.h"
-#include "tools/common/lint_fixed_names.h"
-#include "tools/common/lint_script_scan.h"
+#include "tools/lint/fixed_names.h"
+#include "tools/lint/script_scan.h"
 
 struct LintFinding {
   std::string where;  // UTF-8: "main.txt:12", "engine", "gra.arc"

@@ -3,7 +3,7 @@
 // encoded as MPEG-1 video in an MPEG program stream through libavformat/libavcodec.
 #include <string>
 
-#include "tools/common/gen_description.h"
+#include "tools/gen/description.h"
 
 namespace gen {
 

@@ -1,4 +1,4 @@
-#include "tools/common/gen_run.h"
+#include "tools/gen/run.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -9,10 +9,10 @@
 #include <map>
 #include <sstream>
 
-#include "tools/common/gen_image.h"
-#include "tools/common/gen_movie.h"
-#include "tools/common/gen_random.h"
-#include "tools/common/gen_sound.h"
+#include "tools/gen/image.h"
+#include "tools/gen/movie.h"
+#include "tools/gen/random.h"
+#include "tools/gen/sound.h"
 
 namespace gen {
 namespace {
