@@ -34,7 +34,4 @@ inline void PutLE32(unsigned char* p, uint32_t v) {
 void Descramble(unsigned char* data, size_t size, std::string_view key);  // adds the key
 void Scramble(unsigned char* data, size_t size, std::string_view key);    // subtracts it
 
-// The lookup form of a name: ASCII A-Z lowered, Shift-JIS two-byte characters untouched.
-std::string FoldName(std::string_view name);
-
 }  // namespace arc

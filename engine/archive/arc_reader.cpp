@@ -8,6 +8,7 @@
 #include "engine/log/engine_log.h"
 #include "platform/message_box.h"
 #include "platform/sjis.h"
+#include "platform/sjis_fold.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ int CArcReader::OpenFile(const std::string& path) {
     rec.entry.stored = arc::GetLE32(e + 36);
     rec.entry.offset = arc::GetLE32(e + 40);
     rec.position = i;
-    m_directory[arc::FoldName(rec.entry.name)] = std::move(rec);  // a later entry replaces an earlier one
+    m_directory[sjis::FoldCase(rec.entry.name)] = std::move(rec);  // a later entry replaces an earlier one
   }
   m_count = count;
   m_compressed = compressed;
@@ -89,7 +90,7 @@ int CArcReader::OpenFile(const std::string& path) {
 }
 
 const arc::CArcEntry* CArcReader::Find(std::string_view name) const {
-  auto it = m_directory.find(arc::FoldName(name.substr(0, arc::kMaxKeyText)));
+  auto it = m_directory.find(sjis::FoldCase(name.substr(0, arc::kMaxKeyText)));
   if (it == m_directory.end() || it->second.entry.stored == 0) return nullptr;
   return &it->second.entry;
 }

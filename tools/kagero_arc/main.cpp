@@ -16,6 +16,7 @@
 #include "engine/archive/definition_file.h"
 #include "platform/atomic_file.h"
 #include "platform/sjis.h"
+#include "platform/sjis_fold.h"
 #include "tools/fixtures/arc_writer.h"
 #include "tools/archive/entry_path.h"
 
@@ -135,7 +136,7 @@ int Create(const Options& o) {
     if (!PathToEntryName(s.utf8Name, e.name, why)) return Error(s.utf8Name + ": " + why);
     why = CheckEntryName(e.name);
     if (!why.empty()) return Error(s.utf8Name + ": " + why);
-    if (!folded.insert(arc::FoldName(e.name)).second)
+    if (!folded.insert(sjis::FoldCase(e.name)).second)
       return Error(s.utf8Name + ": another file has the same name (letter case does not count)");
     if (!ReadFile(s.file, e.data)) return Error("cannot read " + s.file.string());
     if (o.textCrlf && IsTextName(e.name)) {

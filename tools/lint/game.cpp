@@ -5,6 +5,7 @@
 
 #include "engine/graphics/dib.h"
 #include "platform/sjis.h"
+#include "platform/sjis_fold.h"
 
 namespace fs = std::filesystem;
 
@@ -118,7 +119,7 @@ void CGameLint::OpenArchives(const std::string& folder) {
         Report({kArchiveFiles[i], 0}, "picture " + sjis::ToUtf8(name) + " cannot be decoded (" +
                                           (png ? "not a PNG the game reads" : "not a BMP the game reads") + ")");
       else
-        m_pictureSizes[arc::FoldName(name)] = {dib.width(), dib.height()};
+        m_pictureSizes[sjis::FoldCase(name)] = {dib.width(), dib.height()};
     }
   }
 }
@@ -181,7 +182,7 @@ void CGameLint::CheckFixedRegions() {
 }
 
 bool CGameLint::PictureSize(std::string_view name, int& width, int& height) const {
-  auto it = m_pictureSizes.find(arc::FoldName(name));
+  auto it = m_pictureSizes.find(sjis::FoldCase(name));
   if (it == m_pictureSizes.end()) return false;
   width = it->second.first;
   height = it->second.second;
