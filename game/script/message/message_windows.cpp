@@ -1,11 +1,13 @@
 #include "game/script/message/message_windows.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "game/script/message/message_blend.h"
 #include "game/script/message/message_layout.h"
 #include "platform/sjis.h"
+#include "platform/sjis_fold.h"
 
 namespace {
 
@@ -15,15 +17,24 @@ const char kNovelFrame[] = "main_sys03.bmp";
 const char kNameChip[] = "name_chip.bmp";
 const char kIdleIcon[] = "message_idle.bmp";
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
+// The window commands, in the order of the interpreter's command table.
+enum WindowCommand : int {
+  kWinOn, kWinOff, kWinCurrent, kWinImage, kWinPos, kWinMsgHome, kWinFrame, kWinClear, kWinMsgLength,
+  kWinDefFontColor, kWinDefFontSize, kWinFontColor, kEndFontColor, kWinFontSize, kEndFontSize, kWinNumber,
+  kWinString, kWinRubi, kWinEmo, kWinAlign, kWinNovel, kFace, kWindowCommandCount,
+  kNotAWindowCommand = kWindowCommandCount
+};
+
+constexpr std::array<const char*, kWindowCommandCount> kCommandNames = {
+    "WinOn",        "WinOff",       "WinCurrent",    "WinImage",     "WinPos",          "WinMsgHome",
+    "WinFrame",     "WinClear",     "WinMsgLength",  "WinDefFontColor", "WinDefFontSize", "WinFontColor",
+    "/WinFontColor", "WinFontSize", "/WinFontSize",  "WinNumber",    "WinString",       "WinRubi",
+    "WinEmo",       "WinAlign",     "WinNovel",      "Face"};
+
+WindowCommand FindWindowCommand(std::string_view name) {
+  for (size_t i = 0; i < kCommandNames.size(); ++i)
+    if (sjis::EqualsNoCase(name, kCommandNames[i])) return static_cast<WindowCommand>(i);
+  return kNotAWindowCommand;
 }
 
 const std::string& Arg(const std::vector<std::string>& args, size_t i) {
@@ -184,120 +195,113 @@ int CMessageWindows::Execute(std::string_view name, const std::vector<std::strin
   auto number = [&](size_t i) { return context.evalNumber ? context.evalNumber(Arg(args, i)) : 0; };
   MessageWindow& w = Current();
   WindowSettings& s = w.settings;
-  auto is = [&](const char* command) { return EqualNoCase(name, command); };
 
-  if (is("WinCurrent")) {
-    SetCurrent(number(0));
-    return 5;
-  }
-  if (is("WinImage")) {
-    const std::string file = message_tables::Bounded(Arg(args, 0));
-    m_frameFiles[static_cast<size_t>(m_current)].clear();
-    std::memset(s.frameName, 0, sizeof(s.frameName));
-    if (!file.empty() && !m_pictures.Picture(file).empty()) {
-      m_frameFiles[static_cast<size_t>(m_current)] = file;
-      CopyBounded(s.frameName, sizeof(s.frameName), file);
-      ApplySettingsOf(m_current);
+  const WindowCommand command = FindWindowCommand(name);
+  switch (command) {
+    case kWinCurrent:
+      SetCurrent(number(0));
+      return 5;
+    case kWinImage: {
+      const std::string file = message_tables::Bounded(Arg(args, 0));
+      m_frameFiles[static_cast<size_t>(m_current)].clear();
+      std::memset(s.frameName, 0, sizeof(s.frameName));
+      if (!file.empty() && !m_pictures.Picture(file).empty()) {
+        m_frameFiles[static_cast<size_t>(m_current)] = file;
+        CopyBounded(s.frameName, sizeof(s.frameName), file);
+        ApplySettingsOf(m_current);
+      }
+      return 5;
     }
-    return 5;
-  }
-  if (is("WinPos")) {
-    w.posX = std::clamp(number(0), -kMaxOffset, kMaxOffset);
-    w.posY = std::clamp(number(1), -kMaxOffset, kMaxOffset);
-    return 5;
-  }
-  if (is("WinMsgHome")) {
-    s.homeX = std::clamp(number(0), -kMaxOffset, kMaxOffset);
-    s.homeY = std::clamp(number(1), -kMaxOffset, kMaxOffset);
-    m_text.SetHome(s.homeX, s.homeY);
-    return 5;
-  }
-  if (is("WinMsgLength")) {
-    s.vertical = Arg(args, 0) == "ON" ? 1 : 0;
-    w.vertical = s.vertical;
-    return 5;
-  }
-  if (is("WinDefFontColor") || is("WinFontColor")) {
-    const bool def = is("WinDefFontColor");
-    s.red = static_cast<uint8_t>(number(0));
-    s.green = static_cast<uint8_t>(number(1));
-    s.blue = static_cast<uint8_t>(number(2));
-    if (def) s.defRed = s.red, s.defGreen = s.green, s.defBlue = s.blue;
-    return 5;
-  }
-  if (is("/WinFontColor")) {
-    s.red = s.defRed, s.green = s.defGreen, s.blue = s.defBlue;
-    return 5;
-  }
-  if (is("WinDefFontSize") || is("WinFontSize")) {
-    // Sizes outside what a glyph can be drawn at would only draw nothing.
-    const int size = std::clamp(number(0), 0, kMaxTextSize);
-    s.size[0] = s.size[1] = size;
-    if (is("WinDefFontSize")) s.defSize[0] = s.defSize[1] = size;
-    return 5;
-  }
-  if (is("/WinFontSize")) {
-    s.size[0] = s.defSize[0];
-    s.size[1] = s.defSize[1];
-    return 5;
-  }
-  if (is("WinOn") || is("WinOff")) {
-    const int on = is("WinOn") ? 1 : 0;
-    s.hidden = on ? 0 : 1;
-    if (context.setSystemIcons) context.setSystemIcons(on);
-    FadeFrom(context, Arg(args, 0), s);
-    return 5;
-  }
-  if (is("WinFrame")) {
-    s.hidden = Arg(args, 0) == "ON" ? 0 : 1;
-    FadeFrom(context, Arg(args, 1), s);
-    return 5;
-  }
-  if (is("WinClear")) {
-    ClearWindow(Arg(args, 0).empty() ? m_current : number(0));
-    return 0;
-  }
-  if (is("WinAlign")) {
-    const std::string& a = Arg(args, 0);
-    if (a == SJ("左")) s.alignment = WindowSettings::kLeft;
-    else if (a == SJ("中")) s.alignment = WindowSettings::kCentre;
-    else if (a == SJ("右")) s.alignment = WindowSettings::kRight;
-    ApplySettingsOf(m_current);
-    return 0;
-  }
-  if (is("WinNovel")) {
-    m_novel = Arg(args, 0) == "ON" ? 1 : 0;
-    s.homeX = kNovelHomeX;
-    s.homeY = kNovelHomeY;
-    m_text.SetHome(s.homeX, s.homeY);
-    return 0;
-  }
-  if (is("WinNumber")) {
-    int value = 0;
-    if (context.numericVariable && context.numericVariable(Arg(args, 0), value))
-      AppendText(message_layout::FormatNumber(value, Arg(args, 1) == "Full", Arg(args, 2) == "Comma"));
-    return 0;
-  }
-  if (is("WinString")) {
-    int value = 0;
-    std::string text;
-    if (context.numericVariable && context.numericVariable(Arg(args, 0), value))
-      AppendText(std::to_string(value));
-    else if (context.stringVariable && context.stringVariable(Arg(args, 0), text))
-      AppendText(text);
-    return 0;
-  }
-  if (is("WinRubi")) {
-    m_text.AppendRuby(w, Arg(args, 0), Arg(args, 1));
-    return 0;
-  }
-  if (is("WinEmo")) {
-    m_text.AppendIcon(w, Arg(args, 0));
-    return 0;
-  }
-  if (is("Face")) {
-    SetFace(Arg(args, 0));
-    return 0;
+    case kWinPos:
+      w.posX = std::clamp(number(0), -kMaxOffset, kMaxOffset);
+      w.posY = std::clamp(number(1), -kMaxOffset, kMaxOffset);
+      return 5;
+    case kWinMsgHome:
+      s.homeX = std::clamp(number(0), -kMaxOffset, kMaxOffset);
+      s.homeY = std::clamp(number(1), -kMaxOffset, kMaxOffset);
+      m_text.SetHome(s.homeX, s.homeY);
+      return 5;
+    case kWinMsgLength:
+      s.vertical = Arg(args, 0) == "ON" ? 1 : 0;
+      w.vertical = s.vertical;
+      return 5;
+    case kWinDefFontColor:
+    case kWinFontColor:
+      s.red = static_cast<uint8_t>(number(0));
+      s.green = static_cast<uint8_t>(number(1));
+      s.blue = static_cast<uint8_t>(number(2));
+      if (command == kWinDefFontColor) s.defRed = s.red, s.defGreen = s.green, s.defBlue = s.blue;
+      return 5;
+    case kEndFontColor:
+      s.red = s.defRed, s.green = s.defGreen, s.blue = s.defBlue;
+      return 5;
+    case kWinDefFontSize:
+    case kWinFontSize: {
+      // Sizes outside what a glyph can be drawn at would only draw nothing.
+      const int size = std::clamp(number(0), 0, kMaxTextSize);
+      s.size[0] = s.size[1] = size;
+      if (command == kWinDefFontSize) s.defSize[0] = s.defSize[1] = size;
+      return 5;
+    }
+    case kEndFontSize:
+      s.size[0] = s.defSize[0];
+      s.size[1] = s.defSize[1];
+      return 5;
+    case kWinOn:
+    case kWinOff: {
+      const int on = command == kWinOn ? 1 : 0;
+      s.hidden = on ? 0 : 1;
+      if (context.setSystemIcons) context.setSystemIcons(on);
+      FadeFrom(context, Arg(args, 0), s);
+      return 5;
+    }
+    case kWinFrame:
+      s.hidden = Arg(args, 0) == "ON" ? 0 : 1;
+      FadeFrom(context, Arg(args, 1), s);
+      return 5;
+    case kWinClear:
+      ClearWindow(Arg(args, 0).empty() ? m_current : number(0));
+      return 0;
+    case kWinAlign: {
+      const std::string& a = Arg(args, 0);
+      if (a == SJ("左")) s.alignment = WindowSettings::kLeft;
+      else if (a == SJ("中")) s.alignment = WindowSettings::kCentre;
+      else if (a == SJ("右")) s.alignment = WindowSettings::kRight;
+      ApplySettingsOf(m_current);
+      return 0;
+    }
+    case kWinNovel:
+      m_novel = Arg(args, 0) == "ON" ? 1 : 0;
+      s.homeX = kNovelHomeX;
+      s.homeY = kNovelHomeY;
+      m_text.SetHome(s.homeX, s.homeY);
+      return 0;
+    case kWinNumber: {
+      int value = 0;
+      if (context.numericVariable && context.numericVariable(Arg(args, 0), value))
+        AppendText(message_layout::FormatNumber(value, Arg(args, 1) == "Full", Arg(args, 2) == "Comma"));
+      return 0;
+    }
+    case kWinString: {
+      int value = 0;
+      std::string text;
+      if (context.numericVariable && context.numericVariable(Arg(args, 0), value))
+        AppendText(std::to_string(value));
+      else if (context.stringVariable && context.stringVariable(Arg(args, 0), text))
+        AppendText(text);
+      return 0;
+    }
+    case kWinRubi:
+      m_text.AppendRuby(w, Arg(args, 0), Arg(args, 1));
+      return 0;
+    case kWinEmo:
+      m_text.AppendIcon(w, Arg(args, 0));
+      return 0;
+    case kFace:
+      SetFace(Arg(args, 0));
+      return 0;
+    case kNotAWindowCommand:
+      break;
   }
   return -1;
 }
