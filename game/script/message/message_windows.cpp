@@ -37,6 +37,9 @@ WindowCommand FindWindowCommand(std::string_view name) {
   return kNotAWindowCommand;
 }
 
+// Script arguments match keywords without regard to case ("on", "FULL").
+bool IsKeyword(std::string_view arg, std::string_view keyword) { return sjis::EqualsNoCase(arg, keyword); }
+
 const std::string& Arg(const std::vector<std::string>& args, size_t i) {
   static const std::string empty;
   return i < args.size() ? args[i] : empty;
@@ -187,7 +190,7 @@ void CMessageWindows::SetFace(std::string_view name) {
 }
 
 void CMessageWindows::FadeFrom(const WindowCommandContext& context, const std::string& arg, WindowSettings& s) {
-  s.frameFade = arg == "ON" && !context.immediate ? 255 : 0;
+  s.frameFade = IsKeyword(arg, "ON") && !context.immediate ? 255 : 0;
 }
 
 int CMessageWindows::Execute(std::string_view name, const std::vector<std::string>& args,
@@ -222,7 +225,7 @@ int CMessageWindows::Execute(std::string_view name, const std::vector<std::strin
       m_text.SetHome(s.homeX, s.homeY);
       return 5;
     case kWinMsgLength:
-      s.vertical = Arg(args, 0) == "ON" ? 1 : 0;
+      s.vertical = IsKeyword(Arg(args, 0), "ON") ? 1 : 0;
       w.vertical = s.vertical;
       return 5;
     case kWinDefFontColor:
@@ -256,7 +259,7 @@ int CMessageWindows::Execute(std::string_view name, const std::vector<std::strin
       return 5;
     }
     case kWinFrame:
-      s.hidden = Arg(args, 0) == "ON" ? 0 : 1;
+      s.hidden = IsKeyword(Arg(args, 0), "ON") ? 0 : 1;
       FadeFrom(context, Arg(args, 1), s);
       return 5;
     case kWinClear:
@@ -271,7 +274,7 @@ int CMessageWindows::Execute(std::string_view name, const std::vector<std::strin
       return 0;
     }
     case kWinNovel:
-      m_novel = Arg(args, 0) == "ON" ? 1 : 0;
+      m_novel = IsKeyword(Arg(args, 0), "ON") ? 1 : 0;
       s.homeX = kNovelHomeX;
       s.homeY = kNovelHomeY;
       m_text.SetHome(s.homeX, s.homeY);
@@ -279,7 +282,8 @@ int CMessageWindows::Execute(std::string_view name, const std::vector<std::strin
     case kWinNumber: {
       int value = 0;
       if (context.numericVariable && context.numericVariable(Arg(args, 0), value))
-        AppendText(message_layout::FormatNumber(value, Arg(args, 1) == "Full", Arg(args, 2) == "Comma"));
+        AppendText(message_layout::FormatNumber(value, IsKeyword(Arg(args, 1), "Full"),
+                                                   IsKeyword(Arg(args, 2), "Comma")));
       return 0;
     }
     case kWinString: {
