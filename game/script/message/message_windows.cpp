@@ -77,6 +77,7 @@ void CMessageWindows::StartGame(int formatCode, std::string_view speakerCsv, std
   m_faceName.clear();
   m_face = nullptr;
   m_facePicture = {};
+  m_displayed.fill(false);
   m_revealFrame = m_idleCounter = m_idlePhase = 0;
   // Loaded now so that a missing frame is reported when the game starts.
   for (const char* file : {kFaceFrame, kCommonFrame, kNovelFrame, kNameChip, kIdleIcon}) m_pictures.Picture(file);
@@ -111,7 +112,10 @@ void CMessageWindows::ApplySettingsOf(int window) {
 
 void CMessageWindows::ApplyFontSettings() { ApplySettingsOf(m_current); }
 
-void CMessageWindows::AppendText(std::string_view text) { m_text.AppendText(Current(), text); }
+void CMessageWindows::AppendText(std::string_view text) {
+  m_displayed[static_cast<size_t>(m_current)] = false;
+  m_text.AppendText(Current(), text);
+}
 
 void CMessageWindows::AppendRun(std::string_view run) {
   message_layout::SpeakerLine line;
@@ -146,6 +150,7 @@ void CMessageWindows::RenderWindow(int index, int alreadyRead) {
   ApplySettingsOf(index < kWindowCount ? index : m_current);
   CMessageLayer& layer = Layer(index);
   m_text.StartDisplay(w, layer.View(), layer.Alpha(), alreadyRead);
+  m_displayed[static_cast<size_t>(index)] = true;
 }
 
 void CMessageWindows::StartDisplay(int alreadyRead) {
@@ -173,6 +178,7 @@ void CMessageWindows::ClearWindow(int index) {
   MessageWindow& w = Window(index);
   if (w.count > 0 && onBacklog) onBacklog(w);
   w.Clear();
+  m_displayed[static_cast<size_t>(index)] = false;
   RenderNamePlate({});
 }
 
@@ -296,9 +302,11 @@ int CMessageWindows::Execute(std::string_view name, const std::vector<std::strin
       return 0;
     }
     case kWinRubi:
+      m_displayed[static_cast<size_t>(m_current)] = false;
       m_text.AppendRuby(w, Arg(args, 0), Arg(args, 1));
       return 0;
     case kWinEmo:
+      m_displayed[static_cast<size_t>(m_current)] = false;
       m_text.AppendIcon(w, Arg(args, 0));
       return 0;
     case kFace:
@@ -329,7 +337,8 @@ void CMessageWindows::DrawWindow(int index, const PixelView& target, const Messa
     const int opacity = frame.windowsHidden ? s.frameFade : 255;
     m_text.DrawWindowText(w, target, TextOriginX(index), w.posY, layer.View(), layer.Alpha(), opacity, touched);
     const int before = w.revealed;
-    if (message_layout::RevealStep(w, frame.textSpeed, m_revealFrame)) revealEnded = true;
+    if (m_displayed[static_cast<size_t>(index)] && message_layout::RevealStep(w, frame.textSpeed, m_revealFrame))
+      revealEnded = true;
     if (trace && w.revealed != before)
       trace("reveal " + std::to_string(index) + ": " + std::to_string(w.revealed) + "/" + std::to_string(w.count));
   }

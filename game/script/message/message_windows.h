@@ -128,6 +128,9 @@ class CMessageWindows {
   std::string m_faceName;
   const message_tables::Face* m_face = nullptr;
   PictureView m_facePicture;
+  // Rendered into its layer since its text last changed: only then is a window's text revealed
+  // (the layer holds nothing of text added later).
+  std::array<bool, kWindowCount + 1> m_displayed{};
   int m_revealFrame = 0;  // shared by all windows
   int m_idleCounter = 0;
   int m_idlePhase = 0;

@@ -153,6 +153,27 @@ TEST(WindowCommands, AutoModeWaitsFromTheEndOfTheReveal) {
   EXPECT_LE(endedAt - shownAt, 1000 + 2 * 33);
 }
 
+// Text added after a page was shown waits for its own rendering: a command that ends the
+// frame before the next wait (SystemIcon, result 2) leaves it unrevealed, so the previous
+// page's glyphs never fade in from the layer.
+TEST(WindowCommands, TheRevealWaitsForTheTextToBeRendered) {
+  Game g("<WinOn>あいう<KW><WinClear>えお<SystemIcon ON>か<KW>");
+  g.options[COptionBlock::kTextSpeed] = 9;
+  g.Frame();
+  EXPECT_EQ(g.windows->Window(0).revealed, 3);
+  g.Frame(CScriptInterpreter::kInputAdvance);  // completes the fade
+  g.Frame(CScriptInterpreter::kInputAdvance);  // ends the wait
+  g.Frame();                                   // the script runs to SystemIcon
+  EXPECT_EQ(g.WindowText(), "えお");
+  EXPECT_FALSE(g.interp->waitingForClick());
+  EXPECT_EQ(g.windows->Window(0).revealed, 0);
+  EXPECT_EQ(g.windows->Window(0).cells[0].reveal, 0);
+  g.Frame();  // the wait renders the page, then it is revealed
+  EXPECT_EQ(g.WindowText(), "えおか");
+  EXPECT_TRUE(g.interp->waitingForClick());
+  EXPECT_EQ(g.windows->Window(0).revealed, 3);
+}
+
 TEST(WindowCommands, CommandsReadVariablesThroughTheInterpreter) {
   Game g("<WinOn><WinNumber money,Full,Comma><WinString hero><WinString nobody><WinFontColor 1,2,3>x<KW>");
   g.Frame();
