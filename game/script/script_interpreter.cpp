@@ -587,9 +587,9 @@ void CScriptInterpreter::Update() {
     const int speed = options.Level(voiceAtClickWait ? COptionBlock::kAutoSpeedVoice : COptionBlock::kAutoSpeed);
     const uint32_t delay = static_cast<uint32_t>((10 - speed) * 500);
     const uint32_t start = static_cast<uint32_t>(options[COptionBlock::kAutoTimerStart]);
-    if (!window.DisplayComplete()) {
-      options[COptionBlock::kAutoTimerStart] = static_cast<int>(now);  // the delay runs from the text's end
-    } else if (now - start > delay && !m_families.sound->VoicePlaying()) {
+    // The delay runs from the start of the last character's reveal (the message display sets
+    // the timer then); the page still ends only once all of it is shown.
+    if (window.DisplayComplete() && now - start > delay && !m_families.sound->VoicePlaying()) {
       EndClickWait();
       options[COptionBlock::kAutoTimerStart] = static_cast<int>(now);
     }

@@ -134,23 +134,27 @@ TEST(WindowCommands, AClickCompletesTheTextThenEndsTheWait) {
   EXPECT_TRUE(g.interp->waitingForClick());
 }
 
-TEST(WindowCommands, AutoModeWaitsFromTheEndOfTheReveal) {
+// The auto delay counts from the frame the last character starts its reveal, not from the
+// end of its fade (that would add the ten frames of the fade, about 330 ms, to every page).
+TEST(WindowCommands, AutoModeWaitsFromTheStartOfTheLastCharacter) {
   Game g("<WinOn>あいう<KW>え<KW>");
   g.options[COptionBlock::kTextSpeed] = 8;
   g.options[COptionBlock::kAuto] = 1;
   g.options[COptionBlock::kAutoSpeed] = 8;  // (10 - 8) × 500 = 1000 ms
-  int shownAt = -1, endedAt = -1;
+  int lastStartedAt = -1, shownAt = -1, endedAt = -1;
   for (int frame = 0; frame < 100 && endedAt < 0; ++frame) {
     const uint32_t now = g.clock.NowMs();
     g.Frame();
+    if (lastStartedAt < 0 && g.windows->Window(0).revealed == 3) lastStartedAt = static_cast<int>(now);
     if (shownAt < 0 && g.windows->DisplayComplete()) shownAt = static_cast<int>(now);
     if (!g.interp->waitingForClick() || g.WindowText() != "あいう") endedAt = static_cast<int>(now);
   }
-  ASSERT_GE(shownAt, 0);
+  ASSERT_GE(lastStartedAt, 0);
+  ASSERT_GT(shownAt, lastStartedAt);
   ASSERT_GE(endedAt, 0);
-  // Three characters start in three frames and fade in over nine more; then one second.
-  EXPECT_GE(endedAt - shownAt, 1000);
-  EXPECT_LE(endedAt - shownAt, 1000 + 2 * 33);
+  // Three characters start in three frames; one second after the third, the page ends.
+  EXPECT_GE(endedAt - lastStartedAt, 1000);
+  EXPECT_LE(endedAt - lastStartedAt, 1000 + 2 * 33);
 }
 
 // Text added after a page was shown waits for its own rendering: a command that ends the
