@@ -78,6 +78,7 @@ void CMessageWindows::StartGame(int formatCode, std::string_view speakerCsv, std
   m_face = nullptr;
   m_facePicture = {};
   m_displayed.fill(false);
+  m_drawn.clear();
   m_revealFrame = m_idleCounter = m_idlePhase = 0;
   // Loaded now so that a missing frame is reported when the game starts.
   for (const char* file : {kFaceFrame, kCommonFrame, kNovelFrame, kNameChip, kIdleIcon}) m_pictures.Picture(file);
@@ -136,6 +137,7 @@ void CMessageWindows::RenderNamePlate(std::string_view name) {
   const PixelView view = m_namePlate.View();
   const GreyView alpha = m_namePlate.Alpha();
   message_blend::ClearLayer(view, alpha);
+  ++m_plateVersion;
   if (name.empty()) return;
   static const int kOffsets[8][2] = {{0, 0}, {0, 4}, {4, 0}, {4, 4}, {2, 0}, {2, 4}, {0, 2}, {4, 2}};
   for (const auto& o : kOffsets) m_text.DrawString(name, 18, view, alpha, o[0], o[1], 70, 75, 136);
@@ -151,6 +153,7 @@ void CMessageWindows::RenderWindow(int index, int alreadyRead) {
   CMessageLayer& layer = Layer(index);
   m_text.StartDisplay(w, layer.View(), layer.Alpha(), alreadyRead);
   m_displayed[static_cast<size_t>(index)] = true;
+  ++m_layerVersion[static_cast<size_t>(index)];
 }
 
 void CMessageWindows::StartDisplay(int alreadyRead) {
@@ -318,76 +321,141 @@ int CMessageWindows::Execute(std::string_view name, const std::vector<std::strin
   return -1;
 }
 
-void CMessageWindows::DrawWindow(int index, const PixelView& target, const MessageFrameState& frame, Rect* touched,
-                                 bool& revealEnded) {
+void CMessageWindows::ListWindow(int index, const MessageFrameState& frame) {
   MessageWindow& w = Window(index);
-  WindowSettings& s = w.settings;
+  const WindowSettings& s = w.settings;
   const int frameOpacity = FrameOpacity(s, frame.windowsHidden);
+  auto blend = [&](int part, const Rect& area, const PixelView& pixels, const GreyView& alpha, int sx, int sy,
+                   int opacity, uint64_t version) {
+    MessageDrawOp op;
+    op.kind = MessageDrawOp::kBlend;
+    op.slot = index * 8 + part;
+    op.area = area;
+    op.pixels = pixels, op.alpha = alpha, op.sx = sx, op.sy = sy, op.opacity = opacity;
+    op.key = message_draw_list::PictureKey(pixels, alpha, sx, sy, opacity, version);
+    m_list.push_back(op);
+  };
+  auto sized = [](int x, int y, int width, int height) { return Rect{x, y, x + width, y + height}; };
 
   // 1. The frame.
   const FrameChoice f = FrameOf(index);
   if (frameOpacity > 0 && !f.picture.empty())
-    message_blend::BlendRect(target, f.x, f.y, f.picture.pixels.width, f.picture.pixels.height, f.picture.pixels,
-                             f.picture.alpha, 0, 0, frameOpacity, touched, m_text.tables());
+    blend(0, sized(f.x, f.y, f.picture.pixels.width, f.picture.pixels.height), f.picture.pixels, f.picture.alpha, 0,
+          0, frameOpacity, 0);
 
-  // 2. The text, then this frame's reveal.
+  // 2. The text, its fading cells one step further.
   if (w.count > 0) {
     ApplySettingsOf(index);
-    CMessageLayer& layer = Layer(index);
-    const int opacity = frame.windowsHidden ? s.frameFade : 255;
-    m_text.DrawWindowText(w, target, TextOriginX(index), w.posY, layer.View(), layer.Alpha(), opacity, touched);
-    const int before = w.revealed;
-    if (m_displayed[static_cast<size_t>(index)] && message_layout::RevealStep(w, frame.textSpeed, m_revealFrame))
-      revealEnded = true;
-    if (trace && w.revealed != before)
-      trace("reveal " + std::to_string(index) + ": " + std::to_string(w.revealed) + "/" + std::to_string(w.count));
+    CMessageText::AdvanceFades(w);
+    MessageDrawOp op;
+    op.kind = MessageDrawOp::kText;
+    op.slot = index * 8 + 1;
+    op.window = index;
+    op.x = TextOriginX(index);
+    op.y = w.posY;
+    op.opacity = frame.windowsHidden ? s.frameFade : 255;
+    op.key = m_text.RevealedTextKey(w, op.x, op.y, op.opacity, &op.area) ^ m_layerVersion[static_cast<size_t>(index)];
+    if (!message_draw_list::IsEmpty(op.area)) m_list.push_back(op);
   }
 
-  if (index == 0) {
-    // 3. The name plate: the speaker's own plate picture, or the rendered name.
-    if (frameOpacity > 0 && w.speaker[0] != '\0') {
-      if (const auto* speaker = message_tables::FindSpeaker(m_speakers, w.Speaker())) {
-        const PictureView chip = m_pictures.Picture(kNameChip);
-        message_blend::BlendRect(target, w.posX, w.posY + 7, speaker->plateWidth(), speaker->plateHeight(), chip.pixels,
-                                 chip.alpha, speaker->plateX(), speaker->plateY(), frameOpacity, touched, m_text.tables());
-      } else {
-        message_blend::BlendRect(target, w.posX + (FaceShown() ? 148 : 66), w.posY + 2, kPlateWidth, kPlateHeight,
-                                 m_namePlate.View(), m_namePlate.Alpha(), 0, 0, frameOpacity, touched, m_text.tables());
-      }
-    }
-    // 4. The click-wait icon, blinking every 10 frames.
-    if (frame.waitingForClick && m_text.IsFullyShown(w) && !frame.skipMode && !frame.windowsHidden) {
-      if (++m_idleCounter >= 10) {
-        m_idleCounter = 0;
-        m_idlePhase ^= 1;
-      }
-      const PictureView idle = m_pictures.Picture(kIdleIcon);
-      message_blend::BlendRect(target, kIdleX, kIdleY, kIdleWidth, kIdleHeight, idle.pixels, idle.alpha,
-                               m_idlePhase * kIdleWidth, 0, 255, touched, m_text.tables());
-    }
-    // 5. The face picture.
-    if (FaceShown() && !s.hidden && frameOpacity > 0) {
-      // Drawn at its table size; a picture of another size is stretched to it.
-      const auto& face = *m_face;
-      if (face.width == m_facePicture.pixels.width && face.height == m_facePicture.pixels.height) {
-        message_blend::BlendRect(target, face.x, face.y, face.width, face.height, m_facePicture.pixels,
-                                 m_facePicture.alpha, 0, 0, frameOpacity, touched, m_text.tables());
-      } else if (face.width > 0 && face.height > 0) {
-        message_blend::StretchInto(target, GreyView{}, face.x, face.y, face.width, face.height, m_facePicture.pixels,
-                                   m_facePicture.alpha);
-        if (touched) message_blend::Grow(*touched, Rect{face.x, face.y, face.x + face.width, face.y + face.height});
-      }
+  if (index != 0) return;
+  // 3. The name plate: the speaker's own plate picture, or the rendered name.
+  if (frameOpacity > 0 && w.speaker[0] != '\0') {
+    if (const auto* speaker = message_tables::FindSpeaker(m_speakers, w.Speaker())) {
+      const PictureView chip = m_pictures.Picture(kNameChip);
+      blend(2, sized(w.posX, w.posY + 7, speaker->plateWidth(), speaker->plateHeight()), chip.pixels, chip.alpha,
+            speaker->plateX(), speaker->plateY(), frameOpacity, 0);
+    } else {
+      blend(2, sized(w.posX + (FaceShown() ? 148 : 66), w.posY + 2, kPlateWidth, kPlateHeight), m_namePlate.View(),
+            m_namePlate.Alpha(), 0, 0, frameOpacity, m_plateVersion);
     }
   }
-  // The fade falls after the frame it was drawn with.
-  if (s.frameFade > 0) s.frameFade = std::max(0, s.frameFade - 255);
+  // 4. The click-wait icon, blinking every 10 frames.
+  if (frame.waitingForClick && m_text.IsFullyShown(w) && !frame.skipMode && !frame.windowsHidden) {
+    if (++m_idleCounter >= 10) {
+      m_idleCounter = 0;
+      m_idlePhase ^= 1;
+    }
+    const PictureView idle = m_pictures.Picture(kIdleIcon);
+    blend(3, sized(kIdleX, kIdleY, kIdleWidth, kIdleHeight), idle.pixels, idle.alpha, m_idlePhase * kIdleWidth, 0,
+          255, 0);
+  }
+  // 5. The face picture, drawn at its table size; a picture of another size is stretched to it.
+  if (FaceShown() && !s.hidden && frameOpacity > 0) {
+    const auto& face = *m_face;
+    if (face.width == m_facePicture.pixels.width && face.height == m_facePicture.pixels.height) {
+      blend(4, sized(face.x, face.y, face.width, face.height), m_facePicture.pixels, m_facePicture.alpha, 0, 0,
+            frameOpacity, 0);
+    } else if (face.width > 0 && face.height > 0) {
+      blend(4, sized(face.x, face.y, face.width, face.height), m_facePicture.pixels, m_facePicture.alpha, 0, 0, 255, 1);
+      m_list.back().kind = MessageDrawOp::kStretch;
+    }
+  }
 }
 
-bool CMessageWindows::Draw(const PixelView& target, const MessageFrameState& frame, Rect* touched) {
+Rect CMessageWindows::BeginFrame(const MessageFrameState& frame) {
+  m_list.clear();
+  for (int i = kWindowCount - 1; i >= 0; --i) ListWindow(i, frame);
+  const Rect changed = message_draw_list::ChangedArea(m_drawn, m_list);
+  m_drawn = m_list;
+  return changed;
+}
+
+void CMessageWindows::Paint(const PixelView& target, const Rect& area, Rect* touched) {
+  const Rect clip = message_draw_list::Clip(area, Rect{0, 0, target.width, target.height});
+  const PixelView view = message_draw_list::SubView(target, clip);
+  if (view.empty()) return;
+  // The steps draw into the part of the target inside the area, moved by its corner.
+  const int dx = clip.left, dy = clip.top;
+  Rect drawn;
+  for (const MessageDrawOp& op : m_list) {
+    if (message_draw_list::IsEmpty(message_draw_list::Clip(op.area, clip))) continue;
+    const Rect at = message_draw_list::Offset(op.area, -dx, -dy);
+    switch (op.kind) {
+      case MessageDrawOp::kBlend:
+        message_blend::BlendRect(view, at.left, at.top, at.right - at.left, at.bottom - at.top, op.pixels, op.alpha,
+                                 op.sx, op.sy, op.opacity, &drawn, m_text.tables());
+        break;
+      case MessageDrawOp::kStretch:
+        message_blend::StretchInto(view, GreyView{}, at.left, at.top, at.right - at.left, at.bottom - at.top,
+                                   op.pixels, op.alpha);
+        message_blend::Grow(drawn, message_draw_list::Clip(at, Rect{0, 0, view.width, view.height}));
+        break;
+      case MessageDrawOp::kText: {
+        ApplySettingsOf(op.window);
+        CMessageLayer& layer = Layer(op.window);
+        m_text.DrawRevealedText(Window(op.window), view, op.x - dx, op.y - dy, layer.View(), layer.Alpha(), op.opacity,
+                                &drawn);
+        break;
+      }
+    }
+  }
+  if (touched) message_blend::Grow(*touched, message_draw_list::Offset(drawn, dx, dy));
+}
+
+bool CMessageWindows::EndFrame(const MessageFrameState& frame) {
   bool revealEnded = false;
-  for (int i = kWindowCount - 1; i >= 0; --i) DrawWindow(i, target, frame, touched, revealEnded);
+  for (int index = kWindowCount - 1; index >= 0; --index) {
+    MessageWindow& w = Window(index);
+    if (w.count > 0) {
+      const int before = w.revealed;
+      if (m_displayed[static_cast<size_t>(index)] && message_layout::RevealStep(w, frame.textSpeed, m_revealFrame))
+        revealEnded = true;
+      if (trace && w.revealed != before)
+        trace("reveal " + std::to_string(index) + ": " + std::to_string(w.revealed) + "/" + std::to_string(w.count));
+    }
+    // The fade falls after the frame it was drawn with.
+    WindowSettings& s = w.settings;
+    if (s.frameFade > 0) s.frameFade = std::max(0, s.frameFade - 255);
+  }
   ++m_revealFrame;
   // The engine keeps the current window's settings between frames.
   ApplySettingsOf(m_current);
   return revealEnded;
+}
+
+bool CMessageWindows::Draw(const PixelView& target, const MessageFrameState& frame, Rect* touched) {
+  BeginFrame(frame);
+  Paint(target, Rect{0, 0, target.width, target.height}, touched);
+  return EndFrame(frame);
 }
