@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <chrono>
@@ -22,16 +21,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine/archive/archive_keys.h"
-#include "engine/archive/definition_file.h"
 #include "game/game_app.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_window.h"
 #include "platform/window_messages.h"
-#include "platform/sjis.h"
 #include "platform/window_factory.h"
-#include "tools/fixtures/arc_writer.h"
-#include "tools/fixtures/image_files.h"
+#include "tools/fixtures/still_page_game.h"
 
 namespace {
 
@@ -132,37 +127,6 @@ void BM_GameLoopStaticPage(benchmark::State& state) {
   }
 }
 
-// The still page's game: five archives in folder.
-void WriteStillPageGame(const std::string& folder) {
-  CArchiveKeySettings keys;
-  auto write = [&](const char* name, const std::vector<CArcWriteEntry>& entries, const std::string& key) {
-    std::ofstream(folder + "/" + name, std::ios::binary) << BuildArchive(entries, true, key);
-  };
-  auto bmp = [](int w, int h, imagefiles::PixelFn pixel) {
-    imagefiles::BmpLayout layout;
-    layout.width = w;
-    layout.height = h;
-    layout.bits = 32;
-    layout.pixel = std::move(pixel);
-    return imagefiles::MakeBmp(layout);
-  };
-  const std::string script = SJ(
-      "<ImageLoad 0,bg.bmp,0,0><WinPos 0,440><WinOn>\r\n【千】\r\n"
-      "遠くの山に夕日が沈んでいく。今日も一日が終わる。<KW>\r\n<WinClear>\r\n");
-  write("msg.arc", {{"main.txt", script}}, keys.dataKey);
-  write("gra.arc",
-        {{"bg.bmp", bmp(800, 600, [](int x, int y) { return 0xFF000000u | (x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x40; })},
-         {"main_sys02.bmp", bmp(800, 160, [](int, int y) { return (y < 4 ? 0xFF000000u : 0xB0000000u) | 0x203060; })},
-         {"message_idle.bmp", bmp(32, 17, [](int x, int) { return x < 16 ? 0xFFFF0000u : 0xFF0000FFu; })}},
-        keys.dataKey);
-  write("dat.arc", {{"variable.csv", "type,name,value,min,max\r\nINT,a,0,0,100\r\n"}}, keys.dataKey);
-  write("snd.arc", {}, keys.dataKey);
-  // The key assignment: a left click is the decide action (it leaves the test card).
-  std::string assignment = SJ("入力,動作\r\nホイール上,履歴スクロール\r\n未使用,\r\n左クリック,決定\r\n");
-  deffile::Scramble(reinterpret_cast<uint8_t*>(assignment.data()), assignment.size(), keys.libKeyText);
-  write("system.arc", {{"system2.lib", assignment}}, keys.systemKey);
-}
-
 struct StillRun {
   double cpuPercent = 0;
   bool ran = false;
@@ -176,7 +140,7 @@ StillRun RunStill(bool headless, bool game, int from) {
   StillRun out;
   ScratchDir install, runtime;
   setenv("XDG_RUNTIME_DIR", runtime.str().c_str(), 1);
-  if (game) WriteStillPageGame(install.str());
+  if (game) still_page_game::Write(install.str());
   CSteadyClock clock;
   CTraceLog trace;
   if (const char* path = std::getenv("KAGERO_BENCH_TRACE")) trace.Open(path, nullptr);  // to see what ran

@@ -53,9 +53,13 @@ void CGameMainLink::MakeGameMain() {
   families.system = m_system.get();
   if (m_renderer) MakeMessageDisplay(files, families);
   m_gameMain = std::make_unique<CGameMain>(m_host, std::move(s), families, std::move(files));
-  // The game screen: every frame the scene's animations step and the scene is drawn.
+  // The game screen: every frame the scene's animations step and the scene is drawn when it
+  // changed. While no game runs other screens own the back buffer.
   m_gameMain->SetPhaseHandler(CTask::kDrawPhase, [this] {
-    if (m_gameMain->gameInProgress()) m_images->scene().Frame(m_backBuffer);
+    if (m_gameMain->gameInProgress())
+      m_images->scene().Frame(m_backBuffer);
+    else
+      m_images->scene().Invalidate();
   });
 }
 
@@ -73,6 +77,9 @@ void CGameMainLink::MakeMessageDisplay(CGameMainFiles& files, CCommandFamilies& 
     return state;
   };
   hooks.touched = [this](const Rect& r) { m_backBuffer.MarkDirty(r.left, r.top, r.right, r.bottom); };
+  // The back buffer keeps the last frame: only what changed is drawn again.
+  hooks.restore = [this](const Rect& r) { return m_images->scene().Restore(m_backBuffer, r); };
+  hooks.repainted = [this] { return m_images->scene().repainted(); };
   hooks.revealEnded = [this] { m_script.options[COptionBlock::kAutoTimerStart] = static_cast<int>(m_clock.NowMs()); };
   m_messages = std::make_unique<CMessageDisplay>(*m_renderer, m_resources, m_tables, std::move(hooks));
   files.setUpWindows = [this] {

@@ -72,6 +72,7 @@ void CHeadlessWindow::Destroy() {
 
 bool CHeadlessWindow::Present(const PixelView& frame, const Rect& changed) {
   ++m_frames;
+  m_lastChanged = changed;
   bool ok = true;
   if (frame.empty() || !IsFrameFormat(frame.formatCode)) {
     m_error = "present: no frame in a supported pixel format";

@@ -64,6 +64,8 @@ class CHeadlessWindow final : public IPlatformWindow {
   bool captured() const { return m_captured; }
   bool cursorVisible() const { return m_cursorVisible; }
   bool textInput() const { return m_textInput; }
+  // The changed rectangle the last Present was given (as given, before clipping).
+  const Rect& lastChanged() const { return m_lastChanged; }
   // Events of the script not yet queued.
   size_t pendingEvents() const { return m_frameEvents.size() + m_timeEvents.size(); }
 
@@ -84,6 +86,7 @@ class CHeadlessWindow final : public IPlatformWindow {
   bool m_captured = false, m_cursorVisible = true, m_textInput = true;
   bool m_quitSignalSeen = false;
   uint64_t m_frames = 0;
+  Rect m_lastChanged;
   std::vector<uint8_t> m_screen;  // B,G,R,x rows of m_width pixels
   int m_width = 0, m_height = 0;
   int m_desktopW = 1920, m_desktopH = 1080;  // a common desktop; tests set others

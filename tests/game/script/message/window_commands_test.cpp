@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -176,6 +177,61 @@ TEST(WindowCommands, TheRevealWaitsForTheTextToBeRendered) {
   EXPECT_EQ(g.WindowText(), "えおか");
   EXPECT_TRUE(g.interp->waitingForClick());
   EXPECT_EQ(g.windows->Window(0).revealed, 3);
+}
+
+// Drawing only what changed gives the same picture as drawing everything: the target keeps
+// its picture, each frame the scene is restored under the changed area and the windows are
+// drawn there; after every frame it is compared with a full drawing over the bare scene, through
+// fades, a reveal, a speaker, a click, a new page and the player hiding the windows.
+TEST(WindowCommands, DrawingWhatChangedMatchesDrawingEverything) {
+  Game g("<WinPos 0,440><WinOn ON>\r\n【陽子】\r\nこんにちは、世界。<KW><WinClear>次の頁<KW><WinOff ON><TW 200>");
+  g.pictures.Add("main_sys02.bmp", 800, 160, 0, 100, 0, 160);  // translucent: a second blend shows
+  g.options[COptionBlock::kTextSpeed] = 8;
+  CMessageLayer bare, full;
+  bare.Create(800, 600, kFormat8888);
+  full.Create(800, 600, kFormat8888);
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) {
+      uint8_t* p = bare.View().row(y) + x * 4;
+      p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(y), p[2] = static_cast<uint8_t>(x ^ y);
+    }
+  auto copy = [](const PixelView& from, const PixelView& to, const Rect& r) {
+    for (int y = r.top; y < r.bottom; ++y)
+      std::memcpy(to.row(y) + r.left * 4, from.row(y) + r.left * 4, static_cast<size_t>(r.right - r.left) * 4);
+  };
+  copy(bare.View(), g.scene.View(), Rect{0, 0, 800, 600});
+  int hidden = 0, mismatches = 0, drawnFrames = 0;
+  CDrawMessage::Hooks hooks;
+  hooks.target = [&] { return g.scene.View(); };
+  hooks.frameState = [&] {
+    MessageFrameState st;
+    st.waitingForClick = g.interp->waitingForClick();
+    st.windowsHidden = hidden;
+    st.textSpeed = g.options.Level(COptionBlock::kTextSpeed);
+    return st;
+  };
+  hooks.restore = [&](const Rect& r) {
+    copy(bare.View(), g.scene.View(), r);
+    return r;
+  };
+  hooks.touched = [&](const Rect&) { ++drawnFrames; };
+  hooks.afterWindows = [&] {
+    copy(bare.View(), full.View(), Rect{0, 0, 800, 600});
+    g.windows->Paint(full.View(), Rect{0, 0, 800, 600}, nullptr);
+    for (int y = 0; y < 600; ++y) mismatches += std::memcmp(full.View().row(y), g.scene.View().row(y), 800 * 4) != 0;
+  };
+  g.tasks.Unlink(g.draw.get());
+  CDrawMessage incremental(*g.windows, hooks);
+  incremental.Start(g.tasks);
+  for (int frame = 0; frame < 120; ++frame) {
+    hidden = frame >= 50 && frame < 55 ? 1 : 0;
+    const int input = frame == 40 || frame == 41 || frame == 70 || frame == 71 ? CScriptInterpreter::kInputAdvance : 0;
+    g.Frame(input);
+    ASSERT_EQ(mismatches, 0) << "frame " << frame;
+  }
+  EXPECT_EQ(g.WindowText(), "次の頁");
+  EXPECT_EQ(g.windows->Current().settings.hidden, 1);
+  EXPECT_LT(drawnFrames, 120);  // still frames draw nothing
 }
 
 TEST(WindowCommands, CommandsReadVariablesThroughTheInterpreter) {
