@@ -211,32 +211,34 @@ void CMessageText::DrawRevealedText(const MessageWindow& window, const PixelView
   }
 }
 
-uint64_t CMessageText::RevealedTextKey(const MessageWindow& window, int x, int y, int opacity, Rect* area) {
+uint64_t CMessageText::RevealedTextKey(const MessageWindow& window, int x, int y, int opacity) const {
   uint64_t key = 0xCBF29CE484222325ull;
+  int reveals = 0;
+  for (int i = 0; i < window.count; ++i) reveals += std::min(window.cells[i].reveal, static_cast<int>(CharCell::kShown));
+  const MessageTextState& s = m_state;
+  for (int64_t v : {int64_t{window.count}, int64_t{window.revealed}, int64_t{window.rubyCount}, int64_t{reveals},
+                    int64_t{x}, int64_t{y}, int64_t{opacity}, int64_t{s.homeX}, int64_t{s.homeY},
+                    int64_t{s.alignment}, int64_t{s.areaWidth}, int64_t{s.verticalAreaHeight}, int64_t{s.vertical},
+                    int64_t{s.lineSpacing}, int64_t{s.rubyBand}, int64_t{s.rubySize}})
+    Mix(key, v);
+  return key;
+}
+
+Rect CMessageText::RevealedTextArea(const MessageWindow& window, int x, int y, int opacity) {
   Rect covered;
-  auto add = [&](int index, const Rect& r, int o) {
-    if (o <= 0 || r.right <= r.left) return;
-    Mix(key, index);
-    Mix(key, o);
-    Mix(key, (static_cast<int64_t>(r.left) << 32) ^ static_cast<uint32_t>(r.top));
-    Mix(key, (static_cast<int64_t>(r.right) << 32) ^ static_cast<uint32_t>(r.bottom));
-    message_blend::Grow(covered, Rect{x + r.left, y + r.top, x + r.right, y + r.bottom});
+  auto add = [&](const Rect& r, int o) {
+    if (o > 0 && r.right > r.left) message_blend::Grow(covered, Rect{x + r.left, y + r.top, x + r.right, y + r.bottom});
   };
   message_layout::PlaceAll(window, m_state, m_places);
   for (int i = 0; i < window.count; ++i) {
     const CharCell& c = window.cells[i];
-    if (c.IsBreak()) continue;
-    add(i, CellRect(window, i, m_places[i]), CellOpacity(c.reveal, opacity));
+    if (!c.IsBreak()) add(CellRect(window, i, m_places[i]), CellOpacity(c.reveal, opacity));
   }
   for (int i = 0; i < window.rubyCount && i < MessageWindow::kMaxRuby; ++i) {
     const RubyEntry& r = window.ruby[i];
-    if (r.first < 0 || r.first >= window.count) continue;
-    add(MessageWindow::kMaxCells + i, RubyRect(window, r), CellOpacity(window.cells[r.first].reveal, opacity));
+    if (r.first >= 0 && r.first < window.count) add(RubyRect(window, r), CellOpacity(window.cells[r.first].reveal, opacity));
   }
-  Mix(key, x);
-  Mix(key, y);
-  if (area) *area = covered;
-  return key;
+  return covered;
 }
 
 void CMessageText::DrawString(std::string_view text, int size, const PixelView& target, const GreyView& alpha, int x,

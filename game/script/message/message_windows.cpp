@@ -79,6 +79,7 @@ void CMessageWindows::StartGame(int formatCode, std::string_view speakerCsv, std
   m_facePicture = {};
   m_displayed.fill(false);
   m_drawn.clear();
+  m_textAreas = {};
   m_revealFrame = m_idleCounter = m_idlePhase = 0;
   // Loaded now so that a missing frame is reported when the game starts.
   for (const char* file : {kFaceFrame, kCommonFrame, kNovelFrame, kNameChip, kIdleIcon}) m_pictures.Picture(file);
@@ -354,7 +355,11 @@ void CMessageWindows::ListWindow(int index, const MessageFrameState& frame) {
     op.x = TextOriginX(index);
     op.y = w.posY;
     op.opacity = frame.windowsHidden ? s.frameFade : 255;
-    op.key = m_text.RevealedTextKey(w, op.x, op.y, op.opacity, &op.area) ^ m_layerVersion[static_cast<size_t>(index)];
+    op.key = m_text.RevealedTextKey(w, op.x, op.y, op.opacity) ^ m_layerVersion[static_cast<size_t>(index)] << 40;
+    // The cells are placed again only when the text or its reveal changed.
+    TextArea& known = m_textAreas[static_cast<size_t>(index)];
+    if (!known.valid || known.key != op.key) known = {true, op.key, m_text.RevealedTextArea(w, op.x, op.y, op.opacity)};
+    op.area = known.area;
     if (!message_draw_list::IsEmpty(op.area)) m_list.push_back(op);
   }
 

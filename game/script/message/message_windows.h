@@ -148,6 +148,12 @@ class CMessageWindows {
   std::array<bool, kWindowCount + 1> m_displayed{};
   std::array<uint64_t, kWindowCount + 1> m_layerVersion{};  // counts the renderings of each layer
   uint64_t m_plateVersion = 0;
+  struct TextArea {
+    bool valid = false;
+    uint64_t key = 0;
+    Rect area;
+  };
+  std::array<TextArea, kWindowCount> m_textAreas;  // the area each window's text last covered
   MessageDrawList m_list;   // this frame
   MessageDrawList m_drawn;  // the frame last drawn
   int m_revealFrame = 0;  // shared by all windows
