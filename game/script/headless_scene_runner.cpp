@@ -72,6 +72,9 @@ int RunSceneHeadless(const CHeadlessSceneOptions& options, std::ostream& out, st
     return state;
   };
   hooks.touched = [&](const Rect& r) { back.MarkDirty(r.left, r.top, r.right, r.bottom); };
+  // As in the game: the scene is drawn only when it changed, the windows only where they did.
+  hooks.restore = [&](const Rect& r) { return images.scene().Restore(back, r); };
+  hooks.repainted = [&] { return images.scene().repainted(); };
   hooks.revealEnded = [&] { script.options[COptionBlock::kAutoTimerStart] = static_cast<int>(clock.NowMs()); };
   CMessageDisplay display(renderer, resources, &tables, hooks);
   display.family().trace = s.trace;
