@@ -444,17 +444,19 @@ int CTextRenderer::CurrentFace() {
   return face;
 }
 
-const CachedGlyph* CTextRenderer::Glyph(int face, int cellHeight, bool bold, char32_t code) {
-  if (const CachedGlyph* g = m_cache.Find(face, cellHeight, bold, code)) return g;
+const CachedGlyph* CTextRenderer::Glyph(const GlyphKey& key) {
+  if (const CachedGlyph* g = m_cache.Find(key)) return g;
   fonts::MonoBitmap bm;
-  if (!m_fonts.RenderMono(face, code, cellHeight, bm) || bm.width <= 0 || bm.rows <= 0) {
+  fonts::GlyphForm form = key.verticalForm ? fonts::GlyphForm::kVertical : fonts::GlyphForm::kHorizontal;
+  if (!m_fonts.RenderMono(key.face, key.code, key.cellHeight, bm, form) || bm.width <= 0 || bm.rows <= 0) {
     // Nothing to draw (a space, a character the face lacks): remembered as empty.
-    return m_cache.Insert(face, cellHeight, bold, code, 0, 0, 0, 0);
+    return m_cache.Insert(key, 0, 0, 0, 0);
   }
   // Bold is made as the system does for faces without a bold design: the glyph overstruck one
   // pixel to the right.
+  const bool bold = key.bold;
   int width = bm.width + (bold ? 1 : 0);
-  CachedGlyph* g = m_cache.Insert(face, cellHeight, bold, code, width, bm.rows, bm.left, bm.top);
+  CachedGlyph* g = m_cache.Insert(key, width, bm.rows, bm.left, bm.top);
   if (!g) return nullptr;
   for (int r = 0; r < bm.rows; ++r) {
     const uint8_t* src = bm.bits + static_cast<intptr_t>(r) * bm.pitch;
@@ -474,7 +476,13 @@ bool CTextRenderer::PrepareGlyph(uint16_t code, bool twoBytes, int scale, int ar
   int face = CurrentFace();
   if (face < 0) return false;
   int cellHeight = m_height * scale;
-  const CachedGlyph* g = Glyph(face, cellHeight, m_weight >= 600, u);
+  bool vertical = m_angle == kVerticalAngle;
+  // A vertical-writing face keeps full-width characters upright in the column, in their
+  // vertical forms; every other character turns with the text, a quarter turn clockwise, its
+  // cell lying left of the origin.
+  bool upright = vertical && twoBytes && !m_faceName.empty() && m_faceName[0] == '@';
+  bool turned = vertical && !upright;
+  const CachedGlyph* g = Glyph(GlyphKey{face, cellHeight, m_weight >= 600, upright, u});
   if (!g || g->width == 0) return false;
 
   for (int r = 0; r < areaHeight; ++r) {
@@ -482,10 +490,6 @@ bool CTextRenderer::PrepareGlyph(uint16_t code, bool twoBytes, int scale, int ar
     std::memset(&m_mark[static_cast<size_t>(r) * kStride], 0, areaWidth);
   }
   const int ox = 4 * scale, oy = 4 * scale;
-  bool vertical = m_angle == kVerticalAngle;
-  // A vertical-writing face keeps full-width characters upright in the column; every other
-  // character turns with the text, a quarter turn clockwise, its cell lying left of the origin.
-  bool turned = vertical && !(twoBytes && !m_faceName.empty() && m_faceName[0] == '@');
   int inkLeft = areaWidth, inkRight = 0, inkTop = areaHeight, inkBottom = 0;
   for (int r = 0; r < g->height; ++r) {
     const uint8_t* src = g->samples + static_cast<size_t>(r) * g->width;
