@@ -503,6 +503,54 @@ TEST_F(TextRendererTest, VerticalFaceDrawsVerticalForms) {
   }
 }
 
+// Two dashes (0x815C) make one unbroken rule, across and down the column, in every style that
+// draws: no gap where the cells meet.
+TEST_F(TextRendererTest, ConsecutiveDashesJoin) {
+  struct Case {
+    const char* face;
+    bool vertical;
+    int style;
+  } cases[] = {
+      {"ＭＳ 明朝", false, 0},  {"ＭＳ ゴシック", false, 2}, {"ＭＳ 明朝", false, 4},   // across
+      {"@ＭＳ 明朝", true, 0}, {"@ＭＳ ゴシック", true, 2},                          // vertical form
+      {"ＭＳ 明朝", true, 0},   {"ＭＳ ゴシック", true, 3},                           // turned
+  };
+  const std::string dash = "\x81\x5C";
+  for (int size : {22, 32}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.face) + (c.vertical ? " vertical" : " across") + " style " + std::to_string(c.style) +
+                   " size " + std::to_string(size));
+      renderer->SetFaceName(SJ(c.face));
+      renderer->SetStyle(c.style);
+      renderer->SetSize(size, size);
+      renderer->SetAngle(c.vertical ? 270 : 0);
+      TestSurface s(100, 100, kFormat8888);
+      const int x = 10, y = 10;
+      if (c.vertical) {
+        ASSERT_TRUE(Draw(s, dash, x, y));
+        ASSERT_TRUE(Draw(s, dash, x, y + size));
+      } else {
+        ASSERT_TRUE(Draw(s, dash + dash, x, y));
+      }
+      // The line of pixels along the rule with the most ink, and its inked run.
+      auto ink = [&](int line, int pos) { return c.vertical ? s.A(line, pos) : s.A(pos, line); };
+      int best = -1, bestCount = -1;
+      for (int line = 0; line < 100; ++line) {
+        int count = 0;
+        for (int pos = 0; pos < 100; ++pos) count += ink(line, pos) > 0;
+        if (count > bestCount) best = line, bestCount = count;
+      }
+      int first = 0, last = 99;
+      while (first < 100 && !ink(best, first)) ++first;
+      while (last >= 0 && !ink(best, last)) --last;
+      EXPECT_EQ(bestCount, last - first + 1) << "a gap in the rule";
+      EXPECT_GE(last - first + 1, 2 * size - 2) << "the rule spans both cells";
+      EXPECT_LE(last - first + 1, 2 * size + 2);
+    }
+  }
+  renderer->SetStyle(0);
+}
+
 TEST_F(TextRendererTest, OneCallDrawsAtMost1024Characters) {
   renderer->SetSize(2, 20);
   std::string text;
