@@ -307,10 +307,10 @@ head_top() {  # SHOT X: the row, or 400 when the column shows only the sky above
       split(v["size"], s, "x"); h = s[2]
       for (c = 0; c < 3; c++) { from[c] = hex(substr(v["from"], 2 * c + 1, 2)); to[c] = hex(substr(v["to"], 2 * c + 1, 2)) }
     }
-    {
+    !found {  # reads on to the end: an early exit would break the pipe behind it
       for (c = 0; c < 3; c++) {
         d = $(c + 2) - (from[c] + (to[c] - from[c]) * $1 / (h - 1))
-        if (d > 12 || d < -12) { print $1; found = 1; exit }
+        if (!found && (d > 12 || d < -12)) { print $1; found = 1 }
       }
     }
     END { if (!found) print 400 }'
