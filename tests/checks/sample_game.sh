@@ -16,8 +16,11 @@ flock 9
 export KAGERO_SAMPLE_LOCKED=1
 bash "$src/tools/make_sample.sh" "$build" >/dev/null
 stage=$build/sample-stage
-# The generated files and the archives packed from them.
-hash_stage() { (cd "$build" && find sample-stage sample-game sample-disc -type f -exec md5sum {} + | LC_ALL=C sort); }
+# The generated files and what is packed from them (not the sys/ and save/ that a game run on
+# the install folder writes).
+hash_stage() {
+  (cd "$build" && find sample-stage sample-disc sample-game/movie sample-game/*.arc -type f -exec md5sum {} + | LC_ALL=C sort)
+}
 first=$(hash_stage)
 
 # Archive entry names are at most 31 bytes in Shift-JIS; sources are UTF-8 with LF only.
