@@ -1,7 +1,6 @@
 #include "game/game_app.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "engine/log/engine_log.h"
 #include "game/input_codes.h"
@@ -31,9 +30,16 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   m_inputActions = std::make_unique<CInputActionTable>();
   m_textRenderer = std::make_unique<CTextRenderer>();
   m_yesNo = std::make_unique<CYesNoStub>(trace);
-  m_gameMain = std::make_unique<CGameMainLink>(*this, trace, clock, *m_resources, *m_errorLog, draw().manager(),
-                                               draw().backBuffer());
-  m_gameMain->SetTextParts(m_textRenderer.get(), m_mathTables.get());
+  m_gameMain = std::make_unique<CGameMainLink>(trace, *m_errorLog,
+                                               CScriptRunParts{.host = *this,
+                                                               .clock = clock,
+                                                               .resources = *m_resources,
+                                                               .surfaces = draw().manager(),
+                                                               .backBuffer = draw().backBuffer(),
+                                                               .renderer = *m_textRenderer,
+                                                               .tables = *m_mathTables,
+                                                               .random = m_random,
+                                                               .errorLog = {}});
   m_title = std::make_unique<CStubScreen>(*this, trace, "CTitle", "the title screen", false);
   m_gameMain->SetOnGameEnd([this](int) { m_title->Open(); });
   m_title->SetOnOpen([this] { PaintPlaceholderCard(draw().backBuffer()); });
@@ -92,7 +98,7 @@ int CGameApp::Run(int width, int height, int surfaceFlags, int gdiOnly, int wide
 
 void CGameApp::InitGame() {
   m_seed = m_settings.seedGiven ? m_settings.seed : clock().NowMs();
-  std::srand(m_seed);
+  m_random.Seed(m_seed);
   m_archiveMode = 1;
   m_errorLog->Init(1, &m_tracedTitle, m_resources->InstallFile("GameErrorLog.txt"));
   m_resources->OpenArchives();

@@ -13,6 +13,7 @@
 #include "engine/tables/math_tables.h"
 #include "game/game_main_link.h"
 #include "game/input_action_table.h"
+#include "game/random_source.h"
 #include "game/stub_tasks.h"
 #include "game/text/text_renderer.h"
 #include "game/trace_adapters.h"
@@ -77,6 +78,8 @@ class CGameApp final : public CQDKApp {
   CDirectDrawSurface& workSurface(int i) { return i == 0 ? *m_work0 : *m_work1; }
   int archiveMode() const { return m_archiveMode; }
   uint32_t seed() const { return m_seed; }
+  // The one random source of the run, seeded at start-up.
+  CRandomSource& random() { return m_random; }
   bool holdsInstanceMutex() const { return m_instanceMutex.held(); }
 
  private:
@@ -93,6 +96,7 @@ class CGameApp final : public CQDKApp {
   int m_quitPending = 0;
   int m_archiveMode = 0;
   uint32_t m_seed = 0;
+  CRandomSource m_random;
 
   // Owned parts, declared in the order they are built, so they are taken down in reverse: the
   // screens go before the logs and tables they use.

@@ -35,6 +35,8 @@ class CGameMain final : public CGameTask {
   LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   CScriptInterpreter& interpreter() { return m_interpreter; }
+  // The paths are set once the install folder is known.
+  CGameMainFiles& files() { return m_files; }
   // From StartGame to EndGame: the game screen is showing (the task itself runs from start-up).
   bool gameInProgress() const { return m_gameInProgress; }
 
