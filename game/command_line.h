@@ -22,7 +22,12 @@ struct CommandLine {
   bool help = false;
 };
 
-// False with the reason in error for an unknown option, a missing or bad value, or options
-// that only a headless run takes (--input, --shot, --script) without --headless.
+// False with the reason in error for an unknown option, a missing or bad value, options that
+// only a headless run takes (--input, --shot, --script) without --headless, a headless run
+// that nothing would end (no --frames, --input or --script), or a shot that is no PNG file
+// or falls after the last frame.
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error);
+// The --install-dir folder must exist and hold at least one of the five archives; otherwise
+// false with the reason in error (a mistyped folder is refused before anything is written).
+bool CheckInstallFolder(const std::string& folder, std::string& error);
 const char* CommandLineUsage();

@@ -27,6 +27,12 @@ int main(int argc, char** argv) {
     return CQDKApp::kExitOk;
   }
 
+  // A mistyped folder is refused before anything (trace, lock, "sys/") is made.
+  if (!args.installDir.empty() && !CheckInstallFolder(args.installDir, error)) {
+    std::fprintf(stderr, "kagero_ex_app: %s\n", error.c_str());
+    return CQDKApp::kExitStartFailed;
+  }
+
   // The script runner: one script from the archives, its trace on stdout (no main loop).
   // With --shot the pictures are live too and the chosen frames are written.
   if (!args.script.empty() && !args.shots.empty()) {
