@@ -28,7 +28,8 @@ bool ParseNumber(std::string_view text, T& out) {
 const char* CommandLineUsage() {
   return "usage: kagero_ex_app [--headless] [--install-dir DIR] [--frames N] [--input FILE]\n"
          "                     [--shot FRAME:PATH.png]... [--trace FILE] [--seed S]\n"
-         "       kagero_ex_app --headless [--install-dir DIR] --script NAME.txt [--shot FRAME:PATH.png]...\n";
+         "       kagero_ex_app --headless [--install-dir DIR] --script NAME.txt [--frames N] [--input FILE]\n"
+         "                     [--shot FRAME:PATH.png]... [--trace FILE] [--seed S]\n";
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error) {

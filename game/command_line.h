@@ -2,7 +2,8 @@
 // The game program's command line:
 //   kagero_ex_app [--headless] [--install-dir DIR] [--frames N] [--input FILE]
 //                 [--shot FRAME:PATH.png]... [--trace FILE] [--seed S]
-//   kagero_ex_app --headless [--install-dir DIR] --script NAME.txt   (the script runner)
+//   kagero_ex_app --headless [--install-dir DIR] --script NAME.txt [the options above]
+//                 (the script start mode: the game starts at NAME.txt, without its title)
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ struct CommandLine {
   std::string tracePath;
   uint32_t seed = 0;
   bool seedGiven = false;
-  std::string script;  // the script runner's script; empty for the game
+  std::string script;  // the script start mode's script; empty: the game starts at its title
   bool help = false;
 };
 

@@ -40,8 +40,13 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                                                                .tables = *m_mathTables,
                                                                .random = m_random,
                                                                .errorLog = {}});
+  m_gameMain->SetScriptEcho(m_settings.scriptEcho);
   m_title = std::make_unique<CStubScreen>(*this, trace, "CTitle", "the title screen", false);
-  m_gameMain->SetOnGameEnd([this](int) { m_title->Open(); });
+  // A game ends back at the title; the script start mode's game ends the run instead.
+  m_gameMain->SetOnGameEnd([this](int) {
+    if (m_settings.script.empty()) m_title->Open();
+    else m_scriptGameEnded = true;
+  });
   m_title->SetOnOpen([this] { PaintPlaceholderCard(draw().backBuffer()); });
   // The test card's one choice is the title's "new game": the game main starts "main.txt".
   m_title->SetOnDecide([this] {
@@ -129,6 +134,22 @@ void CGameApp::InitGame() {
   draw().manager().CreateSurface(*m_work1, screenWidth(), screenHeight(), kSystemMemory);
 }
 
+void CGameApp::StartScriptRun() {
+  trace().LineSjis("script-run", "start " + m_settings.script);
+  m_gameMain->task()->SetAnswerClickWaits(m_settings.answerClickWaits);
+  m_gameMain->StartNewGame(m_settings.script);
+}
+
+bool CGameApp::ScriptRunOver() {
+  if (m_settings.script.empty()) return false;
+  if (!m_scriptGameEnded && m_gameMain->GameUnderway()) return false;
+  if (!m_scriptRunOverTraced) {
+    trace().Line("script-run", "game ended");
+    m_scriptRunOverTraced = true;
+  }
+  return framesPresented() >= m_settings.lastShotFrame;
+}
+
 void CGameApp::PointControllerAtHideKey() {
   // The controller's X stands for whatever the key assignment gives "ウィンドウ消去".
   for (int slot = 0; slot < kInputSlotCount; ++slot) {
@@ -162,7 +183,8 @@ int CGameApp::MainLoop() {
       return 0;
   }
   m_gameMain->Start();
-  m_title->Open();
+  if (m_settings.script.empty()) m_title->Open();
+  else StartScriptRun();
 
   for (;;) {
     if (!PumpMessage()) break;
@@ -176,7 +198,7 @@ int CGameApp::MainLoop() {
       }
       trace().Line("quit", "declined");
     }
-    if (RunShouldEnd()) break;
+    if (RunShouldEnd() || ScriptRunOver()) break;
   }
   // Every way out of the loop ends the same way: the player's files, then the shutdown.
   m_gameMain->SaveOptions();

@@ -9,6 +9,7 @@ CScriptRunParts CGameMainLink::WithHooks(CScriptRunParts parts, CGameMainLink& l
   parts.errorLog = [&link](std::string_view line) { link.Log(line); };
   parts.trace = [&link](std::string_view line) {
     link.m_trace.LineSjis("script", line);  // script text is Shift-JIS
+    if (link.m_scriptEcho) link.m_scriptEcho(line);
   };
   parts.openOriginScreen = [&link](int origin) {
     if (link.m_openOrigin) link.m_openOrigin(origin);
@@ -37,6 +38,8 @@ bool CGameMainLink::IsRunning() const {
   const CGameMain& task = m_run.gameMain();
   return task.list() != nullptr && !task.removeRequested;
 }
+
+bool CGameMainLink::GameUnderway() { return m_run.gameMain().gameInProgress() && !m_run.interpreter().ended(); }
 
 void CGameMainLink::Decide() {
   CScriptInterpreter& in = m_run.interpreter();

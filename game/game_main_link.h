@@ -24,6 +24,8 @@ class CGameMainLink final {
   void Prepare();
   // Where the game goes when it ends (the title).
   void SetOnGameEnd(std::function<void(int origin)> open) { m_openOrigin = std::move(open); }
+  // Every script trace line also goes here (Shift-JIS), besides the run trace.
+  void SetScriptEcho(std::function<void(std::string_view)> echo) { m_scriptEcho = std::move(echo); }
 
   // Start-up: the game main task enters the task list.
   void Start();
@@ -31,6 +33,8 @@ class CGameMainLink final {
   void StartNewGame(const std::string& scriptFile);
   // True while the game main task is in the task list (no other screen covers the game).
   bool IsRunning() const;
+  // From a new game until the game ends or its script runs out.
+  bool GameUnderway();
 
   void Decide();
   void Cancel() {}
@@ -76,6 +80,7 @@ class CGameMainLink final {
   CTraceLog& m_trace;
   CGameErrorLog& m_errorLog;
   std::function<void(int)> m_openOrigin;
+  std::function<void(std::string_view)> m_scriptEcho;
   CScriptRun m_run;
   int m_deactivated = 0;
   bool m_prepared = false;
