@@ -38,8 +38,7 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                                                                .backBuffer = draw().backBuffer(),
                                                                .renderer = *m_textRenderer,
                                                                .tables = *m_mathTables,
-                                                               .random = m_random,
-                                                               .errorLog = {}});
+                                                               .random = m_random});
   m_gameMain->SetScriptEcho(m_settings.scriptEcho);
   m_title = std::make_unique<CStubScreen>(*this, trace, "CTitle", "the title screen", false);
   // A game ends back at the title; the script start mode's game ends the run instead.

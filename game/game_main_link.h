@@ -16,7 +16,7 @@ class CMessageDisplay;
 
 class CGameMainLink final {
  public:
-  // parts: what the run is built over; its errorLog, trace and openOriginScreen are the link's.
+  // parts: what the run is built over; its errorLog, trace and openOriginScreen are set here.
   CGameMainLink(CTraceLog& trace, CGameErrorLog& errorLog, CScriptRunParts parts);
   ~CGameMainLink();
 

@@ -34,7 +34,7 @@ struct CScriptRunParts {
   CTextRenderer& renderer;          // the message windows' text
   const CMathTables& tables;        // their blends
   CRandomSource& random;            // the application's one random source
-  std::function<void(std::string_view line)> errorLog;       // the game error log
+  std::function<void(std::string_view line)> errorLog = {};  // the game error log
   std::function<void(std::string_view line)> trace = {};     // what the script did (Shift-JIS); empty: off
   std::function<void(int origin)> openOriginScreen = {};     // where a game goes when it ends
 };

@@ -62,8 +62,7 @@ TEST(GameMainLinkMessages, AGameDrivesTheMessageWindows) {
                                      .backBuffer = back,
                                      .renderer = renderer,
                                      .tables = tables,
-                                     .random = random,
-                                     .errorLog = {}});
+                                     .random = random});
   link.Prepare();
   ASSERT_NE(link.messages(), nullptr);
   link.task()->StartGame("main.txt");
