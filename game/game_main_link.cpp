@@ -81,6 +81,8 @@ void CGameMainLink::Finish() {
   if (IsRunning()) m_run.gameMain().End();
 }
 
-void CGameMainLink::Stub(std::string_view what) { m_trace.Line("stub", "CGameMain: " + std::string(what) + " is not built yet"); }
+void CGameMainLink::Stub(std::string_view what) {
+  m_trace.Line("stub", "CGameMain: " + std::string(what) + " is not built yet");
+}
 
 void CGameMainLink::Log(std::string_view line) { m_errorLog.Log(line); }

@@ -51,7 +51,8 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
   hooks.revealEnded = [this] {
     m_state.options[COptionBlock::kAutoTimerStart] = static_cast<int>(m_parts.clock.NowMs());
   };
-  m_messages = std::make_unique<CMessageDisplay>(m_parts.renderer, m_parts.resources, &m_parts.tables, std::move(hooks));
+  m_messages =
+      std::make_unique<CMessageDisplay>(m_parts.renderer, m_parts.resources, &m_parts.tables, std::move(hooks));
   m_messages->family().trace = m_parts.trace;
   m_messages->windows().trace = m_parts.trace;
   files.setUpWindows = [this] {

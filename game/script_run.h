@@ -26,14 +26,14 @@ class ITaskHost;
 
 // What a run is built over; all of it outlives the run.
 struct CScriptRunParts {
-  ITaskHost& host;                  // the task list the game main and the drawing task join
+  ITaskHost& host;  // the task list the game main and the drawing task join
   IClock& clock;
-  CResourceManager& resources;      // the archives and the install folder
-  CDirectDrawManager& surfaces;     // where pictures are made
-  CDirectDrawSurface& backBuffer;   // the scene and the windows are drawn here each frame
-  CTextRenderer& renderer;          // the message windows' text
-  const CMathTables& tables;        // their blends
-  CRandomSource& random;            // the application's one random source
+  CResourceManager& resources;                               // the archives and the install folder
+  CDirectDrawManager& surfaces;                              // where pictures are made
+  CDirectDrawSurface& backBuffer;                            // the scene and the windows are drawn here each frame
+  CTextRenderer& renderer;                                   // the message windows' text
+  const CMathTables& tables;                                 // their blends
+  CRandomSource& random;                                     // the application's one random source
   std::function<void(std::string_view line)> errorLog = {};  // the game error log
   std::function<void(std::string_view line)> trace = {};     // what the script did (Shift-JIS); empty: off
   std::function<void(int origin)> openOriginScreen = {};     // where a game goes when it ends
