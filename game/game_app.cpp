@@ -1,7 +1,6 @@
 #include "game/game_app.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "engine/log/engine_log.h"
 #include "game/input_codes.h"
@@ -31,11 +30,22 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   m_inputActions = std::make_unique<CInputActionTable>();
   m_textRenderer = std::make_unique<CTextRenderer>();
   m_yesNo = std::make_unique<CYesNoStub>(trace);
-  m_gameMain = std::make_unique<CGameMainLink>(*this, trace, clock, *m_resources, *m_errorLog, draw().manager(),
-                                               draw().backBuffer());
-  m_gameMain->SetTextParts(m_textRenderer.get(), m_mathTables.get());
+  m_gameMain = std::make_unique<CGameMainLink>(trace, *m_errorLog,
+                                               CScriptRunParts{.host = *this,
+                                                               .clock = clock,
+                                                               .resources = *m_resources,
+                                                               .surfaces = draw().manager(),
+                                                               .backBuffer = draw().backBuffer(),
+                                                               .renderer = *m_textRenderer,
+                                                               .tables = *m_mathTables,
+                                                               .random = m_random});
+  m_gameMain->SetScriptEcho(m_settings.scriptEcho);
   m_title = std::make_unique<CStubScreen>(*this, trace, "CTitle", "the title screen", false);
-  m_gameMain->SetOnGameEnd([this](int) { m_title->Open(); });
+  // A game ends back at the title; the script start mode's game ends the run instead.
+  m_gameMain->SetOnGameEnd([this](int) {
+    if (m_settings.script.empty()) m_title->Open();
+    else m_scriptGameEnded = true;
+  });
   m_title->SetOnOpen([this] { PaintPlaceholderCard(draw().backBuffer()); });
   // The test card's one choice is the title's "new game": the game main starts "main.txt".
   m_title->SetOnDecide([this] {
@@ -92,7 +102,7 @@ int CGameApp::Run(int width, int height, int surfaceFlags, int gdiOnly, int wide
 
 void CGameApp::InitGame() {
   m_seed = m_settings.seedGiven ? m_settings.seed : clock().NowMs();
-  std::srand(m_seed);
+  m_random.Seed(m_seed);
   m_archiveMode = 1;
   m_errorLog->Init(1, &m_tracedTitle, m_resources->InstallFile("GameErrorLog.txt"));
   m_resources->OpenArchives();
@@ -121,6 +131,22 @@ void CGameApp::InitGame() {
   draw().backBuffer().MarkDirty(0, 0, screenWidth(), screenHeight());
   draw().manager().CreateSurface(*m_work0, screenWidth(), screenHeight(), kSystemMemory);
   draw().manager().CreateSurface(*m_work1, screenWidth(), screenHeight(), kSystemMemory);
+}
+
+void CGameApp::StartScriptRun() {
+  trace().LineSjis("script-run", "start " + m_settings.script);
+  m_gameMain->task()->SetAnswerClickWaits(m_settings.answerClickWaits);
+  m_gameMain->StartNewGame(m_settings.script);
+}
+
+bool CGameApp::ScriptRunOver() {
+  if (m_settings.script.empty()) return false;
+  if (!m_scriptGameEnded && m_gameMain->GameUnderway()) return false;
+  if (!m_scriptRunOverTraced) {
+    trace().Line("script-run", "game ended");
+    m_scriptRunOverTraced = true;
+  }
+  return framesPresented() >= m_settings.lastShotFrame;
 }
 
 void CGameApp::PointControllerAtHideKey() {
@@ -156,7 +182,8 @@ int CGameApp::MainLoop() {
       return 0;
   }
   m_gameMain->Start();
-  m_title->Open();
+  if (m_settings.script.empty()) m_title->Open();
+  else StartScriptRun();
 
   for (;;) {
     if (!PumpMessage()) break;
@@ -170,7 +197,7 @@ int CGameApp::MainLoop() {
       }
       trace().Line("quit", "declined");
     }
-    if (RunShouldEnd()) break;
+    if (RunShouldEnd() || ScriptRunOver()) break;
   }
   // Every way out of the loop ends the same way: the player's files, then the shutdown.
   m_gameMain->SaveOptions();

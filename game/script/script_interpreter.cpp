@@ -6,7 +6,6 @@
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 
 #include "game/script/state/byte_io.h"
 #include "game/script/message/message_layout.h"
@@ -152,7 +151,8 @@ CScriptInterpreter::CScriptInterpreter(CScriptServices services, CCommandFamilie
     m_standInWindow = std::make_unique<CTraceWindow>(*this);
     m_families.message = m_standInWindow.get();
   }
-  if (!m_services.random) m_services.random = [] { return std::rand(); };
+  // Without the application's random source every draw is 0 (Rnd gives its low bound).
+  if (!m_services.random) m_services.random = [] { return 0; };
 }
 
 CScriptInterpreter::~CScriptInterpreter() = default;
@@ -480,6 +480,7 @@ int CScriptInterpreter::Arithmetic(const CScriptCommand& c) {
     return 0;
   }
   vars.SetNumber(target, r);
+  if (n == "Rnd" && tracing()) Trace("rnd " + target + " = " + std::to_string(vars.NumberValue(target)));
   return 0;
 }
 

@@ -43,10 +43,14 @@ export SDL_VIDEODRIVER=x11
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
-# The sample game when it has been made, else an empty folder (the game then reports the
-# missing archives and goes on).
+# The sample game when it has been made, else a folder with an empty script archive alone (the
+# game then reports the missing archives and goes on).
 game="$build/sample-game"
-if ! ls "$game"/*.arc >/dev/null 2>&1; then game="$work/empty-game"; mkdir -p "$game"; fi
+if ! ls "$game"/*.arc >/dev/null 2>&1; then
+  game="$work/empty-game"
+  mkdir -p "$game" "$work/nothing"
+  "$build/bin/kagero_arc" create "$game/msg.arc" "$work/nothing" >/dev/null
+fi
 
 # Under the sanitizers, the system's display libraries (D-Bus, the GL driver) keep a few blocks
 # to the end; our own leaks are the headless tests' business.

@@ -161,10 +161,10 @@ check_room() {  # the shot in $shotfile, named $what
   done
 }
 
-# The script runner's pictures (no title, no main loop): its first frame runs to the first page
-# (while the opening movie is a stand-in that holds nothing).
-shotfile=$work/scene1.png what="script runner, frame 1"
-"$app" --headless --install-dir "$work/game" --script main.txt --shot "1:$shotfile" >"$work/scene.txt" 2>&1 ||
+# The script start mode's pictures (no title): its first frame runs to the first page (while the
+# opening movie is a stand-in that holds nothing), which the second frame presents.
+shotfile=$work/scene2.png what="script start mode, frame 2"
+"$app" --headless --install-dir "$work/game" --script main.txt --shot "2:$shotfile" >"$work/scene.txt" 2>&1 ||
   problem "the script runner with a shot failed: $(tail -3 "$work/scene.txt")"
 [[ -f $shotfile ]] && check_room
 
