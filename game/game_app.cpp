@@ -24,6 +24,7 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
       m_tracedBox(messageBox, trace),
       m_tracedTitle(this->window(), trace) {
   m_errorLog = std::make_unique<CGameErrorLog>();
+  m_errorLog->SetTimeSource([&clock] { return clock.LocalTime(); });
   m_errorLog->SetMessageBox(&m_tracedBox);
   m_resources = std::make_unique<CResourceManager>(m_errorLog.get(), &m_tracedBox);
   m_resources->SetSurfaceManager(&draw().manager());

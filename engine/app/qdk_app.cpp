@@ -17,9 +17,11 @@ CQDKApp::CQDKApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMessag
   name = "CQDKApp";
   m_mouse.SetWindow(&m_window.platform());
   m_trace.SetFrameSource([this] { return framesPresented(); });
+  EngineLog().SetClock(&clock);
 }
 
 CQDKApp::~CQDKApp() {
+  EngineLog().SetClock(nullptr);
   m_trace.SetFrameSource(nullptr);
   m_tasks.RemoveAll();
 }

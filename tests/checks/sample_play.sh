@@ -185,8 +185,7 @@ else
   read -r room_line hiyori_line <<<"$pages"
   room=$(shot_before_click "$room_line") hiyori=$(shot_before_click "$hiyori_line")
   run "$work/trace2.txt" --shot "$room:$work/room.png" --shot "$hiyori:$work/hiyori.png"
-  # (error-log lines carry the wall clock's time)
-  cmp -s <(grep -av ' error-log ' "$trace") <(grep -av ' error-log ' "$work/trace2.txt") ||
+  cmp -s "$trace" "$work/trace2.txt" ||
     problem "a run with a shot went another way than the same run without"
   shotfile=$work/room.png what="frame $room"
   check_room

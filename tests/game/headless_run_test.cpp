@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -93,6 +94,27 @@ TEST(HeadlessRun, ShotsAndTraceOfARun) {
   EXPECT_NE(lines.find(" exit 0\n"), std::string::npos) << lines;
   // The error log of the install folder got the missing archives.
   EXPECT_NE(ReadText(p.file("GameErrorLog.txt")).size(), 0u);
+}
+
+// A headless run keeps its own date (2000/01/01 00:00 plus the virtual time): the same run
+// twice writes the same trace and the same error log, byte for byte.
+TEST(HeadlessRun, TwoRunsWriteTheSameLogs) {
+  Program p;
+  // Five archives that are not archives: the run reports each in the error log.
+  for (const char* name : {"msg.arc", "gra.arc", "snd.arc", "dat.arc", "system.arc"}) std::ofstream(p.file(name)) << "x";
+  std::string traces[2], errorLogs[2];
+  for (int run = 0; run < 2; ++run) {
+    std::filesystem::remove_all(p.dir.path() / "sys");
+    std::filesystem::remove(p.dir.path() / "GameErrorLog.txt");
+    const std::string trace = p.file("trace.txt");
+    ASSERT_EQ(p.Run("--headless --install-dir '" + p.dir.str() + "' --frames 40 --trace '" + trace + "'"), 0) << p.err();
+    traces[run] = ReadText(trace);
+    errorLogs[run] = ReadText(p.file("GameErrorLog.txt"));
+  }
+  ASSERT_NE(errorLogs[0].find("2000/01/01 00:00 : "), std::string::npos) << errorLogs[0];
+  EXPECT_NE(traces[0].find(" error-log 2000/01/01 00:00 : "), std::string::npos) << traces[0];
+  EXPECT_EQ(traces[0], traces[1]);
+  EXPECT_EQ(errorLogs[0], errorLogs[1]);
 }
 
 // What a screen draws into the back buffer is what the shot of that frame shows.
