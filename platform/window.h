@@ -76,6 +76,9 @@ class IPlatformWindow : public IWindowTitle {
   virtual bool Create(std::string_view titleSjis, int width, int height) = 0;
   virtual void Destroy() = 0;
   virtual const std::string& error() const = 0;
+  // After a failed Create: true when there is no display to open a window on at all (the
+  // player is then told to run headless, not shown a window error).
+  virtual bool noDisplay() const = 0;
   // The handle the engine passes around (the SDL window, or a stand-in); null before Create.
   virtual HWND handle() const = 0;
   virtual bool IsHeadless() const = 0;

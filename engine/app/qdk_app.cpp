@@ -41,8 +41,14 @@ int CQDKApp::Run(int width, int height, int surfaceFlags, int, int) {
   EngineLog().Write("CreateWindow");
   if (!m_window.CreateWindow(m_titleSjis, width, height)) {
     m_windowFailed = true;
-    m_messageBox.Show("err", "Create Window error.", MB_OK);
-    std::fprintf(stderr, "kagero_ex_app: %s\n", m_window.platform().error().c_str());
+    const IPlatformWindow& platform = m_window.platform();
+    if (platform.noDisplay()) {
+      // Nothing a window error box could show on: one line that says what to do.
+      std::fprintf(stderr, "kagero_ex_app: %s; without a display, run with --headless\n", platform.error().c_str());
+    } else {
+      m_messageBox.Show("err", "Create Window error.", MB_OK);
+      std::fprintf(stderr, "kagero_ex_app: %s\n", platform.error().c_str());
+    }
     return kExitStartFailed;
   }
   EngineLog().Write("CreateWindow done");

@@ -21,6 +21,7 @@ class CHeadlessWindow final : public IPlatformWindow {
   bool Create(std::string_view titleSjis, int width, int height) override;
   void Destroy() override;
   const std::string& error() const override { return m_error; }
+  bool noDisplay() const override { return false; }
   HWND handle() const override { return m_created ? const_cast<CHeadlessWindow*>(this) : nullptr; }
   bool IsHeadless() const override { return true; }
 

@@ -27,6 +27,7 @@ CSdlWindow::~CSdlWindow() { Destroy(); }
 
 bool CSdlWindow::Create(std::string_view titleSjis, int width, int height) {
   Destroy();
+  m_noDisplay = false;
   // The close button asks the game (which confirms); only signals quit at once.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -34,6 +35,7 @@ bool CSdlWindow::Create(std::string_view titleSjis, int width, int height) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     m_error = std::string("no display available (") + SDL_GetError() + ")";
+    m_noDisplay = true;
     return false;
   }
   m_videoInit = true;
@@ -44,6 +46,7 @@ bool CSdlWindow::Create(std::string_view titleSjis, int width, int height) {
   if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) && !(asked && *asked)) {
     m_error = "no display available (no X11 or Wayland display; SDL found only its '" + std::string(driver) + "' driver)";
     Destroy();
+    m_noDisplay = true;
     return false;
   }
   m_controllerInit = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;

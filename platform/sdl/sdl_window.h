@@ -18,6 +18,7 @@ class CSdlWindow final : public IPlatformWindow {
   bool Create(std::string_view titleSjis, int width, int height) override;
   void Destroy() override;
   const std::string& error() const override { return m_error; }
+  bool noDisplay() const override { return m_noDisplay; }
   HWND handle() const override { return m_window; }
   bool IsHeadless() const override { return false; }
 
@@ -63,6 +64,7 @@ class CSdlWindow final : public IPlatformWindow {
   ScaleOptions m_scale;
   std::string m_error;
   bool m_videoInit = false, m_controllerInit = false;
+  bool m_noDisplay = false;
   SDL_Window* m_window = nullptr;
   SDL_Renderer* m_renderer = nullptr;
   SDL_Texture* m_texture = nullptr;

@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +95,23 @@ TEST(HeadlessRun, ShotsAndTraceOfARun) {
   EXPECT_NE(lines.find(" exit 0\n"), std::string::npos) << lines;
   // The error log of the install folder got the missing archives.
   EXPECT_NE(ReadText(p.file("GameErrorLog.txt")).size(), 0u);
+}
+
+// Without a display the player reads one line that says what to do, not a window error first.
+TEST(WindowRun, WithoutADisplayOneLineSaysRunHeadless) {
+  if (std::filesystem::exists("/dev/dri")) GTEST_SKIP() << "a graphics device is present";
+  Program p;
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR='" +
+                              p.runtime.str() + "' " KAGERO_BIN_DIR "/kagero_ex_app --install-dir '" + p.dir.str() +
+                              "' >/dev/null 2>'" + p.file("stderr.txt") + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string err = p.err();
+  EXPECT_EQ(err.rfind("kagero_ex_app: no display available (", 0), 0u) << err;
+  EXPECT_NE(err.find("; without a display, run with --headless\n"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(err.find("Create Window error"), std::string::npos) << err;
 }
 
 // A headless run keeps its own date (2000/01/01 00:00 plus the virtual time): the same run
