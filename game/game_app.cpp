@@ -117,6 +117,7 @@ void CGameApp::InitGame() {
   draw().SetFrameRate(30);
   window().platform().StopTextInput();
   window().platform().SetCursorVisible(true);
+  ApplyDisplayMode();
   tasks().Sweep();
   tasks().Insert(&draw(), CDraw::kPriority);
   draw().backBuffer().MarkDirty(0, 0, screenWidth(), screenHeight());
@@ -209,7 +210,16 @@ void CGameApp::SetFullScreen(int on) {
   draw().SetFullScreen(on);
 }
 
-void CGameApp::ToggleFullScreen() { SetFullScreen(draw().IsFullScreen() ? 0 : 1); }
+void CGameApp::ToggleFullScreen() {
+  SetFullScreen(draw().IsFullScreen() ? 0 : 1);
+  // The player's choice is the stored display mode (what the switch gave, should it fail).
+  m_gameMain->options()[COptionBlock::kWindowed] = draw().IsFullScreen() ? 0 : 1;
+}
+
+void CGameApp::ApplyDisplayMode() {
+  const bool full = m_gameMain->options()[COptionBlock::kWindowed] == 0;
+  if (full != (draw().IsFullScreen() != 0)) SetFullScreen(full ? 1 : 0);
+}
 
 int CGameApp::CopyToClipboard(std::string_view textSjis) {
   if (textSjis.size() > kClipboardLimit) textSjis = textSjis.substr(0, sjis::CutLength(textSjis, kClipboardLimit));
@@ -400,6 +410,7 @@ int CGameApp::DoAction(int action, int pressed) {
       return 1;
     case kActionMinimise:
       if (draw().IsFullScreen()) SetFullScreen(0);
+      m_gameMain->options()[COptionBlock::kWindowed] = 1;
       m_gameMain->SetDeactivated();
       m_gameMain->StopAutoAndSkip();
       window().platform().Minimise();

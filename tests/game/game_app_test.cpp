@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include "engine/task/task.h"
 #include "game/input_codes.h"
 #include "platform/named_mutex.h"
 #include "platform/sjis.h"
@@ -89,6 +90,70 @@ TEST(GameAppRun, ASecondRunReadsWhatTheFirstWrote) {
       }
     }
   }
+}
+
+// The display mode is option entry 5: the "画面変更" action switches and stores it, the next
+// start opens in it, and a lost focus leaves full screen without forgetting the choice.
+TEST(GameAppDisplayMode, TheSwitchIsStoredAndTheNextStartOpensInIt) {
+  TempDir install;
+  // Per run: the frame at which the action runs (0: none), then what the window shows at
+  // frame 2 and after the action, and the option stored at the end.
+  const struct {
+    uint64_t toggleAt;
+    bool fullAtStart, fullAfter;
+    int storedWindowed;
+  } runs[] = {
+      {3, false, true, 0},  // windowed by default; switched to full screen
+      {0, true, true, 0},   // opens in full screen
+      {3, true, false, 1},  // switched back
+      {0, false, false, 1},
+  };
+  for (const auto& run : runs) {
+    AppFixture f;
+    f.app.reset();
+    auto w = std::make_unique<CHeadlessWindow>(f.clock, std::vector<ScriptEvent>{}, std::vector<ShotRequest>{}, false);
+    CHeadlessWindow* window = w.get();
+    CGameApp::Settings settings;
+    settings.installDir = install.str();
+    f.app = std::make_unique<CGameApp>(std::move(w), f.clock, f.box, f.trace, settings);
+    std::vector<bool> shown;  // full screen, per frame
+    CTask probe;
+    probe.SetPhaseHandler(CTask::kUpdatePhase, [&] {
+      shown.push_back(window->IsFullScreen());
+      if (window->frameCount() + 1 == run.toggleAt) f.app->DoAction(kActionToggleFullScreen, 0);
+    });
+    f.app->tasks().Insert(&probe, 0x80000000);
+    EXPECT_EQ(f.Run(6), 0);
+    ASSERT_GE(shown.size(), 5u);
+    EXPECT_EQ(shown[1], run.fullAtStart);
+    EXPECT_EQ(shown.back(), run.fullAfter);
+    EXPECT_EQ(f.app->gameMain().options()[COptionBlock::kWindowed], run.storedWindowed);
+    EXPECT_FALSE(window->IsFullScreen());  // the end leaves full screen
+  }
+
+}
+
+TEST(GameAppDisplayMode, ALostFocusKeepsTheChoiceMinimisingMarksWindowed) {
+  AppFixture f;
+  std::vector<bool> shown;
+  std::vector<int> stored;
+  CTask probe;
+  probe.SetPhaseHandler(CTask::kUpdatePhase, [&] {
+    const uint64_t frame = f.window->frameCount() + 1;
+    shown.push_back(f.window->IsFullScreen());
+    stored.push_back(f.app->gameMain().options()[COptionBlock::kWindowed]);
+    if (frame == 2) f.app->DoAction(kActionToggleFullScreen, 0);
+    if (frame == 3) f.window->PostMessage({WM_ACTIVATEAPP, 0, 0});
+    if (frame == 5) f.app->DoAction(kActionToggleFullScreen, 0);
+    if (frame == 6) f.app->DoAction(kActionMinimise, 0);
+  });
+  f.app->tasks().Insert(&probe, 0x80000000);
+  EXPECT_EQ(f.Run(8), 0);
+  ASSERT_EQ(shown.size(), 8u);
+  // (each change shows in the next frame's update; the posted focus loss is taken before frame 4)
+  EXPECT_EQ(shown, (std::vector<bool>{false, false, true, false, false, true, false, false}));
+  EXPECT_EQ(stored, (std::vector<int>{1, 1, 0, 0, 0, 0, 1, 1}));
+  EXPECT_TRUE(f.window->minimised());
 }
 
 TEST(GameAppQuit, TheCloseButtonAsksAndYesEndsTheLoop) {
