@@ -115,8 +115,8 @@ void CGameApp::InitGame() {
 
   m_quitPending = 0;
   draw().SetFrameRate(30);
-  window().platform().StopTextInput();
-  window().platform().SetCursorVisible(true);
+  window().platform().inputMethod().Stop();
+  window().platform().cursor().SetVisible(true);
   ApplyDisplayMode();
   tasks().Sweep();
   tasks().Insert(&draw(), CDraw::kPriority);
@@ -137,7 +137,7 @@ void CGameApp::PointControllerAtHideKey() {
     } else {
       continue;
     }
-    window().platform().SetControllerAction(ControllerButton::X, action);
+    window().platform().events().SetControllerAction(ControllerButton::X, action);
     return;
   }
 }
@@ -188,7 +188,7 @@ void CGameApp::Shutdown() {
   m_work1->Release();
   m_gameMain->ReleaseResources();
   window().DestroyWindow();
-  window().platform().PostQuit(0);
+  window().platform().events().PostQuit(0);
 }
 
 int CGameApp::RequestQuit() {
@@ -206,7 +206,7 @@ void CGameApp::SetQuitPending(int value) {
 
 void CGameApp::SetFullScreen(int on) {
   // The input method stays off in full screen (its window would cover the game).
-  if (on) window().platform().StopTextInput();
+  if (on) window().platform().inputMethod().Stop();
   draw().SetFullScreen(on);
 }
 
@@ -223,15 +223,14 @@ void CGameApp::ApplyDisplayMode() {
 
 int CGameApp::CopyToClipboard(std::string_view textSjis) {
   if (textSjis.size() > kClipboardLimit) textSjis = textSjis.substr(0, sjis::CutLength(textSjis, kClipboardLimit));
-  return window().platform().SetClipboardText(textSjis) ? 0 : -2;
+  return window().platform().clipboard().SetText(textSjis) ? 0 : -2;
 }
 
 void CGameApp::RouteButton(int inputCode, int pressed, UINT ownRelease) {
   // Clicks and keys typed ahead while the game was busy are dropped. At a press, the release
   // of this same click is kept: actions act on the release, and dropping it would lose the
   // click and leave the mouse captured.
-  IPlatformWindow& platform = window().platform();
-  platform.RemoveMessages({WM_KEYDOWN, WM_LBUTTONUP, WM_RBUTTONUP}, pressed ? ownRelease : 0);
+  window().platform().events().RemoveMessages({WM_KEYDOWN, WM_LBUTTONUP, WM_RBUTTONUP}, pressed ? ownRelease : 0);
   DoInput(inputCode, pressed);
 }
 
@@ -273,7 +272,7 @@ LRESULT CGameApp::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_SETCURSOR:
-      window().platform().SetCursorVisible(true);
+      window().platform().cursor().SetVisible(true);
       return 0;
     case WM_GETMINMAXINFO:
       return 0;

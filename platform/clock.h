@@ -9,7 +9,7 @@
 class IClock {
  public:
   virtual ~IClock() = default;
-  virtual uint32_t NowMs() const = 0;     // wraps like a 32-bit tick count
+  virtual uint32_t NowMs() const = 0;  // wraps like a 32-bit tick count
   virtual void SleepMs(uint32_t ms) = 0;
   // The local date and time (log lines, save dates).
   virtual std::tm LocalTime() const = 0;

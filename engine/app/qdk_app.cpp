@@ -15,7 +15,7 @@ CQDKApp::CQDKApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMessag
       m_window(std::move(window)),
       m_backBufferListener(m_draw.backBuffer(), "CDirectDrawSurface") {
   name = "CQDKApp";
-  m_mouse.SetWindow(&m_window.platform());
+  m_mouse.SetCursor(&m_window.platform().cursor());
   m_trace.SetFrameSource([this] { return framesPresented(); });
   EngineLog().SetClock(&clock);
 }
@@ -27,7 +27,7 @@ CQDKApp::~CQDKApp() {
 }
 
 LRESULT CQDKApp::OnMessage(HWND, UINT message, WPARAM, LPARAM) {
-  if (message == WM_DESTROY) m_window.platform().PostQuit(0);
+  if (message == WM_DESTROY) m_window.platform().events().PostQuit(0);
   return 0;
 }
 
@@ -80,10 +80,10 @@ int CQDKApp::MainLoop() {
 
 bool CQDKApp::PumpMessage() {
   if (!m_window.created()) return false;
-  IPlatformWindow& platform = m_window.platform();
+  CEventSource& events = m_window.platform().events();
   PlatformMessage message;
-  if (!platform.PeekMessage(message)) return true;
-  platform.PollMessage(message);
+  if (!events.PeekMessage(message)) return true;
+  events.PollMessage(message);
   if (message.message == WM_QUIT) {
     m_trace.Line("quit", "WM_QUIT");
     return false;

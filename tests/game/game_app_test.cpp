@@ -44,7 +44,7 @@ TEST(GameAppSingleInstance, TheMenuIsTestedFirstThenAnotherGame) {
 TEST(GameAppRun, EndsAfterItsFramesOnThePacersClockAndLetsGoOfTheMutex) {
   AppFixture f;
   EXPECT_EQ(f.Run(30), 0);
-  EXPECT_EQ(f.window->frameCount(), 30u);
+  EXPECT_EQ(f.window->presenter().frameCount(), 30u);
   // 30 frames at 30 per second: 999 ms by the 16.16 pattern, then the loop's own 1 ms.
   EXPECT_EQ(f.clock.NowMs(), 1000u);
   EXPECT_FALSE(CNamedMutex::IsHeld("kagero_ex_app"));
@@ -119,8 +119,8 @@ TEST(GameAppDisplayMode, TheSwitchIsStoredAndTheNextStartOpensInIt) {
     std::vector<bool> shown;  // full screen, per frame
     CTask probe;
     probe.SetPhaseHandler(CTask::kUpdatePhase, [&] {
-      shown.push_back(window->IsFullScreen());
-      if (window->frameCount() + 1 == run.toggleAt) f.app->DoAction(kActionToggleFullScreen, 0);
+      shown.push_back(window->presenter().IsFullScreen());
+      if (window->presenter().frameCount() + 1 == run.toggleAt) f.app->DoAction(kActionToggleFullScreen, 0);
     });
     f.app->tasks().Insert(&probe, 0x80000000);
     EXPECT_EQ(f.Run(6), 0);
@@ -128,7 +128,7 @@ TEST(GameAppDisplayMode, TheSwitchIsStoredAndTheNextStartOpensInIt) {
     EXPECT_EQ(shown[1], run.fullAtStart);
     EXPECT_EQ(shown.back(), run.fullAfter);
     EXPECT_EQ(f.app->gameMain().options()[COptionBlock::kWindowed], run.storedWindowed);
-    EXPECT_FALSE(window->IsFullScreen());  // the end leaves full screen
+    EXPECT_FALSE(window->presenter().IsFullScreen());  // the end leaves full screen
   }
 
 }
@@ -139,11 +139,11 @@ TEST(GameAppDisplayMode, ALostFocusKeepsTheChoiceMinimisingMarksWindowed) {
   std::vector<int> stored;
   CTask probe;
   probe.SetPhaseHandler(CTask::kUpdatePhase, [&] {
-    const uint64_t frame = f.window->frameCount() + 1;
-    shown.push_back(f.window->IsFullScreen());
+    const uint64_t frame = f.window->presenter().frameCount() + 1;
+    shown.push_back(f.window->presenter().IsFullScreen());
     stored.push_back(f.app->gameMain().options()[COptionBlock::kWindowed]);
     if (frame == 2) f.app->DoAction(kActionToggleFullScreen, 0);
-    if (frame == 3) f.window->PostMessage({WM_ACTIVATEAPP, 0, 0});
+    if (frame == 3) f.window->events().PostMessage({WM_ACTIVATEAPP, 0, 0});
     if (frame == 5) f.app->DoAction(kActionToggleFullScreen, 0);
     if (frame == 6) f.app->DoAction(kActionMinimise, 0);
   });
@@ -163,7 +163,7 @@ TEST(GameAppQuit, TheCloseButtonAsksAndYesEndsTheLoop) {
   EXPECT_TRUE(Has(trace, "quit requested\n")) << trace;
   EXPECT_TRUE(Has(trace, "stub CYesNoManager: confirmation 0 answered yes")) << trace;
   EXPECT_TRUE(Has(trace, "quit confirmed\n")) << trace;
-  EXPECT_LT(f.window->frameCount(), 10u);
+  EXPECT_LT(f.window->presenter().frameCount(), 10u);
   EXPECT_EQ(f.app->quitPending(), 0);
 }
 
@@ -173,7 +173,7 @@ TEST(GameAppQuit, NoKeepsTheGameRunningAndClearsTheFlag) {
   EXPECT_EQ(f.Run(20), 0);
   const std::string trace = f.Trace();
   EXPECT_TRUE(Has(trace, "quit declined\n")) << trace;
-  EXPECT_EQ(f.window->frameCount(), 20u);
+  EXPECT_EQ(f.window->presenter().frameCount(), 20u);
   EXPECT_EQ(f.app->quitPending(), 0);
 }
 
@@ -183,7 +183,7 @@ TEST(GameAppQuit, WmQuitEndsTheLoopTheSameWay) {
   const std::string trace = f.Trace();
   EXPECT_TRUE(Has(trace, "quit WM_QUIT\n")) << trace;
   EXPECT_TRUE(Has(trace, "saved sys/option.dat sys/kidoku.dat\n")) << trace;
-  EXPECT_LT(f.window->frameCount(), 10u);
+  EXPECT_LT(f.window->presenter().frameCount(), 10u);
 }
 
 TEST(GameAppInput, KeysMapToTheirSlots) {
@@ -227,7 +227,7 @@ TEST(GameAppInput, TheKeyAssignmentIsReadByName) {
 std::vector<UINT> Waiting(CHeadlessWindow& window) {
   std::vector<UINT> kinds;
   PlatformMessage m;
-  while (window.PollMessage(m)) kinds.push_back(m.message);
+  while (window.events().PollMessage(m)) kinds.push_back(m.message);
   return kinds;
 }
 
@@ -238,22 +238,22 @@ TEST(GameAppInput, APressDropsInputTypedAheadButKeepsItsOwnRelease) {
   f.app->inputActions().Assign(kInputRightButton, kActionCancel);
 
   // The game lagged: the release of this click, more clicks and keys wait behind the press.
-  for (UINT m : {WM_LBUTTONUP, WM_KEYDOWN, WM_RBUTTONUP, WM_LBUTTONUP, WM_MOUSEMOVE, WM_KEYUP}) w.PostMessage({m, 0, 0});
+  for (UINT m : {WM_LBUTTONUP, WM_KEYDOWN, WM_RBUTTONUP, WM_LBUTTONUP, WM_MOUSEMOVE, WM_KEYUP}) w.events().PostMessage({m, 0, 0});
   f.app->OnMessage(nullptr, WM_LBUTTONDOWN, 0, 0);
   EXPECT_EQ(Waiting(w), (std::vector<UINT>{WM_LBUTTONUP, WM_MOUSEMOVE, WM_KEYUP}));
   EXPECT_FALSE(Has(f.Trace(), "action 1"));  // actions act on the release
 
   // At the release itself everything typed ahead goes.
-  for (UINT m : {WM_LBUTTONUP, WM_KEYDOWN, WM_RBUTTONUP}) w.PostMessage({m, 0, 0});
+  for (UINT m : {WM_LBUTTONUP, WM_KEYDOWN, WM_RBUTTONUP}) w.events().PostMessage({m, 0, 0});
   f.app->OnMessage(nullptr, WM_LBUTTONUP, 0, 0);
   EXPECT_TRUE(Waiting(w).empty());
   EXPECT_TRUE(Has(f.Trace(), "action 1 決定"));
 
   // The right button keeps its own release; the middle button purges nothing.
-  for (UINT m : {WM_LBUTTONUP, WM_RBUTTONUP, WM_RBUTTONUP}) w.PostMessage({m, 0, 0});
+  for (UINT m : {WM_LBUTTONUP, WM_RBUTTONUP, WM_RBUTTONUP}) w.events().PostMessage({m, 0, 0});
   f.app->OnMessage(nullptr, WM_RBUTTONDOWN, 0, 0);
   EXPECT_EQ(Waiting(w), (std::vector<UINT>{WM_RBUTTONUP}));
-  for (UINT m : {WM_LBUTTONUP, WM_KEYDOWN}) w.PostMessage({m, 0, 0});
+  for (UINT m : {WM_LBUTTONUP, WM_KEYDOWN}) w.events().PostMessage({m, 0, 0});
   f.app->OnMessage(nullptr, WM_MBUTTONDOWN, 0, 0);
   EXPECT_EQ(Waiting(w), (std::vector<UINT>{WM_LBUTTONUP, WM_KEYDOWN}));
 }

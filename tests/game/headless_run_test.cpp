@@ -144,7 +144,7 @@ TEST(HeadlessRun, AShotShowsTheBackBufferOfItsFrame) {
   painter.SetPhaseHandler(CTask::kUpdatePhase, [&] {
     CDirectDrawSurface& back = f.app->draw().backBuffer();
     const PixelView v = back.View();
-    const uint64_t frame = f.window->frameCount() + 1;  // the frame this update is drawn for
+    const uint64_t frame = f.window->presenter().frameCount() + 1;  // the frame this update is drawn for
     for (int y = 100; y < 110; ++y) {
       for (int x = 200; x < 220; ++x) {
         uint8_t* px = v.row(y) + x * 4;
