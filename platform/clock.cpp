@@ -16,12 +16,14 @@ uint32_t CSteadyClock::NowMs() const { return static_cast<uint32_t>((MonotonicNs
 
 void CSteadyClock::SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-std::tm CSteadyClock::LocalTime() const {
+std::tm SystemLocalTime() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   return local;
 }
+
+std::tm CSteadyClock::LocalTime() const { return SystemLocalTime(); }
 
 std::tm CVirtualClock::LocalTime() const {
   // 2000/01/01 00:00:00 as a UTC time, read back as UTC: the same date in every time zone.

@@ -15,6 +15,10 @@ class IClock {
   virtual std::tm LocalTime() const = 0;
 };
 
+// The system's local date and time now (what CSteadyClock gives; for the few places that date
+// a line before the application's clock exists).
+std::tm SystemLocalTime();
+
 class CSteadyClock final : public IClock {
  public:
   CSteadyClock();

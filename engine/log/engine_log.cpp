@@ -23,13 +23,7 @@ void CEngineLog::Write(std::string_view text) {
   if (m_enabled != 1) return;
   std::FILE* f = std::fopen(m_fileName.c_str(), "a");
   if (!f) return;
-  std::tm local{};
-  if (m_clock) {
-    local = m_clock->LocalTime();
-  } else {
-    const std::time_t now = std::time(nullptr);
-    localtime_r(&now, &local);
-  }
+  const std::tm local = m_clock ? m_clock->LocalTime() : SystemLocalTime();
   char date[16], time[16];
   std::strftime(date, sizeof date, "%m/%d/%y", &local);
   std::strftime(time, sizeof time, "%H:%M:%S", &local);
