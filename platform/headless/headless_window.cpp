@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <csignal>
 
-
 namespace {
 
 // The one process-wide flag a signal handler may touch; read and cleared by the window.

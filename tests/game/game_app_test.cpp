@@ -238,7 +238,8 @@ TEST(GameAppInput, APressDropsInputTypedAheadButKeepsItsOwnRelease) {
   f.app->inputActions().Assign(kInputRightButton, kActionCancel);
 
   // The game lagged: the release of this click, more clicks and keys wait behind the press.
-  for (UINT m : {WM_LBUTTONUP, WM_KEYDOWN, WM_RBUTTONUP, WM_LBUTTONUP, WM_MOUSEMOVE, WM_KEYUP}) w.events().PostMessage({m, 0, 0});
+  for (UINT m : {WM_LBUTTONUP, WM_KEYDOWN, WM_RBUTTONUP, WM_LBUTTONUP, WM_MOUSEMOVE, WM_KEYUP})
+    w.events().PostMessage({m, 0, 0});
   f.app->OnMessage(nullptr, WM_LBUTTONDOWN, 0, 0);
   EXPECT_EQ(Waiting(w), (std::vector<UINT>{WM_LBUTTONUP, WM_MOUSEMOVE, WM_KEYUP}));
   EXPECT_FALSE(Has(f.Trace(), "action 1"));  // actions act on the release

@@ -119,13 +119,15 @@ TEST(WindowRun, WithoutADisplayOneLineSaysRunHeadless) {
 TEST(HeadlessRun, TwoRunsWriteTheSameLogs) {
   Program p;
   // Five archives that are not archives: the run reports each in the error log.
-  for (const char* name : {"msg.arc", "gra.arc", "snd.arc", "dat.arc", "system.arc"}) std::ofstream(p.file(name)) << "x";
+  for (const char* name : {"msg.arc", "gra.arc", "snd.arc", "dat.arc", "system.arc"})
+    std::ofstream(p.file(name)) << "x";
   std::string traces[2], errorLogs[2];
   for (int run = 0; run < 2; ++run) {
     std::filesystem::remove_all(p.dir.path() / "sys");
     std::filesystem::remove(p.dir.path() / "GameErrorLog.txt");
     const std::string trace = p.file("trace.txt");
-    ASSERT_EQ(p.Run("--headless --install-dir '" + p.dir.str() + "' --frames 40 --trace '" + trace + "'"), 0) << p.err();
+    ASSERT_EQ(p.Run("--headless --install-dir '" + p.dir.str() + "' --frames 40 --trace '" + trace + "'"), 0)
+        << p.err();
     traces[run] = ReadText(trace);
     errorLogs[run] = ReadText(p.file("GameErrorLog.txt"));
   }
