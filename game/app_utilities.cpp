@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "platform/sjis.h"
 
 namespace apputil {
@@ -39,12 +40,9 @@ std::string FormatTime(const std::tm& t) {
   return text;
 }
 
-void FormatNow(char* buffer, size_t size) {
+void FormatNow(const IClock& clock, char* buffer, size_t size) {
   if (!buffer || size == 0) return;
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  std::snprintf(buffer, size, "%s", FormatTime(local).c_str());
+  std::snprintf(buffer, size, "%s", FormatTime(clock.LocalTime()).c_str());
 }
 
 int PointInRect(uint64_t point, int left, int top, int width, int height) {

@@ -23,6 +23,7 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
       m_tracedBox(messageBox, trace),
       m_tracedTitle(this->window(), trace) {
   m_errorLog = std::make_unique<CGameErrorLog>();
+  m_errorLog->SetTimeSource([&clock] { return clock.LocalTime(); });
   m_errorLog->SetMessageBox(&m_tracedBox);
   m_resources = std::make_unique<CResourceManager>(m_errorLog.get(), &m_tracedBox);
   m_resources->SetSurfaceManager(&draw().manager());
@@ -124,8 +125,9 @@ void CGameApp::InitGame() {
 
   m_quitPending = 0;
   draw().SetFrameRate(30);
-  window().platform().StopTextInput();
-  window().platform().SetCursorVisible(true);
+  window().platform().inputMethod().Stop();
+  window().platform().cursor().SetVisible(true);
+  ApplyDisplayMode();
   tasks().Sweep();
   tasks().Insert(&draw(), CDraw::kPriority);
   draw().backBuffer().MarkDirty(0, 0, screenWidth(), screenHeight());
@@ -161,7 +163,7 @@ void CGameApp::PointControllerAtHideKey() {
     } else {
       continue;
     }
-    window().platform().SetControllerAction(ControllerButton::X, action);
+    window().platform().events().SetControllerAction(ControllerButton::X, action);
     return;
   }
 }
@@ -213,7 +215,7 @@ void CGameApp::Shutdown() {
   m_work1->Release();
   m_gameMain->ReleaseResources();
   window().DestroyWindow();
-  window().platform().PostQuit(0);
+  window().platform().events().PostQuit(0);
 }
 
 int CGameApp::RequestQuit() {
@@ -231,23 +233,31 @@ void CGameApp::SetQuitPending(int value) {
 
 void CGameApp::SetFullScreen(int on) {
   // The input method stays off in full screen (its window would cover the game).
-  if (on) window().platform().StopTextInput();
+  if (on) window().platform().inputMethod().Stop();
   draw().SetFullScreen(on);
 }
 
-void CGameApp::ToggleFullScreen() { SetFullScreen(draw().IsFullScreen() ? 0 : 1); }
+void CGameApp::ToggleFullScreen() {
+  SetFullScreen(draw().IsFullScreen() ? 0 : 1);
+  // The player's choice is the stored display mode (what the switch gave, should it fail).
+  m_gameMain->options()[COptionBlock::kWindowed] = draw().IsFullScreen() ? 0 : 1;
+}
+
+void CGameApp::ApplyDisplayMode() {
+  const bool full = m_gameMain->options()[COptionBlock::kWindowed] == 0;
+  if (full != (draw().IsFullScreen() != 0)) SetFullScreen(full ? 1 : 0);
+}
 
 int CGameApp::CopyToClipboard(std::string_view textSjis) {
   if (textSjis.size() > kClipboardLimit) textSjis = textSjis.substr(0, sjis::CutLength(textSjis, kClipboardLimit));
-  return window().platform().SetClipboardText(textSjis) ? 0 : -2;
+  return window().platform().clipboard().SetText(textSjis) ? 0 : -2;
 }
 
 void CGameApp::RouteButton(int inputCode, int pressed, UINT ownRelease) {
   // Clicks and keys typed ahead while the game was busy are dropped. At a press, the release
   // of this same click is kept: actions act on the release, and dropping it would lose the
   // click and leave the mouse captured.
-  IPlatformWindow& platform = window().platform();
-  platform.RemoveMessages({WM_KEYDOWN, WM_LBUTTONUP, WM_RBUTTONUP}, pressed ? ownRelease : 0);
+  window().platform().events().RemoveMessages({WM_KEYDOWN, WM_LBUTTONUP, WM_RBUTTONUP}, pressed ? ownRelease : 0);
   DoInput(inputCode, pressed);
 }
 
@@ -289,7 +299,7 @@ LRESULT CGameApp::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_SETCURSOR:
-      window().platform().SetCursorVisible(true);
+      window().platform().cursor().SetVisible(true);
       return 0;
     case WM_GETMINMAXINFO:
       return 0;
@@ -426,6 +436,7 @@ int CGameApp::DoAction(int action, int pressed) {
       return 1;
     case kActionMinimise:
       if (draw().IsFullScreen()) SetFullScreen(0);
+      m_gameMain->options()[COptionBlock::kWindowed] = 1;
       m_gameMain->SetDeactivated();
       m_gameMain->StopAutoAndSkip();
       window().platform().Minimise();

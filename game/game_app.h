@@ -64,8 +64,13 @@ class CGameApp final : public CQDKApp {
   void SetQuitPending(int value);
   int quitPending() const { return m_quitPending; }
 
+  // The "画面変更" action: switches and stores the display mode in option entry 5.
   void ToggleFullScreen();
+  // Switches without storing (a lost focus leaves full screen but keeps the player's choice).
   void SetFullScreen(int on);
+  // Sets the display from option entry 5 (1 windowed, 0 full screen): at start, and for the
+  // config screen after each change.
+  void ApplyDisplayMode();
 
   int DoAction(int action, int pressed);
   void DoInput(int inputCode, int pressed);

@@ -76,9 +76,5 @@ int main(int argc, char** argv) {
 
   if (!app.CheckSingleInstance()) return CQDKApp::kExitStartFailed;
   if (!app.ReadInstallInfo()) return CQDKApp::kExitStartFailed;
-  const int status = app.Run(800, 600, kSystemMemory, 0, 0);
-  if (app.windowFailed() && !args.headless) {
-    std::fprintf(stderr, "kagero_ex_app: no window could be opened; without a display, run with --headless\n");
-  }
-  return status;
+  return app.Run(800, 600, kSystemMemory, 0, 0);
 }

@@ -47,11 +47,10 @@ constexpr KeyName kKeyNames[] = {
     {"Delete", VK_DELETE},
 };
 
-// Builds the messages of one line; the state carries the held buttons and keys so that the
-// mouse messages' key-state flags come out as the window system would give them.
+// Builds the actions of one line.
 class CLineParser {
  public:
-  explicit CLineParser(std::vector<PlatformMessage>& out) : m_out(out) {}
+  explicit CLineParser(std::vector<InputAction>& out) : m_out(out) {}
 
   // Returns "" on success, else what is wrong.
   std::string Parse(const std::vector<std::string_view>& w) {
@@ -63,7 +62,10 @@ class CLineParser {
       if (!down && !EqualNoCase(w[2], "up")) return "expected 'down' or 'up' after 'key'";
       const WPARAM key = KeyFromName(w[3]);
       if (key == 0) return "unknown key '" + std::string(w[3]) + "'";
-      Key(key, down);
+      InputAction a;
+      a.kind = down ? InputAction::KeyDown : InputAction::KeyUp;
+      a.key = key;
+      m_out.push_back(a);
       return "";
     }
     if (EqualNoCase(verb, "mouse") || EqualNoCase(verb, "move")) {
@@ -86,9 +88,10 @@ class CLineParser {
       int x, y;
       if (!Point(w[first], w[first + 1], x, y))
         return "bad position '" + std::string(w[first]) + " " + std::string(w[first + 1]) + "'";
+      // The hit tests read the position of the last move, so the move comes first.
       Move(x, y);
-      if (!EqualNoCase(verb, "release")) Button(button, true, x, y);
-      if (!EqualNoCase(verb, "press")) Button(button, false, x, y);
+      if (!EqualNoCase(verb, "release")) Button(button, InputAction::ButtonDown);
+      if (!EqualNoCase(verb, "press")) Button(button, InputAction::ButtonUp);
       return "";
     }
     if (EqualNoCase(verb, "wheel")) {
@@ -98,22 +101,25 @@ class CLineParser {
       int notches = 1;
       if (n == 2 && (!ParseNumber(w[3], notches) || notches < 1 || notches > 100))
         return "bad notch count '" + std::string(w[3]) + "'";
+      // One message per notch, as a slowly turned wheel gives them.
       for (int i = 0; i < notches; ++i) {
-        m_out.push_back(
-            {WM_MOUSEWHEEL, MakeWheelParam(up ? kWheelDelta : -kWheelDelta) | KeyState(), MakePointParam(m_x, m_y)});
+        InputAction a;
+        a.kind = InputAction::Wheel;
+        a.notches = up ? 1 : -1;
+        m_out.push_back(a);
       }
       return "";
     }
     if (n == 0 && (EqualNoCase(verb, "quit") || EqualNoCase(verb, "close"))) {
-      m_out.push_back({WM_SYSCOMMAND, SC_CLOSE, 0});
+      Bare(InputAction::CloseButton);
       return "";
     }
     if (n == 0 && EqualNoCase(verb, "terminate")) {
-      m_out.push_back({WM_QUIT, 0, 0});
+      Bare(InputAction::Quit);
       return "";
     }
     if (n == 0 && (EqualNoCase(verb, "activate") || EqualNoCase(verb, "deactivate"))) {
-      m_out.push_back({WM_ACTIVATEAPP, EqualNoCase(verb, "activate") ? WPARAM(1) : WPARAM(0), 0});
+      Bare(EqualNoCase(verb, "activate") ? InputAction::Activate : InputAction::Deactivate);
       return "";
     }
     for (const char* bare : {"quit", "close", "terminate", "activate", "deactivate"}) {
@@ -126,36 +132,25 @@ class CLineParser {
   static bool Point(std::string_view xs, std::string_view ys, int& x, int& y) {
     return ParseNumber(xs, x) && ParseNumber(ys, y) && x >= -32768 && x <= 32767 && y >= -32768 && y <= 32767;
   }
-  WPARAM KeyState() const {
-    WPARAM state = 0;
-    if (m_buttons[0]) state |= MK_LBUTTON;
-    if (m_buttons[1]) state |= MK_RBUTTON;
-    if (m_buttons[2]) state |= MK_MBUTTON;
-    if (m_shift) state |= MK_SHIFT;
-    if (m_ctrl) state |= MK_CONTROL;
-    return state;
-  }
-  void Key(WPARAM key, bool down) {
-    if (key == VK_SHIFT) m_shift = down;
-    if (key == VK_CONTROL) m_ctrl = down;
-    m_out.push_back(
-        {down ? WM_KEYDOWN : WM_KEYUP, key, down ? LPARAM(1) : (LPARAM(1) | kKeyRepeatBit | kKeyReleaseBit)});
-  }
   void Move(int x, int y) {
-    m_x = x, m_y = y;
-    m_out.push_back({WM_MOUSEMOVE, KeyState(), MakePointParam(x, y)});
+    InputAction a;
+    a.kind = InputAction::MoveTo;
+    a.x = x, a.y = y;
+    m_out.push_back(a);
   }
-  void Button(int button, bool down, int x, int y) {
-    static constexpr UINT kDown[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
-    static constexpr UINT kUp[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
-    m_buttons[button] = down;
-    m_out.push_back({down ? kDown[button] : kUp[button], KeyState(), MakePointParam(x, y)});
+  void Button(int button, InputAction::Kind kind) {
+    InputAction a;
+    a.kind = kind;
+    a.button = button;
+    m_out.push_back(a);
+  }
+  void Bare(InputAction::Kind kind) {
+    InputAction a;
+    a.kind = kind;
+    m_out.push_back(a);
   }
 
-  std::vector<PlatformMessage>& m_out;
-  int m_x = 0, m_y = 0;
-  bool m_buttons[3] = {};
-  bool m_shift = false, m_ctrl = false;
+  std::vector<InputAction>& m_out;
 };
 
 }  // namespace
@@ -177,7 +172,7 @@ WPARAM KeyFromName(std::string_view name) {
 
 bool ParseInputScript(std::string_view text, std::string_view name, std::vector<ScriptEvent>& out, std::string& error) {
   out.clear();
-  std::vector<PlatformMessage> scratch;
+  std::vector<InputAction> scratch;
   CLineParser parser(scratch);
   int lineNo = 0;
   size_t pos = 0;
@@ -214,11 +209,42 @@ bool ParseInputScript(std::string_view text, std::string_view name, std::vector<
     scratch.clear();
     const std::string what = parser.Parse(words);
     if (!what.empty()) return fail(what);
-    ev.messages = scratch;
+    ev.actions = scratch;
     out.push_back(std::move(ev));
     if (end == text.size()) break;
   }
   return true;
+}
+
+void FeedInputActions(const ScriptEvent& event, CEventSource& events) {
+  for (const InputAction& a : event.actions) {
+    switch (a.kind) {
+      case InputAction::KeyDown:
+      case InputAction::KeyUp:
+        events.Key(a.key, a.kind == InputAction::KeyDown);
+        break;
+      case InputAction::MoveTo:
+        events.MoveTo(a.x, a.y);
+        break;
+      case InputAction::ButtonDown:
+      case InputAction::ButtonUp:
+        events.Button(a.button, a.kind == InputAction::ButtonDown);
+        break;
+      case InputAction::Wheel:
+        events.Wheel(a.notches);
+        break;
+      case InputAction::CloseButton:
+        events.CloseButton();
+        break;
+      case InputAction::Quit:
+        events.Quit();
+        break;
+      case InputAction::Activate:
+      case InputAction::Deactivate:
+        events.Activate(a.kind == InputAction::Activate);
+        break;
+    }
+  }
 }
 
 bool LoadInputScript(const std::string& path, std::vector<ScriptEvent>& out, std::string& error) {

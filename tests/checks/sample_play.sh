@@ -181,8 +181,7 @@ n=$(wc -l <"$work/pages.txt")
 shots=()
 while read -r page _ frame _; do shots+=(--shot "$frame:$work/page$page.png"); done <"$work/pages.txt"
 run "$work/trace2.txt" "${shots[@]}"
-# (error-log lines carry the wall clock's time)
-cmp -s <(grep -av ' error-log ' "$trace") <(grep -av ' error-log ' "$work/trace2.txt") ||
+cmp -s "$trace" "$work/trace2.txt" ||
   problem "a run with a shot went another way than the same run without"
 
 # Light pixels of a part of a shot: text, whatever its colour, on a window's dark inside.

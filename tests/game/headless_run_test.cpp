@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -152,6 +153,46 @@ TEST(HeadlessRun, ShotsAndTraceOfARun) {
   EXPECT_NE(ReadText(p.file("GameErrorLog.txt")).size(), 0u);
 }
 
+// Without a display the player reads one line that says what to do, not a window error first.
+TEST(WindowRun, WithoutADisplayOneLineSaysRunHeadless) {
+  if (std::filesystem::exists("/dev/dri")) GTEST_SKIP() << "a graphics device is present";
+  Program p;
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR='" +
+                              p.runtime.str() + "' " KAGERO_BIN_DIR "/kagero_ex_app --install-dir '" + p.dir.str() +
+                              "' >/dev/null 2>'" + p.file("stderr.txt") + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string err = p.err();
+  EXPECT_EQ(err.rfind("kagero_ex_app: no display available (", 0), 0u) << err;
+  EXPECT_NE(err.find("; without a display, run with --headless\n"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(err.find("Create Window error"), std::string::npos) << err;
+}
+
+// A headless run keeps its own date (2000/01/01 00:00 plus the virtual time): the same run
+// twice writes the same trace and the same error log, byte for byte.
+TEST(HeadlessRun, TwoRunsWriteTheSameLogs) {
+  Program p;
+  // Five archives that are not archives: the run reports each in the error log.
+  for (const char* name : {"msg.arc", "gra.arc", "snd.arc", "dat.arc", "system.arc"})
+    std::ofstream(p.file(name)) << "x";
+  std::string traces[2], errorLogs[2];
+  for (int run = 0; run < 2; ++run) {
+    std::filesystem::remove_all(p.dir.path() / "sys");
+    std::filesystem::remove(p.dir.path() / "GameErrorLog.txt");
+    const std::string trace = p.file("trace.txt");
+    ASSERT_EQ(p.Run("--headless --install-dir '" + p.dir.str() + "' --frames 40 --trace '" + trace + "'"), 0)
+        << p.err();
+    traces[run] = ReadText(trace);
+    errorLogs[run] = ReadText(p.file("GameErrorLog.txt"));
+  }
+  ASSERT_NE(errorLogs[0].find("2000/01/01 00:00 : "), std::string::npos) << errorLogs[0];
+  EXPECT_NE(traces[0].find(" error-log 2000/01/01 00:00 : "), std::string::npos) << traces[0];
+  EXPECT_EQ(traces[0], traces[1]);
+  EXPECT_EQ(errorLogs[0], errorLogs[1]);
+}
+
 // What a screen draws into the back buffer is what the shot of that frame shows.
 TEST(HeadlessRun, AShotShowsTheBackBufferOfItsFrame) {
   TempDir out;
@@ -161,7 +202,7 @@ TEST(HeadlessRun, AShotShowsTheBackBufferOfItsFrame) {
   painter.SetPhaseHandler(CTask::kUpdatePhase, [&] {
     CDirectDrawSurface& back = f.app->draw().backBuffer();
     const PixelView v = back.View();
-    const uint64_t frame = f.window->frameCount() + 1;  // the frame this update is drawn for
+    const uint64_t frame = f.window->presenter().frameCount() + 1;  // the frame this update is drawn for
     for (int y = 100; y < 110; ++y) {
       for (int x = 200; x < 220; ++x) {
         uint8_t* px = v.row(y) + x * 4;
