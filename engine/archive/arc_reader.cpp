@@ -48,6 +48,7 @@ int CArcReader::OpenFile(const std::string& path) {
   m_directory.clear();
   m_opened = 0;
   m_count = 0;
+  m_unterminated = 0;
   m_compressed = 0;
   m_path = path;
   m_fileSize = FileSize(f.get());
@@ -72,6 +73,7 @@ int CArcReader::OpenFile(const std::string& path) {
     if (nul == e + arc::kNameSize) {
       EngineLog().Printf("CArcReader::OpenFile %s: entry %u has no name end within 32 bytes; left out",
                          path.c_str(), i);
+      ++m_unterminated;
       continue;
     }
     Record rec;
