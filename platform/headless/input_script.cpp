@@ -6,13 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
+#include "platform/sjis_fold.h"
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
+namespace {
 
 std::vector<std::string_view> SplitWords(std::string_view line) {
   std::vector<std::string_view> words;
@@ -57,44 +53,44 @@ class CLineParser {
   std::string Parse(const std::vector<std::string_view>& w) {
     const std::string_view verb = w[1];
     const size_t n = w.size() - 2;  // arguments after the verb
-    if (EqualNoCase(verb, "key")) {
+    if (sjis::EqualsNoCase(verb, "key")) {
       if (n != 2) return "expected 'key down|up NAME'";
-      const bool down = EqualNoCase(w[2], "down");
-      if (!down && !EqualNoCase(w[2], "up")) return "expected 'down' or 'up' after 'key'";
+      const bool down = sjis::EqualsNoCase(w[2], "down");
+      if (!down && !sjis::EqualsNoCase(w[2], "up")) return "expected 'down' or 'up' after 'key'";
       const WPARAM key = KeyFromName(w[3]);
       if (key == 0) return "unknown key '" + std::string(w[3]) + "'";
       Key(key, down);
       return "";
     }
-    if (EqualNoCase(verb, "mouse") || EqualNoCase(verb, "move")) {
+    if (sjis::EqualsNoCase(verb, "mouse") || sjis::EqualsNoCase(verb, "move")) {
       int x, y;
       if (n != 2 || !Point(w[2], w[3], x, y)) return "expected '" + std::string(verb) + " X Y'";
       Move(x, y);
       return "";
     }
-    if (EqualNoCase(verb, "click") || EqualNoCase(verb, "rclick") || EqualNoCase(verb, "press") ||
-        EqualNoCase(verb, "release")) {
-      const bool rclick = EqualNoCase(verb, "rclick");
+    if (sjis::EqualsNoCase(verb, "click") || sjis::EqualsNoCase(verb, "rclick") || sjis::EqualsNoCase(verb, "press") ||
+        sjis::EqualsNoCase(verb, "release")) {
+      const bool rclick = sjis::EqualsNoCase(verb, "rclick");
       const size_t first = rclick ? 2 : 3;
       if (n != (rclick ? 2u : 3u))
         return "expected '" + std::string(verb) + (rclick ? " X Y'" : " left|right|middle X Y'");
       int button = 1;
       if (!rclick) {
-        button = EqualNoCase(w[2], "left") ? 0 : EqualNoCase(w[2], "right") ? 1 : EqualNoCase(w[2], "middle") ? 2 : -1;
+        button = sjis::EqualsNoCase(w[2], "left") ? 0 : sjis::EqualsNoCase(w[2], "right") ? 1 : sjis::EqualsNoCase(w[2], "middle") ? 2 : -1;
         if (button < 0) return "unknown button '" + std::string(w[2]) + "' (left, right or middle)";
       }
       int x, y;
       if (!Point(w[first], w[first + 1], x, y))
         return "bad position '" + std::string(w[first]) + " " + std::string(w[first + 1]) + "'";
       Move(x, y);
-      if (!EqualNoCase(verb, "release")) Button(button, true, x, y);
-      if (!EqualNoCase(verb, "press")) Button(button, false, x, y);
+      if (!sjis::EqualsNoCase(verb, "release")) Button(button, true, x, y);
+      if (!sjis::EqualsNoCase(verb, "press")) Button(button, false, x, y);
       return "";
     }
-    if (EqualNoCase(verb, "wheel")) {
+    if (sjis::EqualsNoCase(verb, "wheel")) {
       if (n < 1 || n > 2) return "expected 'wheel up|down [NOTCHES]'";
-      const bool up = EqualNoCase(w[2], "up");
-      if (!up && !EqualNoCase(w[2], "down")) return "expected 'up' or 'down' after 'wheel'";
+      const bool up = sjis::EqualsNoCase(w[2], "up");
+      if (!up && !sjis::EqualsNoCase(w[2], "down")) return "expected 'up' or 'down' after 'wheel'";
       int notches = 1;
       if (n == 2 && (!ParseNumber(w[3], notches) || notches < 1 || notches > 100))
         return "bad notch count '" + std::string(w[3]) + "'";
@@ -104,20 +100,20 @@ class CLineParser {
       }
       return "";
     }
-    if (n == 0 && (EqualNoCase(verb, "quit") || EqualNoCase(verb, "close"))) {
+    if (n == 0 && (sjis::EqualsNoCase(verb, "quit") || sjis::EqualsNoCase(verb, "close"))) {
       m_out.push_back({WM_SYSCOMMAND, SC_CLOSE, 0});
       return "";
     }
-    if (n == 0 && EqualNoCase(verb, "terminate")) {
+    if (n == 0 && sjis::EqualsNoCase(verb, "terminate")) {
       m_out.push_back({WM_QUIT, 0, 0});
       return "";
     }
-    if (n == 0 && (EqualNoCase(verb, "activate") || EqualNoCase(verb, "deactivate"))) {
-      m_out.push_back({WM_ACTIVATEAPP, EqualNoCase(verb, "activate") ? WPARAM(1) : WPARAM(0), 0});
+    if (n == 0 && (sjis::EqualsNoCase(verb, "activate") || sjis::EqualsNoCase(verb, "deactivate"))) {
+      m_out.push_back({WM_ACTIVATEAPP, sjis::EqualsNoCase(verb, "activate") ? WPARAM(1) : WPARAM(0), 0});
       return "";
     }
     for (const char* bare : {"quit", "close", "terminate", "activate", "deactivate"}) {
-      if (EqualNoCase(verb, bare)) return "'" + std::string(verb) + "' takes nothing after it";
+      if (sjis::EqualsNoCase(verb, bare)) return "'" + std::string(verb) + "' takes nothing after it";
     }
     return "unknown event '" + std::string(verb) + "'";
   }
@@ -162,7 +158,7 @@ class CLineParser {
 
 WPARAM KeyFromName(std::string_view name) {
   for (const KeyName& k : kKeyNames) {
-    if (EqualNoCase(name, k.name)) return k.key;
+    if (sjis::EqualsNoCase(name, k.name)) return k.key;
   }
   if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) {
     return static_cast<WPARAM>(std::toupper(static_cast<unsigned char>(name[0])));
@@ -202,7 +198,7 @@ bool ParseInputScript(std::string_view text, std::string_view name, std::vector<
     ScriptEvent ev;
     ev.line = lineNo;
     std::string_view when = words[0];
-    if (when.size() > 2 && EqualNoCase(when.substr(when.size() - 2), "ms")) {
+    if (when.size() > 2 && sjis::EqualsNoCase(when.substr(when.size() - 2), "ms")) {
       ev.when = ScriptEvent::AtTime;
       when.remove_suffix(2);
     }
