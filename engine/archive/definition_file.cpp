@@ -2,18 +2,14 @@
 
 #include <climits>
 
+#include "platform/sjis_fold.h"
+
 namespace deffile {
 
 bool HasExtension(std::string_view name, std::string_view ext) {
   size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return false;
-  std::string_view got = name.substr(dot + 1);
-  if (got.size() != ext.size()) return false;
-  for (size_t i = 0; i < got.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    if (lower(got[i]) != lower(ext[i])) return false;
-  }
-  return true;
+  return sjis::EqualsNoCase(name.substr(dot + 1), ext);
 }
 
 void Unscramble(uint8_t* buffer, size_t length, std::string_view keyText) {

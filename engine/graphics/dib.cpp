@@ -7,6 +7,7 @@
 #include "engine/log/engine_log.h"
 #include "platform/atomic_file.h"
 #include "platform/sjis.h"
+#include "platform/sjis_fold.h"
 
 namespace {
 
@@ -23,15 +24,7 @@ void Put32(std::string& s, size_t at, uint32_t v) {
 bool IsPngName(std::string_view name) {
   size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return false;
-  std::string_view ext = name.substr(dot, 4);
-  static constexpr char kPng[] = ".png";
-  if (ext.size() != 4) return false;
-  for (size_t i = 0; i < 4; ++i) {
-    char c = ext[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kPng[i]) return false;
-  }
-  return true;
+  return sjis::EqualsNoCase(name.substr(dot, 4), ".png");
 }
 
 std::string_view BaseName(std::string_view path) {

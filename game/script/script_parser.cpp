@@ -10,8 +10,6 @@ namespace {
 
 bool Lead(std::string_view t, size_t i) { return sjis::IsLeadByte(t[i]) && i + 1 < t.size(); }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Appends bytes [from, from + n) to out unless that would pass limit; a two-byte character
 // that does not fit whole is not appended. Returns false when something was left out.
 bool AppendBounded(std::string& out, std::string_view t, size_t from, size_t n, size_t limit) {
@@ -70,19 +68,6 @@ size_t FindCloser(std::string_view t, size_t i, char closer) {
 }
 
 }  // namespace
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Lead(a, i)) {
-      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-      ++i;
-      continue;
-    }
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
