@@ -13,6 +13,7 @@
 #include "engine/archive/arc_reader.h"
 #include "engine/archive/archive_keys.h"
 #include "engine/archive/definition_file.h"
+#include "platform/little_endian.h"
 #include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
@@ -195,7 +196,7 @@ TEST_F(KageroArcTest, AWrongKeyIsRefusedBeforeAnyNameIsShown) {
 
   // Names that end, but an entry whose data lies past the end of the file.
   std::string bytes = BuildArchive({{"a.txt", "abc"}, {"b.txt", "de"}}, false, "");
-  arc::PutLE32(reinterpret_cast<unsigned char*>(bytes.data()) + 8 + 44 + 40, 1000);
+  le::Put32(reinterpret_cast<unsigned char*>(bytes.data()) + 8 + 44 + 40, 1000);
   WriteFile(dir.path() / "far.arc", bytes);
   EXPECT_EQ(Tool("list far.arc --key ''", dir.path()).status, 1);
   EXPECT_NE(Stderr().find(kRefused), std::string::npos) << Stderr();

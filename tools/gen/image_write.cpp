@@ -3,17 +3,11 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/little_endian.h"
 #include "tools/gen/image.h"
 
 namespace gen {
 namespace {
-
-void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  b[at] = static_cast<uint8_t>(v), b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 void PngWrite(png_structp png, png_bytep data, png_size_t length) {
   auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
@@ -29,15 +23,15 @@ std::vector<uint8_t> EncodeBmp(const CGenImage& img) {
   const size_t alphaBytes = img.hasAlpha ? static_cast<size_t>(img.width) * img.height : 0;
   std::vector<uint8_t> b(54 + pixelBytes + alphaBytes, 0);
   b[0] = 'B', b[1] = 'M';
-  Put32(b, 2, static_cast<uint32_t>(b.size()));
-  Put16(b, 6, img.hasAlpha ? 1 : 0);
-  Put32(b, 10, 54);
-  Put32(b, 14, 40);
-  Put32(b, 18, static_cast<uint32_t>(img.width));
-  Put32(b, 22, static_cast<uint32_t>(img.height));
-  Put16(b, 26, 1);
-  Put16(b, 28, 24);
-  Put32(b, 34, static_cast<uint32_t>(pixelBytes));
+  le::Put32(&b[2], static_cast<uint32_t>(b.size()));
+  le::Put16(&b[6], img.hasAlpha ? 1 : 0);
+  le::Put32(&b[10], 54);
+  le::Put32(&b[14], 40);
+  le::Put32(&b[18], static_cast<uint32_t>(img.width));
+  le::Put32(&b[22], static_cast<uint32_t>(img.height));
+  le::Put16(&b[26], 1);
+  le::Put16(&b[28], 24);
+  le::Put32(&b[34], static_cast<uint32_t>(pixelBytes));
   for (int r = 0; r < img.height; ++r) {
     const int y = img.height - 1 - r;
     uint8_t* dst = &b[54 + rowSize * r];
