@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/graphics/bmp_writer.h"
 #include "engine/graphics/image_limits.h"
 #include "engine/log/engine_log.h"
 #include "platform/atomic_file.h"
@@ -151,21 +152,14 @@ int CDIB::Read(const std::string& name, CArcReader* archive) {
 }
 
 std::string CDIB::EncodeBmp() const {
-  const uint32_t image = static_cast<uint32_t>(m_rowSize * m_height);
-  std::string out(54 + static_cast<size_t>(image), '\0');
-  out[0] = 'B';
-  out[1] = 'M';
-  le::Put32(&out[2], 54 + image);
-  le::Put32(&out[10], 54);
-  le::Put32(&out[14], 40);
-  le::Put32(&out[18], static_cast<uint32_t>(m_width));
-  le::Put32(&out[22], static_cast<uint32_t>(m_height));
-  le::Put16(&out[26], 1);
-  le::Put16(&out[28], 24);
-  le::Put32(&out[34], image);
-  for (int y = 0; y < m_height; ++y)
-    std::memcpy(&out[54 + m_rowSize * (m_height - 1 - y)], rowAddress(y), m_rowSize);
-  return out;
+  bmp::Layout layout;
+  layout.width = m_width;
+  layout.height = m_height;
+  layout.pixel = [this](int x, int y) {
+    const uint8_t* p = rowAddress(y) + 3 * x;  // blue, green, red
+    return uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+  };
+  return bmp::Encode(layout);
 }
 
 bool CDIB::WriteBmp(const std::string& path) const {
