@@ -1,7 +1,7 @@
 #include "engine/archive/definition_file.h"
 
-#include <climits>
 
+#include "platform/saturating_atoi.h"
 #include "platform/sjis_fold.h"
 
 namespace deffile {
@@ -24,19 +24,7 @@ void Scramble(uint8_t* buffer, size_t length, std::string_view keyText) {
   for (size_t i = 0; i < length; ++i) buffer[i] = static_cast<uint8_t>(buffer[i] + key);
 }
 
-int FieldInt(std::string_view field) {
-  size_t i = 0;
-  while (i < field.size() && (field[i] == ' ' || (field[i] >= '\t' && field[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
-  long long value = 0;
-  for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
-    value = value * 10 + (field[i] - '0');
-    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
-  }
-  if (negative) return static_cast<int>(-value < INT_MIN ? INT_MIN : -value);
-  return static_cast<int>(value > INT_MAX ? INT_MAX : value);
-}
+int FieldInt(std::string_view field) { return SaturatingAtoi(field); }
 
 CTable::CTable(std::string_view text, int headerLines, int maxRows) {
   size_t pos = 0;
