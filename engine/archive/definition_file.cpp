@@ -2,6 +2,7 @@
 
 
 #include "platform/saturating_atoi.h"
+#include "platform/sjis_fields.h"
 #include "platform/sjis_fold.h"
 
 namespace deffile {
@@ -37,13 +38,7 @@ CTable::CTable(std::string_view text, int headerLines, int maxRows) {
     pos = end + 1;
     if (line++ < headerLines) continue;
     std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-      size_t comma = row.find(',', start);
-      fields.emplace_back(row.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-      if (comma == std::string_view::npos) break;
-      start = comma + 1;
-    }
+    for (std::string_view field : sjis::SplitFields(row, ',')) fields.emplace_back(field);
     m_rows.push_back(std::move(fields));
   }
 }
