@@ -1,6 +1,5 @@
 #include "engine/archive/definition_file.h"
 
-
 #include "platform/saturating_atoi.h"
 #include "platform/sjis_fields.h"
 #include "platform/sjis_fold.h"

@@ -14,12 +14,12 @@ using PixelFn = std::function<uint32_t(int x, int y)>;
 
 struct Layout {
   int width = 1;
-  int height = 1;           // negative: rows stored top-down
-  int bits = 24;            // 24 or 32 (the alpha byte), 8 (palette of the blue values)
-  uint16_t reserved1 = 0;   // non-zero with bits 24: an alpha plane follows the rows
+  int height = 1;          // negative: rows stored top-down
+  int bits = 24;           // 24 or 32 (the alpha byte), 8 (palette of the blue values)
+  uint16_t reserved1 = 0;  // non-zero with bits 24: an alpha plane follows the rows
   bool writeAlphaPlane = true;
   uint32_t compression = 0;
-  PixelFn pixel;            // none: every pixel 0
+  PixelFn pixel;  // none: every pixel 0
 };
 
 // The whole file: 54 header bytes (and the palette), the rows padded to 4 bytes, then with

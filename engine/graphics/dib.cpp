@@ -13,7 +13,6 @@
 
 namespace {
 
-
 bool IsPngName(std::string_view name) {
   size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return false;

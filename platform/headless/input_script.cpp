@@ -76,7 +76,10 @@ class CLineParser {
         return "expected '" + std::string(verb) + (rclick ? " X Y'" : " left|right|middle X Y'");
       int button = 1;
       if (!rclick) {
-        button = sjis::EqualsNoCase(w[2], "left") ? 0 : sjis::EqualsNoCase(w[2], "right") ? 1 : sjis::EqualsNoCase(w[2], "middle") ? 2 : -1;
+        button = sjis::EqualsNoCase(w[2], "left")     ? 0
+                 : sjis::EqualsNoCase(w[2], "right")  ? 1
+                 : sjis::EqualsNoCase(w[2], "middle") ? 2
+                                                      : -1;
         if (button < 0) return "unknown button '" + std::string(w[2]) + "' (left, right or middle)";
       }
       int x, y;

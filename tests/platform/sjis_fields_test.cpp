@@ -24,5 +24,5 @@ TEST(SjisFields, DelimitersCountOnlyOutsideTwoByteCharacters) {
   EXPECT_EQ(sjis::FindDelimiter("ab\r\n", 0, '\n', '\r'), 2u);
   EXPECT_EQ(sjis::FindDelimiter("ab\r\n", 3, '\n', '\r'), 3u);
   EXPECT_EQ(sjis::FindDelimiter("ab", 0, 0, 0), std::string_view::npos);  // 0: not tested
-  EXPECT_EQ(sjis::FindDelimiter("a,b", 5, ','), std::string_view::npos);   // from past the end
+  EXPECT_EQ(sjis::FindDelimiter("a,b", 5, ','), std::string_view::npos);  // from past the end
 }

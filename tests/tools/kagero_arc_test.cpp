@@ -185,7 +185,8 @@ TEST_F(KageroArcTest, AWrongKeyIsRefusedBeforeAnyNameIsShown) {
   WriteFile(dir.path() / "src/bg/sky.bmp", "b");
   ASSERT_EQ(Tool("create game.arc src", dir.path()).status, 0) << Stderr();
   // Read with the other key, the names have no end and the sizes are noise.
-  for (const char* command : {"list game.arc --system", "extract game.arc --system -C out", "cat game.arc start.txt --key Abcd"}) {
+  for (const char* command :
+       {"list game.arc --system", "extract game.arc --system -C out", "cat game.arc start.txt --key Abcd"}) {
     ToolRun r = Tool(command, dir.path());
     EXPECT_EQ(r.status, 1) << command;
     EXPECT_EQ(r.out, "") << command;

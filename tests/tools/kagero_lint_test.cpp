@@ -234,8 +234,9 @@ TEST(KageroLint, ScriptSourcesGetTheSameScriptChecksAsTheGame) {
     g.files["script/ア.txt"] = "[頭]\n";
     const ToolRun game = g.Lint();
     const fs::path src = g.dir.path() / "src";
-    const ToolRun sources = Quiet(Bin("kagero_lint") + " --utf8 --variables " + ShellQuote((src / "data/variable.csv").string()) +
-                                  " " + ShellQuote((src / "script").string()));
+    const ToolRun sources =
+        Quiet(Bin("kagero_lint") + " --utf8 --variables " + ShellQuote((src / "data/variable.csv").string()) + " " +
+              ShellQuote((src / "script").string()));
     for (const ToolRun* r : {&game, &sources}) {
       EXPECT_EQ(r->status, 1) << c.expected;
       EXPECT_NE(("\n" + r->out).find(std::string("\n") + c.expected + "\n"), std::string::npos)

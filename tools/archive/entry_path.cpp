@@ -104,13 +104,16 @@ std::string PrintableName(std::string_view sjisName) {
   };
   // U+0080 to U+009F (C2 80 to C2 9F in UTF-8) are control characters too.
   auto isControl = [](const std::string& utf8) {
-    return utf8.size() == 2 && static_cast<unsigned char>(utf8[0]) == 0xC2 && static_cast<unsigned char>(utf8[1]) < 0xA0;
+    return utf8.size() == 2 && static_cast<unsigned char>(utf8[0]) == 0xC2 &&
+           static_cast<unsigned char>(utf8[1]) < 0xA0;
   };
   for (size_t i = 0; i < sjisName.size();) {
     const unsigned char c = static_cast<unsigned char>(sjisName[i]);
     if (c < 0x80) {
-      if (c >= 0x20 && c != 0x7F) out += static_cast<char>(c);
-      else escape(sjisName[i]);
+      if (c >= 0x20 && c != 0x7F)
+        out += static_cast<char>(c);
+      else
+        escape(sjisName[i]);
       ++i;
       continue;
     }

@@ -41,7 +41,8 @@ struct PictureFolder {
     box.SetEcho(false);
     log.SetMessageBox(&box);
     log.Init(1, nullptr, (dir.path() / "GameErrorLog.txt").string());
-    for (const char* name : {"msg.arc", "snd.arc", "system.arc"}) WriteFile(dir.path() / name, BuildArchive({}, true, keys.dataKey));
+    for (const char* name : {"msg.arc", "snd.arc", "system.arc"})
+      WriteFile(dir.path() / name, BuildArchive({}, true, keys.dataKey));
     WriteFile(dir.path() / "gra.arc", BuildArchive(pictures, true, keys.dataKey));
     WriteFile(dir.path() / "dat.arc", BuildArchive({{"name.csv", "name\r\nA,1\r\n"}}, true, keys.dataKey));
     EXPECT_EQ(surfaces.Init(nullptr, 0), 0);
@@ -78,8 +79,8 @@ TEST(SurfacePictures, LoadsOnceAndReportsAMissingPictureOnce) {
 
 TEST(SurfacePictures, NamesThatDifferOnlyInASecondByteAreTwoPictures) {
   // "ア" is 0x83 0x41 and "ヂ" 0x83 0x61: folding the second byte would make them one name.
-  PictureFolder folder({{SJ("ア.bmp"), imagefiles::MakeBmp(Picture(4, 3))},
-                        {SJ("ヂ.bmp"), imagefiles::MakeBmp(Picture(2, 5))}});
+  PictureFolder folder(
+      {{SJ("ア.bmp"), imagefiles::MakeBmp(Picture(4, 3))}, {SJ("ヂ.bmp"), imagefiles::MakeBmp(Picture(2, 5))}});
   CSurfacePictures pictures(folder.res);
   const PictureView a = pictures.Picture(SJ("ア.BMP"));
   const PictureView di = pictures.Picture(SJ("ヂ.bmp"));
