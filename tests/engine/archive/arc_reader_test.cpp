@@ -178,6 +178,7 @@ TEST_F(ArcReaderTest, DamagedEntriesFailTheirReadOnly) {
   EXPECT_EQ(ReadAll("wrap.txt"), "<failed>");
   EXPECT_EQ(ReadAll(std::string(31, 'x')), "<absent>");  // the unterminated name is left out
   EXPECT_EQ(reader.Entries().size(), 4u);
+  EXPECT_EQ(reader.unterminated(), 1u);  // and counted, for the tools' key check
 }
 
 TEST_F(ArcReaderTest, UncompressedEntryWithDifferingSizesIsRefused) {
