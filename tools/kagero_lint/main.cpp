@@ -74,8 +74,9 @@ int LintFolder(const std::string& folder, const std::string& variables, bool utf
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(folder, ec)) {
     if (!e.is_regular_file()) continue;
-    // Named as kagero_arc would name the entry: with --utf8 the name is converted too.
-    const std::string name = convert(e.path().filename().string());
+    // Named as kagero_arc names the entry: file names are UTF-8 (one that is not stays as it is).
+    std::string name = e.path().filename().string();
+    if (std::string sjisName; sjis::TryFromUtf8(name, sjisName)) name = std::move(sjisName);
     std::string text;
     if (deffile::HasExtension(name, "txt") && !sjis::EqualsNoCase(name, "ver.txt")) {
       if (!ReadAll(e.path(), text)) {
