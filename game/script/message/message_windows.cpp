@@ -6,6 +6,7 @@
 #include "game/script/message/message_blend.h"
 #include "game/script/message/message_layout.h"
 #include "platform/sjis.h"
+#include "platform/sjis_fold.h"
 
 namespace {
 
@@ -15,16 +16,7 @@ const char kNovelFrame[] = "main_sys03.bmp";
 const char kNameChip[] = "name_chip.bmp";
 const char kIdleIcon[] = "message_idle.bmp";
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
+bool EqualNoCase(std::string_view a, std::string_view b) { return sjis::EqualsNoCase(a, b); }
 
 const std::string& Arg(const std::vector<std::string>& args, size_t i) {
   static const std::string empty;
