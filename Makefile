@@ -4,7 +4,7 @@ JOBS  ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test test-asan fuzz fuzz-run sample run bench clean
+.PHONY: all deps build test test-asan fuzz fuzz-run sample run bench format format-check clean
 
 all: build
 
@@ -20,14 +20,14 @@ test: build
 
 # The same suite under AddressSanitizer + UndefinedBehaviorSanitizer, in its own build folder.
 test-asan: deps
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKAGERO_SANITIZE=ON -DKAGERO_BENCH=OFF
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKAGERO_SANITIZE=ON -DKAGERO_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build build-asan -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir build-asan --output-on-failure -j$(JOBS) --timeout 600
 
 # libFuzzer targets, built with clang; fuzz-run gives each a short bounded run on seeds made by our tools.
 fuzz: deps
-	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAGERO_FUZZ=ON
+	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAGERO_FUZZ=ON $(CMAKE_FLAGS)
 	cmake --build build-fuzz -j$(JOBS)
 
 fuzz-run: fuzz build
@@ -42,6 +42,13 @@ run: sample
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+
+# .clang-format on every tracked source: format-check fails on a difference, format applies it.
+format-check: deps
+	bash tools/check_format.sh
+
+format: deps
+	bash tools/check_format.sh --fix
 
 clean:
 	rm -rf build build-asan build-fuzz

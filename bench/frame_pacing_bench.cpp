@@ -24,7 +24,7 @@
 #include "game/game_app.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_window.h"
-#include "platform/window_messages.h"
+#include "platform/event_source.h"
 #include "platform/window_factory.h"
 #include "tools/fixtures/still_page_game.h"
 
@@ -176,10 +176,11 @@ StillRun RunStill(bool headless, bool game, int from) {
   probe.SetPhaseHandler(CTask::kUpdatePhase, [&] {
     ++frame;
     if (game && frame == 2) {
-      // The click that leaves the test card, posted as the window would post it.
-      const LPARAM at = 300 << 16 | 400;
-      app.window().platform().PostMessage({WM_LBUTTONDOWN, 1, at});
-      app.window().platform().PostMessage({WM_LBUTTONUP, 0, at});
+      // The click that leaves the test card, fed as the window feeds it.
+      CEventSource& input = app.window().platform().events();
+      input.MoveTo(400, 300);
+      input.Button(0, true);
+      input.Button(0, false);
     }
     if (frame == from) cpu0 = CpuSeconds(), t0 = Clock::now();
   });

@@ -51,15 +51,18 @@ struct Layer {
   GreyView Alpha() { return GreyView{alpha.data(), 800, 800, 600}; }
 };
 
-void DrawPage(CTextRenderer& r, Layer& layer) {
+// vertical: the same page in columns from the right, in the vertical face (its vertical forms).
+void DrawPage(CTextRenderer& r, Layer& layer, bool vertical = false) {
   const Page& page = ThePage();
   r.SetStyle(2);
-  r.SetFaceName(SJ("ＭＳ 明朝"));
+  r.SetFaceName(SJ(vertical ? "@ＭＳ 明朝" : "ＭＳ 明朝"));
   r.SetWeight(10);
+  r.SetAngle(vertical ? 2700 : 0);
   for (int i = 0; i < kPageChars; ++i) {
     r.SetColor(255, 255, 255);
     r.SetSize(kSize, kSize);
-    r.SetPosition(20 + (i % 26) * (kSize + 2), 20 + (i / 26) * (kSize + 14));
+    if (vertical) r.SetPosition(760 - (i / 20) * (kSize + 14), 20 + (i % 20) * (kSize + 2));
+    else r.SetPosition(20 + (i % 26) * (kSize + 2), 20 + (i / 26) * (kSize + 14));
     r.DrawText(layer.View(), layer.Alpha(), page.chars[i]);
   }
 }
@@ -89,6 +92,20 @@ void BM_PageFirstTime(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPageChars);
 }
 BENCHMARK(BM_PageFirstTime)->Unit(benchmark::kMillisecond);
+
+// The vertical page looks up each character's vertical form the first time it is drawn.
+void BM_VerticalPageFirstTime(benchmark::State& state) {
+  CTextRenderer r;
+  r.Init();
+  Layer layer;
+  for (auto _ : state) {
+    r.ClearGlyphCache();
+    DrawPage(r, layer, true);
+    benchmark::DoNotOptimize(layer.pixels.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kPageChars);
+}
+BENCHMARK(BM_VerticalPageFirstTime)->Unit(benchmark::kMillisecond);
 
 // The anchor: rasterising the page's characters with FreeType alone.
 void BM_FreeTypeAnchor(benchmark::State& state) {

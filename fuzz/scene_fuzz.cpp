@@ -1,6 +1,8 @@
 // Scripts with their pictures: the input is main.txt of a small game made at start-up (a
-// background, a character, a part, an eye-blink overlay and the picture tables), run headless
-// for a few frames with the image commands live and the scene composed every frame.
+// background, a character, a part, an eye-blink overlay and the picture tables), run for a few
+// frames on the game's own script run (game/script_run.h) over a private task list: the image
+// commands and the message windows live, the scene composed every frame, every click wait
+// answered.
 #include <unistd.h>
 
 #include <cstddef>
@@ -11,8 +13,18 @@
 #include <string>
 
 #include "engine/archive/archive_keys.h"
+#include "engine/graphics/direct_draw_manager.h"
 #include "engine/graphics/eye_blink.h"
-#include "game/script/headless_scene_runner.h"
+#include "engine/log/game_error_log.h"
+#include "engine/resource/resource_manager.h"
+#include "engine/tables/math_tables.h"
+#include "engine/task/task_host.h"
+#include "engine/task/task_list.h"
+#include "game/random_source.h"
+#include "game/script_run.h"
+#include "game/text/text_renderer.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "tools/fixtures/arc_writer.h"
 #include "tools/fixtures/image_files.h"
@@ -77,10 +89,47 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteFile(gameDir / "msg.arc",
             BuildArchive({{"main.txt", std::string(reinterpret_cast<const char*>(data), size)}}, false, keys.dataKey));
-  CHeadlessSceneOptions options;
-  options.installDir = gameDir.string();
-  options.maxFrames = 12;
-  std::ostringstream out, err;
-  RunSceneHeadless(options, out, err);
+  CHeadlessMessageBox box;
+  box.SetEcho(false);
+  CGameErrorLog log;
+  log.SetMessageBox(&box);
+  CResourceManager resources(&log, &box);
+  CDirectDrawManager surfaces;
+  surfaces.SetFormatCode(kFormat8888);
+  resources.SetSurfaceManager(&surfaces);
+  resources.ReadInstallInfoFromFolder(gameDir.string());
+  resources.OpenArchives();
+  log.Init(1, nullptr, resources.InstallFile("GameErrorLog.txt"));
+  CDirectDrawSurface back;
+  surfaces.CreateSurface(back, 800, 600);
+  CTextRenderer renderer;
+  renderer.Init();
+  static CMathTables tables;  // the same for every input
+  if (!tables.built()) tables.Build(800, 600);
+  CTaskList tasks;
+  CTaskHost host(&tasks, nullptr);
+  CVirtualClock clock;
+  CRandomSource random(1);
+  CScriptRun run(CScriptRunParts{.host = host,
+                                 .clock = clock,
+                                 .resources = resources,
+                                 .surfaces = surfaces,
+                                 .backBuffer = back,
+                                 .renderer = renderer,
+                                 .tables = tables,
+                                 .random = random,
+                                 .errorLog = [&log](std::string_view line) { log.Log(line); }});
+  run.Load();
+  run.gameMain().SetAnswerClickWaits(true);
+  run.gameMain().StartGame("main.txt");
+  for (int frame = 0; frame < 12 && run.gameMain().gameInProgress() && !run.interpreter().ended(); ++frame) {
+    tasks.RunPhase(CTask::kUpdatePhase);
+    tasks.RunPhase(CTask::kDrawPhase);
+    clock.Advance(33);
+  }
+  tasks.RemoveAll();
+  // What a <TitleReturn> wrote must not reach the next input.
+  std::error_code ec;
+  std::filesystem::remove_all(gameDir / "sys", ec);
   return 0;
 }

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "platform/sjis.h"
+#include "platform/sjis_fold.h"
 
 namespace apputil {
 
@@ -39,12 +41,9 @@ std::string FormatTime(const std::tm& t) {
   return text;
 }
 
-void FormatNow(char* buffer, size_t size) {
+void FormatNow(const IClock& clock, char* buffer, size_t size) {
   if (!buffer || size == 0) return;
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  std::snprintf(buffer, size, "%s", FormatTime(local).c_str());
+  std::snprintf(buffer, size, "%s", FormatTime(clock.LocalTime()).c_str());
 }
 
 int PointInRect(uint64_t point, int left, int top, int width, int height) {
@@ -81,15 +80,7 @@ std::string FileExtension(std::string_view path) {
 }
 
 int HasExtension(std::string_view path, std::string_view ext) {
-  const std::string actual = FileExtension(path);
-  if (actual.size() != ext.size()) return 0;
-  for (size_t i = 0; i < ext.size(); ++i) {
-    char a = actual[i], b = ext[i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-    if (a != b) return 0;
-  }
-  return 1;
+  return sjis::EqualsNoCase(FileExtension(path), ext) ? 1 : 0;
 }
 
 }  // namespace apputil

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+class IClock;
+
 namespace apputil {
 
 // A decimal number with a leading "-" (full width "－"), a separator every third digit from the
@@ -13,9 +15,10 @@ namespace apputil {
 // size - 1 bytes and a NUL (never cutting a character); returns the text.
 std::string FormatNumber(int value, int fullWidth, int groupDigits);
 void FormatNumber(char* buffer, size_t size, int value, int fullWidth, int groupDigits);
-// "YYYY/MM/DD hh:mm" of the given local time.
+// "YYYY/MM/DD hh:mm" of the given local time; of the clock's local time now (the application's
+// clock: a headless run gives its fixed virtual date).
 std::string FormatTime(const std::tm& local);
-void FormatNow(char* buffer, size_t size);
+void FormatNow(const IClock& clock, char* buffer, size_t size);
 // 1 when left <= x <= left + width and top <= y <= top + height (edges included); x and y are
 // the signed halves of a packed cursor position (x low, y high).
 int PointInRect(uint64_t point, int left, int top, int width, int height);

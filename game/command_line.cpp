@@ -1,12 +1,22 @@
 #include "game/command_line.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
+#include "engine/resource/resource_manager.h"
 #include "platform/headless/input_script.h"
 
 namespace {
+bool EndsWithPng(std::string_view path) {
+  if (path.size() < 4) return false;
+  std::string tail(path.substr(path.size() - 4));
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".png";
+}
+
 template <typename T>
 bool ParseNumber(std::string_view text, T& out) {
   if (text.empty()) return false;
@@ -18,7 +28,8 @@ bool ParseNumber(std::string_view text, T& out) {
 const char* CommandLineUsage() {
   return "usage: kagero_ex_app [--headless] [--install-dir DIR] [--frames N] [--input FILE]\n"
          "                     [--shot FRAME:PATH.png]... [--trace FILE] [--seed S]\n"
-         "       kagero_ex_app --headless [--install-dir DIR] --script NAME.txt [--shot FRAME:PATH.png]...\n";
+         "       kagero_ex_app --headless [--install-dir DIR] --script NAME.txt [--frames N] [--input FILE]\n"
+         "                     [--shot FRAME:PATH.png]... [--trace FILE] [--seed S]\n";
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error) {
@@ -78,5 +89,36 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
     error = "--input, --shot and --script need --headless";
     return false;
   }
+  // Without a window to close, only these end a headless run: refuse one that would run for ever.
+  if (out.headless && out.frames == 0 && out.inputPath.empty() && out.script.empty()) {
+    error = "a headless run needs --frames N, --input FILE or --script NAME.txt to end";
+    return false;
+  }
+  for (const ShotRequest& shot : out.shots) {
+    if (out.frames != 0 && shot.frame > out.frames) {
+      error = "--shot " + std::to_string(shot.frame) + ":" + shot.path + ": the run ends at frame " +
+              std::to_string(out.frames) + " (--frames)";
+      return false;
+    }
+    if (!EndsWithPng(shot.path)) {
+      error = "--shot " + std::to_string(shot.frame) + ":" + shot.path + ": shots are PNG files; the path must end in .png";
+      return false;
+    }
+  }
   return true;
+}
+
+bool CheckInstallFolder(const std::string& folder, std::string& error) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) {
+    error = "--install-dir '" + folder + "': no such folder";
+    return false;
+  }
+  std::string names;
+  for (const char* name : CResourceManager::kDefaultArchiveNames) {
+    if (std::filesystem::is_regular_file(std::filesystem::path(folder) / name, ec)) return true;
+    names += names.empty() ? name : std::string(", ") + name;
+  }
+  error = "--install-dir '" + folder + "' holds none of the game's archives (" + names + ")";
+  return false;
 }

@@ -2,7 +2,8 @@
 // The game program's command line:
 //   kagero_ex_app [--headless] [--install-dir DIR] [--frames N] [--input FILE]
 //                 [--shot FRAME:PATH.png]... [--trace FILE] [--seed S]
-//   kagero_ex_app --headless [--install-dir DIR] --script NAME.txt   (the script runner)
+//   kagero_ex_app --headless [--install-dir DIR] --script NAME.txt [the options above]
+//                 (the script start mode: the game starts at NAME.txt, without its title)
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,11 +19,16 @@ struct CommandLine {
   std::string tracePath;
   uint32_t seed = 0;
   bool seedGiven = false;
-  std::string script;  // the script runner's script; empty for the game
+  std::string script;  // the script start mode's script; empty: the game starts at its title
   bool help = false;
 };
 
-// False with the reason in error for an unknown option, a missing or bad value, or options
-// that only a headless run takes (--input, --shot, --script) without --headless.
+// False with the reason in error for an unknown option, a missing or bad value, options that
+// only a headless run takes (--input, --shot, --script) without --headless, a headless run
+// that nothing would end (no --frames, --input or --script), or a shot that is no PNG file
+// or falls after the last frame.
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error);
+// The --install-dir folder must exist and hold at least one of the five archives; otherwise
+// false with the reason in error (a mistyped folder is refused before anything is written).
+bool CheckInstallFolder(const std::string& folder, std::string& error);
 const char* CommandLineUsage();

@@ -1,7 +1,6 @@
 #include "game/game_app.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "engine/log/engine_log.h"
 #include "game/input_codes.h"
@@ -24,6 +23,7 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
       m_tracedBox(messageBox, trace),
       m_tracedTitle(this->window(), trace) {
   m_errorLog = std::make_unique<CGameErrorLog>();
+  m_errorLog->SetTimeSource([&clock] { return clock.LocalTime(); });
   m_errorLog->SetMessageBox(&m_tracedBox);
   m_resources = std::make_unique<CResourceManager>(m_errorLog.get(), &m_tracedBox);
   m_resources->SetSurfaceManager(&draw().manager());
@@ -31,11 +31,22 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   m_inputActions = std::make_unique<CInputActionTable>();
   m_textRenderer = std::make_unique<CTextRenderer>();
   m_yesNo = std::make_unique<CYesNoStub>(trace);
-  m_gameMain = std::make_unique<CGameMainLink>(*this, trace, clock, *m_resources, *m_errorLog, draw().manager(),
-                                               draw().backBuffer());
-  m_gameMain->SetTextParts(m_textRenderer.get(), m_mathTables.get());
+  m_gameMain = std::make_unique<CGameMainLink>(trace, *m_errorLog,
+                                               CScriptRunParts{.host = *this,
+                                                               .clock = clock,
+                                                               .resources = *m_resources,
+                                                               .surfaces = draw().manager(),
+                                                               .backBuffer = draw().backBuffer(),
+                                                               .renderer = *m_textRenderer,
+                                                               .tables = *m_mathTables,
+                                                               .random = m_random});
+  m_gameMain->SetScriptEcho(m_settings.scriptEcho);
   m_title = std::make_unique<CStubScreen>(*this, trace, "CTitle", "the title screen", false);
-  m_gameMain->SetOnGameEnd([this](int) { m_title->Open(); });
+  // A game ends back at the title; the script start mode's game ends the run instead.
+  m_gameMain->SetOnGameEnd([this](int) {
+    if (m_settings.script.empty()) m_title->Open();
+    else m_scriptGameEnded = true;
+  });
   m_title->SetOnOpen([this] { PaintPlaceholderCard(draw().backBuffer()); });
   // The test card's one choice is the title's "new game": the game main starts "main.txt".
   m_title->SetOnDecide([this] {
@@ -92,7 +103,7 @@ int CGameApp::Run(int width, int height, int surfaceFlags, int gdiOnly, int wide
 
 void CGameApp::InitGame() {
   m_seed = m_settings.seedGiven ? m_settings.seed : clock().NowMs();
-  std::srand(m_seed);
+  m_random.Seed(m_seed);
   m_archiveMode = 1;
   m_errorLog->Init(1, &m_tracedTitle, m_resources->InstallFile("GameErrorLog.txt"));
   m_resources->OpenArchives();
@@ -114,13 +125,30 @@ void CGameApp::InitGame() {
 
   m_quitPending = 0;
   draw().SetFrameRate(30);
-  window().platform().StopTextInput();
-  window().platform().SetCursorVisible(true);
+  window().platform().inputMethod().Stop();
+  window().platform().cursor().SetVisible(true);
+  ApplyDisplayMode();
   tasks().Sweep();
   tasks().Insert(&draw(), CDraw::kPriority);
   draw().backBuffer().MarkDirty(0, 0, screenWidth(), screenHeight());
   draw().manager().CreateSurface(*m_work0, screenWidth(), screenHeight(), kSystemMemory);
   draw().manager().CreateSurface(*m_work1, screenWidth(), screenHeight(), kSystemMemory);
+}
+
+void CGameApp::StartScriptRun() {
+  trace().LineSjis("script-run", "start " + m_settings.script);
+  m_gameMain->task()->SetAnswerClickWaits(m_settings.answerClickWaits);
+  m_gameMain->StartNewGame(m_settings.script);
+}
+
+bool CGameApp::ScriptRunOver() {
+  if (m_settings.script.empty()) return false;
+  if (!m_scriptGameEnded && m_gameMain->GameUnderway()) return false;
+  if (!m_scriptRunOverTraced) {
+    trace().Line("script-run", "game ended");
+    m_scriptRunOverTraced = true;
+  }
+  return framesPresented() >= m_settings.lastShotFrame;
 }
 
 void CGameApp::PointControllerAtHideKey() {
@@ -135,7 +163,7 @@ void CGameApp::PointControllerAtHideKey() {
     } else {
       continue;
     }
-    window().platform().SetControllerAction(ControllerButton::X, action);
+    window().platform().events().SetControllerAction(ControllerButton::X, action);
     return;
   }
 }
@@ -156,7 +184,8 @@ int CGameApp::MainLoop() {
       return 0;
   }
   m_gameMain->Start();
-  m_title->Open();
+  if (m_settings.script.empty()) m_title->Open();
+  else StartScriptRun();
 
   for (;;) {
     if (!PumpMessage()) break;
@@ -170,7 +199,7 @@ int CGameApp::MainLoop() {
       }
       trace().Line("quit", "declined");
     }
-    if (RunShouldEnd()) break;
+    if (RunShouldEnd() || ScriptRunOver()) break;
   }
   // Every way out of the loop ends the same way: the player's files, then the shutdown.
   m_gameMain->SaveOptions();
@@ -186,7 +215,7 @@ void CGameApp::Shutdown() {
   m_work1->Release();
   m_gameMain->ReleaseResources();
   window().DestroyWindow();
-  window().platform().PostQuit(0);
+  window().platform().events().PostQuit(0);
 }
 
 int CGameApp::RequestQuit() {
@@ -204,23 +233,31 @@ void CGameApp::SetQuitPending(int value) {
 
 void CGameApp::SetFullScreen(int on) {
   // The input method stays off in full screen (its window would cover the game).
-  if (on) window().platform().StopTextInput();
+  if (on) window().platform().inputMethod().Stop();
   draw().SetFullScreen(on);
 }
 
-void CGameApp::ToggleFullScreen() { SetFullScreen(draw().IsFullScreen() ? 0 : 1); }
+void CGameApp::ToggleFullScreen() {
+  SetFullScreen(draw().IsFullScreen() ? 0 : 1);
+  // The player's choice is the stored display mode (what the switch gave, should it fail).
+  m_gameMain->options()[COptionBlock::kWindowed] = draw().IsFullScreen() ? 0 : 1;
+}
+
+void CGameApp::ApplyDisplayMode() {
+  const bool full = m_gameMain->options()[COptionBlock::kWindowed] == 0;
+  if (full != (draw().IsFullScreen() != 0)) SetFullScreen(full ? 1 : 0);
+}
 
 int CGameApp::CopyToClipboard(std::string_view textSjis) {
   if (textSjis.size() > kClipboardLimit) textSjis = textSjis.substr(0, sjis::CutLength(textSjis, kClipboardLimit));
-  return window().platform().SetClipboardText(textSjis) ? 0 : -2;
+  return window().platform().clipboard().SetText(textSjis) ? 0 : -2;
 }
 
 void CGameApp::RouteButton(int inputCode, int pressed, UINT ownRelease) {
   // Clicks and keys typed ahead while the game was busy are dropped. At a press, the release
   // of this same click is kept: actions act on the release, and dropping it would lose the
   // click and leave the mouse captured.
-  IPlatformWindow& platform = window().platform();
-  platform.RemoveMessages({WM_KEYDOWN, WM_LBUTTONUP, WM_RBUTTONUP}, pressed ? ownRelease : 0);
+  window().platform().events().RemoveMessages({WM_KEYDOWN, WM_LBUTTONUP, WM_RBUTTONUP}, pressed ? ownRelease : 0);
   DoInput(inputCode, pressed);
 }
 
@@ -262,7 +299,7 @@ LRESULT CGameApp::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_SETCURSOR:
-      window().platform().SetCursorVisible(true);
+      window().platform().cursor().SetVisible(true);
       return 0;
     case WM_GETMINMAXINFO:
       return 0;
@@ -399,6 +436,7 @@ int CGameApp::DoAction(int action, int pressed) {
       return 1;
     case kActionMinimise:
       if (draw().IsFullScreen()) SetFullScreen(0);
+      m_gameMain->options()[COptionBlock::kWindowed] = 1;
       m_gameMain->SetDeactivated();
       m_gameMain->StopAutoAndSkip();
       window().platform().Minimise();

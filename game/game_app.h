@@ -3,8 +3,10 @@
 // long-lived member, guards against a second instance, reads the install information, opens
 // the archives, routes keys and mouse buttons to game actions and confirms quitting.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/app/qdk_app.h"
 #include "engine/graphics/direct_draw_surface.h"
@@ -13,6 +15,7 @@
 #include "engine/tables/math_tables.h"
 #include "game/game_main_link.h"
 #include "game/input_action_table.h"
+#include "game/random_source.h"
 #include "game/stub_tasks.h"
 #include "game/text/text_renderer.h"
 #include "game/trace_adapters.h"
@@ -33,6 +36,13 @@ class CGameApp final : public CQDKApp {
     std::string installDir;  // empty: the install information of the registry
     uint32_t seed = 0;
     bool seedGiven = false;
+    // The script start mode: the game main starts a new game at this script, the title is
+    // skipped, and the run ends when that game ends (after the frame lastShotFrame has been
+    // presented, so every shot asked for is taken). Empty: the game starts at its title.
+    std::string script;
+    uint64_t lastShotFrame = 0;
+    bool answerClickWaits = false;  // every click wait answered by itself (no input script)
+    std::function<void(std::string_view)> scriptEcho;  // each script trace line (Shift-JIS), besides the trace
   };
 
   CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMessageBox& messageBox, CTraceLog& trace,
@@ -54,8 +64,13 @@ class CGameApp final : public CQDKApp {
   void SetQuitPending(int value);
   int quitPending() const { return m_quitPending; }
 
+  // The "画面変更" action: switches and stores the display mode in option entry 5.
   void ToggleFullScreen();
+  // Switches without storing (a lost focus leaves full screen but keeps the player's choice).
   void SetFullScreen(int on);
+  // Sets the display from option entry 5 (1 windowed, 0 full screen): at start, and for the
+  // config screen after each change.
+  void ApplyDisplayMode();
 
   int DoAction(int action, int pressed);
   void DoInput(int inputCode, int pressed);
@@ -77,10 +92,15 @@ class CGameApp final : public CQDKApp {
   CDirectDrawSurface& workSurface(int i) { return i == 0 ? *m_work0 : *m_work1; }
   int archiveMode() const { return m_archiveMode; }
   uint32_t seed() const { return m_seed; }
+  // The one random source of the run, seeded at start-up.
+  CRandomSource& random() { return m_random; }
   bool holdsInstanceMutex() const { return m_instanceMutex.held(); }
 
  private:
   void InitGame();
+  // The script start mode's game, and whether it is over.
+  void StartScriptRun();
+  bool ScriptRunOver();
   void PointControllerAtHideKey();
   void Shutdown();
   // The mouse-button half of the routing, with the purge of input typed ahead.
@@ -93,6 +113,9 @@ class CGameApp final : public CQDKApp {
   int m_quitPending = 0;
   int m_archiveMode = 0;
   uint32_t m_seed = 0;
+  CRandomSource m_random;
+  bool m_scriptGameEnded = false;
+  bool m_scriptRunOverTraced = false;
 
   // Owned parts, declared in the order they are built, so they are taken down in reverse: the
   // screens go before the logs and tables they use.

@@ -1,105 +1,87 @@
 #pragma once
-// The application's hold on the game main: the script state the interpreter works on (parser,
-// variables, options, read-text record, picture-seen flags), the CGameMain task, and the
-// operations the input routing and the quit road call. What the game main cannot do yet
-// (save screens, voices, system sounds) is said in the trace as a stand-in.
+// The application's hold on the game main: the script run (state, pictures, message display,
+// the CGameMain task) and what the input routing, the quit road and the start and end of the
+// program ask of it. What the game main cannot do yet (save screens, voices, system sounds)
+// is said in the trace as a stand-in.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/log/trace_log.h"
-#include "engine/task/task_host.h"
-#include "game/game_main_control.h"
-#include "game/game_system_commands.h"
-#include "game/script/game_main.h"
-#include "game/script/state/game_options.h"
-#include "game/script/state/read_text_record.h"
-#include "game/script/script_parser.h"
-#include "game/script/script_state.h"
-#include "game/script/state/variable_table.h"
+#include "game/script_run.h"
 
-class CDirectDrawManager;
-class CDirectDrawSurface;
 class CGameErrorLog;
-class CGameImages;
-class CMathTables;
 class CMessageDisplay;
-class CTextRenderer;
-class CResourceManager;
-class IClock;
 
-class CGameMainLink final : public IGameMainControl {
+class CGameMainLink final {
  public:
-  // surfaces and backBuffer: where the game's pictures are made and the scene is drawn each frame.
-  CGameMainLink(ITaskHost& host, CTraceLog& trace, IClock& clock, CResourceManager& resources, CGameErrorLog& errorLog,
-                CDirectDrawManager& surfaces, CDirectDrawSurface& backBuffer);
-  ~CGameMainLink() override;
+  // parts: what the run is built over; its errorLog, trace and openOriginScreen are set here.
+  CGameMainLink(CTraceLog& trace, CGameErrorLog& errorLog, CScriptRunParts parts);
+  ~CGameMainLink();
 
-  // Start-up, once the archives are open: "variable.csv", the read-text record with
-  // "kidoku.dat", and the player's "option.dat" (so the one written at the end keeps them).
+  // Start-up, once the archives are open (CScriptRun::Load).
   void Prepare();
   // Where the game goes when it ends (the title).
   void SetOnGameEnd(std::function<void(int origin)> open) { m_openOrigin = std::move(open); }
+  // Every script trace line also goes here (Shift-JIS), besides the run trace.
+  void SetScriptEcho(std::function<void(std::string_view)> echo) { m_scriptEcho = std::move(echo); }
 
-  void Start() override;
+  // Start-up: the game main task enters the task list.
+  void Start();
   // The title's new game: game origin 0, then a new game at scriptFile with no save.
   void StartNewGame(const std::string& scriptFile);
-  bool IsRunning() const override;
-  void Decide() override;
-  void Cancel() override {}
-  void StopAutoAndSkip() override;
-  void SetSkipHeld(int on) override;
-  void ToggleAuto() override;
-  void ToggleSkip() override;
-  void HideMessageWindow() override;
-  void QuickSave() override { Stub("quick save"); }
-  void QuickLoad() override { Stub("quick load"); }
-  void ReturnToTitle() override { Stub("return to title"); }
-  void BackToPreviousChoice() override { Stub("back to the previous choice"); }
-  void ReplayVoice() override { Stub("voice replay"); }
-  void PlaySystemSound(std::string_view nameSjis) override;
-  void SetDeactivated() override { m_deactivated = 1; }
-  bool WheelEnabled() const override { return m_script.options[21] != 0; }
-  bool InputBlocked() const override { return false; }
-  void SaveOptions() override;
-  void Finish() override;
-  void ReleaseResources() override {}
+  // True while the game main task is in the task list (no other screen covers the game).
+  bool IsRunning() const;
+  // From a new game until the game ends or its script runs out.
+  bool GameUnderway();
 
-  // The message windows' text renderer and blend tables; without them (set before Prepare)
-  // the interpreter keeps its stand-in window.
-  void SetTextParts(CTextRenderer* renderer, const CMathTables* tables) { m_renderer = renderer, m_tables = tables; }
+  void Decide();
+  void Cancel() {}
+  void StopAutoAndSkip();
+  void SetSkipHeld(int on);
+  void ToggleAuto();
+  void ToggleSkip();
+  void HideMessageWindow();
+  void QuickSave() { Stub("quick save"); }
+  void QuickLoad() { Stub("quick load"); }
+  void ReturnToTitle() { Stub("return to title"); }
+  void BackToPreviousChoice() { Stub("back to the previous choice"); }
+  void ReplayVoice() { Stub("voice replay"); }
+  // "change.ogg", "cancel.ogg": the system sounds of the game main.
+  void PlaySystemSound(std::string_view nameSjis);
 
-  // Null before Prepare.
-  CGameMain* task() { return m_gameMain.get(); }
-  CMessageDisplay* messages() { return m_messages.get(); }
-  CGameImages* images() { return m_images.get(); }
-  COptionBlock& options() { return m_script.options; }
-  CVariableTable& variables() { return m_script.variables; }
+  // Focus lost or minimised.
+  void SetDeactivated() { m_deactivated = 1; }
+  bool WheelEnabled() const { return m_run.state().options[21] != 0; }
+  bool InputBlocked() const { return false; }
+
+  // The end of the main loop: "option.dat" and "kidoku.dat", then the game is told to finish.
+  void SaveOptions();
+  void Finish();
+  // Shutdown: let go of what the game main holds.
+  void ReleaseResources() {}
+
+  CScriptRun& run() { return m_run; }
+  CGameMain* task() { return &m_run.gameMain(); }
+  CMessageDisplay* messages() { return &m_run.messages(); }
+  CGameImages* images() { return &m_run.images(); }
+  COptionBlock& options() { return m_run.state().options; }
+  CVariableTable& variables() { return m_run.state().variables; }
   int deactivated() const { return m_deactivated; }
-  std::string optionFile() const;
-  std::string kidokuFile() const;
+  std::string optionFile() const { return m_run.optionFile(); }
+  std::string kidokuFile() const { return m_run.kidokuFile(); }
 
  private:
-  void MakeGameMain();
-  void MakeMessageDisplay(CGameMainFiles& files, CCommandFamilies& families);
+  static CScriptRunParts WithHooks(CScriptRunParts parts, CGameMainLink& link);
   void Stub(std::string_view what);
   void Log(std::string_view line);
 
-  ITaskHost& m_host;
-  IClock& m_clock;
   CTraceLog& m_trace;
-  CResourceManager& m_resources;
   CGameErrorLog& m_errorLog;
-  CScriptState m_script;
   std::function<void(int)> m_openOrigin;
-  std::unique_ptr<CGameSystemCommands> m_system;
-  CDirectDrawManager& m_surfaces;
-  CDirectDrawSurface& m_backBuffer;
-  std::unique_ptr<CGameImages> m_images;  // before the game main, which calls into it
-  CTextRenderer* m_renderer = nullptr;
-  const CMathTables* m_tables = nullptr;
-  std::unique_ptr<CMessageDisplay> m_messages;  // likewise
-  std::unique_ptr<CGameMain> m_gameMain;
+  std::function<void(std::string_view)> m_scriptEcho;
+  CScriptRun m_run;
   int m_deactivated = 0;
   bool m_prepared = false;
 };

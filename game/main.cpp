@@ -1,16 +1,16 @@
 // Entry of the game program: the command line, the window (real or headless), the
-// single-instance guard, the install information, then the application's run.
+// single-instance guard, the install information, then the application's run, at its title
+// or (--script) at a script of its own.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "game/command_line.h"
 #include "game/game_app.h"
-#include "game/script/headless_scene_runner.h"
-#include "game/script/headless_script_runner.h"
 #include "platform/clock.h"
 #include "platform/sjis.h"
 #include "platform/window_factory.h"
@@ -27,22 +27,10 @@ int main(int argc, char** argv) {
     return CQDKApp::kExitOk;
   }
 
-  // The script runner: one script from the archives, its trace on stdout (no main loop).
-  // With --shot the pictures are live too and the chosen frames are written.
-  if (!args.script.empty() && !args.shots.empty()) {
-    CHeadlessSceneOptions options;
-    options.installDir = args.installDir.empty() ? "." : args.installDir;
-    options.script = args.script;
-    options.shots = args.shots;
-    if (args.frames > 0) options.maxFrames = static_cast<int>(std::min<uint64_t>(args.frames, INT32_MAX));
-    return RunSceneHeadless(options, std::cout, std::cerr);
-  }
-  if (!args.script.empty()) {
-    CHeadlessScriptOptions options;
-    options.installDir = args.installDir.empty() ? "." : args.installDir;
-    options.script = args.script;
-    if (args.frames > 0) options.maxFrames = static_cast<int>(std::min<uint64_t>(args.frames, INT32_MAX));
-    return RunScriptHeadless(options, std::cout, std::cerr);
+  // A mistyped folder is refused before anything (trace, lock, "sys/") is made.
+  if (!args.installDir.empty() && !CheckInstallFolder(args.installDir, error)) {
+    std::fprintf(stderr, "kagero_ex_app: %s\n", error.c_str());
+    return CQDKApp::kExitStartFailed;
   }
 
   // A headless run keeps its own time: it moves only as the frame pacer sleeps.
@@ -73,15 +61,20 @@ int main(int argc, char** argv) {
   settings.installDir = args.installDir;
   settings.seed = args.seed;
   settings.seedGiven = args.seedGiven;
+  if (!args.script.empty()) {
+    settings.script = args.script;
+    for (const ShotRequest& shot : args.shots) settings.lastShotFrame = std::max(settings.lastShotFrame, shot.frame);
+    settings.answerClickWaits = args.inputPath.empty();
+    // Without a trace file, what the script does goes to standard output, as the trace has it.
+    if (args.tracePath.empty()) {
+      settings.scriptEcho = [](std::string_view lineSjis) { std::cout << sjis::ToUtf8(lineSjis) << '\n'; };
+    }
+  }
   CGameApp app(std::move(window), clock, *messageBox, trace, settings);
   app.SetFrameLimit(args.frames);
   app.SetTitle(SJ(CGameApp::kTitleUtf8));
 
   if (!app.CheckSingleInstance()) return CQDKApp::kExitStartFailed;
   if (!app.ReadInstallInfo()) return CQDKApp::kExitStartFailed;
-  const int status = app.Run(800, 600, kSystemMemory, 0, 0);
-  if (app.windowFailed() && !args.headless) {
-    std::fprintf(stderr, "kagero_ex_app: no window could be opened; without a display, run with --headless\n");
-  }
-  return status;
+  return app.Run(800, 600, kSystemMemory, 0, 0);
 }

@@ -41,6 +41,55 @@ static mode_t CurrentUmask() {
   return static_cast<mode_t>(mask & 0777);
 }
 
+namespace {
+
+// Opens the file the data goes to before the rename: an unnamed file in the folder where the
+// file system has them (O_TMPFILE), so a writer killed before the rename leaves nothing behind;
+// else a named one (.NAME.tmp-XXXXXX) that such a writer leaves. temp holds the name, or is
+// empty for an unnamed file.
+int OpenTemporary(const std::filesystem::path& folder, const std::filesystem::path& path, std::string& temp) {
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    temp.clear();
+    return fd;
+  }
+  temp = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+  return ::mkostemp(temp.data(), O_CLOEXEC);
+}
+
+// Gives the unnamed file a name beside path, just before the rename; false when it cannot.
+bool NameTemporary(int fd, const std::filesystem::path& folder, const std::filesystem::path& path, std::string& temp) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const std::string base = (folder / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()))).string();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = attempt == 0 ? base : base + "-" + std::to_string(attempt);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST) break;
+  }
+  temp.clear();
+  return false;
+}
+
+// Writes data into fd, flushed to disk, with the mode the replaced file had (or the usual one).
+bool FillTemporary(int fd, const std::filesystem::path& path, std::string_view data, const std::string& what,
+                   std::string* error) {
+  // Keep the permissions of the file being replaced; a new file gets what open() would give it
+  // (0666 less the umask), not the temporary file's 0600.
+  struct stat old {};
+  ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~CurrentUmask()));
+  if (!WriteAll(fd, data)) {
+    SetError(error, "cannot write " + what);
+    return false;
+  }
+  if (::fsync(fd) != 0) {
+    SetError(error, "cannot flush " + what);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data, std::string* error) {
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   std::error_code ec;
@@ -52,24 +101,27 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view dat
     }
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
   }
-  std::string temp = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  std::string temp;
+  int fd = OpenTemporary(folder, path, temp);
   if (fd < 0) {
     SetError(error, "cannot create a temporary file in " + folder.string());
     return false;
   }
-  // Keep the permissions of the file being replaced; a new file gets what open() would give it
-  // (0666 less the umask), not mkostemp's 0600.
-  struct stat old {};
-  ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~CurrentUmask()));
-  bool ok = WriteAll(fd, data);
-  if (!ok) SetError(error, "cannot write " + temp);
-  if (ok && ::fsync(fd) != 0) {
-    SetError(error, "cannot flush " + temp);
-    ok = false;
+  const std::string what = temp.empty() ? "a temporary file in " + folder.string() : temp;
+  bool ok = FillTemporary(fd, path, data, what, error);
+  if (ok && temp.empty() && !NameTemporary(fd, folder, path, temp)) {
+    // No way to name it (no /proc): write a named temporary file instead.
+    ::close(fd);
+    temp = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+    fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+      SetError(error, "cannot create a temporary file in " + folder.string());
+      return false;
+    }
+    ok = FillTemporary(fd, path, data, temp, error);
   }
   if (::close(fd) != 0 && ok) {
-    SetError(error, "cannot close " + temp);
+    SetError(error, "cannot close " + what);
     ok = false;
   }
   if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
@@ -77,7 +129,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view dat
     ok = false;
   }
   if (!ok) {
-    ::unlink(temp.c_str());
+    if (!temp.empty()) ::unlink(temp.c_str());
     return false;
   }
   // The rename itself must reach the disk too.

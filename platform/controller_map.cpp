@@ -1,4 +1,4 @@
-#include "platform/window.h"
+#include "platform/controller_map.h"
 
 void SetDefaultControllerMap(ControllerMap& map) {
   for (ControllerAction& a : map) a = {};

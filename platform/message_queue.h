@@ -6,7 +6,7 @@
 #include <deque>
 #include <initializer_list>
 
-#include "platform/window.h"
+#include "platform/window_messages.h"
 
 class CMessageQueue {
  public:

@@ -40,6 +40,23 @@ enum : UINT {
   WM_USER = 0x0400,
 };
 
+// Key-state flags of the mouse messages' wParam.
+enum : WPARAM { MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004, MK_CONTROL = 0x0008, MK_MBUTTON = 0x0010 };
+// Double-click messages (the window asks for double clicks, so a second click in quick
+// succession arrives as one of these instead of the button-down message).
+enum : UINT { WM_RBUTTONDBLCLK = 0x0206, WM_MBUTTONDBLCLK = 0x0209 };
+// One notch of the wheel.
+constexpr int kWheelDelta = 120;
+// Key messages' lParam: bit 30 set when the key was already down (auto-repeat), bit 31 on release.
+constexpr LPARAM kKeyRepeatBit = LPARAM(1) << 30;
+constexpr LPARAM kKeyReleaseBit = static_cast<LPARAM>(uint32_t(1) << 31);
+
+struct PlatformMessage {
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+};
+
 // WM_SYSCOMMAND codes.
 enum : WPARAM { SC_CLOSE = 0xF060, SC_SCREENSAVE = 0xF140, SC_MINIMIZE = 0xF020 };
 

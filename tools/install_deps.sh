@@ -7,13 +7,13 @@ PACKAGES=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev
-  libfreetype-dev libfontconfig-dev fonts-ipafont-mincho fonts-ipafont-gothic
+  libfreetype-dev libfontconfig-dev libharfbuzz-dev fonts-ipafont-mincho fonts-ipafont-gothic
   libpng-dev zlib1g-dev
   libogg-dev libvorbis-dev libmpg123-dev vorbis-tools
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   libpixman-1-dev
   xvfb xauth imagemagick xdotool
-  clang-14 libfuzzer-14-dev libclang-rt-14-dev
+  clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format-14
 )
 
 missing=()

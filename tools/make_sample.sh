@@ -19,10 +19,12 @@ if [[ -z ${KAGERO_SAMPLE_LOCKED:-} ]]; then
   flock 9
 fi
 
-if [[ ! -x $bin/kagero_gen ]]; then
-  echo "make_sample: $bin/kagero_gen is missing; build first (make build)" >&2
-  exit 1
-fi
+for tool in kagero_gen kagero_arc; do
+  if [[ ! -x $bin/$tool ]]; then
+    echo "make_sample: $bin/$tool is missing; build first (make build)" >&2
+    exit 1
+  fi
+done
 
 rm -rf "$stage"
 mkdir -p "$stage" "$game/movie" "$disc/movie"
@@ -37,12 +39,6 @@ cp "$stage/movie/op.mpg" "$stage/movie/ed.bmp" "$game/movie/"
 # The readme is opened by the system's viewer on the player's machine: Shift-JIS with CR LF.
 to_sjis_crlf() { iconv -f UTF-8 -t CP932 "$1" | sed 's/$/\r/' > "$2"; }
 to_sjis_crlf "$src/disc/readme.txt" "$disc/readme.txt"
-
-if [[ ! -x $bin/kagero_arc ]]; then
-  echo "make_sample: kagero_arc is not built yet, so the archives are not packed;"
-  echo "make_sample: generated files are in $stage, movies in $game/movie"
-  exit 0
-fi
 
 # pack OUT.arc DIR [options]: every file of DIR under its plain name.
 pack() {

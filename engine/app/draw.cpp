@@ -20,7 +20,7 @@ int CDraw::Initialise(CQDKWindow& window, int width, int height, int fullScreenA
   m_window = &window;
   clientWidth = width;
   clientHeight = height;
-  window.platform().DesktopSize(desktopWidth, desktopHeight);
+  window.platform().presenter().DesktopSize(desktopWidth, desktopHeight);
   fullScreen = 0;
 
   if (m_manager.Init(window.handle(), 0) != 0) EngineLog().Write(SJ("DirectDrawManagerの初期化に失敗"));
@@ -50,16 +50,16 @@ int CDraw::Initialise(CQDKWindow& window, int width, int height, int fullScreenA
 
 bool CDraw::Present() {
   if (!m_window || !m_window->created()) return false;
-  IPlatformWindow& platform = m_window->platform();
+  IPresenter& presenter = m_window->platform().presenter();
   Rect changed = m_backBuffer.GetDirty();
   // In a window a frame in which nothing was drawn shows nothing; in full screen the changed
   // rectangle goes up as it stands.
   if (!fullScreen && !m_backBuffer.HasDirty()) changed = Rect{};
-  const bool shown = platform.Present(m_backBuffer.View(), changed);
+  const bool shown = presenter.Present(m_backBuffer.View(), changed);
   m_backBuffer.ClearDirty();
   if (!shown) {
     ++m_presentFailures;
-    m_lastPresentError = platform.error();
+    m_lastPresentError = presenter.error();
     EngineLog().Printf("flip %s", m_lastPresentError.c_str());
   }
   return shown;
@@ -70,7 +70,7 @@ void CDraw::Flip() {
     Present();
   } else if (m_window && m_window->created()) {
     // Nothing of ours goes up while the movie owns the screen, but the frame still counts.
-    m_window->platform().Present(m_backBuffer.View(), Rect{});
+    m_window->platform().presenter().Present(m_backBuffer.View(), Rect{});
   }
   m_pacer.Wait();
 }
@@ -78,12 +78,13 @@ void CDraw::Flip() {
 void CDraw::SetFullScreen(int on) {
   if (!m_window || !m_window->created()) return;
   IPlatformWindow& platform = m_window->platform();
+  IPresenter& presenter = platform.presenter();
   fullScreen = on ? 1 : 0;
   switching = 1;
   if (fullScreen) EngineLog().Write("setdisplaymode fullscreen");
-  if (!platform.SetFullScreen(fullScreen != 0)) {
-    EngineLog().Printf("setdisplaymode %s", platform.error().c_str());
-    fullScreen = platform.IsFullScreen() ? 1 : 0;
+  if (!presenter.SetFullScreen(fullScreen != 0)) {
+    EngineLog().Printf("setdisplaymode %s", presenter.error().c_str());
+    fullScreen = presenter.IsFullScreen() ? 1 : 0;
   }
   // The new screen starts empty: the whole picture goes up with the next frame.
   if (m_backBuffer.hasSurface() || m_backBuffer.pixelData()) m_backBuffer.MarkDirty(0, 0, clientWidth, clientHeight);

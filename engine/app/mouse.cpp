@@ -1,6 +1,7 @@
 #include "engine/app/mouse.h"
 
-#include "platform/window.h"
+#include "platform/window_messages.h"
+#include "platform/window_services.h"
 
 LRESULT CMouse::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -32,5 +33,5 @@ LRESULT CMouse::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CMouse::Capture(bool on) {
-  if (m_window) m_window->CaptureMouse(on);
+  if (m_cursor) m_cursor->Capture(on);
 }

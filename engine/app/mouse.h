@@ -5,14 +5,14 @@
 
 #include "engine/task/window_listener.h"
 
-class IPlatformWindow;
+class ICursor;
 
 class CMouse : public CWindowListener {
  public:
   CMouse() { name = "CMouse"; }
 
   // Where capture is asked for while a button is held (may be null).
-  void SetWindow(IPlatformWindow* window) { m_window = window; }
+  void SetCursor(ICursor* cursor) { m_cursor = cursor; }
 
   LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -33,7 +33,7 @@ class CMouse : public CWindowListener {
  private:
   void Capture(bool on);
 
-  IPlatformWindow* m_window = nullptr;
+  ICursor* m_cursor = nullptr;
   int m_x = 0, m_y = 0;
   WPARAM m_keyState = 0;
   int m_leftHeld = 0, m_rightHeld = 0;

@@ -15,17 +15,19 @@ CQDKApp::CQDKApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMessag
       m_window(std::move(window)),
       m_backBufferListener(m_draw.backBuffer(), "CDirectDrawSurface") {
   name = "CQDKApp";
-  m_mouse.SetWindow(&m_window.platform());
+  m_mouse.SetCursor(&m_window.platform().cursor());
   m_trace.SetFrameSource([this] { return framesPresented(); });
+  EngineLog().SetClock(&clock);
 }
 
 CQDKApp::~CQDKApp() {
+  EngineLog().SetClock(nullptr);
   m_trace.SetFrameSource(nullptr);
   m_tasks.RemoveAll();
 }
 
 LRESULT CQDKApp::OnMessage(HWND, UINT message, WPARAM, LPARAM) {
-  if (message == WM_DESTROY) m_window.platform().PostQuit(0);
+  if (message == WM_DESTROY) m_window.platform().events().PostQuit(0);
   return 0;
 }
 
@@ -39,8 +41,14 @@ int CQDKApp::Run(int width, int height, int surfaceFlags, int, int) {
   EngineLog().Write("CreateWindow");
   if (!m_window.CreateWindow(m_titleSjis, width, height)) {
     m_windowFailed = true;
-    m_messageBox.Show("err", "Create Window error.", MB_OK);
-    std::fprintf(stderr, "kagero_ex_app: %s\n", m_window.platform().error().c_str());
+    const IPlatformWindow& platform = m_window.platform();
+    if (platform.noDisplay()) {
+      // Nothing a window error box could show on: one line that says what to do.
+      std::fprintf(stderr, "kagero_ex_app: %s; without a display, run with --headless\n", platform.error().c_str());
+    } else {
+      m_messageBox.Show("err", "Create Window error.", MB_OK);
+      std::fprintf(stderr, "kagero_ex_app: %s\n", platform.error().c_str());
+    }
     return kExitStartFailed;
   }
   EngineLog().Write("CreateWindow done");
@@ -72,10 +80,10 @@ int CQDKApp::MainLoop() {
 
 bool CQDKApp::PumpMessage() {
   if (!m_window.created()) return false;
-  IPlatformWindow& platform = m_window.platform();
+  CEventSource& events = m_window.platform().events();
   PlatformMessage message;
-  if (!platform.PeekMessage(message)) return true;
-  platform.PollMessage(message);
+  if (!events.PeekMessage(message)) return true;
+  events.PollMessage(message);
   if (message.message == WM_QUIT) {
     m_trace.Line("quit", "WM_QUIT");
     return false;

@@ -58,7 +58,7 @@ class CQDKApp : public CWindowListener, public ITaskHost {
 
   // The run ends after this many frames (0: no limit), as a confirmed quit would.
   void SetFrameLimit(uint64_t frames) { m_frameLimit = frames; }
-  uint64_t framesPresented() const { return m_window.platform().frameCount(); }
+  uint64_t framesPresented() const { return m_window.platform().presenter().frameCount(); }
   void SetExitStatus(int status) { m_exitStatus = status; }
   int exitStatus() const { return m_exitStatus; }
   // True when Run could not make the window.

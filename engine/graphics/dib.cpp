@@ -3,35 +3,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/graphics/bmp_writer.h"
 #include "engine/graphics/image_limits.h"
 #include "engine/log/engine_log.h"
 #include "platform/atomic_file.h"
+#include "platform/little_endian.h"
 #include "platform/sjis.h"
+#include "platform/sjis_fold.h"
 
 namespace {
-
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24; }
-void Put16(std::string& s, size_t at, uint16_t v) {
-  s[at] = static_cast<char>(v);
-  s[at + 1] = static_cast<char>(v >> 8);
-}
-void Put32(std::string& s, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (8 * i));
-}
 
 bool IsPngName(std::string_view name) {
   size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return false;
-  std::string_view ext = name.substr(dot, 4);
-  static constexpr char kPng[] = ".png";
-  if (ext.size() != 4) return false;
-  for (size_t i = 0; i < 4; ++i) {
-    char c = ext[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kPng[i]) return false;
-  }
-  return true;
+  return sjis::EqualsNoCase(name.substr(dot, 4), ".png");
 }
 
 std::string_view BaseName(std::string_view path) {
@@ -95,18 +80,18 @@ int CDIB::Decode(const uint8_t* bytes, size_t size, int isBmp) {
 
 int CDIB::DecodeBmp(const uint8_t* b, size_t size) {
   if (size < 54 || b[0] != 'B' || b[1] != 'M') return kDibBadBmp;
-  const uint16_t reserved1 = U16(b + 6);
-  const uint64_t offset = U32(b + 10);
-  const uint32_t headerSize = U32(b + 14);
-  const int64_t width = static_cast<int32_t>(U32(b + 18));
-  const int64_t rawHeight = static_cast<int32_t>(U32(b + 22));
-  const uint16_t bits = U16(b + 28);
-  const uint32_t compression = U32(b + 30);
+  const uint16_t reserved1 = le::Get16(b + 6);
+  const uint64_t offset = le::Get32(b + 10);
+  const uint32_t headerSize = le::Get32(b + 14);
+  const int64_t width = static_cast<int32_t>(le::Get32(b + 18));
+  const int64_t rawHeight = static_cast<int32_t>(le::Get32(b + 22));
+  const uint16_t bits = le::Get16(b + 28);
+  const uint32_t compression = le::Get32(b + 30);
   if (headerSize < 40 || (bits != 24 && bits != 32)) return kDibBadBmp;
   if (compression != 0) {
     // 32-bit files with bit fields are read when the fields are the plain B, G, R byte order.
     if (compression != 3 || bits != 32 || size < 66) return kDibBadBmp;
-    if (U32(b + 54) != 0xFF0000 || U32(b + 58) != 0xFF00 || U32(b + 62) != 0xFF) return kDibBadBmp;
+    if (le::Get32(b + 54) != 0xFF0000 || le::Get32(b + 58) != 0xFF00 || le::Get32(b + 62) != 0xFF) return kDibBadBmp;
   }
   const bool topDown = rawHeight < 0;
   const int64_t height = topDown ? -rawHeight : rawHeight;
@@ -166,21 +151,14 @@ int CDIB::Read(const std::string& name, CArcReader* archive) {
 }
 
 std::string CDIB::EncodeBmp() const {
-  const uint32_t image = static_cast<uint32_t>(m_rowSize * m_height);
-  std::string out(54 + static_cast<size_t>(image), '\0');
-  out[0] = 'B';
-  out[1] = 'M';
-  Put32(out, 2, 54 + image);
-  Put32(out, 10, 54);
-  Put32(out, 14, 40);
-  Put32(out, 18, static_cast<uint32_t>(m_width));
-  Put32(out, 22, static_cast<uint32_t>(m_height));
-  Put16(out, 26, 1);
-  Put16(out, 28, 24);
-  Put32(out, 34, image);
-  for (int y = 0; y < m_height; ++y)
-    std::memcpy(&out[54 + m_rowSize * (m_height - 1 - y)], rowAddress(y), m_rowSize);
-  return out;
+  bmp::Layout layout;
+  layout.width = m_width;
+  layout.height = m_height;
+  layout.pixel = [this](int x, int y) {
+    const uint8_t* p = rowAddress(y) + 3 * x;  // blue, green, red
+    return uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+  };
+  return bmp::Encode(layout);
 }
 
 bool CDIB::WriteBmp(const std::string& path) const {

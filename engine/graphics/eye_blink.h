@@ -47,8 +47,8 @@ class CEyeBlink {
   const CEyeBlinkFile& file() const { return m_file; }
 
   // One drawn frame: the tick advances, then the frame when its time is over (frames of
-  // width 0 or less are passed over, at most one round of them). random: the runtime
-  // library's rand(); one call in a hundred starts the blink over, so the rhythm varies.
+  // width 0 or less are passed over, at most one round of them). random: the game's random
+  // source; one draw in a hundred starts the blink over, so the rhythm varies.
   void Advance(const std::function<int()>& random);
 
  private:

@@ -27,7 +27,7 @@ struct CObjectSurfaceServices {
   // A file of the data archive; false when it cannot be read (reported by the reader).
   std::function<bool(std::string_view name, std::string& bytes)> readData;
   std::function<void(std::string_view line)> errorLog;  // the game error log
-  std::function<int()> random;                          // rand() of the runtime library
+  std::function<int()> random;                          // 0 to 32767 a draw: the application's random source
 };
 
 class CObjectSurface : public CGameTask {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/clock.h"
+
 void CEngineLog::Printf(const char* format, ...) {
   char buffer[512];
   va_list args;
@@ -21,9 +23,7 @@ void CEngineLog::Write(std::string_view text) {
   if (m_enabled != 1) return;
   std::FILE* f = std::fopen(m_fileName.c_str(), "a");
   if (!f) return;
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = m_clock ? m_clock->LocalTime() : SystemLocalTime();
   char date[16], time[16];
   std::strftime(date, sizeof date, "%m/%d/%y", &local);
   std::strftime(time, sizeof time, "%H:%M:%S", &local);

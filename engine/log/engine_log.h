@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+class IClock;
+
 class CEngineLog {
  public:
   CEngineLog() = default;
@@ -19,12 +21,16 @@ class CEngineLog {
   virtual std::string LastMessage() const { return m_lastMessage; }
 
   void SetFileName(std::string name) { m_fileName = std::move(name); }
+  // Where the lines' dates come from: the application's clock while it runs (a headless run's
+  // dates are then its virtual ones); null for the system's local time.
+  void SetClock(const IClock* clock) { m_clock = clock; }
   const std::string& fileName() const { return m_fileName; }
 
  private:
   int m_enabled = 0;
   std::string m_lastMessage;
   std::string m_fileName = "errorlog.txt";
+  const IClock* m_clock = nullptr;
 };
 
 // The one engine log of the process.

@@ -2,16 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/clock.h"
 #include "platform/sjis.h"
-
-namespace {
-std::tm SystemLocalTime() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
-}
-}  // namespace
 
 CGameErrorLog::CGameErrorLog() : m_localTime(SystemLocalTime) {}
 

@@ -23,7 +23,7 @@ LRESULT CGameMain::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 void CGameMain::Update() {
   // A released button or Enter is the decide action until the input table takes over.
-  if (advanceRequested) {
+  if (advanceRequested || m_answerClickWaits) {
     advanceRequested = advanceRequested2 = 0;
     m_interpreter.SetInput(CScriptInterpreter::kInputAdvance);
   }

@@ -35,6 +35,11 @@ class CGameMain final : public CGameTask {
   LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   CScriptInterpreter& interpreter() { return m_interpreter; }
+  // The paths are set once the install folder is known.
+  CGameMainFiles& files() { return m_files; }
+  // A script run without input answers every click wait by itself: each frame is an advance
+  // (the first completes the text, the next ends the wait).
+  void SetAnswerClickWaits(bool on) { m_answerClickWaits = on; }
   // From StartGame to EndGame: the game screen is showing (the task itself runs from start-up).
   bool gameInProgress() const { return m_gameInProgress; }
 
@@ -44,4 +49,5 @@ class CGameMain final : public CGameTask {
   CScriptInterpreter m_interpreter;
   CGameMainFiles m_files;
   bool m_gameInProgress = false;
+  bool m_answerClickWaits = false;
 };

@@ -1,16 +1,15 @@
 #include "game/script/script_interpreter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <unordered_map>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 
 #include "game/script/state/byte_io.h"
 #include "game/script/message/message_layout.h"
 #include "platform/sjis.h"
+#include "platform/sjis_fold.h"
 
 namespace {
 
@@ -117,18 +116,11 @@ int CScriptInterpreter::FindCommand(std::string_view name) {
     std::unordered_map<std::string, int> map;
     const auto& table = CommandTable();
     for (size_t i = 0; i < table.size(); ++i) {
-      std::string key = table[i].name;
-      for (char& ch : key) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-      map.emplace(std::move(key), static_cast<int>(i));  // the first of equal names wins
+      map.emplace(sjis::FoldCase(table[i].name), static_cast<int>(i));  // the first of equal names wins
     }
     return map;
   }();
-  std::string key(name);
-  for (char& ch : key) {
-    if (static_cast<unsigned char>(ch) >= 0x80) return -1;
-    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  }
-  auto it = byLowerName.find(key);
+  auto it = byLowerName.find(sjis::FoldCase(name));
   return it == byLowerName.end() ? -1 : it->second;
 }
 
@@ -152,7 +144,8 @@ CScriptInterpreter::CScriptInterpreter(CScriptServices services, CCommandFamilie
     m_standInWindow = std::make_unique<CTraceWindow>(*this);
     m_families.message = m_standInWindow.get();
   }
-  if (!m_services.random) m_services.random = [] { return std::rand(); };
+  // Without the application's random source every draw is 0 (Rnd gives its low bound).
+  if (!m_services.random) m_services.random = [] { return 0; };
 }
 
 CScriptInterpreter::~CScriptInterpreter() = default;
@@ -480,6 +473,7 @@ int CScriptInterpreter::Arithmetic(const CScriptCommand& c) {
     return 0;
   }
   vars.SetNumber(target, r);
+  if (n == "Rnd" && tracing()) Trace("rnd " + target + " = " + std::to_string(vars.NumberValue(target)));
   return 0;
 }
 

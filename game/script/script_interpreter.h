@@ -39,7 +39,7 @@ struct CScriptServices {
   std::function<bool(std::string_view name, std::string& bytes)> readScript;
   std::function<void(std::string_view line)> errorLog;  // the game error log
   std::function<void(std::string_view line)> trace;     // what the script did, for tests and authors
-  std::function<int()> random;                          // rand() of the runtime library
+  std::function<int()> random;                          // 0 to 32767: the application's random source
 };
 
 struct CCommandFamilies {

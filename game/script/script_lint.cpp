@@ -1,11 +1,11 @@
 #include "game/script/script_lint.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "game/script/script_interpreter.h"
 #include "game/script/script_parser.h"
 #include "game/script/state/variable_table.h"
+#include "platform/sjis_fold.h"
 
 namespace {
 
@@ -42,11 +42,8 @@ std::vector<CLintMessage> LintScripts(const std::map<std::string, std::string>& 
   CVariableTable vars;
   const bool checkVars = !variableCsv.empty();
   if (checkVars) vars.LoadFromText(variableCsv);
-  std::map<std::string, ScriptFile> parsed;  // key: lower-case name
-  auto lower = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  };
+  std::map<std::string, ScriptFile> parsed;  // key: the folded name
+  auto lower = [](std::string_view s) { return sjis::FoldCase(s); };
   for (const auto& entry : files) {
     const std::string& name = entry.first;
     const std::string& text = entry.second;

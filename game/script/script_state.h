@@ -1,7 +1,7 @@
 #pragma once
 // The state a script run works on (parser, variables, options, read-text record, seen pictures)
-// and the services the interpreter is given over it, set up the same way by the game, the
-// headless runners, the fuzz target and the benchmark.
+// and the services the interpreter is given over it, set up the same way by the script run
+// (game/script_run.h), the fuzz targets and the benchmark.
 #include <functional>
 #include <string_view>
 

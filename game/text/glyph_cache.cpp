@@ -2,10 +2,10 @@
 
 CGlyphCache::CGlyphCache(size_t slots, size_t storeBytes) : m_slots(slots < 16 ? 16 : slots), m_store(storeBytes) {}
 
-uint64_t CGlyphCache::Key(int face, int cellHeight, bool bold, char32_t code) {
-  // face < 2^15, cell height < 2^16, code < 2^22 (Unicode): one 64-bit key.
-  return (static_cast<uint64_t>(face & 0x7FFF) << 48) | (static_cast<uint64_t>(cellHeight & 0xFFFF) << 32) |
-         (static_cast<uint64_t>(bold) << 31) | (code & 0x7FFFFFFF);
+uint64_t CGlyphCache::Pack(const GlyphKey& k) {
+  // face < 2^15, cell height < 2^16, code < 2^30 (Unicode needs 21 bits): one 64-bit key.
+  return (static_cast<uint64_t>(k.face & 0x7FFF) << 48) | (static_cast<uint64_t>(k.cellHeight & 0xFFFF) << 32) |
+         (static_cast<uint64_t>(k.bold) << 31) | (static_cast<uint64_t>(k.verticalForm) << 30) | (k.code & 0x3FFFFFFF);
 }
 
 size_t CGlyphCache::Index(uint64_t key) const {
@@ -13,8 +13,8 @@ size_t CGlyphCache::Index(uint64_t key) const {
   return static_cast<size_t>(h >> 20) % m_slots.size();
 }
 
-const CachedGlyph* CGlyphCache::Find(int face, int cellHeight, bool bold, char32_t code) const {
-  uint64_t key = Key(face, cellHeight, bold, code);
+const CachedGlyph* CGlyphCache::Find(const GlyphKey& k) const {
+  uint64_t key = Pack(k);
   for (size_t i = Index(key), n = 0; n < m_slots.size(); ++n, i = (i + 1) % m_slots.size()) {
     const Slot& s = m_slots[i];
     if (!s.used) return nullptr;
@@ -23,13 +23,13 @@ const CachedGlyph* CGlyphCache::Find(int face, int cellHeight, bool bold, char32
   return nullptr;
 }
 
-CachedGlyph* CGlyphCache::Insert(int face, int cellHeight, bool bold, char32_t code, int width, int height, int left, int top) {
+CachedGlyph* CGlyphCache::Insert(const GlyphKey& k, int width, int height, int left, int top) {
   ++m_misses;
   size_t bytes = static_cast<size_t>(width > 0 ? width : 0) * static_cast<size_t>(height > 0 ? height : 0);
   if (bytes > m_store.size()) return nullptr;
   // Half-full table or full store: start again rather than grow.
   if (m_used * 2 >= m_slots.size() || m_storeUsed + bytes > m_store.size()) Clear();
-  uint64_t key = Key(face, cellHeight, bold, code);
+  uint64_t key = Pack(k);
   size_t i = Index(key);
   while (m_slots[i].used && m_slots[i].key != key) i = (i + 1) % m_slots.size();
   Slot& s = m_slots[i];

@@ -1,6 +1,6 @@
 #pragma once
-// Coverage bitmaps of rasterised characters, keyed by face, cell height, boldness and character,
-// so that a character is rasterised once. All memory is taken at construction: storing and
+// Coverage bitmaps of rasterised characters, keyed by face, cell height, boldness, form and
+// character, so that a character is rasterised once. All memory is taken at construction: storing and
 // finding allocate nothing; when the store is full it starts again empty.
 #include <cstddef>
 #include <cstdint>
@@ -14,14 +14,22 @@ struct CachedGlyph {
   int top = 0;
 };
 
+struct GlyphKey {
+  int face = 0;
+  int cellHeight = 0;
+  bool bold = false;
+  bool verticalForm = false;  // the face's vertical-writing form of the character
+  char32_t code = 0;
+};
+
 class CGlyphCache {
  public:
   CGlyphCache(size_t slots = 8192, size_t storeBytes = 8u << 20);
 
-  const CachedGlyph* Find(int face, int cellHeight, bool bold, char32_t code) const;
+  const CachedGlyph* Find(const GlyphKey& key) const;
   // Reserves width × height bytes for a new entry (filled by the caller through samples);
   // nullptr when the glyph is larger than the whole store.
-  CachedGlyph* Insert(int face, int cellHeight, bool bold, char32_t code, int width, int height, int left, int top);
+  CachedGlyph* Insert(const GlyphKey& key, int width, int height, int left, int top);
   void Clear();
 
   size_t size() const { return m_used; }
@@ -33,7 +41,7 @@ class CGlyphCache {
     bool used = false;
     CachedGlyph glyph;
   };
-  static uint64_t Key(int face, int cellHeight, bool bold, char32_t code);
+  static uint64_t Pack(const GlyphKey& key);
   size_t Index(uint64_t key) const;
 
   std::vector<Slot> m_slots;

@@ -36,6 +36,11 @@ constexpr int kInkMargin = 6;
 
 inline int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
+// Characters that are lines meant to join their neighbours into one rule: the dash (0x815C,
+// which CP932 makes U+2015) and the box-drawing rules. The faces draw them short of the cell
+// (side bearings, and an em smaller than the cell height), which leaves a gap between two.
+inline bool IsJoiningLine(char32_t u) { return u == 0x2015 || u == 0x2014 || u == 0x2500 || u == 0x2501; }
+
 inline void ClipSpan(int origin, int first, int last, int limit, int& from, int& to) {
   from = std::max(first, -origin);
   to = std::min(last, limit - origin);
@@ -444,17 +449,19 @@ int CTextRenderer::CurrentFace() {
   return face;
 }
 
-const CachedGlyph* CTextRenderer::Glyph(int face, int cellHeight, bool bold, char32_t code) {
-  if (const CachedGlyph* g = m_cache.Find(face, cellHeight, bold, code)) return g;
+const CachedGlyph* CTextRenderer::Glyph(const GlyphKey& key) {
+  if (const CachedGlyph* g = m_cache.Find(key)) return g;
   fonts::MonoBitmap bm;
-  if (!m_fonts.RenderMono(face, code, cellHeight, bm) || bm.width <= 0 || bm.rows <= 0) {
+  fonts::GlyphForm form = key.verticalForm ? fonts::GlyphForm::kVertical : fonts::GlyphForm::kHorizontal;
+  if (!m_fonts.RenderMono(key.face, key.code, key.cellHeight, bm, form) || bm.width <= 0 || bm.rows <= 0) {
     // Nothing to draw (a space, a character the face lacks): remembered as empty.
-    return m_cache.Insert(face, cellHeight, bold, code, 0, 0, 0, 0);
+    return m_cache.Insert(key, 0, 0, 0, 0);
   }
   // Bold is made as the system does for faces without a bold design: the glyph overstruck one
   // pixel to the right.
+  const bool bold = key.bold;
   int width = bm.width + (bold ? 1 : 0);
-  CachedGlyph* g = m_cache.Insert(face, cellHeight, bold, code, width, bm.rows, bm.left, bm.top);
+  CachedGlyph* g = m_cache.Insert(key, width, bm.rows, bm.left, bm.top);
   if (!g) return nullptr;
   for (int r = 0; r < bm.rows; ++r) {
     const uint8_t* src = bm.bits + static_cast<intptr_t>(r) * bm.pitch;
@@ -468,13 +475,43 @@ const CachedGlyph* CTextRenderer::Glyph(int face, int cellHeight, bool bold, cha
   return g;
 }
 
+void CTextRenderer::JoinLine(bool alongY, int from, int to) {
+  // Every line of samples across the rule (a row of a rule along x, a column of one along y)
+  // that holds ink is filled out to both ends of the run; the ink between stays as drawn.
+  int lines0 = alongY ? m_inkLeft : m_inkTop, lines1 = alongY ? m_inkRight : m_inkBottom;
+  int span0 = alongY ? m_inkTop : m_inkLeft, span1 = alongY ? m_inkBottom : m_inkRight;
+  auto at = [&](int line, int pos) -> uint8_t& {
+    return alongY ? m_glyph[static_cast<size_t>(pos) * kStride + line] : m_glyph[static_cast<size_t>(line) * kStride + pos];
+  };
+  bool joined = false;
+  for (int line = lines0; line < lines1; ++line) {
+    int first = span0;
+    while (first < span1 && !at(line, first)) ++first;
+    if (first == span1) continue;
+    int last = span1 - 1;
+    while (!at(line, last)) --last;
+    for (int p = from; p < first; ++p) at(line, p) = 1;
+    for (int p = last + 1; p < to; ++p) at(line, p) = 1;
+    joined = true;
+  }
+  if (!joined) return;
+  (alongY ? m_inkTop : m_inkLeft) = std::min(span0, from);
+  (alongY ? m_inkBottom : m_inkRight) = std::max(span1, to);
+}
+
 bool CTextRenderer::PrepareGlyph(uint16_t code, bool twoBytes, int scale, int areaWidth, int areaHeight) {
   char32_t u = Unicode(code);
   if (u == 0) return false;  // does not convert: a blank cell
   int face = CurrentFace();
   if (face < 0) return false;
   int cellHeight = m_height * scale;
-  const CachedGlyph* g = Glyph(face, cellHeight, m_weight >= 600, u);
+  bool vertical = m_angle == kVerticalAngle;
+  // A vertical-writing face keeps full-width characters upright in the column, in their
+  // vertical forms; every other character turns with the text, a quarter turn clockwise, its
+  // cell lying left of the origin.
+  bool upright = vertical && twoBytes && !m_faceName.empty() && m_faceName[0] == '@';
+  bool turned = vertical && !upright;
+  const CachedGlyph* g = Glyph(GlyphKey{face, cellHeight, m_weight >= 600, upright, u});
   if (!g || g->width == 0) return false;
 
   for (int r = 0; r < areaHeight; ++r) {
@@ -482,10 +519,6 @@ bool CTextRenderer::PrepareGlyph(uint16_t code, bool twoBytes, int scale, int ar
     std::memset(&m_mark[static_cast<size_t>(r) * kStride], 0, areaWidth);
   }
   const int ox = 4 * scale, oy = 4 * scale;
-  bool vertical = m_angle == kVerticalAngle;
-  // A vertical-writing face keeps full-width characters upright in the column; every other
-  // character turns with the text, a quarter turn clockwise, its cell lying left of the origin.
-  bool turned = vertical && !(twoBytes && !m_faceName.empty() && m_faceName[0] == '@');
   int inkLeft = areaWidth, inkRight = 0, inkTop = areaHeight, inkBottom = 0;
   for (int r = 0; r < g->height; ++r) {
     const uint8_t* src = g->samples + static_cast<size_t>(r) * g->width;
@@ -516,5 +549,15 @@ bool CTextRenderer::PrepareGlyph(uint16_t code, bool twoBytes, int scale, int ar
   m_inkRight = inkRight;
   m_inkTop = inkTop;
   m_inkBottom = inkBottom;
+  if (IsJoiningLine(u)) {
+    // The run is the character's advance, along the line as it came out: across as written
+    // across, down the column when turned or in its vertical form (a face without one leaves
+    // it across).
+    bool alongY = vertical && inkBottom - inkTop > inkRight - inkLeft;
+    int start = alongY ? oy : ox;
+    // At double resolution one sample more before the start, which no pixel samples itself,
+    // so that the first pixel's neighbour count is that of the rest of the rule.
+    JoinLine(alongY, start - (scale - 1), std::min(start + m_charWidth * scale, alongY ? areaHeight : areaWidth));
+  }
   return true;
 }

@@ -94,7 +94,10 @@ class CTextRenderer {
   // Rasterises (or finds) a character and places its samples into the cleared glyph plane.
   // False when the character leaves nothing to draw.
   bool PrepareGlyph(uint16_t code, bool twoBytes, int scale, int areaWidth, int areaHeight);
-  const CachedGlyph* Glyph(int face, int cellHeight, bool bold, char32_t code);
+  const CachedGlyph* Glyph(const GlyphKey& key);
+  // Carries the ink of a line character to both ends of its run [from, to) in the glyph plane,
+  // along y or along x.
+  void JoinLine(bool alongY, int from, int to);
   char32_t Unicode(uint16_t code);
 
   std::string m_faceName;

@@ -4,6 +4,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include <hb-ft.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <cctype>
@@ -31,6 +33,7 @@ struct OpenFaceRecord {
   int ascent = 0;
   int cellUnits = 1;    // ascent + descent in font units (Windows metrics when present)
   int ascentUnits = 1;
+  hb_font_t* shaper = nullptr;  // made at the first vertical-form lookup
 };
 
 struct NameRecord {
@@ -56,6 +59,34 @@ struct CFontLibrary::Impl {
   FcConfig* config = nullptr;
   std::vector<OpenFaceRecord> faces;
   std::vector<NameRecord> names;
+  hb_buffer_t* buffer = nullptr;  // one buffer for every vertical-form lookup
+
+  // The vertical-writing form of a character: the glyph HarfBuzz's shaping of the character
+  // alone, written top to bottom, gives (the face's `vert`/`vrt2` substitution). Shaping reads
+  // the font's own tables through its own font functions, so FreeType's size and glyph slot
+  // are left as they are.
+  FT_UInt VerticalGlyph(OpenFaceRecord& rec, char32_t code, FT_UInt horizontal) {
+    if (horizontal == 0) return 0;
+    if (!rec.shaper) {
+      hb_face_t* face = hb_ft_face_create_referenced(rec.face);
+      rec.shaper = hb_font_create(face);
+      hb_face_destroy(face);
+    }
+    if (!buffer) buffer = hb_buffer_create();
+    hb_buffer_clear_contents(buffer);
+    uint32_t text = static_cast<uint32_t>(code);
+    hb_buffer_add_utf32(buffer, &text, 1, 0, 1);
+    hb_buffer_set_direction(buffer, HB_DIRECTION_TTB);
+    // The text is Japanese: the kana script and the Japanese language pick the faces'
+    // Japanese lookups for every character, common punctuation included.
+    hb_buffer_set_script(buffer, HB_SCRIPT_KATAKANA);
+    hb_buffer_set_language(buffer, hb_language_from_string("ja", -1));
+    hb_shape(rec.shaper, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    // Anything but one glyph for the one character is not a form of it: keep the plain glyph.
+    return count == 1 && info[0].codepoint != 0 ? info[0].codepoint : horizontal;
+  }
 
   // Asks fontconfig for a family, preferring faces that cover Japanese. Returns the file.
   bool Match(const std::string& family, std::string& file, int& index, std::string& gotFamily) {
@@ -108,6 +139,10 @@ CFontLibrary::CFontLibrary() : m_impl(std::make_unique<Impl>()) {
 }
 
 CFontLibrary::~CFontLibrary() {
+  // HarfBuzz holds references to the FreeType faces: it lets them go first.
+  if (m_impl->buffer) hb_buffer_destroy(m_impl->buffer);
+  for (auto& rec : m_impl->faces)
+    if (rec.shaper) hb_font_destroy(rec.shaper);
   for (auto& rec : m_impl->faces)
     if (rec.face) FT_Done_Face(rec.face);
   if (m_impl->library) FT_Done_FreeType(m_impl->library);
@@ -190,12 +225,19 @@ int CFontLibrary::Ascent(int face, int cellHeight) {
   return m_impl->SetCell(rec, cellHeight) ? rec.ascent : 0;
 }
 
-bool CFontLibrary::RenderMono(int face, char32_t code, int cellHeight, MonoBitmap& out) {
+unsigned CFontLibrary::GlyphIndex(int face, char32_t code, GlyphForm form) {
+  if (face < 0 || face >= static_cast<int>(m_impl->faces.size())) return 0;
+  OpenFaceRecord& rec = m_impl->faces[face];
+  FT_UInt glyph = FT_Get_Char_Index(rec.face, code);
+  return form == GlyphForm::kVertical ? m_impl->VerticalGlyph(rec, code, glyph) : glyph;
+}
+
+bool CFontLibrary::RenderMono(int face, char32_t code, int cellHeight, MonoBitmap& out, GlyphForm form) {
   out = MonoBitmap{};
   if (face < 0 || face >= static_cast<int>(m_impl->faces.size()) || cellHeight <= 0) return false;
   OpenFaceRecord& rec = m_impl->faces[face];
   if (!m_impl->SetCell(rec, cellHeight)) return false;
-  FT_UInt glyph = FT_Get_Char_Index(rec.face, code);
+  FT_UInt glyph = GlyphIndex(face, code, form);
   if (glyph == 0) return false;
   if (FT_Load_Glyph(rec.face, glyph, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) return false;
   if (FT_Render_Glyph(rec.face->glyph, FT_RENDER_MODE_MONO) != 0) return false;

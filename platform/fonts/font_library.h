@@ -1,7 +1,8 @@
 #pragma once
 // Font faces for the text renderer: finding a face by its name (with the substitution of the
 // Windows Japanese faces by the IPA fonts), listing the installed Japanese families, and
-// rasterising one character in monochrome. The only code that sees FreeType and fontconfig.
+// rasterising one character in monochrome, as written across or in its vertical-writing form.
+// The only code that sees FreeType, fontconfig and HarfBuzz.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +33,12 @@ struct FamilyChoice {
 };
 FamilyChoice SubstituteFamily(std::string_view utf8Name);
 
+// The form of a character to draw. Characters that stand upright in vertical text take the
+// face's vertical-writing form (its `vert`/`vrt2` substitution): 、 。 and small kana move to the
+// upper right of the cell, brackets, dashes and the long vowel mark turn to run down the
+// column. A character without a vertical form has the same glyph in both.
+enum class GlyphForm { kHorizontal, kVertical };
+
 class CFontLibrary {
  public:
   CFontLibrary();
@@ -53,7 +60,9 @@ class CFontLibrary {
 
   // Rasterises a character at a cell height in pixels (ascent + descent of the face, as the
   // Windows font height means). False when the face has no glyph for it or FreeType fails.
-  bool RenderMono(int face, char32_t code, int cellHeight, MonoBitmap& out);
+  bool RenderMono(int face, char32_t code, int cellHeight, MonoBitmap& out, GlyphForm form = GlyphForm::kHorizontal);
+  // The face's glyph index for a character in a form; 0 when the face has no glyph for it.
+  unsigned GlyphIndex(int face, char32_t code, GlyphForm form);
   // The ascent, in pixels, of the face at a cell height (where the baseline lies in the cell).
   int Ascent(int face, int cellHeight);
 

@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <csignal>
 
-#include "platform/frame_pixels.h"
-#include "platform/png_writer.h"
-
 namespace {
 
 // The one process-wide flag a signal handler may touch; read and cleared by the window.
@@ -28,13 +25,11 @@ extern "C" void OnQuitSignal(int sig) {
 
 CHeadlessWindow::CHeadlessWindow(IClock& clock, std::vector<ScriptEvent> events, std::vector<ShotRequest> shots,
                                  bool catchQuitSignals)
-    : m_clock(clock), m_shots(std::move(shots)), m_catchSignals(catchQuitSignals) {
+    : m_clock(clock), m_catchSignals(catchQuitSignals), m_presenter(std::move(shots)) {
   for (ScriptEvent& e : events) (e.when == ScriptEvent::AtFrame ? m_frameEvents : m_timeEvents).push_back(std::move(e));
   auto byTime = [](const ScriptEvent& a, const ScriptEvent& b) { return a.at < b.at; };
   std::stable_sort(m_frameEvents.begin(), m_frameEvents.end(), byTime);
   std::stable_sort(m_timeEvents.begin(), m_timeEvents.end(), byTime);
-  std::stable_sort(m_shots.begin(), m_shots.end(),
-                   [](const ShotRequest& a, const ShotRequest& b) { return a.frame < b.frame; });
 }
 
 CHeadlessWindow::~CHeadlessWindow() { Destroy(); }
@@ -45,8 +40,6 @@ bool CHeadlessWindow::Create(std::string_view titleSjis, int width, int height) 
     return false;
   }
   m_title = titleSjis;
-  m_width = width;
-  m_height = height;
   m_created = true;
   if (m_catchSignals && !m_signalsInstalled) {
     struct sigaction sa {};
@@ -70,84 +63,19 @@ void CHeadlessWindow::Destroy() {
   m_visible = false;
 }
 
-bool CHeadlessWindow::Present(const PixelView& frame, const Rect& changed) {
-  ++m_frames;
-  m_lastChanged = changed;
-  bool ok = true;
-  if (frame.empty() || !IsFrameFormat(frame.formatCode)) {
-    m_error = "present: no frame in a supported pixel format";
-    ok = false;
-  } else {
-    Rect r = changed;
-    if (m_screen.empty() || frame.width != m_width || frame.height != m_height) {
-      // A new screen starts black and takes the whole first frame, as the real window does.
-      m_width = frame.width;
-      m_height = frame.height;
-      m_screen.assign(static_cast<size_t>(m_width) * m_height * 4, 0);
-      r = {0, 0, m_width, m_height};
-    }
-    r.left = std::max(r.left, 0), r.top = std::max(r.top, 0);
-    r.right = std::min(r.right, m_width), r.bottom = std::min(r.bottom, m_height);
-    for (int y = r.top; y < r.bottom && r.left < r.right; ++y) {
-      ConvertRowToBgrx(frame, r.left, y, r.right - r.left,
-                       m_screen.data() + (static_cast<size_t>(y) * m_width + r.left) * 4);
-    }
-  }
-  // Shots of this frame (a shot of a frame that failed shows the screen as it stands).
-  while (!m_shots.empty() && m_shots.front().frame <= m_frames) {
-    const ShotRequest shot = m_shots.front();
-    m_shots.erase(m_shots.begin());
-    if (shot.frame != m_frames) continue;  // frame 0 or duplicates that were already passed
-    std::string why;
-    if (m_screen.empty()) {
-      m_error = shot.path + ": no frame to write";
-      ok = false;
-    } else if (!WritePngFile(shot.path, screen(), &why)) {
-      m_error = why;
-      ok = false;
-    }
-  }
-  return ok;
-}
-
-PixelView CHeadlessWindow::screen() const {
-  PixelView v;
-  if (m_screen.empty()) return v;
-  v.pixels = const_cast<uint8_t*>(m_screen.data());
-  v.pitch = m_width * 4;
-  v.width = m_width;
-  v.height = m_height;
-  v.formatCode = kFormat8888;
-  return v;
-}
-
-void CHeadlessWindow::Pump() {
+void CHeadlessWindow::Pump(CEventSource& events) {
   if (m_signalsInstalled && g_quitSignal && !m_quitSignalSeen) {
     m_quitSignalSeen = true;
-    m_queue.Push({WM_QUIT, 0, 0});
+    events.Quit();
   }
+  const uint64_t frames = m_presenter.frameCount();
   const uint32_t now = m_clock.NowMs();
-  while (!m_frameEvents.empty() && m_frameEvents.front().at <= m_frames) {
-    for (const PlatformMessage& m : m_frameEvents.front().messages) m_queue.Push(m);
+  while (!m_frameEvents.empty() && m_frameEvents.front().at <= frames) {
+    FeedInputActions(m_frameEvents.front(), events);
     m_frameEvents.pop_front();
   }
   while (!m_timeEvents.empty() && m_timeEvents.front().at <= now) {
-    for (const PlatformMessage& m : m_timeEvents.front().messages) m_queue.Push(m);
+    FeedInputActions(m_timeEvents.front(), events);
     m_timeEvents.pop_front();
   }
-}
-
-bool CHeadlessWindow::PollMessage(PlatformMessage& out) {
-  Pump();
-  return m_queue.Pop(out);
-}
-
-bool CHeadlessWindow::PeekMessage(PlatformMessage& out) {
-  Pump();
-  return m_queue.Peek(out);
-}
-
-size_t CHeadlessWindow::RemoveMessages(std::initializer_list<UINT> kinds, UINT keepFirstOf) {
-  Pump();
-  return m_queue.Remove(kinds, keepFirstOf);
 }

@@ -1,18 +1,21 @@
 #pragma once
-// The window of headless runs: no display. Input comes from the input script, each Present
-// is one frame, and the frames listed as shots are written as PNG. The presented picture is
-// kept like a real screen keeps it: only the changed rectangle of each frame is copied, so a
-// shot shows exactly what a player would see, stale parts included.
+// The window of headless runs: no display. Input comes from the input script, fed to the
+// event source when each event is due; frames go to the headless presenter (shots as PNG).
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/event_source.h"
+#include "platform/headless/headless_presenter.h"
 #include "platform/headless/input_script.h"
-#include "platform/message_queue.h"
 #include "platform/window.h"
 
-class CHeadlessWindow final : public IPlatformWindow {
+class CHeadlessWindow final : public IPlatformWindow,
+                              private IEventFeed,
+                              private ICursor,
+                              private IInputMethod,
+                              private IClipboard {
  public:
   CHeadlessWindow(IClock& clock, std::vector<ScriptEvent> events, std::vector<ShotRequest> shots,
                   bool catchQuitSignals);
@@ -21,6 +24,7 @@ class CHeadlessWindow final : public IPlatformWindow {
   bool Create(std::string_view titleSjis, int width, int height) override;
   void Destroy() override;
   const std::string& error() const override { return m_error; }
+  bool noDisplay() const override { return false; }
   HWND handle() const override { return m_created ? const_cast<CHeadlessWindow*>(this) : nullptr; }
   bool IsHeadless() const override { return true; }
 
@@ -29,65 +33,46 @@ class CHeadlessWindow final : public IPlatformWindow {
   void Hide() override { m_visible = false; }
   void Minimise() override { m_minimised = true; }
   void Centre() override {}
-  bool SetFullScreen(bool on) override {
-    m_fullScreen = on;
-    return true;
-  }
-  bool IsFullScreen() const override { return m_fullScreen; }
-  void DesktopSize(int& width, int& height) const override { width = m_desktopW, height = m_desktopH; }
-  void SetDesktopSize(int width, int height) { m_desktopW = width, m_desktopH = height; }
-  void SetScaleOptions(const ScaleOptions&) override {}
 
-  bool Present(const PixelView& frame, const Rect& changed) override;
-  uint64_t frameCount() const override { return m_frames; }
-
-  bool PollMessage(PlatformMessage& out) override;
-  bool PeekMessage(PlatformMessage& out) override;
-  size_t RemoveMessages(std::initializer_list<UINT> kinds, UINT keepFirstOf = 0) override;
-  void PostMessage(const PlatformMessage& message) override { m_queue.Push(message); }
-
-  void SetCursorVisible(bool visible) override { m_cursorVisible = visible; }
-  void CaptureMouse(bool on) override { m_captured = on; }
-  void StopTextInput() override { m_textInput = false; }
-  bool SetClipboardText(std::string_view textSjis) override {
-    m_clipboard = textSjis;
-    return true;
-  }
-  void SetControllerAction(ControllerButton, ControllerAction) override {}
+  CHeadlessPresenter& presenter() override { return m_presenter; }
+  const CHeadlessPresenter& presenter() const override { return m_presenter; }
+  CEventSource& events() override { return m_events; }
+  ICursor& cursor() override { return *this; }
+  IInputMethod& inputMethod() override { return *this; }
+  IClipboard& clipboard() override { return *this; }
 
   // What a test or the runner can look at.
-  PixelView screen() const;  // 8888; empty before the first frame
   const std::string& title() const { return m_title; }
-  const std::string& clipboard() const { return m_clipboard; }
+  const std::string& clipboardText() const { return m_clipboard; }
   bool visible() const { return m_visible; }
   bool minimised() const { return m_minimised; }
   bool captured() const { return m_captured; }
   bool cursorVisible() const { return m_cursorVisible; }
   bool textInput() const { return m_textInput; }
-  // The changed rectangle the last Present was given (as given, before clipping).
-  const Rect& lastChanged() const { return m_lastChanged; }
-  // Events of the script not yet queued.
+  // Events of the script not yet fed to the event source.
   size_t pendingEvents() const { return m_frameEvents.size() + m_timeEvents.size(); }
 
  private:
-  void Pump();
+  void Pump(CEventSource& events) override;
+  void SetVisible(bool visible) override { m_cursorVisible = visible; }
+  void Capture(bool on) override { m_captured = on; }
+  void Stop() override { m_textInput = false; }
+  bool SetText(std::string_view textSjis) override {
+    m_clipboard = textSjis;
+    return true;
+  }
 
   IClock& m_clock;
   std::deque<ScriptEvent> m_frameEvents;  // each in order of its time, file order for ties
   std::deque<ScriptEvent> m_timeEvents;
-  std::vector<ShotRequest> m_shots;  // by frame
   bool m_catchSignals;
   bool m_signalsInstalled = false;
-  CMessageQueue m_queue;
+  CHeadlessPresenter m_presenter;
+  CEventSource m_events{this};
   std::string m_error;
   std::string m_title;
   std::string m_clipboard;
-  bool m_created = false, m_visible = false, m_minimised = false, m_fullScreen = false;
+  bool m_created = false, m_visible = false, m_minimised = false;
   bool m_captured = false, m_cursorVisible = true, m_textInput = true;
   bool m_quitSignalSeen = false;
-  uint64_t m_frames = 0;
-  Rect m_lastChanged;
-  std::vector<uint8_t> m_screen;  // B,G,R,x rows of m_width pixels
-  int m_width = 0, m_height = 0;
-  int m_desktopW = 1920, m_desktopH = 1080;  // a common desktop; tests set others
 };

@@ -6,13 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
+#include "platform/sjis_fold.h"
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
+namespace {
 
 std::vector<std::string_view> SplitWords(std::string_view line) {
   std::vector<std::string_view> words;
@@ -47,77 +43,86 @@ constexpr KeyName kKeyNames[] = {
     {"Delete", VK_DELETE},
 };
 
-// Builds the messages of one line; the state carries the held buttons and keys so that the
-// mouse messages' key-state flags come out as the window system would give them.
+// Builds the actions of one line.
 class CLineParser {
  public:
-  explicit CLineParser(std::vector<PlatformMessage>& out) : m_out(out) {}
+  explicit CLineParser(std::vector<InputAction>& out) : m_out(out) {}
 
   // Returns "" on success, else what is wrong.
   std::string Parse(const std::vector<std::string_view>& w) {
     const std::string_view verb = w[1];
     const size_t n = w.size() - 2;  // arguments after the verb
-    if (EqualNoCase(verb, "key")) {
+    if (sjis::EqualsNoCase(verb, "key")) {
       if (n != 2) return "expected 'key down|up NAME'";
-      const bool down = EqualNoCase(w[2], "down");
-      if (!down && !EqualNoCase(w[2], "up")) return "expected 'down' or 'up' after 'key'";
+      const bool down = sjis::EqualsNoCase(w[2], "down");
+      if (!down && !sjis::EqualsNoCase(w[2], "up")) return "expected 'down' or 'up' after 'key'";
       const WPARAM key = KeyFromName(w[3]);
       if (key == 0) return "unknown key '" + std::string(w[3]) + "'";
-      Key(key, down);
+      InputAction a;
+      a.kind = down ? InputAction::KeyDown : InputAction::KeyUp;
+      a.key = key;
+      m_out.push_back(a);
       return "";
     }
-    if (EqualNoCase(verb, "mouse") || EqualNoCase(verb, "move")) {
+    if (sjis::EqualsNoCase(verb, "mouse") || sjis::EqualsNoCase(verb, "move")) {
       int x, y;
       if (n != 2 || !Point(w[2], w[3], x, y)) return "expected '" + std::string(verb) + " X Y'";
       Move(x, y);
       return "";
     }
-    if (EqualNoCase(verb, "click") || EqualNoCase(verb, "rclick") || EqualNoCase(verb, "press") ||
-        EqualNoCase(verb, "release")) {
-      const bool rclick = EqualNoCase(verb, "rclick");
+    if (sjis::EqualsNoCase(verb, "click") || sjis::EqualsNoCase(verb, "rclick") || sjis::EqualsNoCase(verb, "press") ||
+        sjis::EqualsNoCase(verb, "release")) {
+      const bool rclick = sjis::EqualsNoCase(verb, "rclick");
       const size_t first = rclick ? 2 : 3;
       if (n != (rclick ? 2u : 3u))
         return "expected '" + std::string(verb) + (rclick ? " X Y'" : " left|right|middle X Y'");
       int button = 1;
       if (!rclick) {
-        button = EqualNoCase(w[2], "left") ? 0 : EqualNoCase(w[2], "right") ? 1 : EqualNoCase(w[2], "middle") ? 2 : -1;
+        button = sjis::EqualsNoCase(w[2], "left")     ? 0
+                 : sjis::EqualsNoCase(w[2], "right")  ? 1
+                 : sjis::EqualsNoCase(w[2], "middle") ? 2
+                                                      : -1;
         if (button < 0) return "unknown button '" + std::string(w[2]) + "' (left, right or middle)";
       }
       int x, y;
       if (!Point(w[first], w[first + 1], x, y))
         return "bad position '" + std::string(w[first]) + " " + std::string(w[first + 1]) + "'";
+      // The hit tests read the position of the last move, so the move comes first.
       Move(x, y);
-      if (!EqualNoCase(verb, "release")) Button(button, true, x, y);
-      if (!EqualNoCase(verb, "press")) Button(button, false, x, y);
+      if (!sjis::EqualsNoCase(verb, "release")) Button(button, InputAction::ButtonDown);
+      if (!sjis::EqualsNoCase(verb, "press")) Button(button, InputAction::ButtonUp);
       return "";
     }
-    if (EqualNoCase(verb, "wheel")) {
+    if (sjis::EqualsNoCase(verb, "wheel")) {
       if (n < 1 || n > 2) return "expected 'wheel up|down [NOTCHES]'";
-      const bool up = EqualNoCase(w[2], "up");
-      if (!up && !EqualNoCase(w[2], "down")) return "expected 'up' or 'down' after 'wheel'";
+      const bool up = sjis::EqualsNoCase(w[2], "up");
+      if (!up && !sjis::EqualsNoCase(w[2], "down")) return "expected 'up' or 'down' after 'wheel'";
       int notches = 1;
       if (n == 2 && (!ParseNumber(w[3], notches) || notches < 1 || notches > 100))
         return "bad notch count '" + std::string(w[3]) + "'";
+      // One message per notch, as a slowly turned wheel gives them.
       for (int i = 0; i < notches; ++i) {
-        m_out.push_back(
-            {WM_MOUSEWHEEL, MakeWheelParam(up ? kWheelDelta : -kWheelDelta) | KeyState(), MakePointParam(m_x, m_y)});
+        InputAction a;
+        a.kind = InputAction::Wheel;
+        a.notches = up ? 1 : -1;
+        m_out.push_back(a);
       }
       return "";
     }
-    if (n == 0 && (EqualNoCase(verb, "quit") || EqualNoCase(verb, "close"))) {
-      m_out.push_back({WM_SYSCOMMAND, SC_CLOSE, 0});
+    if (n == 0 && (sjis::EqualsNoCase(verb, "quit") || sjis::EqualsNoCase(verb, "close"))) {
+      Bare(InputAction::CloseButton);
       return "";
     }
-    if (n == 0 && EqualNoCase(verb, "terminate")) {
-      m_out.push_back({WM_QUIT, 0, 0});
+    if (n == 0 && sjis::EqualsNoCase(verb, "terminate")) {
+      Bare(InputAction::Quit);
       return "";
     }
-    if (n == 0 && (EqualNoCase(verb, "activate") || EqualNoCase(verb, "deactivate"))) {
-      m_out.push_back({WM_ACTIVATEAPP, EqualNoCase(verb, "activate") ? WPARAM(1) : WPARAM(0), 0});
+    if (n == 0 && (sjis::EqualsNoCase(verb, "activate") || sjis::EqualsNoCase(verb, "deactivate"))) {
+      Bare(sjis::EqualsNoCase(verb, "activate") ? InputAction::Activate : InputAction::Deactivate);
       return "";
     }
     for (const char* bare : {"quit", "close", "terminate", "activate", "deactivate"}) {
-      if (EqualNoCase(verb, bare)) return "'" + std::string(verb) + "' takes nothing after it";
+      if (sjis::EqualsNoCase(verb, bare)) return "'" + std::string(verb) + "' takes nothing after it";
     }
     return "unknown event '" + std::string(verb) + "'";
   }
@@ -126,43 +131,32 @@ class CLineParser {
   static bool Point(std::string_view xs, std::string_view ys, int& x, int& y) {
     return ParseNumber(xs, x) && ParseNumber(ys, y) && x >= -32768 && x <= 32767 && y >= -32768 && y <= 32767;
   }
-  WPARAM KeyState() const {
-    WPARAM state = 0;
-    if (m_buttons[0]) state |= MK_LBUTTON;
-    if (m_buttons[1]) state |= MK_RBUTTON;
-    if (m_buttons[2]) state |= MK_MBUTTON;
-    if (m_shift) state |= MK_SHIFT;
-    if (m_ctrl) state |= MK_CONTROL;
-    return state;
-  }
-  void Key(WPARAM key, bool down) {
-    if (key == VK_SHIFT) m_shift = down;
-    if (key == VK_CONTROL) m_ctrl = down;
-    m_out.push_back(
-        {down ? WM_KEYDOWN : WM_KEYUP, key, down ? LPARAM(1) : (LPARAM(1) | kKeyRepeatBit | kKeyReleaseBit)});
-  }
   void Move(int x, int y) {
-    m_x = x, m_y = y;
-    m_out.push_back({WM_MOUSEMOVE, KeyState(), MakePointParam(x, y)});
+    InputAction a;
+    a.kind = InputAction::MoveTo;
+    a.x = x, a.y = y;
+    m_out.push_back(a);
   }
-  void Button(int button, bool down, int x, int y) {
-    static constexpr UINT kDown[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
-    static constexpr UINT kUp[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
-    m_buttons[button] = down;
-    m_out.push_back({down ? kDown[button] : kUp[button], KeyState(), MakePointParam(x, y)});
+  void Button(int button, InputAction::Kind kind) {
+    InputAction a;
+    a.kind = kind;
+    a.button = button;
+    m_out.push_back(a);
+  }
+  void Bare(InputAction::Kind kind) {
+    InputAction a;
+    a.kind = kind;
+    m_out.push_back(a);
   }
 
-  std::vector<PlatformMessage>& m_out;
-  int m_x = 0, m_y = 0;
-  bool m_buttons[3] = {};
-  bool m_shift = false, m_ctrl = false;
+  std::vector<InputAction>& m_out;
 };
 
 }  // namespace
 
 WPARAM KeyFromName(std::string_view name) {
   for (const KeyName& k : kKeyNames) {
-    if (EqualNoCase(name, k.name)) return k.key;
+    if (sjis::EqualsNoCase(name, k.name)) return k.key;
   }
   if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) {
     return static_cast<WPARAM>(std::toupper(static_cast<unsigned char>(name[0])));
@@ -177,7 +171,7 @@ WPARAM KeyFromName(std::string_view name) {
 
 bool ParseInputScript(std::string_view text, std::string_view name, std::vector<ScriptEvent>& out, std::string& error) {
   out.clear();
-  std::vector<PlatformMessage> scratch;
+  std::vector<InputAction> scratch;
   CLineParser parser(scratch);
   int lineNo = 0;
   size_t pos = 0;
@@ -202,7 +196,7 @@ bool ParseInputScript(std::string_view text, std::string_view name, std::vector<
     ScriptEvent ev;
     ev.line = lineNo;
     std::string_view when = words[0];
-    if (when.size() > 2 && EqualNoCase(when.substr(when.size() - 2), "ms")) {
+    if (when.size() > 2 && sjis::EqualsNoCase(when.substr(when.size() - 2), "ms")) {
       ev.when = ScriptEvent::AtTime;
       when.remove_suffix(2);
     }
@@ -214,11 +208,42 @@ bool ParseInputScript(std::string_view text, std::string_view name, std::vector<
     scratch.clear();
     const std::string what = parser.Parse(words);
     if (!what.empty()) return fail(what);
-    ev.messages = scratch;
+    ev.actions = scratch;
     out.push_back(std::move(ev));
     if (end == text.size()) break;
   }
   return true;
+}
+
+void FeedInputActions(const ScriptEvent& event, CEventSource& events) {
+  for (const InputAction& a : event.actions) {
+    switch (a.kind) {
+      case InputAction::KeyDown:
+      case InputAction::KeyUp:
+        events.Key(a.key, a.kind == InputAction::KeyDown);
+        break;
+      case InputAction::MoveTo:
+        events.MoveTo(a.x, a.y);
+        break;
+      case InputAction::ButtonDown:
+      case InputAction::ButtonUp:
+        events.Button(a.button, a.kind == InputAction::ButtonDown);
+        break;
+      case InputAction::Wheel:
+        events.Wheel(a.notches);
+        break;
+      case InputAction::CloseButton:
+        events.CloseButton();
+        break;
+      case InputAction::Quit:
+        events.Quit();
+        break;
+      case InputAction::Activate:
+      case InputAction::Deactivate:
+        events.Activate(a.kind == InputAction::Activate);
+        break;
+    }
+  }
 }
 
 bool LoadInputScript(const std::string& path, std::vector<ScriptEvent>& out, std::string& error) {

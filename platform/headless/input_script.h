@@ -5,14 +5,28 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/event_source.h"
 #include "platform/window.h"
+
+// One thing the player does; the window's event source turns it into messages when it is due.
+struct InputAction {
+  enum Kind { KeyDown, KeyUp, MoveTo, ButtonDown, ButtonUp, Wheel, CloseButton, Quit, Activate, Deactivate };
+  Kind kind = Quit;
+  WPARAM key = 0;    // KeyDown, KeyUp
+  int x = 0, y = 0;  // MoveTo
+  int button = 0;    // ButtonDown, ButtonUp: 0 left, 1 right, 2 middle
+  int notches = 0;   // Wheel: positive away from the user
+};
 
 struct ScriptEvent {
   enum When { AtFrame, AtTime } when = AtFrame;
   uint64_t at = 0;  // frames presented, or virtual-clock milliseconds
   int line = 0;
-  std::vector<PlatformMessage> messages;  // queued together, in order
+  std::vector<InputAction> actions;  // done together, in order
 };
+
+// Feeds the event's actions to the event source, as the SDL translation feeds real input.
+void FeedInputActions(const ScriptEvent& event, CEventSource& events);
 
 // Parses the whole script; on the first bad line returns false with
 // "NAME:LINE: what is wrong: the line" in error.

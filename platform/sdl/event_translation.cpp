@@ -1,4 +1,4 @@
-// The one place where SDL's events become the engine's window messages.
+// The one place where SDL's events become the event source's input.
 #include "platform/sdl/event_translation.h"
 
 #include <algorithm>
@@ -116,64 +116,19 @@ WPARAM VirtualKeyFromSdl(SDL_Keycode key) {
   }
 }
 
-CSdlEventTranslator::CSdlEventTranslator() { SetDefaultControllerMap(m_controller); }
-
-void CSdlEventTranslator::SetControllerAction(ControllerButton button, ControllerAction action) {
-  const int i = static_cast<int>(button);
-  if (i >= 0 && i < static_cast<int>(ControllerButton::Count)) m_controller[i] = action;
-}
-
-WPARAM CSdlEventTranslator::KeyState() const {
-  WPARAM state = 0;
-  if (m_buttons[0]) state |= MK_LBUTTON;
-  if (m_buttons[1]) state |= MK_RBUTTON;
-  if (m_buttons[2]) state |= MK_MBUTTON;
-  if (m_shift) state |= MK_SHIFT;
-  if (m_ctrl) state |= MK_CONTROL;
-  return state;
-}
-
-void CSdlEventTranslator::Key(WPARAM key, bool down, bool repeat, CMessageQueue& queue) {
-  if (key == VK_SHIFT) m_shift = down;
-  if (key == VK_CONTROL) m_ctrl = down;
-  const bool alt = m_alt || key == VK_MENU;
-  if (key == VK_MENU) m_alt = down;
-  // With Alt held the window system reports system keys, as it does for Alt itself.
-  const UINT message = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-  LPARAM lParam = 1;  // repeat count
-  if (repeat || !down) lParam |= kKeyRepeatBit;
-  if (!down) lParam |= kKeyReleaseBit;
-  queue.Push({message, key, lParam});
-}
-
-void CSdlEventTranslator::Move(int x, int y, CMessageQueue& queue) {
-  m_x = x;
-  m_y = y;
-  queue.Push({WM_MOUSEMOVE, KeyState(), MakePointParam(x, y)});
-}
-
-void CSdlEventTranslator::Button(int button, bool down, int clicks, CMessageQueue& queue) {
-  static constexpr UINT kDown[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
-  static constexpr UINT kDouble[] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
-  static constexpr UINT kUp[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
-  m_buttons[button] = down;
-  // The window asks for double clicks: every second press of a quick series is one.
-  const UINT message = !down ? kUp[button] : (clicks >= 2 && clicks % 2 == 0) ? kDouble[button] : kDown[button];
-  queue.Push({message, KeyState(), MakePointParam(m_x, m_y)});
-}
-
-void CSdlEventTranslator::Translate(const SDL_Event& event, CMessageQueue& queue) {
+void CSdlEventTranslator::Translate(const SDL_Event& event, CEventSource& events) {
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const WPARAM key = VirtualKeyFromSdl(event.key.keysym.sym);
-      if (key != 0) Key(key, event.type == SDL_KEYDOWN, event.key.repeat != 0, queue);
+      if (key != 0) events.Key(key, event.type == SDL_KEYDOWN, event.key.repeat != 0);
       break;
     }
     case SDL_MOUSEMOTION: {
       int x, y;
       WindowToPicture(m_mapping, event.motion.x, event.motion.y, x, y);
-      if (x != m_x || y != m_y) Move(x, y, queue);
+      // Several window pixels make one picture pixel when the picture is scaled up.
+      if (x != events.pointerX() || y != events.pointerY()) events.MoveTo(x, y);
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -183,47 +138,38 @@ void CSdlEventTranslator::Translate(const SDL_Event& event, CMessageQueue& queue
       int x, y;
       WindowToPicture(m_mapping, event.button.x, event.button.y, x, y);
       // The hit tests read the position of the last move, so the move comes first.
-      if (x != m_x || y != m_y) Move(x, y, queue);
-      Button(button, event.type == SDL_MOUSEBUTTONDOWN, event.button.clicks, queue);
+      if (x != events.pointerX() || y != events.pointerY()) events.MoveTo(x, y);
+      events.Button(button, event.type == SDL_MOUSEBUTTONDOWN, event.button.clicks);
       break;
     }
     case SDL_MOUSEWHEEL: {
       int notches = event.wheel.y;
       if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-      if (notches == 0) break;
-      notches = std::clamp(notches, -32767 / kWheelDelta, 32767 / kWheelDelta);
-      queue.Push({WM_MOUSEWHEEL, MakeWheelParam(notches * kWheelDelta) | KeyState(), MakePointParam(m_x, m_y)});
+      events.Wheel(notches);
       break;
     }
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          queue.Push({WM_ACTIVATEAPP, 1, 0});
+          events.Activate(true);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          queue.Push({WM_ACTIVATEAPP, 0, 0});
+          events.Activate(false);
           break;
         case SDL_WINDOWEVENT_CLOSE:
-          queue.Push({WM_SYSCOMMAND, SC_CLOSE, 0});
+          events.CloseButton();
           break;
         default:
           break;
       }
       break;
     case SDL_QUIT:  // SIGINT/SIGTERM (the window's close is the close command above)
-      queue.Push({WM_QUIT, 0, 0});
+      events.Quit();
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       const int i = ControllerIndex(event.cbutton.button);
-      if (i < 0) break;
-      const ControllerAction& action = m_controller[i];
-      const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
-      if (action.kind == ControllerAction::Key && action.code != 0) {
-        Key(action.code, down, false, queue);
-      } else if (action.kind == ControllerAction::MouseButton && action.code <= 2) {
-        Button(static_cast<int>(action.code), down, 1, queue);
-      }
+      if (i >= 0) events.PadButton(static_cast<ControllerButton>(i), event.type == SDL_CONTROLLERBUTTONDOWN);
       break;
     }
     case SDL_CONTROLLERAXISMOTION:
@@ -235,7 +181,7 @@ void CSdlEventTranslator::Translate(const SDL_Event& event, CMessageQueue& queue
   }
 }
 
-bool CSdlEventTranslator::UpdateStick(uint32_t nowMs, CMessageQueue& queue, int& pictureX, int& pictureY) {
+bool CSdlEventTranslator::UpdateStick(uint32_t nowMs, CEventSource& events, int& pictureX, int& pictureY) {
   const uint32_t step = std::min(nowMs - m_stickTime, kStickMaxStepMs);
   m_stickTime = nowMs;
   const double ax = StickAmount(m_stickX), ay = StickAmount(m_stickY);
@@ -249,9 +195,10 @@ bool CSdlEventTranslator::UpdateStick(uint32_t nowMs, CMessageQueue& queue, int&
   m_stickFracX -= dx;
   m_stickFracY -= dy;
   const int maxX = std::max(0, m_mapping.pictureW - 1), maxY = std::max(0, m_mapping.pictureH - 1);
-  const int x = std::clamp(m_x + dx, 0, maxX), y = std::clamp(m_y + dy, 0, maxY);
-  if (x == m_x && y == m_y) return false;
-  Move(x, y, queue);
+  const int px = events.pointerX(), py = events.pointerY();
+  const int x = std::clamp(px + dx, 0, maxX), y = std::clamp(py + dy, 0, maxY);
+  if (x == px && y == py) return false;
+  events.MoveTo(x, y);
   pictureX = x;
   pictureY = y;
   return true;

@@ -43,10 +43,20 @@ export SDL_VIDEODRIVER=x11
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
-# The sample game when it has been made, else an empty folder (the game then reports the
-# missing archives and goes on).
+# The sample game when it has been made, else a folder with an empty script archive alone (the
+# game then reports the missing archives and goes on).
 game="$build/sample-game"
-if ! ls "$game"/*.arc >/dev/null 2>&1; then game="$work/empty-game"; mkdir -p "$game"; fi
+if ! ls "$game"/*.arc >/dev/null 2>&1; then
+  game="$work/empty-game"
+  mkdir -p "$game" "$work/nothing"
+  "$build/bin/kagero_arc" create "$game/msg.arc" "$work/nothing" >/dev/null
+fi
+
+# The frame the X screen must show: the headless run's, once the title stands still. Its own
+# lock folder: the windowed game below holds the single-instance guard.
+mkdir -p "$work/runtime2" && chmod 700 "$work/runtime2"
+XDG_RUNTIME_DIR="$work/runtime2" "$app" --headless --install-dir "$game" --frames 60 --shot "60:$work/headless.png" >/dev/null 2>&1 ||
+  fail "the headless run failed"
 
 # Under the sanitizers, the system's display libraries (D-Bus, the GL driver) keep a few blocks
 # to the end; our own leaks are the headless tests' business.
@@ -54,21 +64,22 @@ ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   "$app" --install-dir "$game" --trace "$work/trace.txt" >"$work/app.log" 2>&1 &
 app_pid=$!
 # The window is 800 x 600 on an 800 x 600 screen with no window manager: it covers the screen
-# at 1:1. Wait until the title has been shown for a while.
+# at 1:1. Wait until the trace says the title is open, then until the screen shows its frame
+# (the first presents after the title opens may still be on their way to the X server).
 for _ in $(seq 100); do
-  grep -q ' task-start CDraw::Flip' "$work/trace.txt" 2>/dev/null && break
+  grep -q ' task-start CTitle' "$work/trace.txt" 2>/dev/null && break
   kill -0 "$app_pid" 2>/dev/null || fail "the game ended early: $(tail -3 "$work/app.log")"
   sleep 0.1
 done
-sleep 2
-kill -0 "$app_pid" 2>/dev/null || fail "the game ended early: $(tail -3 "$work/app.log")"
-import -window root "$work/real.png"
-
-# Its own lock folder: the windowed game holds the single-instance guard.
-mkdir -p "$work/runtime2" && chmod 700 "$work/runtime2"
-XDG_RUNTIME_DIR="$work/runtime2" "$app" --headless --install-dir "$game" --frames 60 --shot "60:$work/headless.png" >/dev/null 2>&1 ||
-  fail "the headless run failed"
-diff_pixels=$(compare -metric AE "$work/real.png" "$work/headless.png" "$work/diff.png" 2>&1 || true)
+grep -q ' task-start CTitle' "$work/trace.txt" 2>/dev/null || fail "the title did not open"
+diff_pixels=unknown
+for _ in $(seq 100); do
+  kill -0 "$app_pid" 2>/dev/null || fail "the game ended early: $(tail -3 "$work/app.log")"
+  import -window root "$work/real.png"
+  diff_pixels=$(compare -metric AE "$work/real.png" "$work/headless.png" "$work/diff.png" 2>&1 || true)
+  [ "$diff_pixels" = "0" ] && break
+  sleep 0.1
+done
 [ "$diff_pixels" = "0" ] || fail "the X screen differs from the headless frame in $diff_pixels pixels"
 
 xdotool mousemove 400 300 click 1

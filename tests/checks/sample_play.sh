@@ -2,16 +2,20 @@
 # The sample game plays from its title to its end, headless: a click on the title's test card
 # starts a new game at main.txt, clicks take it through every page, and <TitleReturn> brings the
 # title back. Checked from the run trace and from shots of the frames:
-#   - every click wait of the path taken is reached, in order, and the game ends back at the title;
+#   - the click waits reached are those of the path written in main.txt's marked comment block
+#     (/* sample_play: ... path: LABEL ... */), in order, and the game ends back at the title;
 #   - no error-log line but the script-load banner, no message box, no internal error;
-#   - where the image commands and the message windows draw, the shots show the first scene's
-#     background, ひより and the first page's window and text, with the colours and places
-#     sample/pictures.txt and main.txt ask for (computed here from those lines, not taken from
-#     the program's own output).
+#   - every page shows text on its first line (its first column for vertical text), and shows
+#     something its page before did not, so text pushed out of the window fails;
+#   - the shots show the first scene's background, ひより, the first page's window and text,
+#     a name plate with nothing but the name on it, and 千 standing on the bottom edge after he
+#     moves, with the colours and places sample/pictures.txt and main.txt ask for (computed here
+#     from those lines, not taken from the program's own output).
 # Commands whose family is still a stand-in say "not built yet" in the trace and do nothing; the
 # run goes past them. The choices (SltRun) and the tarot (TarotRun) are such stand-ins: the script
 # then takes its first answer and first card (main.txt jumps to the first answer after SltRun).
-# Once the choices are built, the input has to click each answer in its own run.
+# Once the choices are built, the input has to click each answer in its own run. The image
+# commands and the message windows are built: a stand-in of theirs is a failure.
 set -euo pipefail
 build=$1
 src=$2
@@ -90,19 +94,18 @@ grep -q -a ' script load main.txt$' "$first" || problem "main.txt was not loaded
 awk -v end="$end_frame" '$1 >= end && / stub CTitle: the title screen is not built yet$/ { found = 1 } END { exit !found }' "$trace" ||
   problem "the end of the game did not bring the title back"
 
-# Every click wait on the path taken, in script order: all of main.txt's but the blocks of the
-# answers and cards not taken (the second answer's [やめる], [念押し] of the second round) and the
-# page for a low affection (好感度 is 10 after the first answer).
-expected=$(awk '
-  { sub(/\/\/.*/, "") }
-  /^\[[^]]*\]/ { label = substr($0, 2, index($0, "]") - 2) }
-  /<KW>/ && label != "やめる" && label != "念押し" && $0 !~ /きれい/ { print NR }' "$src/sample/script/main.txt")
+# Every click wait on the path taken, in script order: main.txt's marked block names the labels
+# a play that only clicks passes; walking the script along them gives the waits to expect.
+walk=$(LC_ALL=C awk -f "$src/tests/checks/lib/script_path.awk" "$src/sample/script/main.txt" || true)
+bad=$(grep '^error ' <<<"$walk" || true)
+[[ -z $bad ]] || problem "main.txt's path block does not fit the script:"$'\n'"${bad//error /}"
+expected=$(grep -oP '^kw \K\d+' <<<"$walk" || true)
 reached=$(grep -a -oP ' script main\.txt:\d+:\K\d+(?=: KW\(\) -> 1$)' "$first" || true)
 if [[ $expected != "$reached" ]]; then
   problem "the click waits of main.txt reached differ from the path (line numbers; < expected, > reached):"
-  diff <(echo "$expected") <(echo "$reached") | grep '^[<>]' | head -20
+  diff <(echo "$expected") <(echo "$reached") | grep '^[<>]' | head -20 || true
 fi
-for label in 行く 橋へ 好感度高; do
+for label in $(grep -oP '^jump \K.*' <<<"$walk" || true); do
   grep -q -a " script jump main.txt:$label -> " "$first" || problem "the path did not jump to [$label]"
 done
 
@@ -158,38 +161,76 @@ check_room() {  # the shot in $shotfile, named $what
   done
 }
 
-# The script runner's pictures (no title, no main loop): its first frame runs to the first page
-# (while the opening movie is a stand-in that holds nothing).
-shotfile=$work/scene1.png what="script runner, frame 1"
-"$app" --headless --install-dir "$work/game" --script main.txt --shot "1:$shotfile" >"$work/scene.txt" 2>&1 ||
+# The script start mode's pictures (no title): its first frame runs to the first page (while the
+# opening movie is a stand-in that holds nothing), which the second frame presents.
+shotfile=$work/scene2.png what="script start mode, frame 2"
+"$app" --headless --install-dir "$work/game" --script main.txt --shot "2:$shotfile" >"$work/scene.txt" 2>&1 ||
   problem "the script runner with a shot failed: $(tail -3 "$work/scene.txt")"
 [[ -f $shotfile ]] && check_room
 
-if grep -q -a ' script not built yet: ImageLoad$' "$first"; then
-  echo "pictures: the image commands are stand-ins; no picture of the story to check on screen"
-else
-  # Shoot a page whole: the frame just before the click that ends its wait, the last click
-  # before the next wait is reached (an earlier one may have only completed the text).
-  shot_before_click() {  # LINE of main.txt
-    awk -v line="$1" -v period=$period '
-      match($0, / script main\.txt:[0-9]+:[0-9]+: KW\(\) -> 1$/) {
-        n = split($0, f, ":")
-        if (seen && !next_kw) next_kw = $1
-        if (f[3] == line) seen = 1
-      }
-      END { if (next_kw) print 20 + int((next_kw - 1 - 20) / period) * period }' "$first"
-  }
-  # The pages: the first click wait of main.txt, and the first after ひより's fade-in.
-  pages=$(awk '{ sub(/\/\/.*/, "") } /<ImageFade 1,[0-9]+,ON/ { faded = 1 }
-    /<KW>/ && !first { first = NR } /<KW>/ && faded && !hiyori { hiyori = NR } END { print first, hiyori }' "$src/sample/script/main.txt")
-  read -r room_line hiyori_line <<<"$pages"
-  room=$(shot_before_click "$room_line") hiyori=$(shot_before_click "$hiyori_line")
-  run "$work/trace2.txt" --shot "$room:$work/room.png" --shot "$hiyori:$work/hiyori.png"
-  # (error-log lines carry the wall clock's time)
-  cmp -s <(grep -av ' error-log ' "$trace") <(grep -av ' error-log ' "$work/trace2.txt") ||
-    problem "a run with a shot went another way than the same run without"
+for family in ImageLoad WinOn; do
+  grep -q -a " script not built yet: $family\$" "$first" && problem "$family is a stand-in: its family is built, the run must carry it out"
+done
+
+# Every page of the first play, shot whole: the frame of the click that ends its wait (an
+# earlier click may only have completed the text), with the window as it stood.
+# pages.txt: PAGE LINE SHOT WX WY HX HY NOVEL VERTICAL, the page's number first.
+LC_ALL=C awk -v end="$end_frame" -f "$src/tests/checks/lib/trace_pages.awk" "$trace" | awk '{ print NR, $0 }' >"$work/pages.txt"
+n=$(wc -l <"$work/pages.txt")
+((n == $(wc -w <<<"$reached"))) || problem "$n pages shot of the $(wc -w <<<"$reached") click waits reached"
+shots=()
+while read -r page _ frame _; do shots+=(--shot "$frame:$work/page$page.png"); done <"$work/pages.txt"
+run "$work/trace2.txt" "${shots[@]}"
+cmp -s "$trace" "$work/trace2.txt" ||
+  problem "a run with a shot went another way than the same run without"
+
+# Light pixels of a part of a shot: text, whatever its colour, on a window's dark inside.
+lit() { convert "$1" -crop "$2" +repage -colorspace gray -threshold 70% -format '%[fx:round(mean*w*h)]' info:; }
+# Every page shows text on its first line (a vertical page: its first column, at the right), and
+# something in its text area that the page before it, in the same window, did not show. The text
+# area leaves out the name plate above it and the click-wait icon at the window's foot.
+previous=
+while read -r page line frame wx wy hx hy novel vertical; do
+  shot=$work/page$page.png
+  [[ -f $shot ]] || { problem "no shot of the page of main.txt:$line (frame $frame)"; continue; }
+  width=$((800 - 2 * hx)) height=$((novel ? 600 : 200))
+  if ((vertical)); then
+    # Columns run right to left from the area's right edge; characters are 22 pixels.
+    band="30x400+$((wx + width - 22 - hy - 14 - 4))+$((wy + hx))"
+  else
+    band="${width}x32+$((wx + hx))+$((wy + hy + 8))"
+  fi
+  n=$(lit "$shot" "$band")
+  ((n >= 50)) || problem "the page of main.txt:$line shows no text on its first line: $n light pixels in $band (frame $frame)"
+  top=$((hy + 4 > 44 ? hy + 4 : 44))
+  area="784x$((height - 40 - top))+$((wx + 8))+$((wy + top))"
+  convert "$shot" -crop "$area" +repage -colorspace gray -threshold 70% "$work/text$page.png"
+  if [[ $previous == "$area" ]]; then
+    n=$(compare -metric AE "$work/text$((page - 1)).png" "$work/text$page.png" null: 2>&1 || true)
+    ((n >= 60)) || problem "the page of main.txt:$line shows nothing new in its window: $n pixels differ from the page before it (frame $frame)"
+  fi
+  previous=$area
+done <"$work/pages.txt"
+
+# The pages: the first click wait of main.txt, the first after ひより's fade-in, the first
+# after 千's move.
+pages=$(awk '/\/\*/ { block = 1 } block { if (/\*\//) block = 0; next } { sub(/\/\/.*/, "") } /<ImageFade 1,[0-9]+,ON/ { faded = 1 } /<ImageMove 2,/ { moved = 1 }
+  /<KW>/ && !first { first = NR } /<KW>/ && faded && !hiyori { hiyori = NR } /<KW>/ && moved && !sen { sen = NR }
+  END { print first, hiyori, sen }' "$src/sample/script/main.txt")
+read -r room_line hiyori_line sen_line <<<"$pages"
+# The first page of a line: "PAGE SHOT".
+page_of() { awk -v l="$1" '$2 == l { print $1, $3; exit }' "$work/pages.txt"; }
+read -r room_page room < <(page_of "$room_line") || true
+read -r hiyori_page hiyori < <(page_of "$hiyori_line") || true
+read -r sen_page sen < <(page_of "$sen_line") || true
+[[ -n $room && -n $hiyori && -n $sen ]] || problem "the pages of main.txt:$room_line, $hiyori_line and $sen_line were not all reached"
+if [[ -f $work/page$room_page.png ]]; then
+  cp "$work/page$room_page.png" "$work/room.png"
   shotfile=$work/room.png what="frame $room"
   check_room
+fi
+if [[ -f $work/page$hiyori_page.png ]]; then
+  cp "$work/page$hiyori_page.png" "$work/hiyori.png"
   # ひより (ch_hiyori.png, 360 x 560) faded in at 中, her centre at x 400 and her
   # bottom on the screen's: her head's centre at (400, 141) is the middle of her colour and shade.
   line=$(grep -m1 '^ch_hiyori.png ' "$src/sample/pictures.txt")
@@ -206,46 +247,80 @@ else
   got=$(pixel "$work/hiyori.png" 60 141)
   want=$(gradient_at bg_heya.bmp 60 141)
   near "$want" "$got" 3 || problem "the room beside ひより at (60, 141): $got, bg_heya.bmp has $want (frame $hiyori)"
+fi
 
-  # The first page's message window: window 0 without a face takes main_sys02.bmp, placed by
-  # <WinPos>; its border runs opaque from the edge colour outside to the frame colour inside,
-  # the inside lets the room show through, and the text from <WinMsgHome> on is light on it.
-  if grep -q -a ' script not built yet: WinOn$' "$first"; then
-    echo "text: the message windows are stand-ins; no window to check on screen"
-  else
-    read -r wx wy < <(grep -m1 -oP '^<WinPos \K\d+,\d+' "$src/sample/script/main.txt" | tr ',' ' ')
-    read -r hx hy < <(grep -m1 -oP '^<WinMsgHome \K\d+,\d+' "$src/sample/script/main.txt" | tr ',' ' ')
-    line=$(grep -m1 '^main_sys02.bmp ' "$src/sample/pictures.txt")
-    value() { grep -oP "(^| )$1=\K\S+" <<<"$line" || echo "$2"; }
-    hexrgb() { printf '%d %d %d' "0x${1:0:2}" "0x${1:2:2}" "0x${1:4:2}"; }
-    border=$(value border 4)
-    edge=$(hexrgb "$(value edge C8D2F0)")  # the generator's default edge
-    colour=$(hexrgb "$(value colour 141E3C)")
-    got=$(pixel "$work/room.png" "$wx" "$wy")
-    near "$edge" "$got" 3 || problem "message window's outer edge at ($wx, $wy): $got, main_sys02.bmp has $edge"
-    x=$((wx + border - 1)) y=$((wy + border - 1))
-    got=$(pixel "$work/room.png" $x $y)
-    near "$colour" "$got" 3 || problem "message window's inner border at ($x, $y): $got, main_sys02.bmp has $colour"
-    # Inside: darker than the room, lighter than the frame's colour (the frame's fill < 255).
-    x=$((wx + 20)) y=$((wy + 20))
-    got=($(pixel "$work/room.png" $x $y)) bg=($(gradient_at bg_heya.bmp $x $y)) fc=($colour)
-    for c in 0 1 2; do
-      ((got[c] < bg[c] && got[c] >= fc[c] - 3)) || { problem "message window's inside at ($x, $y): ${got[*]}, between ${fc[*]} and the room's ${bg[*]} expected"; break; }
-    done
-    # Text: light pixels along the first line, none in the empty lines below it.
-    light() { convert "$work/room.png" -crop "$1" +repage -channel RGB -separate -evaluate-sequence min -threshold 78% -format '%[fx:round(mean*w*h)]' info:; }
-    n=$(light "480x40+$((wx + hx))+$((wy + hy))")
-    ((n >= 200)) || problem "the first page's text: only $n light pixels in its line at ($((wx + hx)), $((wy + hy)))"
-    n=$(light "480x40+$((wx + hx))+$((wy + hy + 80))")
-    ((n == 0)) || problem "the first page has $n light pixels two lines below its only line"
-    # ひより speaks on the page after her fade-in: her name plate (name_chip.bmp's row, with
-    # her name as a label) sits on the window's top edge, her name light on it.
-    if [[ -n $(fc-list :lang=ja family 2>/dev/null) ]]; then
-      n=$(convert "$work/hiyori.png" -crop "200x40+$wx+$((wy + 4))" +repage -channel RGB -separate \
-        -evaluate-sequence min -threshold 78% -format '%[fx:round(mean*w*h)]' info:)
-      ((n >= 40)) || problem "ひより's name plate: only $n light pixels at ($wx, $((wy + 4))) (frame $hiyori)"
-    fi
+# The first page's message window: window 0 without a face takes main_sys02.bmp, placed by
+# <WinPos>; its border runs opaque from the edge colour outside to the frame colour inside,
+# the inside lets the room show through, and the text from <WinMsgHome> on is light on it.
+if [[ -f $work/room.png ]]; then
+  read -r wx wy < <(grep -m1 -oP '^<WinPos \K\d+,\d+' "$src/sample/script/main.txt" | tr ',' ' ')
+  read -r hx hy < <(grep -m1 -oP '^<WinMsgHome \K\d+,\d+' "$src/sample/script/main.txt" | tr ',' ' ')
+  line=$(grep -m1 '^main_sys02.bmp ' "$src/sample/pictures.txt")
+  value() { grep -oP "(^| )$1=\K\S+" <<<"$line" || echo "$2"; }
+  hexrgb() { printf '%d %d %d' "0x${1:0:2}" "0x${1:2:2}" "0x${1:4:2}"; }
+  border=$(value border 4)
+  edge=$(hexrgb "$(value edge C8D2F0)")  # the generator's default edge
+  colour=$(hexrgb "$(value colour 141E3C)")
+  got=$(pixel "$work/room.png" "$wx" "$wy")
+  near "$edge" "$got" 3 || problem "message window's outer edge at ($wx, $wy): $got, main_sys02.bmp has $edge"
+  x=$((wx + border - 1)) y=$((wy + border - 1))
+  got=$(pixel "$work/room.png" $x $y)
+  near "$colour" "$got" 3 || problem "message window's inner border at ($x, $y): $got, main_sys02.bmp has $colour"
+  # Inside: darker than the room, lighter than the frame's colour (the frame's fill < 255).
+  x=$((wx + 20)) y=$((wy + 20))
+  got=($(pixel "$work/room.png" $x $y)) bg=($(gradient_at bg_heya.bmp $x $y)) fc=($colour)
+  for c in 0 1 2; do
+    ((got[c] < bg[c] && got[c] >= fc[c] - 3)) || { problem "message window's inside at ($x, $y): ${got[*]}, between ${fc[*]} and the room's ${bg[*]} expected"; break; }
+  done
+  # Text: light pixels along the first line, none in the empty lines below it.
+  light() { convert "$work/room.png" -crop "$1" +repage -channel RGB -separate -evaluate-sequence min -threshold 78% -format '%[fx:round(mean*w*h)]' info:; }
+  n=$(light "480x40+$((wx + hx))+$((wy + hy))")
+  ((n >= 200)) || problem "the first page's text: only $n light pixels in its line at ($((wx + hx)), $((wy + hy)))"
+  n=$(light "480x40+$((wx + hx))+$((wy + hy + 80))")
+  ((n == 0)) || problem "the first page has $n light pixels two lines below its only line"
+  # ひより speaks on the page after her fade-in: her name plate (her row of name_chip.bmp, with
+  # her name as a label) sits on the window's top edge, her name light on it, and nothing light
+  # right of her name (a light bar across a plate once ran through the names).
+  if [[ -n $(fc-list :lang=ja family 2>/dev/null) && -f $work/hiyori.png ]]; then
+    n=$(convert "$work/hiyori.png" -crop "200x40+$wx+$((wy + 4))" +repage -channel RGB -separate \
+      -evaluate-sequence min -threshold 78% -format '%[fx:round(mean*w*h)]' info:)
+    ((n >= 40)) || problem "ひより's name plate: only $n light pixels at ($wx, $((wy + 4))) (frame $hiyori)"
+    n=$(convert "$work/hiyori.png" -crop "90x26+$((wx + 100))+$((wy + 11))" +repage -colorspace gray \
+      -threshold 60% -format '%[fx:round(mean*w*h)]' info:)
+    ((n == 0)) || problem "ひより's name plate: $n light pixels right of her name at ($((wx + 100)), $((wy + 11))) (frame $hiyori)"
   fi
+fi
+
+# 千 (ch_sen.bmp) moves with <ImageMove> and his feet stay on the screen's bottom edge: the top of
+# his head, the first row from the top where his centre's column leaves the sky (bg_sora.bmp),
+# is as high after the move as before it, when 右 put his bottom on the screen's.
+head_top() {  # SHOT X: the row, or 400 when the column shows only the sky above the window
+  local line
+  line=$(grep -m1 '^bg_sora.bmp ' "$src/sample/pictures.txt")
+  convert "$1" -crop "1x400+$2+0" +repage -depth 8 txt:- | grep -oP '^0,\K\d+: \(\d+,\d+,\d+' | tr -d ':(' | tr ',' ' ' |
+    awk -v line="$line" '
+    function hex(s) { s = toupper(s); return (index("0123456789ABCDEF", substr(s, 1, 1)) - 1) * 16 + index("0123456789ABCDEF", substr(s, 2, 1)) - 1 }
+    BEGIN {
+      n = split(line, f, /[ \t]+/)
+      for (i = 3; i <= n; i++) { split(f[i], kv, "="); v[kv[1]] = kv[2] }
+      split(v["size"], s, "x"); h = s[2]
+      for (c = 0; c < 3; c++) { from[c] = hex(substr(v["from"], 2 * c + 1, 2)); to[c] = hex(substr(v["to"], 2 * c + 1, 2)) }
+    }
+    !found {  # reads on to the end: an early exit would break the pipe behind it
+      for (c = 0; c < 3; c++) {
+        d = $(c + 2) - (from[c] + (to[c] - from[c]) * $1 / (h - 1))
+        if (!found && (d > 12 || d < -12)) { print $1; found = 1 }
+      }
+    }
+    END { if (!found) print 400 }'
+}
+if [[ -n $sen_page && -f $work/page$sen_page.png && -f $work/page$((sen_page - 1)).png ]]; then
+  read -r sx _ < <(grep -m1 -oP '^<ImageMove 2,\d+,\K-?\d+,-?\d+' "$src/sample/script/main.txt" | tr ',' ' ') || sx=0
+  read -r sw _ < <(grep -m1 -oP '^ch_sen\.bmp .*size=\K\d+x\d+' "$src/sample/pictures.txt" | tr 'x' ' ') || sw=0
+  # Before the move 右 centres him at x 600.
+  top_before=$(head_top "$work/page$((sen_page - 1)).png" 600) top_after=$(head_top "$work/page$sen_page.png" $((sx + sw / 2)))
+  ((top_before < 400 && top_after == top_before)) ||
+    problem "千's head top at row $top_after after his move (x $((sx + sw / 2)), frame $sen), at row $top_before before it (x 600): he left the bottom edge"
 fi
 
 exit $fail

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "engine/app/mouse.h"
+#include "platform/clock.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -58,6 +59,18 @@ TEST(AppUtilities, FormatTime) {
   std::tm t{};
   t.tm_year = 2026 - 1900, t.tm_mon = 0, t.tm_mday = 2, t.tm_hour = 3, t.tm_min = 4;
   EXPECT_EQ(apputil::FormatTime(t), "2026/01/02 03:04");
+}
+
+TEST(AppUtilities, FormatNowReadsTheApplicationsClock) {
+  CVirtualClock clock;
+  char text[32];
+  apputil::FormatNow(clock, text, sizeof text);
+  EXPECT_STREQ(text, "2000/01/01 00:00");
+  clock.Advance(61 * 60 * 1000);
+  apputil::FormatNow(clock, text, sizeof text);
+  EXPECT_STREQ(text, "2000/01/01 01:01");
+  apputil::FormatNow(clock, text, 5);  // cut, still terminated
+  EXPECT_STREQ(text, "2000");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include "engine/task/task.h"
 #include "game/input_codes.h"
 #include "platform/named_mutex.h"
 #include "platform/sjis.h"
@@ -43,7 +44,7 @@ TEST(GameAppSingleInstance, TheMenuIsTestedFirstThenAnotherGame) {
 TEST(GameAppRun, EndsAfterItsFramesOnThePacersClockAndLetsGoOfTheMutex) {
   AppFixture f;
   EXPECT_EQ(f.Run(30), 0);
-  EXPECT_EQ(f.window->frameCount(), 30u);
+  EXPECT_EQ(f.window->presenter().frameCount(), 30u);
   // 30 frames at 30 per second: 999 ms by the 16.16 pattern, then the loop's own 1 ms.
   EXPECT_EQ(f.clock.NowMs(), 1000u);
   EXPECT_FALSE(CNamedMutex::IsHeld("kagero_ex_app"));
@@ -91,6 +92,70 @@ TEST(GameAppRun, ASecondRunReadsWhatTheFirstWrote) {
   }
 }
 
+// The display mode is option entry 5: the "画面変更" action switches and stores it, the next
+// start opens in it, and a lost focus leaves full screen without forgetting the choice.
+TEST(GameAppDisplayMode, TheSwitchIsStoredAndTheNextStartOpensInIt) {
+  TempDir install;
+  // Per run: the frame at which the action runs (0: none), then what the window shows at
+  // frame 2 and after the action, and the option stored at the end.
+  const struct {
+    uint64_t toggleAt;
+    bool fullAtStart, fullAfter;
+    int storedWindowed;
+  } runs[] = {
+      {3, false, true, 0},  // windowed by default; switched to full screen
+      {0, true, true, 0},   // opens in full screen
+      {3, true, false, 1},  // switched back
+      {0, false, false, 1},
+  };
+  for (const auto& run : runs) {
+    AppFixture f;
+    f.app.reset();
+    auto w = std::make_unique<CHeadlessWindow>(f.clock, std::vector<ScriptEvent>{}, std::vector<ShotRequest>{}, false);
+    CHeadlessWindow* window = w.get();
+    CGameApp::Settings settings;
+    settings.installDir = install.str();
+    f.app = std::make_unique<CGameApp>(std::move(w), f.clock, f.box, f.trace, settings);
+    std::vector<bool> shown;  // full screen, per frame
+    CTask probe;
+    probe.SetPhaseHandler(CTask::kUpdatePhase, [&] {
+      shown.push_back(window->presenter().IsFullScreen());
+      if (window->presenter().frameCount() + 1 == run.toggleAt) f.app->DoAction(kActionToggleFullScreen, 0);
+    });
+    f.app->tasks().Insert(&probe, 0x80000000);
+    EXPECT_EQ(f.Run(6), 0);
+    ASSERT_GE(shown.size(), 5u);
+    EXPECT_EQ(shown[1], run.fullAtStart);
+    EXPECT_EQ(shown.back(), run.fullAfter);
+    EXPECT_EQ(f.app->gameMain().options()[COptionBlock::kWindowed], run.storedWindowed);
+    EXPECT_FALSE(window->presenter().IsFullScreen());  // the end leaves full screen
+  }
+
+}
+
+TEST(GameAppDisplayMode, ALostFocusKeepsTheChoiceMinimisingMarksWindowed) {
+  AppFixture f;
+  std::vector<bool> shown;
+  std::vector<int> stored;
+  CTask probe;
+  probe.SetPhaseHandler(CTask::kUpdatePhase, [&] {
+    const uint64_t frame = f.window->presenter().frameCount() + 1;
+    shown.push_back(f.window->presenter().IsFullScreen());
+    stored.push_back(f.app->gameMain().options()[COptionBlock::kWindowed]);
+    if (frame == 2) f.app->DoAction(kActionToggleFullScreen, 0);
+    if (frame == 3) f.window->events().PostMessage({WM_ACTIVATEAPP, 0, 0});
+    if (frame == 5) f.app->DoAction(kActionToggleFullScreen, 0);
+    if (frame == 6) f.app->DoAction(kActionMinimise, 0);
+  });
+  f.app->tasks().Insert(&probe, 0x80000000);
+  EXPECT_EQ(f.Run(8), 0);
+  ASSERT_EQ(shown.size(), 8u);
+  // (each change shows in the next frame's update; the posted focus loss is taken before frame 4)
+  EXPECT_EQ(shown, (std::vector<bool>{false, false, true, false, false, true, false, false}));
+  EXPECT_EQ(stored, (std::vector<int>{1, 1, 0, 0, 0, 0, 1, 1}));
+  EXPECT_TRUE(f.window->minimised());
+}
+
 TEST(GameAppQuit, TheCloseButtonAsksAndYesEndsTheLoop) {
   AppFixture f("5 quit\n");
   EXPECT_EQ(f.Run(100), 0);
@@ -98,7 +163,7 @@ TEST(GameAppQuit, TheCloseButtonAsksAndYesEndsTheLoop) {
   EXPECT_TRUE(Has(trace, "quit requested\n")) << trace;
   EXPECT_TRUE(Has(trace, "stub CYesNoManager: confirmation 0 answered yes")) << trace;
   EXPECT_TRUE(Has(trace, "quit confirmed\n")) << trace;
-  EXPECT_LT(f.window->frameCount(), 10u);
+  EXPECT_LT(f.window->presenter().frameCount(), 10u);
   EXPECT_EQ(f.app->quitPending(), 0);
 }
 
@@ -108,7 +173,7 @@ TEST(GameAppQuit, NoKeepsTheGameRunningAndClearsTheFlag) {
   EXPECT_EQ(f.Run(20), 0);
   const std::string trace = f.Trace();
   EXPECT_TRUE(Has(trace, "quit declined\n")) << trace;
-  EXPECT_EQ(f.window->frameCount(), 20u);
+  EXPECT_EQ(f.window->presenter().frameCount(), 20u);
   EXPECT_EQ(f.app->quitPending(), 0);
 }
 
@@ -118,7 +183,7 @@ TEST(GameAppQuit, WmQuitEndsTheLoopTheSameWay) {
   const std::string trace = f.Trace();
   EXPECT_TRUE(Has(trace, "quit WM_QUIT\n")) << trace;
   EXPECT_TRUE(Has(trace, "saved sys/option.dat sys/kidoku.dat\n")) << trace;
-  EXPECT_LT(f.window->frameCount(), 10u);
+  EXPECT_LT(f.window->presenter().frameCount(), 10u);
 }
 
 TEST(GameAppInput, KeysMapToTheirSlots) {
@@ -162,7 +227,7 @@ TEST(GameAppInput, TheKeyAssignmentIsReadByName) {
 std::vector<UINT> Waiting(CHeadlessWindow& window) {
   std::vector<UINT> kinds;
   PlatformMessage m;
-  while (window.PollMessage(m)) kinds.push_back(m.message);
+  while (window.events().PollMessage(m)) kinds.push_back(m.message);
   return kinds;
 }
 
@@ -173,22 +238,23 @@ TEST(GameAppInput, APressDropsInputTypedAheadButKeepsItsOwnRelease) {
   f.app->inputActions().Assign(kInputRightButton, kActionCancel);
 
   // The game lagged: the release of this click, more clicks and keys wait behind the press.
-  for (UINT m : {WM_LBUTTONUP, WM_KEYDOWN, WM_RBUTTONUP, WM_LBUTTONUP, WM_MOUSEMOVE, WM_KEYUP}) w.PostMessage({m, 0, 0});
+  for (UINT m : {WM_LBUTTONUP, WM_KEYDOWN, WM_RBUTTONUP, WM_LBUTTONUP, WM_MOUSEMOVE, WM_KEYUP})
+    w.events().PostMessage({m, 0, 0});
   f.app->OnMessage(nullptr, WM_LBUTTONDOWN, 0, 0);
   EXPECT_EQ(Waiting(w), (std::vector<UINT>{WM_LBUTTONUP, WM_MOUSEMOVE, WM_KEYUP}));
   EXPECT_FALSE(Has(f.Trace(), "action 1"));  // actions act on the release
 
   // At the release itself everything typed ahead goes.
-  for (UINT m : {WM_LBUTTONUP, WM_KEYDOWN, WM_RBUTTONUP}) w.PostMessage({m, 0, 0});
+  for (UINT m : {WM_LBUTTONUP, WM_KEYDOWN, WM_RBUTTONUP}) w.events().PostMessage({m, 0, 0});
   f.app->OnMessage(nullptr, WM_LBUTTONUP, 0, 0);
   EXPECT_TRUE(Waiting(w).empty());
   EXPECT_TRUE(Has(f.Trace(), "action 1 決定"));
 
   // The right button keeps its own release; the middle button purges nothing.
-  for (UINT m : {WM_LBUTTONUP, WM_RBUTTONUP, WM_RBUTTONUP}) w.PostMessage({m, 0, 0});
+  for (UINT m : {WM_LBUTTONUP, WM_RBUTTONUP, WM_RBUTTONUP}) w.events().PostMessage({m, 0, 0});
   f.app->OnMessage(nullptr, WM_RBUTTONDOWN, 0, 0);
   EXPECT_EQ(Waiting(w), (std::vector<UINT>{WM_RBUTTONUP}));
-  for (UINT m : {WM_LBUTTONUP, WM_KEYDOWN}) w.PostMessage({m, 0, 0});
+  for (UINT m : {WM_LBUTTONUP, WM_KEYDOWN}) w.events().PostMessage({m, 0, 0});
   f.app->OnMessage(nullptr, WM_MBUTTONDOWN, 0, 0);
   EXPECT_EQ(Waiting(w), (std::vector<UINT>{WM_LBUTTONUP, WM_KEYDOWN}));
 }

@@ -11,6 +11,7 @@
 #include "engine/resource/resource_manager.h"
 #include "engine/tables/math_tables.h"
 #include "engine/task/task_list.h"
+#include "game/random_source.h"
 #include "game/script/message/message_display.h"
 #include "game/text/text_renderer.h"
 #include "platform/message_box.h"
@@ -52,8 +53,16 @@ TEST(GameMainLinkMessages, AGameDrivesTheMessageWindows) {
   renderer.Init();
   CMathTables tables;
   tables.Build(800, 600);
-  CGameMainLink link(host, trace, clock, res, log, surfaces, back);
-  link.SetTextParts(&renderer, &tables);
+  CRandomSource random;
+  CGameMainLink link(trace, log,
+                     CScriptRunParts{.host = host,
+                                     .clock = clock,
+                                     .resources = res,
+                                     .surfaces = surfaces,
+                                     .backBuffer = back,
+                                     .renderer = renderer,
+                                     .tables = tables,
+                                     .random = random});
   link.Prepare();
   ASSERT_NE(link.messages(), nullptr);
   link.task()->StartGame("main.txt");

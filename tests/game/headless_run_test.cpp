@@ -4,13 +4,19 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
-#include "support/png_read.h"
 #include "app_fixture.h"
+#include "engine/archive/archive_keys.h"
+#include "support/png_read.h"
+#include "support/test_files.h"
+#include "tools/fixtures/arc_writer.h"
 #include "engine/task/task.h"
 #include "platform/named_mutex.h"
 
@@ -26,6 +32,9 @@ std::string ReadText(const std::string& path) {
 struct Program {
   TempDir dir;
   TempDir runtime;
+  // An install folder with the script archive alone: the game starts, and reports the four
+  // missing archives in its error log.
+  Program() { WriteFile(dir.path() / "msg.arc", BuildArchive({}, true, CArchiveKeySettings{}.dataKey)); }
   std::string err() const { return ReadText((dir.path() / "stderr.txt").string()); }
   std::string file(const char* name) const { return (dir.path() / name).string(); }
   // Runs kagero_ex_app with the arguments (a shell word list); returns the exit status.
@@ -49,7 +58,7 @@ TEST(HeadlessRun, ExitStatuses) {
   EXPECT_EQ(p.Run(game + " --frames ten"), 2);
   EXPECT_EQ(p.Run("--install-dir '" + p.dir.str() + "' --shot 3:x.png"), 2);  // a window run takes no shots
   EXPECT_EQ(p.Run(game + " --shot 3"), 2);
-  EXPECT_EQ(p.Run(game + " --seed -1"), 2);
+  EXPECT_EQ(p.Run(game + " --frames 3 --seed -1"), 2);
 
   // A bad input line: 2, with the file's line number.
   std::ofstream(p.file("input.txt")) << "# clicks\n1 click left 10 10\n2 key down Entr\n";
@@ -75,6 +84,55 @@ TEST(HeadlessRun, ExitStatuses) {
   EXPECT_EQ(p.Run(game + " --frames 3 --shot 2:'" + p.file("no/such/folder/x.png") + "'"), 3);
 }
 
+// Command lines that are refused before the game starts: the status, the reason on stderr, and
+// nothing made on the way (no trace file, no lock, nothing in the folder named, no shot); then
+// their near neighbours, which run.
+TEST(HeadlessRun, CommandLinesRefusedBeforeAnythingIsWritten) {
+  Program p;
+  const std::string game = "--install-dir '" + p.dir.str() + "'";
+  const std::filesystem::path missing = p.dir.path() / "no-such-game", bare = p.dir.path() / "bare";
+  std::filesystem::create_directories(bare);
+  std::ofstream(bare / "readme.txt") << "not a game\n";
+  const std::string trace = p.file("trace.txt"), shot = p.file("shot.png");
+  const std::string tail = " --trace '" + trace + "'";
+  std::ofstream(p.file("input.txt")) << "2 terminate\n";
+  std::ofstream(p.file("a.jpg")) << "";  // stands in for nothing: the shot must not touch it
+  const struct {
+    std::string args;
+    int status;
+    const char* reason;
+  } refused[] = {
+      {"--headless --install-dir '" + missing.string() + "' --frames 3", 1, "no such folder"},
+      {"--headless --install-dir '" + bare.string() + "' --frames 3", 1, "holds none of the game's archives"},
+      {"--install-dir '" + bare.string() + "'", 1, "holds none of the game's archives"},  // with a window too
+      {"--headless " + game, 2, "needs --frames N, --input FILE or --script NAME.txt"},
+      {"--headless " + game + " --seed 4", 2, "needs --frames N"},
+      {"--headless " + game + " --frames 3 --shot 4:'" + shot + "'", 2, "the run ends at frame 3"},
+      {"--headless " + game + " --script main.txt --frames 3 --shot 9:'" + shot + "'", 2, "the run ends at frame 3"},
+      {"--headless " + game + " --frames 3 --shot 2:'" + p.file("a.jpg") + "'", 2, "must end in .png"},
+      {"--headless " + game + " --frames 3 --shot 2:'" + p.file("png") + "'", 2, "must end in .png"},
+  };
+  for (const auto& row : refused) {
+    EXPECT_EQ(p.Run(row.args + tail), row.status) << row.args;
+    EXPECT_NE(p.err().find(row.reason), std::string::npos) << row.args << "\n" << p.err();
+    EXPECT_FALSE(std::filesystem::exists(trace)) << row.args;
+    EXPECT_FALSE(std::filesystem::exists(missing)) << row.args;
+    EXPECT_FALSE(std::filesystem::exists(shot)) << row.args;
+    EXPECT_EQ(std::filesystem::file_size(p.file("a.jpg")), 0u) << row.args;
+    EXPECT_TRUE(std::filesystem::is_empty(p.runtime.path())) << row.args;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(bare), {}), 1) << row.args;
+    EXPECT_FALSE(std::filesystem::exists(p.dir.path() / "sys")) << row.args;
+  }
+
+  const std::string accepted[] = {
+      "--headless " + game + " --frames 3 --shot 3:'" + p.file("SHOT.PNG") + "'",
+      "--headless " + game + " --input '" + p.file("input.txt") + "'",  // the input script ends it
+      "--headless " + game + " --script main.txt",                       // the script's end ends it
+  };
+  for (const std::string& args : accepted) EXPECT_EQ(p.Run(args + tail), 0) << args << "\n" << p.err();
+  EXPECT_TRUE(std::filesystem::exists(p.file("SHOT.PNG")));
+}
+
 TEST(HeadlessRun, ShotsAndTraceOfARun) {
   Program p;
   const std::string shot = p.file("frame5.png"), trace = p.file("trace.txt");
@@ -95,6 +153,46 @@ TEST(HeadlessRun, ShotsAndTraceOfARun) {
   EXPECT_NE(ReadText(p.file("GameErrorLog.txt")).size(), 0u);
 }
 
+// Without a display the player reads one line that says what to do, not a window error first.
+TEST(WindowRun, WithoutADisplayOneLineSaysRunHeadless) {
+  if (std::filesystem::exists("/dev/dri")) GTEST_SKIP() << "a graphics device is present";
+  Program p;
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR='" +
+                              p.runtime.str() + "' " KAGERO_BIN_DIR "/kagero_ex_app --install-dir '" + p.dir.str() +
+                              "' >/dev/null 2>'" + p.file("stderr.txt") + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string err = p.err();
+  EXPECT_EQ(err.rfind("kagero_ex_app: no display available (", 0), 0u) << err;
+  EXPECT_NE(err.find("; without a display, run with --headless\n"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(err.find("Create Window error"), std::string::npos) << err;
+}
+
+// A headless run keeps its own date (2000/01/01 00:00 plus the virtual time): the same run
+// twice writes the same trace and the same error log, byte for byte.
+TEST(HeadlessRun, TwoRunsWriteTheSameLogs) {
+  Program p;
+  // Five archives that are not archives: the run reports each in the error log.
+  for (const char* name : {"msg.arc", "gra.arc", "snd.arc", "dat.arc", "system.arc"})
+    std::ofstream(p.file(name)) << "x";
+  std::string traces[2], errorLogs[2];
+  for (int run = 0; run < 2; ++run) {
+    std::filesystem::remove_all(p.dir.path() / "sys");
+    std::filesystem::remove(p.dir.path() / "GameErrorLog.txt");
+    const std::string trace = p.file("trace.txt");
+    ASSERT_EQ(p.Run("--headless --install-dir '" + p.dir.str() + "' --frames 40 --trace '" + trace + "'"), 0)
+        << p.err();
+    traces[run] = ReadText(trace);
+    errorLogs[run] = ReadText(p.file("GameErrorLog.txt"));
+  }
+  ASSERT_NE(errorLogs[0].find("2000/01/01 00:00 : "), std::string::npos) << errorLogs[0];
+  EXPECT_NE(traces[0].find(" error-log 2000/01/01 00:00 : "), std::string::npos) << traces[0];
+  EXPECT_EQ(traces[0], traces[1]);
+  EXPECT_EQ(errorLogs[0], errorLogs[1]);
+}
+
 // What a screen draws into the back buffer is what the shot of that frame shows.
 TEST(HeadlessRun, AShotShowsTheBackBufferOfItsFrame) {
   TempDir out;
@@ -104,7 +202,7 @@ TEST(HeadlessRun, AShotShowsTheBackBufferOfItsFrame) {
   painter.SetPhaseHandler(CTask::kUpdatePhase, [&] {
     CDirectDrawSurface& back = f.app->draw().backBuffer();
     const PixelView v = back.View();
-    const uint64_t frame = f.window->frameCount() + 1;  // the frame this update is drawn for
+    const uint64_t frame = f.window->presenter().frameCount() + 1;  // the frame this update is drawn for
     for (int y = 100; y < 110; ++y) {
       for (int x = 200; x < 220; ++x) {
         uint8_t* px = v.row(y) + x * 4;

@@ -33,9 +33,10 @@ TEST(StillPage, PresentsOnlyTheBlinkingIcon) {
   CTask probe;
   // Runs before the presenter: it sees what the last frame presented.
   probe.SetPhaseHandler(CTask::kUpdatePhase, [&] {
-    if (f.window->frameCount() == 0) return;
-    const PixelView s = f.window->screen();
-    frames.push_back({f.window->lastChanged(), At(s, kIconLeft, kIconTop + 5), At(s, kIconLeft + 5, kIconTop + 5),
+    const CHeadlessPresenter& presenter = f.window->presenter();
+    if (presenter.frameCount() == 0) return;
+    const PixelView s = presenter.screen();
+    frames.push_back({presenter.lastChanged(), At(s, kIconLeft, kIconTop + 5), At(s, kIconLeft + 5, kIconTop + 5),
                       At(s, 100, 590), At(s, 300, 500)});
   });
   f.app->tasks().Insert(&probe, 0x80000000);

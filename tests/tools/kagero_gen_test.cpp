@@ -16,6 +16,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "platform/little_endian.h"
 #include "support/temp_dir.h"
 #include "tools/gen/description.h"
 #include "tools/gen/image.h"
@@ -27,10 +28,8 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
-uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-uint16_t Le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) { return le::Get32(b.data() + at); }
+uint16_t Le16(const std::vector<uint8_t>& b, size_t at) { return le::Get16(b.data() + at); }
 
 void Generate(const std::string& description, const std::string& out) { gen::Generate(gen::ParseDescription(description), out); }
 

@@ -1,6 +1,4 @@
 // Fills, copies and the alpha blits.
-#include <emmintrin.h>
-
 #include <cstring>
 #include <vector>
 
@@ -8,6 +6,10 @@
 #include "engine/graphics/blit/clip.h"
 #include "engine/graphics/blit/kernels.h"
 #include "engine/log/engine_log.h"
+
+#if KAGERO_BLIT_X86
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -38,6 +40,7 @@ void PutPixel(uint8_t* p, int bpp, uint32_t v) {
 // that lands at out[0]), with SSE2 shuffles where the element size allows.
 void ReverseCopy(uint8_t* out, const uint8_t* first, int n, int size) {
   int i = 0;
+#if KAGERO_BLIT_X86
   if (size == 4) {
     for (; i + 4 <= n; i += 4) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first - 4 * (i + 3)));
@@ -52,6 +55,7 @@ void ReverseCopy(uint8_t* out, const uint8_t* first, int n, int size) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size * i), _mm_shuffle_epi32(v, 0x4E));
     }
   }
+#endif
   for (; i < n; ++i) {
     const uint8_t* from = first - size * i;
     uint8_t* to = out + size * i;

@@ -49,9 +49,18 @@ struct BlitKernels {
   void (*noise)(uint8_t* d, int pairs, int fmt, uint32_t& state);
 };
 
+// The SSE2 and AVX2 kernels exist on x86 only; elsewhere every path is the scalar one.
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#define KAGERO_BLIT_X86 1
+#else
+#define KAGERO_BLIT_X86 0
+#endif
+
 const BlitKernels& ScalarKernels();
+#if KAGERO_BLIT_X86
 const BlitKernels& Sse2Kernels();
 const BlitKernels& Avx2Kernels();
+#endif
 const BlitKernels& KernelsFor(BlitPath path);
 
 // Field layout of the 16-bit formats.

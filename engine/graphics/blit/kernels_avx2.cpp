@@ -5,9 +5,11 @@
 #include <cstring>
 #include <type_traits>
 
+#include "engine/graphics/blit/kernels.h"
+
+#if KAGERO_BLIT_X86
 #include <immintrin.h>
 
-#include "engine/graphics/blit/kernels.h"
 
 // GCC takes the target from its pragma; clang (the fuzz build) ignores that pragma and needs
 // the target attribute applied to every function instead.
@@ -28,3 +30,5 @@
 #endif
 
 const BlitKernels& Avx2Kernels() { return blit_avx2::Kernels(); }
+
+#endif  // KAGERO_BLIT_X86

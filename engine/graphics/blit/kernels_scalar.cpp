@@ -195,27 +195,39 @@ bool BlitPathAvailable(BlitPath path) {
   switch (path) {
     case BlitPath::kBest:
     case BlitPath::kScalar:
-    case BlitPath::kSse2:
       return true;
+    case BlitPath::kSse2:
+      return KAGERO_BLIT_X86;
     case BlitPath::kAvx2:
+#if KAGERO_BLIT_X86
       return __builtin_cpu_supports("avx2");
+#else
+      return false;
+#endif
   }
   return false;
 }
 
 BlitPath ResolveBlitPath(BlitPath path) {
+#if KAGERO_BLIT_X86
   if (path != BlitPath::kBest) return BlitPathAvailable(path) ? path : BlitPath::kSse2;
   static const BlitPath best = __builtin_cpu_supports("avx2") ? BlitPath::kAvx2 : BlitPath::kSse2;
   return best;
+#else
+  (void)path;
+  return BlitPath::kScalar;
+#endif
 }
 
 const BlitKernels& KernelsFor(BlitPath path) {
   switch (ResolveBlitPath(path)) {
-    case BlitPath::kScalar:
-      return ScalarKernels();
+#if KAGERO_BLIT_X86
     case BlitPath::kAvx2:
       return Avx2Kernels();
-    default:
+    case BlitPath::kSse2:
       return Sse2Kernels();
+#endif
+    default:
+      return ScalarKernels();
   }
 }

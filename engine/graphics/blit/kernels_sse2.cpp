@@ -4,9 +4,11 @@
 #include <cstring>
 #include <type_traits>
 
+#include "engine/graphics/blit/kernels.h"
+
+#if KAGERO_BLIT_X86
 #include <immintrin.h>
 
-#include "engine/graphics/blit/kernels.h"
 
 #pragma GCC diagnostic ignored "-Wpsabi"
 #define KERNEL_VB 16
@@ -14,3 +16,5 @@
 #include "engine/graphics/blit/kernels_vector.inc"
 
 const BlitKernels& Sse2Kernels() { return blit_sse2::Kernels(); }
+
+#endif  // KAGERO_BLIT_X86

@@ -1,12 +1,14 @@
 // Scaled, stretched and rotated draws: one scalar path each (per-pixel sampling).
-#include <emmintrin.h>
-
 #include <cmath>
 
 #include "engine/graphics/blit/blit.h"
 #include "engine/graphics/blit/clip.h"
 #include "engine/graphics/blit/kernels.h"
 #include "engine/graphics/blit/pixel_ops.h"
+
+#if KAGERO_BLIT_X86
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -37,6 +39,7 @@ void StoreChannels(uint8_t* p, int fmt, const int (&c)[4]) {  // keeps 555's top
   WritePixel(p, 2, Join(Channels{{c[0], c[1], c[2]}}, fmt, ReadPixel(p, 2)));
 }
 
+#if KAGERO_BLIT_X86
 // floor(n / 255) per 16-bit lane, exact for n <= 65025.
 inline __m128i Div255(__m128i n) {
   return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(n, _mm_set1_epi16(1)), _mm_srli_epi16(n, 8)), 8);
@@ -64,13 +67,14 @@ inline void BilinearPixel8888(uint8_t* p, const uint8_t* top, const uint8_t* bot
   dv = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, zero)));
   std::memcpy(p, &dv, 4);
 }
+#endif
 
 // Bilinear draw of the source rectangle r scaled by scale / 1024 at (x, y). The right and
 // lower neighbours are clamped to the rectangle's last column and row.
 int ScaledDraw(const PixelView& dst, const GreyView& dstAlpha, int x, int y, const PixelView& src,
                const GreyView& srcAlpha, Rect r, int scale, int opacity, const CMathTables& t, Rect* touched,
                BlitPath path) {
-  const bool vector = ResolveBlitPath(path) != BlitPath::kScalar;
+  [[maybe_unused]] const bool vector = ResolveBlitPath(path) != BlitPath::kScalar;
   ClearTouched(touched);
   if (int e = CheckPair(dst, src)) return e;
   if (srcAlpha.empty()) return kBlitNoSource;
@@ -106,8 +110,11 @@ int ScaledDraw(const PixelView& dst, const GreyView& dstAlpha, int x, int y, con
         if (opacity >= 0) alpha = t.Mul(alpha, opacity);
         const uint8_t *pa = sr0 + x0 * bpp, *pb = sr0 + x1 * bpp, *pc = sr1 + x0 * bpp, *pd = sr1 + x1 * bpp;
         uint8_t* p = drow + (x + i) * bpp;
+#if KAGERO_BLIT_X86
         if (vector && bpp == 4 && x1 == x0 + 1) BilinearPixel8888(p, pa, pc, fx, fy, alpha);
-        else for (int k = 0; k < bpp; ++k)
+        else
+#endif
+        for (int k = 0; k < bpp; ++k)
           p[k] = static_cast<uint8_t>(t.Inv(p[k], alpha) + t.Mul(lerp(pa[k], pb[k], pc[k], pd[k], fx, fy), alpha));
         if (da && x + i < dstAlpha.width) da[x + i] = static_cast<uint8_t>(std::min(255, da[x + i] + alpha));
       }

@@ -20,7 +20,7 @@ struct Presenter {
 
   explicit Presenter(int desktopWidth) {
     auto w = std::make_unique<CHeadlessWindow>(clock, std::vector<ScriptEvent>{}, std::vector<ShotRequest>{}, false);
-    w->SetDesktopSize(desktopWidth, 600);
+    w->presenter().SetDesktopSize(desktopWidth, 600);
     platform = w.get();
     window = std::make_unique<CQDKWindow>(std::move(w));
     EXPECT_EQ(window->CreateWindow("t", 800, 600), 1);
@@ -32,16 +32,16 @@ struct Presenter {
 TEST(Draw, FullScreenAndBackFollowTheDesktopWidth) {
   Presenter wide(1920);
   wide.draw->SetFullScreen(1);
-  EXPECT_TRUE(wide.platform->IsFullScreen());
+  EXPECT_TRUE(wide.platform->presenter().IsFullScreen());
   wide.draw->SetFullScreen(0);
-  EXPECT_FALSE(wide.platform->IsFullScreen());
+  EXPECT_FALSE(wide.platform->presenter().IsFullScreen());
   EXPECT_EQ(wide.draw->IsFullScreen(), 0);
 
   // An 800-wide desktop cannot hold the window: leaving full screen comes straight back.
   Presenter narrow(800);
   narrow.draw->SetFullScreen(1);
   narrow.draw->SetFullScreen(0);
-  EXPECT_TRUE(narrow.platform->IsFullScreen());
+  EXPECT_TRUE(narrow.platform->presenter().IsFullScreen());
   EXPECT_EQ(narrow.draw->IsFullScreen(), 1);
   EXPECT_EQ(narrow.draw->switching, 0);
 }
@@ -51,14 +51,14 @@ TEST(Draw, FlipPresentsOnceAFrameAndPacesEvenWhileHeld) {
   EXPECT_EQ(p.draw->backBuffer().formatCode(), kFormat8888);
   EXPECT_EQ(p.draw->pacer().fps(), 30u);
   p.draw->Flip();
-  EXPECT_EQ(p.platform->frameCount(), 1u);
+  EXPECT_EQ(p.platform->presenter().frameCount(), 1u);
   EXPECT_EQ(p.clock.NowMs(), 33u);
   EXPECT_FALSE(p.draw->backBuffer().HasDirty());
 
   p.draw->SetHoldPresent(1);
   p.draw->backBuffer().MarkDirty(0, 0, 10, 10);
   p.draw->Flip();
-  EXPECT_EQ(p.platform->frameCount(), 2u);  // still a frame
+  EXPECT_EQ(p.platform->presenter().frameCount(), 2u);  // still a frame
   EXPECT_EQ(p.clock.NowMs(), 66u);
   EXPECT_TRUE(p.draw->backBuffer().HasDirty());  // kept for when presenting resumes
 }
@@ -68,7 +68,7 @@ TEST(Draw, FocusLossLeavesFullScreen) {
   p.draw->SetFullScreen(1);
   p.window->WindowProc(WM_ACTIVATEAPP, 0, 0);
   EXPECT_EQ(p.draw->IsFullScreen(), 0);
-  EXPECT_FALSE(p.platform->IsFullScreen());
+  EXPECT_FALSE(p.platform->presenter().IsFullScreen());
 }
 
 }  // namespace

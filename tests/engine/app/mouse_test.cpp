@@ -9,7 +9,7 @@ TEST(Mouse, PositionsAreSignedAndButtonsCaptureThePointer) {
   CVirtualClock clock;
   CHeadlessWindow window(clock, {}, {}, false);
   CMouse mouse;
-  mouse.SetWindow(&window);
+  mouse.SetCursor(&window.cursor());
 
   mouse.OnMessage(nullptr, WM_MOUSEMOVE, 0, MakePointParam(799, 599));
   EXPECT_EQ(mouse.x(), 799);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/log/engine_log.h"
+#include "platform/little_endian.h"
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
@@ -269,8 +270,7 @@ TEST(DibWrite, WritesA24BitBottomUpBmpThatReadsBack) {
   std::ifstream f(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(f)), {});
   ASSERT_EQ(bytes.size(), 54u + 304 * 3);
-  auto u32 = [&](size_t at) { return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
-                                     uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24; };
+  auto u32 = [&](size_t at) { return le::Get32(bytes.data() + at); };
   EXPECT_EQ(bytes.substr(0, 2), "BM");
   EXPECT_EQ(u32(2), 54u + 304 * 3);
   EXPECT_EQ(u32(6), 0u);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/log/engine_log.h"
+#include "platform/clock.h"
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
@@ -107,6 +108,17 @@ TEST(EngineLog, AppendsLinesOnlyWhenEnabled) {
   // "MM/DD/YY HH:MM:SS : CreateWindow\n"
   ASSERT_EQ(text.size(), 8u + 1u + 8u + 3u + 12u + 1u);
   EXPECT_EQ(text.substr(17), " : CreateWindow\n");
+}
+
+TEST(EngineLog, LinesCarryTheDateOfTheApplicationsClock) {
+  TempDir dir;
+  CEngineLog engineLog;
+  CVirtualClock clock(3 * 3600 * 1000 + 4 * 60 * 1000 + 5 * 1000);
+  engineLog.SetFileName((dir.path() / "errorlog.txt").string());
+  engineLog.SetEnabled(1);
+  engineLog.SetClock(&clock);
+  engineLog.Write("CDraw Initializing");
+  EXPECT_EQ(ReadAll(dir.path() / "errorlog.txt"), "01/01/00 03:04:05 : CDraw Initializing\n");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/resource/install_registry.h"
 #include "engine/resource/registry_install_source.h"
 #include "platform/registry.h"
+#include "platform/little_endian.h"
 #include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
@@ -169,7 +170,7 @@ TEST_F(ResourceManagerTest, EntryPromisingMoreThanItsDataCanGiveIsRefusedBeforeA
   bytes[4] = 1;
   std::string name = "huge.bmp";
   std::copy(name.begin(), name.end(), bytes.begin() + 8);
-  arc::PutLE32(reinterpret_cast<unsigned char*>(bytes.data()) + 8 + 32, 0xFFFFFFF0u);
+  le::Put32(reinterpret_cast<unsigned char*>(bytes.data()) + 8 + 32, 0xFFFFFFF0u);
   bytes[8 + 36] = 3;
   bytes[8 + 40] = 52;
   arc::Scramble(reinterpret_cast<unsigned char*>(bytes.data()) + 8, 44, "Mhon");

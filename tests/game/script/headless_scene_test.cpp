@@ -1,14 +1,17 @@
-// Whole scripts with their pictures, run headless from archives made here; the frames written
-// as PNG files are read back and key pixels compared with what the scene must look like.
+// Whole scripts with their pictures, run by the game program's script start mode
+// (kagero_ex_app --headless --script) from archives made here; the frames written as PNG files
+// are read back and key pixels compared with what the scene must look like.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "engine/archive/archive_keys.h"
 #include "engine/graphics/dib.h"
 #include "engine/graphics/eye_blink.h"
-#include "game/script/headless_scene_runner.h"
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
@@ -73,15 +76,30 @@ class HeadlessScene : public ::testing::Test {
     for (const char* n : {"snd.arc", "system.arc"}) WriteFile(dir.path() / n, BuildArchive({}, true, keys.dataKey));
   }
 
-  int Run(std::vector<int> frames) {
-    CHeadlessSceneOptions o;
-    o.installDir = dir.str();
-    o.maxFrames = 1000;
-    for (int f : frames) o.shots.push_back(ShotRequest{static_cast<uint64_t>(f), Shot(f)});
-    std::ostringstream err;
-    const int status = RunSceneHeadless(o, trace, err);
-    EXPECT_EQ(err.str(), "");
-    return status;
+  // Runs kagero_ex_app --headless --script main.txt with the given shots and options (shell
+  // words); the script trace (its standard output) lands in trace, what it says on stderr in err.
+  int Run(std::vector<int> frames, const std::string& options = "") {
+    std::string command = "XDG_RUNTIME_DIR='" + runtime.str() + "' " KAGERO_BIN_DIR "/kagero_ex_app --headless --install-dir '" +
+                          dir.str() + "' --script main.txt --frames 1000 " + options;
+    for (int f : frames) command += " --shot " + std::to_string(f) + ":'" + Shot(f) + "'";
+    command += " >'" + File("out.txt") + "' 2>'" + File("err.txt") + "'";
+    const int status = std::system(command.c_str());
+    trace.str(Read("out.txt"));
+    err = Read("err.txt");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // Nothing went wrong: stderr holds at most the message box about the key assignment
+  // ("system2.lib"), which these tiny games do not have.
+  void ExpectNoErrors() const {
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) EXPECT_NE(line.find("system2.lib"), std::string::npos) << err;
+  }
+  std::string File(const char* name) const { return (dir.path() / name).string(); }
+  std::string Read(const char* name) const {
+    std::ifstream in(File(name));
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
   }
   std::string Shot(int frame) const { return (dir.path() / ("shot" + std::to_string(frame) + ".png")).string(); }
 
@@ -98,7 +116,9 @@ class HeadlessScene : public ::testing::Test {
   }
 
   TempDir dir;
+  TempDir runtime;  // the single-instance lock of these runs only
   std::ostringstream trace;
+  std::string err;
   std::map<int, std::unique_ptr<CDIB>> shots;
 };
 
@@ -120,7 +140,9 @@ TEST_F(HeadlessScene, PlaceReorderRecolourMoveAndRemove) {
         "<ImageMove 2,10,770,20,ON,+>\r\n" +  // 10 frames, then the pause
         "<ImageFade 1,20,OFF,ON>\r\n" +
         kPause + "<ImageInit 4>\r\n<ImageVisible 0,OFF>\r\n" + kPause);  // frames after ~215
-  ASSERT_EQ(Run({30, 92, 180, 260}), 0);
+  ASSERT_EQ(Run({30, 92, 180, 260}, "--trace '" + File("trace.txt") + "'"), 0) << err;
+  ExpectNoErrors();
+  trace.str(Read("trace.txt"));
 
   EXPECT_EQ(At(30, 60, 300), kRed);
   EXPECT_EQ(At(30, 49, 300), kBg);
@@ -148,16 +170,16 @@ TEST_F(HeadlessScene, PlaceReorderRecolourMoveAndRemove) {
   EXPECT_EQ(At(260, 460, 300), kBlack);  // object 4 reset, background hidden
   EXPECT_EQ(At(260, 10, 10), kBlack);
   EXPECT_EQ(At(260, 775, 25), kBlue);
-  EXPECT_NE(trace.str().find("\nend after "), std::string::npos);
+  // The run ended with its script, not at the frame limit.
+  EXPECT_NE(trace.str().find(" script-run game ended\n"), std::string::npos) << trace.str();
+  EXPECT_EQ(trace.str().find(" frames limit reached\n"), std::string::npos) << trace.str();
 }
 
 TEST_F(HeadlessScene, TheProgramWritesShotsOfAScript) {
   Build(std::string("<ImageLoad 0,bg.bmp,0,0>\r\n<ImageLoad 1,chara.png,") + SJ("中") + ">\r\n" + kPause +
         "<ImagePos 1,0,0>\r\n<ImageMono 1,ON>\r\n" + kPause);
-  const std::string command = std::string(KAGERO_BIN_DIR "/kagero_ex_app --headless --install-dir '") + dir.str() +
-                              "' --script main.txt --shot 20:'" + Shot(20) + "' --shot 100:'" + Shot(100) + "' >'" +
-                              (dir.path() / "out.txt").string() + "' 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(Run({20, 100}), 0) << err;
+  ExpectNoErrors();
   EXPECT_EQ(At(20, 250, 300), kRed);  // 400 − 150
   EXPECT_EQ(At(20, 249, 300), kBg);
   EXPECT_EQ(At(20, 250, 99), kBg);                   // 600 − 500
@@ -169,14 +191,11 @@ TEST_F(HeadlessScene, TheProgramWritesShotsOfAScript) {
 
 TEST_F(HeadlessScene, AShotThatCannotBeWrittenFails) {
   Build("<ImageLoad 0,bg.bmp,0,0>\r\n");
-  CHeadlessSceneOptions o;
-  o.installDir = dir.str();
-  o.shots.push_back(ShotRequest{1, (dir.path() / "no-such-folder" / "x.png").string()});
-  std::ostringstream out, err;
-  EXPECT_EQ(RunSceneHeadless(o, out, err), 1);
-  EXPECT_NE(err.str().find("shot 1"), std::string::npos);
-  o.installDir = (dir.path() / "nowhere").string();
-  EXPECT_EQ(RunSceneHeadless(o, out, err), 1);
+  const std::string bad = (dir.path() / "no-such-folder" / "x.png").string();
+  EXPECT_EQ(Run({}, "--shot 1:'" + bad + "'"), 3);
+  EXPECT_NE(err.find("x.png"), std::string::npos) << err;
+  const std::string nowhere = (dir.path() / "nowhere").string();
+  EXPECT_EQ(Run({}, "--install-dir '" + nowhere + "'"), 1);
 }
 
 }  // namespace

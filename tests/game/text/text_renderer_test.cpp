@@ -438,17 +438,117 @@ TEST_F(TextRendererTest, VerticalWritingTurnsTheCharacter) {
   auto [tw, th] = extent(turned);
   EXPECT_GT(uw, 2 * uh);
   EXPECT_GT(th, 2 * tw);
-  // A vertical face keeps full-width characters upright in the column.
+  // A vertical face keeps full-width characters upright in the column, in the face's vertical
+  // forms: the long vowel mark runs down the column, a kana without such a form is as written
+  // across.
   renderer->SetFaceName(SJ("@ＭＳ ゴシック"));
-  TestSurface column(80, 50, kFormat8888);
+  TestSurface column(80, 50, kFormat8888), kana(80, 50, kFormat8888), acrossKana(80, 50, kFormat8888);
   ASSERT_TRUE(Draw(column, SJ("ー"), 4, 4));
-  EXPECT_TRUE(column.SameAs(upright));
+  auto [cw, ch] = extent(column);
+  EXPECT_GT(ch, 2 * cw);
+  ASSERT_TRUE(Draw(kana, SJ("あ"), 4, 4));
+  renderer->SetAngle(0);
+  ASSERT_TRUE(Draw(acrossKana, SJ("あ"), 4, 4));
+  EXPECT_TRUE(kana.SameAs(acrossKana));
+  renderer->SetAngle(270);
   // The turned cell lies within the box (x .. x + height).
   for (int y = 0; y < 50; ++y)
     for (int x = 0; x < 80; ++x)
       if (turned.A(x, y)) {
         EXPECT_TRUE(x >= 4 && x < 4 + 32 && y >= 4 && y < 4 + 32) << x << "," << y;
       }
+}
+
+// Where the ink of a character lies in its cell: the centre of its alpha, relative to the cell.
+struct InkCentre {
+  double x = 0, y = 0;
+};
+InkCentre CentreOfInk(TestSurface& s, int cellX, int cellY) {
+  double sx = 0, sy = 0, sum = 0;
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) {
+      int a = s.A(x, y);
+      sx += a * (x - cellX), sy += a * (y - cellY), sum += a;
+    }
+  return sum > 0 ? InkCentre{sx / sum, sy / sum} : InkCentre{-1, -1};
+}
+
+// Punctuation and small kana stand in their vertical forms in a vertical face's column: 、 and 。
+// move from the lower left of the cell to the upper right, small kana up and to the right.
+TEST_F(TextRendererTest, VerticalFaceDrawsVerticalForms) {
+  struct Case {
+    const char* text;
+    bool punctuation;
+  } cases[] = {{"、", true}, {"。", true}, {"ゃ", false}, {"っ", false}, {"ァ", false}, {"ォ", false}};
+  const int size = 32, half = size / 2;
+  renderer->SetSize(size, size);
+  for (const char* face : {"ＭＳ 明朝", "ＭＳ ゴシック"}) {
+    for (const Case& c : cases) {
+      TestSurface across(48, 48, kFormat8888), column(48, 48, kFormat8888);
+      renderer->SetFaceName(SJ(face));
+      renderer->SetAngle(0);
+      ASSERT_TRUE(Draw(across, SJ(c.text), 8, 8));
+      renderer->SetFaceName("@" + SJ(face));
+      renderer->SetAngle(270);
+      ASSERT_TRUE(Draw(column, SJ(c.text), 8, 8));
+      InkCentre a = CentreOfInk(across, 8, 8), v = CentreOfInk(column, 8, 8);
+      SCOPED_TRACE(std::string(face) + " " + c.text);
+      EXPECT_GT(v.x, a.x + 1);
+      EXPECT_LT(v.y, a.y - 1);
+      if (c.punctuation) {
+        EXPECT_TRUE(a.x < half && a.y > half) << "across: lower left, at " << a.x << "," << a.y;
+        EXPECT_TRUE(v.x > half && v.y < half) << "in the column: upper right, at " << v.x << "," << v.y;
+      }
+    }
+  }
+}
+
+// Two dashes (0x815C) make one unbroken rule, across and down the column, in every style that
+// draws: no gap where the cells meet.
+TEST_F(TextRendererTest, ConsecutiveDashesJoin) {
+  struct Case {
+    const char* face;
+    bool vertical;
+    int style;
+  } cases[] = {
+      {"ＭＳ 明朝", false, 0},  {"ＭＳ ゴシック", false, 2}, {"ＭＳ 明朝", false, 4},   // across
+      {"@ＭＳ 明朝", true, 0}, {"@ＭＳ ゴシック", true, 2},                          // vertical form
+      {"ＭＳ 明朝", true, 0},   {"ＭＳ ゴシック", true, 3},                           // turned
+  };
+  const std::string dash = "\x81\x5C";
+  for (int size : {22, 32}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.face) + (c.vertical ? " vertical" : " across") + " style " + std::to_string(c.style) +
+                   " size " + std::to_string(size));
+      renderer->SetFaceName(SJ(c.face));
+      renderer->SetStyle(c.style);
+      renderer->SetSize(size, size);
+      renderer->SetAngle(c.vertical ? 270 : 0);
+      TestSurface s(100, 100, kFormat8888);
+      const int x = 10, y = 10;
+      if (c.vertical) {
+        ASSERT_TRUE(Draw(s, dash, x, y));
+        ASSERT_TRUE(Draw(s, dash, x, y + size));
+      } else {
+        ASSERT_TRUE(Draw(s, dash + dash, x, y));
+      }
+      // The line of pixels along the rule with the most ink, and its inked run.
+      auto ink = [&](int line, int pos) { return c.vertical ? s.A(line, pos) : s.A(pos, line); };
+      int best = -1, bestCount = -1;
+      for (int line = 0; line < 100; ++line) {
+        int count = 0;
+        for (int pos = 0; pos < 100; ++pos) count += ink(line, pos) > 0;
+        if (count > bestCount) best = line, bestCount = count;
+      }
+      int first = 0, last = 99;
+      while (first < 100 && !ink(best, first)) ++first;
+      while (last >= 0 && !ink(best, last)) --last;
+      EXPECT_EQ(bestCount, last - first + 1) << "a gap in the rule";
+      EXPECT_GE(last - first + 1, 2 * size - 2) << "the rule spans both cells";
+      EXPECT_LE(last - first + 1, 2 * size + 2);
+    }
+  }
+  renderer->SetStyle(0);
 }
 
 TEST_F(TextRendererTest, OneCallDrawsAtMost1024Characters) {

@@ -64,6 +64,37 @@ TEST(FontLibrary, MonochromeGlyphsFitTheCell) {
   EXPECT_FALSE(library.RenderMono(face, 0x10FFFD, 24, bm));  // no glyph
 }
 
+// The vertical-writing form is the face's own (its vert substitution): punctuation, small kana
+// and the dash have one; ordinary kana and kanji keep their glyph.
+TEST(FontLibrary, VerticalFormsComeFromTheFace) {
+  fonts::CFontLibrary library;
+  struct Case {
+    char32_t code;
+    bool hasVerticalForm;
+  } cases[] = {{U'、', true},  {U'。', true},  {U'ゃ', true}, {U'ァ', true},
+               {0x2015, true}, {U'あ', false}, {U'陽', false}};
+  for (const char* name : {"@ＭＳ 明朝", "@ＭＳ ゴシック"}) {
+    int face = library.OpenFace(name);
+    ASSERT_GE(face, 0);
+    EXPECT_EQ(library.OpenFace(name + 1), face) << "a vertical face is its plain face turned";
+    for (const Case& c : cases) {
+      unsigned across = library.GlyphIndex(face, c.code, fonts::GlyphForm::kHorizontal);
+      unsigned down = library.GlyphIndex(face, c.code, fonts::GlyphForm::kVertical);
+      EXPECT_NE(across, 0u) << name << " U+" << std::hex << static_cast<uint32_t>(c.code);
+      EXPECT_EQ(across != down, c.hasVerticalForm) << name << " U+" << std::hex << static_cast<uint32_t>(c.code);
+    }
+    fonts::MonoBitmap bm;
+    EXPECT_EQ(library.GlyphIndex(face, 0x10FFFD, fonts::GlyphForm::kVertical), 0u) << "no glyph in either form";
+    EXPECT_FALSE(library.RenderMono(face, 0x10FFFD, 24, bm, fonts::GlyphForm::kVertical));
+    // Rendering in the vertical form moves 、 up: its bitmap starts nearer the cell top.
+    fonts::MonoBitmap across, down;
+    ASSERT_TRUE(library.RenderMono(face, U'、', 32, across));
+    ASSERT_TRUE(library.RenderMono(face, U'、', 32, down, fonts::GlyphForm::kVertical));
+    EXPECT_LT(down.top + down.rows, across.top) << name;
+    EXPECT_GT(down.left, across.left + across.width) << name;
+  }
+}
+
 TEST(SjisCharDecoder, DecodesSingleCharacters) {
   sjis::CCharDecoder decoder;
   struct Case {
@@ -72,6 +103,7 @@ TEST(SjisCharDecoder, DecodesSingleCharacters) {
   } cases[] = {
       {0x41, U'A'},     {0x82A0, U'あ'}, {0xB1, U'ｱ'},  // half-width katakana is one byte
       {0x8140, U'　'},  {0x81A1, U'■'}, {0x8540, 0},    // unassigned pair
+      {0x815C, 0x2015},                                // the dash: HORIZONTAL BAR, as CP932 has it
       {0x8100, 0},      {0x80, 0},      {0xFD, 0},       // lone lead byte, unassigned single bytes
   };
   for (const Case& c : cases) EXPECT_EQ(decoder.Decode(c.code), c.unicode) << std::hex << c.code;

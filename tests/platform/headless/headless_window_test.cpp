@@ -33,7 +33,7 @@ struct Frame {
 std::vector<UINT> Take(IPlatformWindow& window) {
   std::vector<UINT> kinds;
   PlatformMessage m;
-  while (window.PollMessage(m)) kinds.push_back(m.message);
+  while (window.events().PollMessage(m)) kinds.push_back(m.message);
   return kinds;
 }
 
@@ -45,11 +45,11 @@ TEST(HeadlessWindow, EventsArriveAtTheirFrameOrTime) {
   ASSERT_TRUE(window.Create("t", 8, 4));
   Frame frame(8, 4);
   EXPECT_EQ(Take(window), (std::vector<UINT>{WM_KEYDOWN}));  // frame 0: at the start
-  window.Present(frame.view(), {});
+  window.presenter().Present(frame.view(), {});
   EXPECT_TRUE(Take(window).empty());
-  window.Present(frame.view(), {});
+  window.presenter().Present(frame.view(), {});
   PlatformMessage m;
-  ASSERT_TRUE(window.PeekMessage(m));  // file order within a frame
+  ASSERT_TRUE(window.events().PeekMessage(m));  // file order within a frame
   EXPECT_EQ(m.message, UINT(WM_KEYDOWN));
   EXPECT_EQ(Take(window), (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
   clock.Advance(99);
@@ -59,15 +59,34 @@ TEST(HeadlessWindow, EventsArriveAtTheirFrameOrTime) {
   EXPECT_EQ(window.pendingEvents(), 0u);
 }
 
+// The held keys are those of the events delivered so far, in the order they come due, not in
+// the order the script lists them.
+TEST(HeadlessWindow, KeyStateFollowsTheOrderEventsComeDue) {
+  CVirtualClock clock;
+  CHeadlessWindow window(clock, Script("0 key down Shift\n4 key up Shift\n2 click left 5 5\n"), {}, false);
+  ASSERT_TRUE(window.Create("t", 8, 4));
+  Frame frame(8, 4);
+  std::vector<PlatformMessage> got;
+  for (int i = 0; i < 5; ++i) {
+    for (PlatformMessage m; window.events().PollMessage(m);) got.push_back(m);
+    window.presenter().Present(frame.view(), {});
+  }
+  ASSERT_EQ(got.size(), 5u);  // Shift down, the click's move, down and up, Shift up
+  EXPECT_EQ(got[2].message, UINT(WM_LBUTTONDOWN));
+  EXPECT_EQ(got[2].wParam, WPARAM(MK_LBUTTON | MK_SHIFT));
+  EXPECT_EQ(got[3].wParam, WPARAM(MK_SHIFT));
+  EXPECT_EQ(got[4].message, UINT(WM_KEYUP));
+}
+
 TEST(HeadlessWindow, PurgeSeesEventsThatAreDue) {
   CVirtualClock clock;
   CHeadlessWindow window(clock, Script("0 click left 5 5\n0 key down Enter\n"), {}, false);
   ASSERT_TRUE(window.Create("t", 8, 4));
   PlatformMessage m;
-  ASSERT_TRUE(window.PollMessage(m));  // the move
-  ASSERT_TRUE(window.PollMessage(m));
+  ASSERT_TRUE(window.events().PollMessage(m));  // the move
+  ASSERT_TRUE(window.events().PollMessage(m));
   ASSERT_EQ(m.message, UINT(WM_LBUTTONDOWN));
-  EXPECT_EQ(window.RemoveMessages({WM_KEYDOWN, WM_LBUTTONUP, WM_RBUTTONUP}, WM_LBUTTONUP), 1u);
+  EXPECT_EQ(window.events().RemoveMessages({WM_KEYDOWN, WM_LBUTTONUP, WM_RBUTTONUP}, WM_LBUTTONUP), 1u);
   EXPECT_EQ(Take(window), (std::vector<UINT>{WM_LBUTTONUP}));
 }
 
@@ -75,28 +94,28 @@ TEST(HeadlessWindow, ScreenKeepsWhatWasNotMarkedChanged) {
   CVirtualClock clock;
   CHeadlessWindow window(clock, {}, {}, false);
   ASSERT_TRUE(window.Create("t", 4, 3));
-  EXPECT_TRUE(window.screen().empty());
+  EXPECT_TRUE(window.presenter().screen().empty());
   Frame frame(4, 3);
   frame.Set(0, 0, 1, 2, 3);
-  ASSERT_TRUE(window.Present(frame.view(), {}));  // the first frame is taken whole
-  EXPECT_EQ(window.screen().row(0)[2], 1);
+  ASSERT_TRUE(window.presenter().Present(frame.view(), {}));  // the first frame is taken whole
+  EXPECT_EQ(window.presenter().screen().row(0)[2], 1);
   frame.Set(0, 0, 9, 9, 9);
   frame.Set(3, 2, 7, 7, 7);
-  ASSERT_TRUE(window.Present(frame.view(), {2, 1, 10, 10}));  // clipped to the frame
-  EXPECT_EQ(window.screen().row(0)[2], 1);                    // not marked: the old picture stays
-  EXPECT_EQ(window.screen().row(2)[3 * 4], 7);
-  EXPECT_EQ(window.frameCount(), 2u);
+  ASSERT_TRUE(window.presenter().Present(frame.view(), {2, 1, 10, 10}));  // clipped to the frame
+  EXPECT_EQ(window.presenter().screen().row(0)[2], 1);                    // not marked: the old picture stays
+  EXPECT_EQ(window.presenter().screen().row(2)[3 * 4], 7);
+  EXPECT_EQ(window.presenter().frameCount(), 2u);
 
   // A 565 frame is shown in full colour: white stays white.
   std::vector<uint16_t> wide(4 * 3, 0xFFFF);
   PixelView v565{reinterpret_cast<uint8_t*>(wide.data()), 8, 4, 3, kFormat565};
-  ASSERT_TRUE(window.Present(v565, {0, 0, 4, 3}));
-  EXPECT_EQ(window.screen().row(1)[0], 0xFF);
-  EXPECT_EQ(window.screen().row(1)[1], 0xFF);
+  ASSERT_TRUE(window.presenter().Present(v565, {0, 0, 4, 3}));
+  EXPECT_EQ(window.presenter().screen().row(1)[0], 0xFF);
+  EXPECT_EQ(window.presenter().screen().row(1)[1], 0xFF);
 
   PixelView bad{reinterpret_cast<uint8_t*>(wide.data()), 8, 4, 3, 1234};
-  EXPECT_FALSE(window.Present(bad, {0, 0, 4, 3}));
-  EXPECT_EQ(window.frameCount(), 4u);  // a failed frame is still a frame
+  EXPECT_FALSE(window.presenter().Present(bad, {0, 0, 4, 3}));
+  EXPECT_EQ(window.presenter().frameCount(), 4u);  // a failed frame is still a frame
 }
 
 TEST(HeadlessWindow, ShotsAreExactPngs) {
@@ -108,10 +127,10 @@ TEST(HeadlessWindow, ShotsAreExactPngs) {
   Frame frame(5, 3);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 5; ++x) frame.Set(x, y, static_cast<uint8_t>(x * 50), static_cast<uint8_t>(y * 100), 77);
-  ASSERT_TRUE(window.Present(frame.view(), {}));
+  ASSERT_TRUE(window.presenter().Present(frame.view(), {}));
   frame.Set(4, 2, 255, 254, 253);
-  ASSERT_TRUE(window.Present(frame.view(), {}));  // nothing marked: the shot of frame 3 shows the old pixel
-  ASSERT_TRUE(window.Present(frame.view(), {}));
+  ASSERT_TRUE(window.presenter().Present(frame.view(), {}));  // nothing marked: the shot of frame 3 shows the old pixel
+  ASSERT_TRUE(window.presenter().Present(frame.view(), {}));
 
   PngPicture png;
   ASSERT_TRUE(ReadPngForTest(first, png));
@@ -136,9 +155,9 @@ TEST(HeadlessWindow, AShotThatCannotBeWrittenFailsThePresent) {
   CHeadlessWindow window(clock, {}, {{1, (dir.path() / "no" / "such" / "shot.png").string()}}, false);
   ASSERT_TRUE(window.Create("t", 2, 2));
   Frame frame(2, 2);
-  EXPECT_FALSE(window.Present(frame.view(), {}));
-  EXPECT_NE(window.error().find("shot.png"), std::string::npos);
-  EXPECT_TRUE(window.Present(frame.view(), {}));
+  EXPECT_FALSE(window.presenter().Present(frame.view(), {}));
+  EXPECT_NE(window.presenter().error().find("shot.png"), std::string::npos);
+  EXPECT_TRUE(window.presenter().Present(frame.view(), {}));
 }
 
 TEST(HeadlessWindow, FactoryReportsABadScript) {
@@ -173,7 +192,7 @@ TEST(HeadlessWindow, QuitSignalArrivesAsQuit) {
   ASSERT_TRUE(window.Create("t", 2, 2));
   raise(SIGTERM);
   PlatformMessage m;
-  ASSERT_TRUE(window.PollMessage(m));
+  ASSERT_TRUE(window.events().PollMessage(m));
   EXPECT_EQ(m.message, UINT(WM_QUIT));
-  EXPECT_FALSE(window.PollMessage(m));  // once
+  EXPECT_FALSE(window.events().PollMessage(m));  // once
 }

@@ -4,7 +4,25 @@
 
 #include <fstream>
 
+#include "platform/event_source.h"
 #include "support/temp_dir.h"
+
+namespace {
+
+// The messages of each event, as the window's event source makes them when the events come
+// due one after another.
+std::vector<std::vector<PlatformMessage>> Messages(const std::vector<ScriptEvent>& events) {
+  CEventSource source;
+  std::vector<std::vector<PlatformMessage>> out;
+  for (const ScriptEvent& e : events) {
+    FeedInputActions(e, source);
+    out.emplace_back();
+    for (PlatformMessage m; source.PollMessage(m);) out.back().push_back(m);
+  }
+  return out;
+}
+
+}  // namespace
 
 TEST(InputScript, ParsesEveryEvent) {
   const char* text =
@@ -26,45 +44,46 @@ TEST(InputScript, ParsesEveryEvent) {
   std::string error;
   ASSERT_TRUE(ParseInputScript(text, "run.txt", events, error)) << error;
   ASSERT_EQ(events.size(), 12u);
+  const auto messages = Messages(events);
 
   EXPECT_EQ(events[0].when, ScriptEvent::AtFrame);
   EXPECT_EQ(events[0].at, 0u);
   EXPECT_EQ(events[0].line, 3);
-  ASSERT_EQ(events[0].messages.size(), 1u);
-  EXPECT_EQ(events[0].messages[0].message, UINT(WM_MOUSEMOVE));
-  EXPECT_EQ(PointParamX(events[0].messages[0].lParam), 100);
-  EXPECT_EQ(PointParamY(events[0].messages[0].lParam), 200);
+  ASSERT_EQ(messages[0].size(), 1u);
+  EXPECT_EQ(messages[0][0].message, UINT(WM_MOUSEMOVE));
+  EXPECT_EQ(PointParamX(messages[0][0].lParam), 100);
+  EXPECT_EQ(PointParamY(messages[0][0].lParam), 200);
 
-  EXPECT_EQ(events[1].messages[0].message, UINT(WM_KEYDOWN));
-  EXPECT_EQ(events[1].messages[0].wParam, WPARAM(VK_RETURN));
-  EXPECT_EQ(events[2].messages[0].message, UINT(WM_KEYUP));
+  EXPECT_EQ(messages[1][0].message, UINT(WM_KEYDOWN));
+  EXPECT_EQ(messages[1][0].wParam, WPARAM(VK_RETURN));
+  EXPECT_EQ(messages[2][0].message, UINT(WM_KEYUP));
 
   // A click is a move, a press and a release at the same spot, with the held-button flag.
-  const auto& click = events[3].messages;
+  const auto& click = messages[3];
   ASSERT_EQ(click.size(), 3u);
   EXPECT_EQ(click[0].message, UINT(WM_MOUSEMOVE));
   EXPECT_EQ(click[1].message, UINT(WM_LBUTTONDOWN));
   EXPECT_EQ(click[1].wParam, WPARAM(MK_LBUTTON));
   EXPECT_EQ(click[2].message, UINT(WM_LBUTTONUP));
   EXPECT_EQ(click[2].wParam, WPARAM(0));
-  EXPECT_EQ(events[4].messages[1].message, UINT(WM_RBUTTONDOWN));
-  EXPECT_EQ(PointParamX(events[4].messages[1].lParam), -5);
+  EXPECT_EQ(messages[4][1].message, UINT(WM_RBUTTONDOWN));
+  EXPECT_EQ(PointParamX(messages[4][1].lParam), -5);
 
-  EXPECT_EQ(WheelDelta(events[5].messages[0].wParam), 120);
-  ASSERT_EQ(events[6].messages.size(), 2u);
-  EXPECT_EQ(WheelDelta(events[6].messages[1].wParam), -120);
+  EXPECT_EQ(WheelDelta(messages[5][0].wParam), 120);
+  ASSERT_EQ(messages[6].size(), 2u);
+  EXPECT_EQ(WheelDelta(messages[6][1].wParam), -120);
 
   EXPECT_EQ(events[7].when, ScriptEvent::AtTime);
   EXPECT_EQ(events[7].at, 1500u);
-  EXPECT_EQ(events[7].messages[0].wParam, WPARAM(VK_F12));
+  EXPECT_EQ(messages[7][0].wParam, WPARAM(VK_F12));
 
-  EXPECT_EQ(events[8].messages[0].message, UINT(WM_SYSCOMMAND));  // the close button: asks first
-  EXPECT_EQ(events[8].messages[0].wParam, WPARAM(SC_CLOSE));
-  EXPECT_EQ(events[9].messages[0].message, UINT(WM_QUIT));
-  ASSERT_EQ(events[10].messages.size(), 2u);  // press only: a drag can follow
-  EXPECT_EQ(events[10].messages[1].message, UINT(WM_MBUTTONDOWN));
-  EXPECT_EQ(events[11].messages[0].message, UINT(WM_ACTIVATEAPP));
-  EXPECT_EQ(events[11].messages[0].wParam, WPARAM(0));
+  EXPECT_EQ(messages[8][0].message, UINT(WM_SYSCOMMAND));  // the close button: asks first
+  EXPECT_EQ(messages[8][0].wParam, WPARAM(SC_CLOSE));
+  EXPECT_EQ(messages[9][0].message, UINT(WM_QUIT));
+  ASSERT_EQ(messages[10].size(), 2u);  // press only: a drag can follow
+  EXPECT_EQ(messages[10][1].message, UINT(WM_MBUTTONDOWN));
+  EXPECT_EQ(messages[11][0].message, UINT(WM_ACTIVATEAPP));
+  EXPECT_EQ(messages[11][0].wParam, WPARAM(0));
 }
 
 TEST(InputScript, KeyNames) {

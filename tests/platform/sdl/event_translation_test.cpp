@@ -6,10 +6,10 @@
 
 namespace {
 
-std::vector<PlatformMessage> Drain(CMessageQueue& q) {
+std::vector<PlatformMessage> Drain(CEventSource& q) {
   std::vector<PlatformMessage> out;
   PlatformMessage m;
-  while (q.Pop(m)) out.push_back(m);
+  while (q.PollMessage(m)) out.push_back(m);
   return out;
 }
 
@@ -90,7 +90,7 @@ TEST(SdlEventTranslation, KeysTheGameUses) {
   for (const Case& c : cases) {
     EXPECT_EQ(VirtualKeyFromSdl(c.sdl), c.vk) << SDL_GetKeyName(c.sdl);
     CSdlEventTranslator t;
-    CMessageQueue q;
+    CEventSource q;
     t.Translate(KeyEvent(c.sdl, true), q);
     t.Translate(KeyEvent(c.sdl, false), q);
     const auto msgs = Drain(q);
@@ -110,7 +110,7 @@ TEST(SdlEventTranslation, KeysTheGameUses) {
 
 TEST(SdlEventTranslation, AutoRepeatAndAlt) {
   CSdlEventTranslator t;
-  CMessageQueue q;
+  CEventSource q;
   t.Translate(KeyEvent(SDLK_RETURN, true), q);
   t.Translate(KeyEvent(SDLK_RETURN, true, true), q);
   auto msgs = Drain(q);
@@ -137,7 +137,7 @@ TEST(SdlEventTranslation, AutoRepeatAndAlt) {
 TEST(SdlEventTranslation, MouseButtonsCarryPicturePositions) {
   CSdlEventTranslator t;
   t.SetMapping(Mapping(1600, 1200));  // a window at twice the picture size
-  CMessageQueue q;
+  CEventSource q;
   t.Translate(ButtonEvent(SDL_BUTTON_LEFT, true, 200, 100), q);
   t.Translate(ButtonEvent(SDL_BUTTON_LEFT, false, 200, 100), q);
   t.Translate(ButtonEvent(SDL_BUTTON_RIGHT, true, 201, 101), q);  // same picture pixel: no move
@@ -161,7 +161,7 @@ TEST(SdlEventTranslation, MouseButtonsCarryPicturePositions) {
 TEST(SdlEventTranslation, DoubleClicksAndDragsPastTheEdge) {
   CSdlEventTranslator t;
   t.SetMapping(Mapping(800, 600));
-  CMessageQueue q;
+  CEventSource q;
   const UINT expected[] = {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK};
   for (int clicks = 1; clicks <= 4; ++clicks) {
     t.Translate(ButtonEvent(SDL_BUTTON_LEFT, true, 10, 10, clicks), q);
@@ -183,7 +183,7 @@ TEST(SdlEventTranslation, DoubleClicksAndDragsPastTheEdge) {
 
 TEST(SdlEventTranslation, WheelWindowAndQuit) {
   CSdlEventTranslator t;
-  CMessageQueue q;
+  CEventSource q;
   SDL_Event wheel{};
   wheel.type = SDL_MOUSEWHEEL;
   wheel.wheel.y = 1;
@@ -219,7 +219,7 @@ TEST(SdlEventTranslation, WheelWindowAndQuit) {
 TEST(SdlEventTranslation, GameController) {
   CSdlEventTranslator t;
   t.SetMapping(Mapping(800, 600));
-  CMessageQueue q;
+  CEventSource q;
   struct Case {
     Uint8 button;
     UINT down;
@@ -240,17 +240,17 @@ TEST(SdlEventTranslation, GameController) {
     EXPECT_EQ(msgs[0].message, c.down);
     EXPECT_EQ(msgs[0].wParam, c.code);
   }
-  t.SetControllerAction(ControllerButton::X, {ControllerAction::Key, VK_DELETE});
+  q.SetControllerAction(ControllerButton::X, {ControllerAction::Key, VK_DELETE});
   t.Translate(PadButton(SDL_CONTROLLER_BUTTON_X, true), q);
   PlatformMessage m;
-  ASSERT_TRUE(q.Pop(m));
+  ASSERT_TRUE(q.PollMessage(m));
   EXPECT_EQ(m.wParam, WPARAM(VK_DELETE));
 }
 
 TEST(SdlEventTranslation, LeftStickMovesThePointerInsideThePicture) {
   CSdlEventTranslator t;
   t.SetMapping(Mapping(800, 600));
-  CMessageQueue q;
+  CEventSource q;
   int x = 0, y = 0;
   EXPECT_FALSE(t.UpdateStick(1000, q, x, y));  // centred stick
   SDL_Event axis{};
@@ -267,7 +267,7 @@ TEST(SdlEventTranslation, LeftStickMovesThePointerInsideThePicture) {
   EXPECT_TRUE(t.UpdateStick(5000, q, x, y));  // a long pause moves at most 100 ms worth
   EXPECT_EQ(x, 180);
   for (uint32_t now = 5100; now < 6000; now += 100) t.UpdateStick(now, q, x, y);
-  EXPECT_EQ(t.pointerX(), 799);  // held at the edge
+  EXPECT_EQ(q.pointerX(), 799);  // held at the edge
   const auto msgs = Drain(q);
   ASSERT_FALSE(msgs.empty());
   EXPECT_EQ(msgs.back().message, UINT(WM_MOUSEMOVE));

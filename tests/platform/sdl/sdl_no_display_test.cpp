@@ -16,5 +16,6 @@ TEST(SdlNoDisplay, OffscreenFallbackIsNoWindow) {
   CSdlWindow window{ScaleOptions{}};
   EXPECT_FALSE(window.Create("t", 800, 600));
   EXPECT_NE(window.error().find("no display available"), std::string::npos) << window.error();
+  EXPECT_TRUE(window.noDisplay());
   EXPECT_EQ(window.handle(), nullptr);
 }

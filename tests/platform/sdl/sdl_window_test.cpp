@@ -21,7 +21,7 @@ class SdlWindowTest : public ::testing::Test {
   SDL_Window* sdl() { return static_cast<SDL_Window*>(m_window.handle()); }
   void Drain() {
     PlatformMessage m;
-    while (m_window.PollMessage(m)) m_last.push_back(m);
+    while (m_window.events().PollMessage(m)) m_last.push_back(m);
   }
   std::vector<PlatformMessage> m_last;
   CSdlWindow m_window{ScaleOptions{}};
@@ -44,12 +44,12 @@ struct Frame {
 TEST_F(SdlWindowTest, PresentUploadsOnlyTheChangedRectangle) {
   Frame frame;
   frame.Fill(0, 0, 800, 600, 10, 20, 30);
-  ASSERT_TRUE(m_window.Present(frame.view(), {0, 0, 0, 0}));  // the first frame is taken whole
+  ASSERT_TRUE(m_window.presenter().Present(frame.view(), {0, 0, 0, 0}));  // the first frame is taken whole
   frame.Fill(0, 0, 800, 600, 200, 100, 50);
-  ASSERT_TRUE(m_window.Present(frame.view(), {100, 100, 110, 105}));
+  ASSERT_TRUE(m_window.presenter().Present(frame.view(), {100, 100, 110, 105}));
   std::vector<uint8_t> screen;
   int w = 0, h = 0;
-  ASSERT_TRUE(m_window.ReadBack(screen, w, h));
+  ASSERT_TRUE(m_window.presenter().ReadBack(screen, w, h));
   ASSERT_EQ(w, 800);
   ASSERT_EQ(h, 600);
   auto at = [&](int x, int y) { return &screen[(y * 800 + x) * 4]; };
@@ -57,7 +57,7 @@ TEST_F(SdlWindowTest, PresentUploadsOnlyTheChangedRectangle) {
   EXPECT_EQ(at(109, 104)[2], 50);
   EXPECT_EQ(at(110, 104)[0], 10);  // outside the rectangle the old frame stays
   EXPECT_EQ(at(0, 0)[1], 20);
-  EXPECT_EQ(m_window.frameCount(), 2u);
+  EXPECT_EQ(m_window.presenter().frameCount(), 2u);
 }
 
 TEST_F(SdlWindowTest, EventsArriveAsMessages) {
@@ -73,7 +73,7 @@ TEST_F(SdlWindowTest, EventsArriveAsMessages) {
 
   std::vector<PlatformMessage> got;
   PlatformMessage m;
-  while (m_window.PollMessage(m)) got.push_back(m);
+  while (m_window.events().PollMessage(m)) got.push_back(m);
   auto has = [&](UINT message, WPARAM wParam) {
     for (const PlatformMessage& g : got)
       if (g.message == message && g.wParam == wParam) return true;
@@ -83,22 +83,22 @@ TEST_F(SdlWindowTest, EventsArriveAsMessages) {
   EXPECT_TRUE(has(WM_SYSCOMMAND, SC_CLOSE));
   EXPECT_FALSE(has(WM_QUIT, 0));  // closing the window only asks
 
-  m_window.PostQuit(3);
-  ASSERT_TRUE(m_window.PeekMessage(m));
+  m_window.events().PostQuit(3);
+  ASSERT_TRUE(m_window.events().PeekMessage(m));
   EXPECT_EQ(m.message, UINT(WM_QUIT));
-  ASSERT_TRUE(m_window.PollMessage(m));
+  ASSERT_TRUE(m_window.events().PollMessage(m));
   EXPECT_EQ(m.wParam, WPARAM(3));
 }
 
 TEST_F(SdlWindowTest, RejectsFramesItCannotShow) {
   PixelView empty;
-  EXPECT_FALSE(m_window.Present(empty, {0, 0, 800, 600}));
-  EXPECT_FALSE(m_window.error().empty());
+  EXPECT_FALSE(m_window.presenter().Present(empty, {0, 0, 800, 600}));
+  EXPECT_FALSE(m_window.presenter().error().empty());
 }
 
 TEST_F(SdlWindowTest, DesktopSize) {
   int w = 0, h = 0;
-  m_window.DesktopSize(w, h);
+  m_window.presenter().DesktopSize(w, h);
   EXPECT_GT(w, 0);
   EXPECT_GT(h, 0);
 }
@@ -113,13 +113,13 @@ TEST_F(SdlWindowTest, LargerWindowLetterboxesAndMapsThePointerBack) {
   Frame frame;
   frame.Fill(0, 0, 800, 600, 0, 0, 255);
   frame.Fill(0, 0, 1, 1, 0, 255, 0);
-  ASSERT_TRUE(m_window.Present(frame.view(), {0, 0, 800, 600}));
+  ASSERT_TRUE(m_window.presenter().Present(frame.view(), {0, 0, 800, 600}));
   SDL_SetWindowSize(sdl(), 1600, 900);
   Drain();
   int dw = 0, dh = 0;
   SDL_GetWindowSize(sdl(), &dw, &dh);
   ASSERT_EQ(dw, 1600);
-  const Viewport v = m_window.viewport();
+  const Viewport v = m_window.presenter().viewport();
   EXPECT_EQ(v, (Viewport{200, 0, 1200, 900}));
 
   SDL_Event e{};
@@ -139,19 +139,19 @@ TEST_F(SdlWindowTest, LargerWindowLetterboxesAndMapsThePointerBack) {
 
   std::vector<uint8_t> screen;
   int w = 0, h = 0;
-  ASSERT_TRUE(m_window.ReadBack(screen, w, h));
+  ASSERT_TRUE(m_window.presenter().ReadBack(screen, w, h));
   if (v.x > 0) {
     EXPECT_EQ(screen[(h / 2 * w + v.x / 2) * 4 + 2], 0);  // a black bar
   }
   EXPECT_EQ(screen[((v.y + v.h / 2) * w + v.x + v.w / 2) * 4 + 2], 255);
 
   // Full screen and back (the dummy driver keeps the size) ends at the picture's size.
-  ASSERT_TRUE(m_window.SetFullScreen(true));
-  EXPECT_TRUE(m_window.IsFullScreen());
-  ASSERT_TRUE(m_window.SetFullScreen(false));
+  ASSERT_TRUE(m_window.presenter().SetFullScreen(true));
+  EXPECT_TRUE(m_window.presenter().IsFullScreen());
+  ASSERT_TRUE(m_window.presenter().SetFullScreen(false));
   Drain();
   SDL_GetWindowSize(sdl(), &dw, &dh);
   EXPECT_EQ(dw, 800);
   EXPECT_EQ(dh, 600);
-  EXPECT_EQ(m_window.viewport(), (Viewport{0, 0, 800, 600}));
+  EXPECT_EQ(m_window.presenter().viewport(), (Viewport{0, 0, 800, 600}));
 }

@@ -1,17 +1,20 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "game/script/state/option_file.h"
 #include "game/script/state/read_text_record.h"
 #include "game/script/script_parser.h"
 #include "game/script/state/variable_table.h"
 #include "platform/atomic_file.h"
+#include "platform/little_endian.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -25,7 +28,7 @@ const char* kTable =
 
 std::string Int(int32_t v) {
   std::string s;
-  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF));
+  le::Append32(s, static_cast<uint32_t>(v));
   return s;
 }
 
@@ -233,25 +236,51 @@ TEST(ReadTextRecord, KidokuLayoutRoundTripAndDamage) {
   EXPECT_EQ(b.entries()[1].waitFlags, (std::vector<uint8_t>{0, 0}));
 }
 
+// A writer killed in the middle of replacing a state file: the file holds the last complete
+// write, and no temporary file is left in the folder.
 TEST(StateFiles, KilledWriterLeavesTheOldFileIntact) {
   TempDir dir;
   auto path = dir.path() / "sys" / "option.dat";
-  const std::string old(5000, 'o');
-  ASSERT_TRUE(WriteFileAtomically(path, old));
-  // A child rewrites the file over and over with a large image; it is killed mid-write.
+  ASSERT_TRUE(WriteFileAtomically(path, std::string(5000, 'o')));
+  const std::string written(8 << 20, 'n');
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    const std::string big(8 << 20, 'n');
-    for (;;) WriteFileAtomically(path, big);
+    ::close(ready[0]);
+    static int s_ready;  // for the signal handler
+    s_ready = ready[1];
+    // The first write completes: the file is now `written`. Say so.
+    if (!WriteFileAtomically(path, written) || ::write(s_ready, "w", 1) != 1) ::_exit(1);
+    // The second stops half-way for good: past a 1 MB file size limit the kernel raises
+    // SIGXFSZ, whose handler says so and waits there to be killed.
+    struct rlimit limit {};
+    limit.rlim_cur = limit.rlim_max = 1 << 20;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::signal(SIGXFSZ, [](int) {
+      if (::write(s_ready, "k", 1) != 1) ::_exit(1);
+      for (;;) ::pause();
+    });
+    WriteFileAtomically(path, std::string(4 << 20, 'x'));
+    ::_exit(1);  // the write ended instead of stopping
   }
-  usleep(30000);
-  kill(child, SIGKILL);
+  ::close(ready[1]);
+  char said[2] = {};
+  const bool mid = ::read(ready[0], &said[0], 1) == 1 && ::read(ready[0], &said[1], 1) == 1;
+  ::close(ready[0]);
+  ::kill(child, SIGKILL);
   int status = 0;
-  waitpid(child, &status, 0);
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(mid && said[0] == 'w' && said[1] == 'k') << "the child did not reach the middle of its second write";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
   std::string now;
   ASSERT_TRUE(ReadWholeFile(path, now, 64 << 20));
-  EXPECT_TRUE(now == old || now == std::string(8 << 20, 'n')) << now.size();
+  EXPECT_TRUE(now == written) << now.size() << " bytes";
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(path.parent_path()))
+    left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"option.dat"});
 }
 
 }  // namespace
