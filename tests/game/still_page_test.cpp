@@ -54,9 +54,8 @@ TEST(StillPage, PresentsOnlyTheBlinkingIcon) {
   for (size_t i = 120; i < frames.size(); ++i) {
     const Seen& s = frames[i];
     const bool nothing = s.changed.right <= s.changed.left || s.changed.bottom <= s.changed.top;
-    EXPECT_TRUE(nothing || same(s.changed, icon)) << "frame " << i + 1 << ": " << s.changed.left << ","
-                                                  << s.changed.top << "-" << s.changed.right << ","
-                                                  << s.changed.bottom;
+    EXPECT_TRUE(nothing || same(s.changed, icon)) << "frame " << i + 1 << ": " << s.changed.left << "," << s.changed.top
+                                                  << "-" << s.changed.right << "," << s.changed.bottom;
     iconFrames += nothing ? 0 : 1;
     red = red || s.icon == Pixel{0, 0, 255};
     blue = blue || s.icon == Pixel{255, 0, 0};

@@ -52,7 +52,8 @@ bool CImageScene::AnyAnimation() const {
 
 bool CImageScene::AnyLivePicture() const {
   return std::any_of(m_objects.begin(), m_objects.end(), [](const ImageObject& o) {
-    return (o.visible || o.fade.active) && (o.surface->eyeActive() || (o.drawMode == 1 && o.surface->variantCount() > 0));
+    return (o.visible || o.fade.active) &&
+           (o.surface->eyeActive() || (o.drawMode == 1 && o.surface->variantCount() > 0));
   });
 }
 
@@ -61,10 +62,10 @@ void CImageScene::Compose(CDirectDrawSurface& target, int dx, int dy) {
     ImageObject& o = object(m_order.ObjectAt(place));
     if (!o.visible && !o.fade.active) continue;
     const int alpha = o.fade.active ? std::clamp(o.alpha, 0, 255) : 255;
-    const int x = static_cast<int>(
-        std::clamp<int64_t>(static_cast<int64_t>(o.x) + o.shakeX + dx, INT32_MIN, INT32_MAX));
-    const int y = static_cast<int>(
-        std::clamp<int64_t>(static_cast<int64_t>(o.y) + o.shakeY + dy, INT32_MIN, INT32_MAX));
+    const int x =
+        static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(o.x) + o.shakeX + dx, INT32_MIN, INT32_MAX));
+    const int y =
+        static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(o.y) + o.shakeY + dy, INT32_MIN, INT32_MAX));
     if (o.drawMode == 1) {
       o.surface->DrawMultiPicture(target, x, y, alpha);
       o.surface->DrawEye(target, x, y);
@@ -104,7 +105,8 @@ Rect CImageScene::Restore(CDirectDrawSurface& backBuffer, const Rect& area) {
       m_scratch.formatCode() != backBuffer.formatCode()) {
     m_scratch.Release();
     if (!m_services.manager ||
-        m_services.manager->CreateSurface(m_scratch, std::max(w, m_scratch.width()), std::max(h, m_scratch.height())) != 0 ||
+        m_services.manager->CreateSurface(m_scratch, std::max(w, m_scratch.width()), std::max(h, m_scratch.height())) !=
+            0 ||
         m_scratch.formatCode() != backBuffer.formatCode()) {
       // No room for the part: the whole scene is drawn instead.
       m_scratch.Release();
