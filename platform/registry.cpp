@@ -172,3 +172,9 @@ bool CRegistry::DeleteKey(std::string_view key) {
   if (k.empty()) return false;
   return Modify([&](CRegistryDocument& doc) { return doc.DeleteKey(k); });
 }
+
+bool CRegistry::DeleteKeyIfEmpty(std::string_view key) {
+  const std::string k = CRegistryDocument::NormalizeKey(key);
+  if (k.empty()) return false;
+  return Modify([&](CRegistryDocument& doc) { return doc.DeleteKeyIfEmpty(k); });
+}

@@ -24,6 +24,8 @@ class CRegistry {
   bool SetDword(std::string_view key, std::string_view name, uint32_t value);
   bool DeleteValue(std::string_view key, std::string_view name);
   bool DeleteKey(std::string_view key);  // with its sub-keys
+  // Deletes the key only when it has no values and no sub-keys; false when it was kept or missing.
+  bool DeleteKeyIfEmpty(std::string_view key);
 
   const std::filesystem::path& file() const { return m_file; }
 
