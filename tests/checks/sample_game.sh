@@ -79,7 +79,7 @@ if [[ -x $build/bin/kagero_arc ]]; then
     <(iconv -f UTF-8 -t CP932 "$src/sample/system/system4.lib" | sed 's/$/\r/') ||
     { echo "system.arc: system4.lib does not read back as Shift-JIS with CR LF"; fail=1; }
   for list in instdata_f.txt instdata_c.txt inst1.bmp inst2.bmp; do
-    "$arc" cat "$build/sample-disc/instdata.arc" "$list" >/dev/null || { echo "instdata.arc lacks $list"; fail=1; }
+    "$arc" cat "$build/sample-disc/instdata.arc" "$list" --key inst >/dev/null || { echo "instdata.arc lacks $list"; fail=1; }
   done
   n=$("$arc" list "$build/sample-game/gra.arc" | wc -l)
   ((n == $(ls "$stage/gra" | wc -l))) || { echo "gra.arc holds $n entries"; fail=1; }
