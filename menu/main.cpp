@@ -29,10 +29,17 @@ int main(int argc, char** argv) {
   }
   // One menu at a time, and none beside the running game.
   CNamedMutex mutex;
-  if (CNamedMutex::IsHeld(install::kAppMutexName) || CNamedMutex::IsHeld(install::kMenuMutexName) ||
-      !mutex.Create(install::kMenuMutexName)) {
+  if (CNamedMutex::IsHeld(install::kAppMutexName) || CNamedMutex::IsHeld(install::kMenuMutexName)) {
     std::fprintf(stderr, "kagero_ex_menu: the game or another install menu is running\n");
     return kMenuBusy;
+  }
+  if (!mutex.Create(install::kMenuMutexName)) {
+    if (CNamedMutex::IsHeld(install::kMenuMutexName)) {
+      std::fprintf(stderr, "kagero_ex_menu: another install menu is running\n");
+      return kMenuBusy;
+    }
+    // As the game does: a lock folder that cannot be used is no other program.
+    std::fprintf(stderr, "kagero_ex_menu: the single-instance lock cannot be taken; going on\n");
   }
   const fs::path disc = line.discDir.empty() ? ExecutablePath().parent_path() : fs::absolute(line.discDir);
   CInstallDisc instDisc;
