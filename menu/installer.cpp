@@ -294,6 +294,7 @@ void CInstaller::FinishFile() {
   m_part.clear();
   m_runFiles.push_back(e.relative);
   m_manifest.AddFile(e.relative);
+  if (m_trace) m_trace->Line("copied", e.relative);
   if (!WriteManifest()) {
     Fail("cannot write the install record " + m_installFolder + kManifestName);
     return;
@@ -367,11 +368,14 @@ bool CInstaller::Finish(MenuMessage& failure, std::vector<MenuMessage>& warnings
     failure = pathFailure;
     return false;
   }
+  if (m_trace) m_trace->Line("registry", "written " + m_installFolder);
   std::vector<fs::path> made;
   std::string error;
   const ShortcutTarget target{m_installFolder, m_program, m_menuProgram, m_icon};
   if (!CreateShortcuts(m_shortcuts, target, m_request.desktopShortcut, m_request.startMenuShortcut, made, error))
     warnings.push_back({"ERROR", SJ("ショートカットを作成できませんでした。") + "\n" + SJ(error), MB_OK | MB_ICONWARNING});
+  if (m_trace)
+    for (const fs::path& p : made) m_trace->Line("shortcut", p.string());
   m_percent = 100;
   m_state = State::kDone;
   return true;
@@ -408,4 +412,5 @@ void CInstaller::Cancel() {
   m_source.clear();
   m_destination.clear();
   m_state = State::kCancelled;
+  if (m_trace) m_trace->Line("install", "cancelled");
 }

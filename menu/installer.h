@@ -17,6 +17,7 @@
 #include "menu/install_manifest.h"
 #include "menu/menu_message.h"
 #include "menu/shortcuts.h"
+#include "engine/log/trace_log.h"
 #include "platform/clock.h"
 #include "platform/folder_tree.h"
 #include "platform/registry.h"
@@ -51,6 +52,9 @@ class CInstaller {
   // Removes what this run made (files, the .part file, folders it created, its manifest lines).
   void Cancel();
 
+  // Where "copied", "registry" and "shortcut" lines go; may stay unset.
+  void SetTrace(CTraceLog* trace) { m_trace = trace; }
+
   State state() const { return m_state; }
   int percent() const { return m_percent; }
   const std::string& installFolder() const { return m_installFolder; }  // UTF-8, final "/"
@@ -83,6 +87,7 @@ class CInstaller {
   CRegistry& m_registry;
   IClock& m_clock;
   ShortcutFolders m_shortcuts;
+  CTraceLog* m_trace = nullptr;
 
   InstallRequest m_request;
   const InstallList* m_list = nullptr;

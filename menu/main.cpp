@@ -6,6 +6,8 @@
 #include "menu/install_disc.h"
 #include "menu/menu_actions.h"
 #include "menu/menu_command_line.h"
+#include "menu/traced_message_box.h"
+#include "engine/log/trace_log.h"
 #include "platform/clock.h"
 #include "platform/file_system_info.h"
 #include "platform/message_box.h"
@@ -15,6 +17,10 @@
 #include "platform/sjis.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+int RunMenu(const MenuCommandLine& line, CTraceLog& trace);
+}  // namespace
 
 int main(int argc, char** argv) {
   MenuCommandLine line;
@@ -27,6 +33,20 @@ int main(int argc, char** argv) {
     std::printf("%s", MenuUsage());
     return kMenuOk;
   }
+  CTraceLog trace;
+  if (!line.tracePath.empty() && !trace.Open(line.tracePath, &error)) {
+    std::fprintf(stderr, "kagero_ex_menu: %s\n", error.c_str());
+    return kMenuUsage;
+  }
+  trace.Line("start", "kagero_ex_menu");
+  const int status = RunMenu(line, trace);
+  trace.Line("exit", std::to_string(status));
+  return status;
+}
+
+namespace {
+
+int RunMenu(const MenuCommandLine& line, CTraceLog& trace) {
   // One menu at a time, and none beside the running game.
   CNamedMutex mutex;
   if (CNamedMutex::IsHeld(install::kAppMutexName) || CNamedMutex::IsHeld(install::kMenuMutexName)) {
@@ -43,14 +63,15 @@ int main(int argc, char** argv) {
   }
   const fs::path disc = line.discDir.empty() ? ExecutablePath().parent_path() : fs::absolute(line.discDir);
   CInstallDisc instDisc;
-  CHeadlessMessageBox box;
+  CHeadlessMessageBox plainBox;
+  CTracedMessageBox box(plainBox, trace);
   if (!instDisc.Open(disc) && line.mode != MenuCommandLine::Mode::kUninstall &&
       line.mode != MenuCommandLine::Mode::kPlay)
     box.Show("ERROR", SJ("アーカイブの読み込みに失敗しました"), MB_OK | MB_ICONERROR);
   CSteadyClock clock;
   CRegistry registry(CRegistry::DefaultPath());
   CQuitSignal quit;
-  MenuContext context{box, clock, registry, DefaultShortcutFolders(), &quit};
+  MenuContext context{box, clock, registry, DefaultShortcutFolders(), &quit, &trace};
   switch (line.mode) {
     case MenuCommandLine::Mode::kInstall: return RunInstallCommand(line, instDisc, context);
     case MenuCommandLine::Mode::kUninstall: return RunUninstallCommand(line, instDisc, context);
@@ -60,3 +81,5 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "kagero_ex_menu: the menu's screens are not built yet; use --install, --uninstall or --play\n");
   return kMenuUsage;
 }
+
+}  // namespace

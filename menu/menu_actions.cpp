@@ -69,6 +69,7 @@ int RunInstallCommand(const MenuCommandLine& line, const CInstallDisc& disc, Men
   request.base = line.target.empty() ? places::DefaultBase() : fs::absolute(line.target).lexically_normal();
   request.desktopShortcut = request.startMenuShortcut = line.shortcuts;
   CInstaller installer(disc, context.registry, context.clock, context.shortcuts);
+  installer.SetTrace(context.trace);
   MenuMessage failure;
   std::vector<MenuMessage> warnings;
   if (!installer.Begin(request, failure, warnings)) {
@@ -95,7 +96,8 @@ int RunInstallCommand(const MenuCommandLine& line, const CInstallDisc& disc, Men
   }
   for (const MenuMessage& w : warnings) ShowMessage(context.box, w);
   // --yes also answers the setup question.
-  StartSetupProgram(disc.folder(), context.box);
+  if (StartSetupProgram(disc.folder(), context.box) && context.trace && fs::exists(SetupProgram(disc.folder())))
+    context.trace->Line("setup", "started " + SetupProgram(disc.folder()).string());
   std::printf("kagero_ex_menu: installed in %s\n", installer.installFolder().c_str());
   return kMenuOk;
 }
@@ -114,6 +116,8 @@ int RunUninstallCommand(const MenuCommandLine& line, const CInstallDisc& disc, M
   if (auto type = context.registry.GetDword(install::RegistryKey(), install::kInstallType))
     if (disc.listRead(*type == 1 ? 1 : 0)) fallback = &disc.list(*type == 1 ? 1 : 0);
   UninstallReport report = Uninstall(context.registry, context.shortcuts, options, fallback, failure);
+  if (context.trace)
+    for (const std::string& r : report.removed) context.trace->Line("removed", r);
   if (!report.done) {
     ShowMessage(context.box, failure);
     return kMenuFailed;
@@ -136,6 +140,7 @@ int RunPlayCommand(const MenuCommandLine& line, const CInstallDisc& disc, MenuCo
     return kMenuWrongState;
   }
   std::string error;
+  if (context.trace) context.trace->Line("play", program);
   if (!StartGame(program, line.gameArgs, mutex, error)) {
     std::fprintf(stderr, "kagero_ex_menu: cannot start %s: %s\n", program.c_str(), error.c_str());
     return kMenuFailed;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/log/trace_log.h"
 #include "menu/install_disc.h"
 #include "menu/menu_command_line.h"
 #include "menu/menu_message.h"
@@ -22,6 +23,7 @@ struct MenuContext {
   CRegistry& registry;
   ShortcutFolders shortcuts;
   CQuitSignal* quit = nullptr;  // may be null
+  CTraceLog* trace = nullptr;   // may be null
 };
 
 void ShowMessage(IMessageBox& box, const MenuMessage& message);

@@ -3,7 +3,7 @@
 #include <string_view>
 
 const char* MenuUsage() {
-  return "usage: kagero_ex_menu [DISC_DIR]\n"
+  return "usage: kagero_ex_menu [DISC_DIR] [--trace FILE]\n"
          "       kagero_ex_menu DISC_DIR --install [--full|--compact] [--target DIR] [--no-shortcuts] --yes\n"
          "       kagero_ex_menu [DISC_DIR] --uninstall [--keep-saves] --yes\n"
          "       kagero_ex_menu [DISC_DIR] --play [-- GAME_ARGUMENT...]\n"
@@ -48,14 +48,16 @@ bool ParseMenuCommandLine(int argc, const char* const* argv, MenuCommandLine& ou
       }
       typeGiven = true;
       out.listIndex = a == "--compact" ? 1 : 0;
-    } else if (a == "--target" || a == "--from-temp") {
+    } else if (a == "--target" || a == "--from-temp" || a == "--trace") {
       if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
-        error = std::string(a) + " needs a folder";
+        error = std::string(a) + (a == "--trace" ? " needs a file" : " needs a folder");
         return false;
       }
       if (a == "--target") {
         out.target = argv[++i];
         targetGiven = true;
+      } else if (a == "--trace") {
+        out.tracePath = argv[++i];
       } else {
         out.fromTemp = argv[++i];
       }

@@ -4,6 +4,7 @@
 //   kagero_ex_menu DISC_DIR --install [--full|--compact] [--target DIR] [--no-shortcuts] --yes
 //   kagero_ex_menu [DISC_DIR] --uninstall [--keep-saves] --yes
 //   kagero_ex_menu [DISC_DIR] --play [-- GAME_ARGUMENT...]
+// Each form also takes --trace FILE (the run trace).
 // DISC_DIR defaults to the menu's own folder. The copy the menu runs from a temporary folder
 // is started with --from-temp TEMP_DIR before the disc folder.
 #include <string>
@@ -19,6 +20,7 @@ struct MenuCommandLine {
   bool keepSaves = false;
   bool yes = false;
   std::vector<std::string> gameArgs;
+  std::string tracePath;
   std::string fromTemp;  // the temporary folder this copy runs from (and removes at exit)
   bool help = false;
 };
