@@ -1,9 +1,11 @@
 #include "menu/install_disc.h"
 
-bool CInstallDisc::Open(const std::filesystem::path& folder) {
+bool CInstallDisc::Open(const std::filesystem::path& folder) { return Open(folder, folder / kArchiveName); }
+
+bool CInstallDisc::Open(const std::filesystem::path& folder, const std::filesystem::path& archive) {
   m_folder = folder;
   m_reader.SetKey(kArchiveKey);
-  m_archiveOpen = m_reader.OpenFile((folder / kArchiveName).string()) != 0;
+  m_archiveOpen = m_reader.OpenFile(archive.string()) != 0;
   for (int i = 0; i < 2; ++i) {
     m_listRead[i] = false;
     m_lists[i] = InstallList{};

@@ -17,6 +17,8 @@ class CInstallDisc {
   // Opens the archive and reads both lists. False when the archive cannot be opened (the menu
   // goes on without it); a list that is missing or refused is marked unread.
   bool Open(const std::filesystem::path& folder);
+  // The same with the archive read from elsewhere (the menu's temporary copy of it).
+  bool Open(const std::filesystem::path& folder, const std::filesystem::path& archive);
 
   const std::filesystem::path& folder() const { return m_folder; }
   bool archiveOpen() const { return m_archiveOpen; }

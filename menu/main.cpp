@@ -6,6 +6,10 @@
 #include "menu/install_disc.h"
 #include "menu/menu_actions.h"
 #include "menu/menu_command_line.h"
+#include "menu/menu_screens.h"
+#include "menu/temp_relaunch.h"
+#include "platform/headless/input_script.h"
+#include "platform/window_factory.h"
 #include "menu/traced_message_box.h"
 #include "engine/log/trace_log.h"
 #include "platform/clock.h"
@@ -20,6 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 int RunMenu(const MenuCommandLine& line, CTraceLog& trace);
+int RunScreens(const MenuCommandLine& line, const fs::path& disc, CRegistry& registry, CNamedMutex& mutex,
+               CTraceLog& trace);
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,14 +68,15 @@ int RunMenu(const MenuCommandLine& line, CTraceLog& trace) {
     std::fprintf(stderr, "kagero_ex_menu: the single-instance lock cannot be taken; going on\n");
   }
   const fs::path disc = line.discDir.empty() ? ExecutablePath().parent_path() : fs::absolute(line.discDir);
+  CRegistry registry(CRegistry::DefaultPath());
+  if (line.mode == MenuCommandLine::Mode::kScreens) return RunScreens(line, disc, registry, mutex, trace);
+
   CInstallDisc instDisc;
   CHeadlessMessageBox plainBox;
   CTracedMessageBox box(plainBox, trace);
-  if (!instDisc.Open(disc) && line.mode != MenuCommandLine::Mode::kUninstall &&
-      line.mode != MenuCommandLine::Mode::kPlay)
+  if (!instDisc.Open(disc) && line.mode == MenuCommandLine::Mode::kInstall)
     box.Show("ERROR", SJ("アーカイブの読み込みに失敗しました"), MB_OK | MB_ICONERROR);
   CSteadyClock clock;
-  CRegistry registry(CRegistry::DefaultPath());
   CQuitSignal quit;
   MenuContext context{box, clock, registry, DefaultShortcutFolders(), &quit, &trace};
   switch (line.mode) {
@@ -78,8 +85,54 @@ int RunMenu(const MenuCommandLine& line, CTraceLog& trace) {
     case MenuCommandLine::Mode::kPlay: return RunPlayCommand(line, instDisc, context, mutex);
     case MenuCommandLine::Mode::kScreens: break;
   }
-  std::fprintf(stderr, "kagero_ex_menu: the menu's screens are not built yet; use --install, --uninstall or --play\n");
   return kMenuUsage;
+}
+
+int RunScreens(const MenuCommandLine& line, const fs::path& disc, CRegistry& registry, CNamedMutex& mutex,
+               CTraceLog& trace) {
+  CSteadyClock steady;
+  CVirtualClock virtualClock;
+  IClock& clock = line.headless ? static_cast<IClock&>(virtualClock) : steady;
+  PlatformWindowOptions options;
+  options.headless = line.headless;
+  options.clock = &clock;
+  options.inputScriptPath = line.inputPath;
+  for (const std::string& shot : line.shots) {
+    ShotRequest request;
+    std::string why;
+    if (!ParseShotArgument(shot, request, why)) {
+      std::fprintf(stderr, "kagero_ex_menu: --shot: %s\n", why.c_str());
+      return kMenuUsage;
+    }
+    options.shots.push_back(request);
+  }
+  // Not from the disc: a copy in a temporary folder runs the screens (headless runs stay).
+  if (!line.headless && line.fromTemp.empty()) {
+    std::unique_ptr<IMessageBox> startBox = CreatePlatformMessageBox(nullptr);
+    std::vector<std::string> extra;
+    if (!line.tracePath.empty()) extra = {"--trace", line.tracePath + ".copy"};
+    return RelaunchFromTemp(disc, extra, mutex, *startBox) ? kMenuOk : kMenuFailed;
+  }
+  CTempCopyCleanup cleanup(line.fromTemp);
+  std::string error;
+  std::unique_ptr<IPlatformWindow> window = CreatePlatformWindow(options, &error);
+  if (!window) {
+    std::fprintf(stderr, "kagero_ex_menu: %s\n", error.c_str());
+    return kMenuUsage;
+  }
+  trace.SetFrameSource([w = window.get()] { return w->frameCount(); });
+  std::unique_ptr<IMessageBox> platformBox = CreatePlatformMessageBox(window.get());
+  CTracedMessageBox box(*platformBox, trace);
+  CInstallDisc instDisc;
+  // The copy reads the archive it brought along.
+  const bool opened = cleanup.active() ? instDisc.Open(disc, cleanup.folder() / CInstallDisc::kArchiveName)
+                                       : instDisc.Open(disc);
+  if (!opened) box.Show("ERROR", SJ("アーカイブの読み込みに失敗しました"), MB_OK | MB_ICONERROR);
+  CMenuScreens screens({*window, box, clock, registry, DefaultShortcutFolders(), mutex, &trace}, instDisc);
+  const int status = screens.Run(line.frames);
+  // The trace outlives the window: its last lines keep the last frame number.
+  trace.SetFrameSource([frames = window->frameCount()] { return frames; });
+  return status;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "menu/menu_command_line.h"
 
+#include <cstdlib>
 #include <string_view>
 
 const char* MenuUsage() {
@@ -7,6 +8,7 @@ const char* MenuUsage() {
          "       kagero_ex_menu DISC_DIR --install [--full|--compact] [--target DIR] [--no-shortcuts] --yes\n"
          "       kagero_ex_menu [DISC_DIR] --uninstall [--keep-saves] --yes\n"
          "       kagero_ex_menu [DISC_DIR] --play [-- GAME_ARGUMENT...]\n"
+         "       kagero_ex_menu [DISC_DIR] --headless [--input FILE] [--shot FRAME:PATH.png]... [--frames N]\n"
          "exit status: 0 done, 1 failed, 2 bad command line, 3 the game or another menu is running,\n"
          "             4 --install when installed, or --uninstall/--play when not installed\n";
 }
@@ -48,6 +50,26 @@ bool ParseMenuCommandLine(int argc, const char* const* argv, MenuCommandLine& ou
       }
       typeGiven = true;
       out.listIndex = a == "--compact" ? 1 : 0;
+    } else if (a == "--headless") {
+      out.headless = true;
+    } else if (a == "--input" || a == "--shot" || a == "--frames") {
+      if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
+        error = std::string(a) + " needs a value";
+        return false;
+      }
+      const std::string v = argv[++i];
+      if (a == "--input") {
+        out.inputPath = v;
+      } else if (a == "--shot") {
+        out.shots.push_back(v);
+      } else {
+        char* end = nullptr;
+        out.frames = std::strtoull(v.c_str(), &end, 10);
+        if (*end || out.frames == 0 || v[0] == '-') {
+          error = "--frames needs a positive number";
+          return false;
+        }
+      }
     } else if (a == "--target" || a == "--from-temp" || a == "--trace") {
       if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
         error = std::string(a) + (a == "--trace" ? " needs a file" : " needs a folder");
@@ -79,6 +101,14 @@ bool ParseMenuCommandLine(int argc, const char* const* argv, MenuCommandLine& ou
   }
   if (out.help) return true;
   using Mode = MenuCommandLine::Mode;
+  if ((!out.inputPath.empty() || !out.shots.empty() || out.frames) && !out.headless) {
+    error = "--input, --shot and --frames go with --headless";
+    return false;
+  }
+  if (out.headless && out.mode != Mode::kScreens) {
+    error = "--headless runs the screens; --install, --uninstall and --play have none";
+    return false;
+  }
   if ((typeGiven || targetGiven || !out.shortcuts) && out.mode != Mode::kInstall) {
     error = "--full, --compact, --target and --no-shortcuts go with --install";
     return false;

@@ -4,7 +4,8 @@
 //   kagero_ex_menu DISC_DIR --install [--full|--compact] [--target DIR] [--no-shortcuts] --yes
 //   kagero_ex_menu [DISC_DIR] --uninstall [--keep-saves] --yes
 //   kagero_ex_menu [DISC_DIR] --play [-- GAME_ARGUMENT...]
-// Each form also takes --trace FILE (the run trace).
+// Each form also takes --trace FILE (the run trace). The screens also run headless, as the
+// game does: --headless [--input FILE] [--shot FRAME:PATH.png]... [--frames N].
 // DISC_DIR defaults to the menu's own folder. The copy the menu runs from a temporary folder
 // is started with --from-temp TEMP_DIR before the disc folder.
 #include <string>
@@ -21,6 +22,10 @@ struct MenuCommandLine {
   bool yes = false;
   std::vector<std::string> gameArgs;
   std::string tracePath;
+  bool headless = false;
+  std::string inputPath;
+  std::vector<std::string> shots;  // FRAME:PATH.png, checked when the window is made
+  uint64_t frames = 0;
   std::string fromTemp;  // the temporary folder this copy runs from (and removes at exit)
   bool help = false;
 };
