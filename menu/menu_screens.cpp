@@ -62,6 +62,9 @@ int CMenuScreens::Run(uint64_t frameLimit) {
       switch (msg.message) {
         case WM_QUIT:
         case WM_CLOSE: Quit(); break;
+        case WM_SYSCOMMAND:
+          if (msg.wParam == SC_CLOSE) Quit();
+          break;
         case WM_LBUTTONDOWN: {
           const Control* c = Hit(m_page, PointParamX(msg.lParam), PointParamY(msg.lParam));
           m_pressed = c ? c->id : 0;

@@ -18,6 +18,7 @@
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "tools/fixtures/arc_writer.h"
+#include "tools/fixtures/image_files.h"
 
 namespace menutest {
 
@@ -85,10 +86,18 @@ class MenuFixture : public ::testing::Test {
   void WriteDisc(const ListSpec& full, const ListSpec& compact) {
     WriteFile(disc / "instdata.arc", BuildArchive({{"instdata_f.txt", full.Text()},
                                                    {"instdata_c.txt", compact.Text()},
-                                                   {"inst1.bmp", "BM"},
-                                                   {"inst2.bmp", "BM"}},
+                                                   {"inst1.bmp", Picture(300, 250)},
+                                                   {"inst2.bmp", Picture(500, 320)}},
                                                   true, "inst"));
     ASSERT_TRUE(instDisc.Open(disc));
+  }
+
+  // A picture larger than its place on the page, so drawing it must clip.
+  static std::string Picture(int width, int height) {
+    imagefiles::BmpLayout layout;
+    layout.width = width;
+    layout.height = height;
+    return imagefiles::MakeBmp(layout);
   }
 
   // Every path under a folder (relative), with "/" after folders and "@" after links.
