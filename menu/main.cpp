@@ -111,9 +111,11 @@ int RunScreens(const MenuCommandLine& line, const fs::path& disc, CRegistry& reg
     std::unique_ptr<IMessageBox> startBox = CreatePlatformMessageBox(nullptr);
     std::vector<std::string> extra;
     if (!line.tracePath.empty()) extra = {"--trace", line.tracePath + ".copy"};
+    if (line.frames) extra.insert(extra.end(), {"--frames", std::to_string(line.frames)});
     return RelaunchFromTemp(disc, extra, mutex, *startBox) ? kMenuOk : kMenuFailed;
   }
   CTempCopyCleanup cleanup(line.fromTemp);
+  if (cleanup.active()) trace.Line("temp-copy", cleanup.folder().string());
   std::string error;
   std::unique_ptr<IPlatformWindow> window = CreatePlatformWindow(options, &error);
   if (!window) {

@@ -8,7 +8,7 @@ const char* MenuUsage() {
          "       kagero_ex_menu DISC_DIR --install [--full|--compact] [--target DIR] [--no-shortcuts] --yes\n"
          "       kagero_ex_menu [DISC_DIR] --uninstall [--keep-saves] --yes\n"
          "       kagero_ex_menu [DISC_DIR] --play [-- GAME_ARGUMENT...]\n"
-         "       kagero_ex_menu [DISC_DIR] --headless [--input FILE] [--shot FRAME:PATH.png]... [--frames N]\n"
+         "       kagero_ex_menu [DISC_DIR] [--headless [--input FILE] [--shot FRAME:PATH.png]...] [--frames N]\n"
          "exit status: 0 done, 1 failed, 2 bad command line, 3 the game or another menu is running,\n"
          "             4 --install when installed, or --uninstall/--play when not installed\n";
 }
@@ -101,14 +101,15 @@ bool ParseMenuCommandLine(int argc, const char* const* argv, MenuCommandLine& ou
   }
   if (out.help) return true;
   using Mode = MenuCommandLine::Mode;
-  if ((!out.inputPath.empty() || !out.shots.empty() || out.frames) && !out.headless) {
-    error = "--input, --shot and --frames go with --headless";
+  if ((!out.inputPath.empty() || !out.shots.empty()) && !out.headless) {
+    error = "--input and --shot go with --headless";
     return false;
   }
-  if (out.headless && out.mode != Mode::kScreens) {
-    error = "--headless runs the screens; --install, --uninstall and --play have none";
+  if ((out.headless || out.frames) && out.mode != Mode::kScreens) {
+    error = "--headless and --frames run the screens; --install, --uninstall and --play have none";
     return false;
   }
+
   if ((typeGiven || targetGiven || !out.shortcuts) && out.mode != Mode::kInstall) {
     error = "--full, --compact, --target and --no-shortcuts go with --install";
     return false;

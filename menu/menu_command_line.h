@@ -5,7 +5,8 @@
 //   kagero_ex_menu [DISC_DIR] --uninstall [--keep-saves] --yes
 //   kagero_ex_menu [DISC_DIR] --play [-- GAME_ARGUMENT...]
 // Each form also takes --trace FILE (the run trace). The screens also run headless, as the
-// game does: --headless [--input FILE] [--shot FRAME:PATH.png]... [--frames N].
+// game does: --headless [--input FILE] [--shot FRAME:PATH.png]...; --frames N ends them after N
+// frames (with a window too).
 // DISC_DIR defaults to the menu's own folder. The copy the menu runs from a temporary folder
 // is started with --from-temp TEMP_DIR before the disc folder.
 #include <string>
