@@ -10,7 +10,7 @@
 #include <vector>
 
 struct InstallList {
-  static constexpr size_t kMaxLine = 259;     // bytes; a longer line is cut
+  static constexpr size_t kMaxLine = 259;  // bytes; a longer line is cut
   static constexpr size_t kMaxFolders = 16;
   static constexpr size_t kMaxFiles = 256;
 
@@ -18,7 +18,7 @@ struct InstallList {
   std::string program;
   int requiredMb = 0;
   std::vector<std::string> folders;
-  std::vector<std::string> files;  // "CDCHANGE…" entries mark a disc change and copy nothing
+  std::vector<std::string> files;       // "CDCHANGE…" entries mark a disc change and copy nothing
   std::array<std::string, 5> archives;  // script, picture, sound, data, library
   std::string mediaType;
   std::string saveData;  // folder and wildcard, "save\*.sav"

@@ -27,7 +27,8 @@ std::string InstallManifest::Serialize() const {
 }
 
 bool HasManifestMarker(std::string_view text) {
-  return text.starts_with(InstallManifest::kMarker) && text.size() > std::string_view(InstallManifest::kMarker).size() &&
+  return text.starts_with(InstallManifest::kMarker) &&
+         text.size() > std::string_view(InstallManifest::kMarker).size() &&
          text[std::string_view(InstallManifest::kMarker).size()] == '\n';
 }
 

@@ -38,11 +38,15 @@ bool SourceMayAppear(int code) {
 std::string Describe(const std::error_code& ec) {
   switch (ec.value()) {
     case ENOSPC:
-    case EDQUOT: return "out of space";
+    case EDQUOT:
+      return "out of space";
     case EACCES:
-    case EPERM: return "permission denied";
-    case ELOOP: return "a link is in the way";
-    default: return ec.message();
+    case EPERM:
+      return "permission denied";
+    case ELOOP:
+      return "a link is in the way";
+    default:
+      return ec.message();
   }
 }
 
@@ -59,8 +63,7 @@ bool CInstaller::SoundFromDisc(int listIndex, const std::string& mediaType) {
 
 bool CInstaller::CheckList(const InstallList& list, MenuMessage& failure) {
   auto refuse = [&](const std::string& entry, const std::string& why) {
-    failure = {"ERROR",
-               SJ("インストール情報に使えないパスがあります。") + "\n" + entry + "\n(" + why + ")",
+    failure = {"ERROR", SJ("インストール情報に使えないパスがあります。") + "\n" + entry + "\n(" + why + ")",
                MB_OK | MB_ICONERROR};
     return false;
   };
@@ -144,17 +147,20 @@ bool CInstaller::Begin(const InstallRequest& request, MenuMessage& failure, std:
   }
 
   if (auto free = FreeBytes(request.base); free && *free / (1u << 20) < static_cast<uint64_t>(m_list->requiredMb)) {
-    warnings.push_back({SJ("インストール"),
-                        SJ("インストール容量が足りません。\nインストールを取り消して\n空き容量のあるドライブを指定してください。"),
-                        MB_OK | MB_ICONWARNING});
+    warnings.push_back(
+        {SJ("インストール"),
+         SJ("インストール容量が足りません。\nインストールを取り消して\n空き容量のあるドライブを指定してください。"),
+         MB_OK | MB_ICONWARNING});
   }
 
   std::error_code ec;
   fs::create_directories(request.base, ec);  // the player's own folder; not ours to remove
   CFolderTree base = CFolderTree::Open(request.base, ec);
   auto folderFailure = [&](const std::string& what) {
-    failure = {"ERROR", SJ("インストール先のフォルダを作成できませんでした。") + "\n" + SJ(what) + "\n(" + SJ(Describe(ec)) + ")",
-               MB_OK | MB_ICONERROR};
+    failure = {
+        "ERROR",
+        SJ("インストール先のフォルダを作成できませんでした。") + "\n" + SJ(what) + "\n(" + SJ(Describe(ec)) + ")",
+        MB_OK | MB_ICONERROR};
     return false;
   };
   if (!base.isOpen()) return folderFailure(request.base.string());
@@ -373,7 +379,8 @@ bool CInstaller::Finish(MenuMessage& failure, std::vector<MenuMessage>& warnings
   std::string error;
   const ShortcutTarget target{m_installFolder, m_program, m_menuProgram, m_icon};
   if (!CreateShortcuts(m_shortcuts, target, m_request.desktopShortcut, m_request.startMenuShortcut, made, error))
-    warnings.push_back({"ERROR", SJ("ショートカットを作成できませんでした。") + "\n" + SJ(error), MB_OK | MB_ICONWARNING});
+    warnings.push_back(
+        {"ERROR", SJ("ショートカットを作成できませんでした。") + "\n" + SJ(error), MB_OK | MB_ICONWARNING});
   if (m_trace)
     for (const fs::path& p : made) m_trace->Line("shortcut", p.string());
   m_percent = 100;

@@ -13,18 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/log/trace_log.h"
 #include "menu/install_disc.h"
 #include "menu/install_manifest.h"
 #include "menu/menu_message.h"
 #include "menu/shortcuts.h"
-#include "engine/log/trace_log.h"
 #include "platform/clock.h"
 #include "platform/folder_tree.h"
 #include "platform/registry.h"
 
 struct InstallRequest {
-  int listIndex = 0;             // 0 full, 1 compact
-  std::filesystem::path base;    // the folder the player chose (absolute)
+  int listIndex = 0;           // 0 full, 1 compact
+  std::filesystem::path base;  // the folder the player chose (absolute)
   bool desktopShortcut = true;
   bool startMenuShortcut = true;
 };

@@ -17,7 +17,9 @@
 
 namespace fs = std::filesystem;
 
-void ShowMessage(IMessageBox& box, const MenuMessage& message) { box.Show(message.caption, message.text, message.flags); }
+void ShowMessage(IMessageBox& box, const MenuMessage& message) {
+  box.Show(message.caption, message.text, message.flags);
+}
 
 fs::path SetupProgram(const fs::path& disc) { return disc / "setup" / "setup"; }
 

@@ -31,7 +31,9 @@ std::u32string DecodeUtf8(std::string_view s) {
 }
 
 CMenuCanvas::CMenuCanvas(int width, int height)
-    : m_width(width), m_height(height), m_pixels(static_cast<size_t>(width) * height, 0),
+    : m_width(width),
+      m_height(height),
+      m_pixels(static_cast<size_t>(width) * height, 0),
       m_fonts(std::make_unique<fonts::CFontLibrary>()) {
   if (m_fonts->Ok()) m_face = m_fonts->OpenFace("ＭＳ Ｐゴシック");
 }

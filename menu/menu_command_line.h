@@ -17,7 +17,7 @@ struct MenuCommandLine {
   Mode mode = Mode::kScreens;
   std::string discDir;  // empty: the program's folder
   int listIndex = 0;
-  std::string target;   // base folder; empty: the default
+  std::string target;  // base folder; empty: the default
   bool shortcuts = true;
   bool keepSaves = false;
   bool yes = false;
@@ -34,10 +34,10 @@ struct MenuCommandLine {
 // Exit statuses of the non-interactive runs.
 enum MenuExit : int {
   kMenuOk = 0,
-  kMenuFailed = 1,        // the installation or removal failed (its message was shown)
-  kMenuUsage = 2,         // a bad command line
-  kMenuBusy = 3,          // the game or another menu is running
-  kMenuWrongState = 4,    // --install when installed, --uninstall or --play when not
+  kMenuFailed = 1,      // the installation or removal failed (its message was shown)
+  kMenuUsage = 2,       // a bad command line
+  kMenuBusy = 3,        // the game or another menu is running
+  kMenuWrongState = 4,  // --install when installed, --uninstall or --play when not
 };
 
 bool ParseMenuCommandLine(int argc, const char* const* argv, MenuCommandLine& out, std::string& error);

@@ -4,12 +4,18 @@ namespace menu_layout {
 
 const char* PageName(Page page) {
   switch (page) {
-    case Page::kNotInstalled: return "not-installed";
-    case Page::kInstalled: return "installed";
-    case Page::kSettings: return "settings";
-    case Page::kProgress: return "progress";
-    case Page::kUninstall: return "uninstall";
-    case Page::kFolder: return "folder";
+    case Page::kNotInstalled:
+      return "not-installed";
+    case Page::kInstalled:
+      return "installed";
+    case Page::kSettings:
+      return "settings";
+    case Page::kProgress:
+      return "progress";
+    case Page::kUninstall:
+      return "uninstall";
+    case Page::kFolder:
+      return "folder";
   }
   return "?";
 }
@@ -54,12 +60,18 @@ const std::vector<Control>& Controls(Page page) {
       {kFolderCancel, Kind::kButton, {470, 380, 620, 416}, "キャンセル"},
   };
   switch (page) {
-    case Page::kNotInstalled: return notInstalled;
-    case Page::kInstalled: return installed;
-    case Page::kSettings: return settings;
-    case Page::kProgress: return progress;
-    case Page::kUninstall: return uninstall;
-    case Page::kFolder: return folder;
+    case Page::kNotInstalled:
+      return notInstalled;
+    case Page::kInstalled:
+      return installed;
+    case Page::kSettings:
+      return settings;
+    case Page::kProgress:
+      return progress;
+    case Page::kUninstall:
+      return uninstall;
+    case Page::kFolder:
+      return folder;
   }
   return notInstalled;
 }

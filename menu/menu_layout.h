@@ -32,7 +32,7 @@ const Control* Hit(Page page, int x, int y);
 enum : int { kFolderUp = 2001, kFolderSlash, kFolderDot, kFolderDash, kFolderUnderscore, kFolderOk, kFolderCancel };
 constexpr int kFolderRows = 9;
 constexpr int kFolderRowHeight = 26;
-constexpr Rect kFolderList = {20, 84, 620, 84 + kFolderRows * kFolderRowHeight};
+constexpr Rect kFolderList = {20, 84, 620, 84 + kFolderRows* kFolderRowHeight};
 constexpr Rect kPathBox = {20, 44, 520, 70};
 constexpr Rect kPicture = {20, 20, 220, 220};
 constexpr Rect kProgressPicture = {95, 12, 545, 312};

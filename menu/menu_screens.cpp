@@ -29,7 +29,8 @@ int BoxIndex(int id) { return id == 1044 ? 4 : id - 1039; }
 // "%d．%03d": whole gigabytes and the megabytes left over.
 std::string GigaText(uint64_t mb) {
   char text[64];
-  std::snprintf(text, sizeof text, "%d%s%03d", static_cast<int>(mb / 1024), SJ("．").c_str(), static_cast<int>(mb % 1024));
+  std::snprintf(text, sizeof text, "%d%s%03d", static_cast<int>(mb / 1024), SJ("．").c_str(),
+                static_cast<int>(mb % 1024));
   return text;
 }
 
@@ -61,7 +62,9 @@ int CMenuScreens::Run(uint64_t frameLimit) {
     while (!m_quit && m_s.window.PollMessage(msg)) {
       switch (msg.message) {
         case WM_QUIT:
-        case WM_CLOSE: Quit(); break;
+        case WM_CLOSE:
+          Quit();
+          break;
         case WM_SYSCOMMAND:
           if (msg.wParam == SC_CLOSE) Quit();
           break;
@@ -97,9 +100,14 @@ int CMenuScreens::Run(uint64_t frameLimit) {
             m_dirty = true;
           }
           break;
-        case WM_KEYDOWN: OnKey(msg.wParam, true); break;
-        case WM_KEYUP: OnKey(msg.wParam, false); break;
-        default: break;
+        case WM_KEYDOWN:
+          OnKey(msg.wParam, true);
+          break;
+        case WM_KEYUP:
+          OnKey(msg.wParam, false);
+          break;
+        default:
+          break;
       }
     }
     if (m_quit) break;
@@ -324,8 +332,9 @@ void CMenuScreens::Tick() {
   if (state == CInstaller::State::kFailed && !m_failureShown) {
     m_failureShown = true;
     m_dirty = true;
-    m_s.box.Show("ERROR", SJ("ファイルをコピーできませんでした。インストールを取り消してください。") + "\n" +
-                              sjis::FromUtf8(m_installer->problem()),
+    m_s.box.Show("ERROR",
+                 SJ("ファイルをコピーできませんでした。インストールを取り消してください。") + "\n" +
+                     sjis::FromUtf8(m_installer->problem()),
                  MB_OK | MB_ICONERROR);
   }
   if (state == CInstaller::State::kCopied) EndInstall();
@@ -356,7 +365,8 @@ void CMenuScreens::EndInstall() {
   Show(Page::kInstalled);
   const fs::path readme = m_disc.folder() / "readme.txt";
   std::error_code ec;
-  if (fs::is_regular_file(readme, ec) && !m_s.window.IsHeadless()) SpawnDetached("xdg-open", {readme.string()}, "", true);
+  if (fs::is_regular_file(readme, ec) && !m_s.window.IsHeadless())
+    SpawnDetached("xdg-open", {readme.string()}, "", true);
 }
 
 void CMenuScreens::LaunchGame() {
@@ -431,7 +441,9 @@ void CMenuScreens::Draw() {
   switch (m_page) {
     case Page::kNotInstalled:
     case Page::kInstalled:
-    case Page::kUninstall: DrawPicture(m_inst1, kPicture); break;
+    case Page::kUninstall:
+      DrawPicture(m_inst1, kPicture);
+      break;
     case Page::kSettings: {
       m_canvas.Text(20, 20, SJ("インストール先"), kTextColour);
       m_canvas.Fill(kPathBox, 0xFFFFFF);
@@ -464,8 +476,8 @@ void CMenuScreens::Draw() {
       m_canvas.Text(20, 20, SJ("インストール先のフォルダを選択してください"), kTextColour);
       m_canvas.Fill(kPathBox, 0xFFFFFF);
       m_canvas.Frame(kPathBox, kBorder);
-      const int end = m_canvas.TextUtf8(kPathBox.left + 4, kPathBox.top + 5, m_folderText, kTextColour, 16,
-                                        kPathBox.right - 4);
+      const int end =
+          m_canvas.TextUtf8(kPathBox.left + 4, kPathBox.top + 5, m_folderText, kTextColour, 16, kPathBox.right - 4);
       m_canvas.Fill({end + 1, kPathBox.top + 4, end + 2, kPathBox.bottom - 4}, kTextColour);  // the caret
       m_canvas.Fill(kFolderList, 0xFFFFFF);
       m_canvas.Frame(kFolderList, kBorder);

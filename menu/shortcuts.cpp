@@ -48,11 +48,20 @@ std::string EscapeDesktopString(const std::string& value) {
   std::string out;
   for (char c : value) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -95,7 +104,8 @@ bool CreateShortcuts(const ShortcutFolders& folders, const ShortcutTarget& targe
     const fs::path menu = StartMenuFolder(folders);
     if (!write(menu / GameEntryName(), game)) return false;
     if (!target.menuProgram.empty() &&
-        !write(menu / "Setup.desktop", DesktopEntryText("Setup", folder + target.menuProgram, {work}, work, icon, folder)))
+        !write(menu / "Setup.desktop",
+               DesktopEntryText("Setup", folder + target.menuProgram, {work}, work, icon, folder)))
       return false;
   }
   std::error_code ec;

@@ -12,8 +12,8 @@
 #include "platform/named_mutex.h"
 
 // Starts the copy; false (message shown) when it could not. The mutex is let go first.
-bool RelaunchFromTemp(const std::filesystem::path& disc, const std::vector<std::string>& extraArgs,
-                      CNamedMutex& mutex, IMessageBox& box);
+bool RelaunchFromTemp(const std::filesystem::path& disc, const std::vector<std::string>& extraArgs, CNamedMutex& mutex,
+                      IMessageBox& box);
 
 // In the copy: removes the copy's files and folder at the end, when the program really runs
 // from folder (an argument alone deletes nothing).

@@ -31,8 +31,8 @@ struct InstalledInfo {
 std::optional<InstalledInfo> ReadInstalledInfo(const CRegistry& registry, MenuMessage& failure);
 
 struct UninstallReport {
-  bool done = false;              // false: nothing was deleted (no option, or the registry failed)
-  bool folderRefused = false;     // the folder held no manifest: its files were left alone
+  bool done = false;                 // false: nothing was deleted (no option, or the registry failed)
+  bool folderRefused = false;        // the folder held no manifest: its files were left alone
   std::vector<std::string> removed;  // UTF-8 paths under the install folder
 };
 

@@ -27,14 +27,14 @@ std::vector<std::string_view> Parts(std::string_view relative) {
 
 }  // namespace
 
-CFolderTree CFolderTree::Open(const std::filesystem::path& root, std::error_code& error) {
+CFolderTree CFolderTree::Open(const std::filesystem::path& root, std::error_code& error, bool followLink) {
   CFolderTree tree;
   error.clear();
   if (!root.is_absolute()) {
     error = std::make_error_code(std::errc::invalid_argument);
     return tree;
   }
-  int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
   if (fd < 0) {
     error = Errno();
     return tree;
@@ -42,6 +42,47 @@ CFolderTree CFolderTree::Open(const std::filesystem::path& root, std::error_code
   tree.m_fd = fd;
   tree.m_root = root;
   return tree;
+}
+
+CFolderTree CFolderTree::OpenSub(std::string_view relative, std::error_code& error) const {
+  CFolderTree tree;
+  std::string leaf;
+  int dir = OpenParent(relative, leaf, error);
+  if (dir < 0) return tree;
+  int fd = ::openat(dir, leaf.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) error = Errno();
+  ::close(dir);
+  if (fd < 0) return tree;
+  tree.m_fd = fd;
+  tree.m_root = m_root / std::string(relative);
+  return tree;
+}
+
+bool CFolderTree::ReadSmallFile(std::string_view relative, std::string& out, size_t maxBytes,
+                                std::error_code& error) const {
+  out.clear();
+  int fd = OpenRead(relative, error);
+  if (fd < 0) return false;
+  char buffer[8192];
+  bool ok = true;
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = Errno();
+      ok = false;
+      break;
+    }
+    if (got == 0) break;
+    if (out.size() + static_cast<size_t>(got) > maxBytes) {
+      error = std::make_error_code(std::errc::file_too_large);
+      ok = false;
+      break;
+    }
+    out.append(buffer, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  return ok;
 }
 
 CFolderTree::~CFolderTree() {
@@ -146,7 +187,7 @@ bool CFolderTree::MakeFolder(std::string_view relative, bool& created, std::erro
       ok = false;
     } else if (!S_ISDIR(st.st_mode)) {
       error = std::make_error_code(S_ISLNK(st.st_mode) ? std::errc::too_many_symbolic_link_levels
-                                                        : std::errc::not_a_directory);
+                                                       : std::errc::not_a_directory);
       ok = false;
     }
   } else {
@@ -197,8 +238,7 @@ bool CFolderTree::Rename(std::string_view from, std::string_view to, std::error_
   }
   bool ok = true;
   struct stat st {};
-  if (::fstatat(toDir, toLeaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode) &&
-      !S_ISLNK(st.st_mode)) {
+  if (::fstatat(toDir, toLeaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
     error = std::make_error_code(std::errc::is_a_directory);
     ok = false;
   } else if (::renameat(fromDir, fromLeaf.c_str(), toDir, toLeaf.c_str()) != 0) {
@@ -342,4 +382,9 @@ bool SyncAndClose(int fd, std::error_code& error) {
 
 void CloseFile(int fd) {
   if (fd >= 0) ::close(fd);
+}
+
+unsigned FileModeOf(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0;
 }

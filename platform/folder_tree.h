@@ -14,7 +14,9 @@ class CFolderTree {
  public:
   // Opens root (which must be an absolute path to a folder; links above it are the user's
   // choice and are followed). A failed open leaves the tree closed with the reason in error.
-  static CFolderTree Open(const std::filesystem::path& root, std::error_code& error);
+  static CFolderTree Open(const std::filesystem::path& root, std::error_code& error, bool followLink = true);
+  // A sub-folder of this tree as a tree of its own, reached without following links.
+  CFolderTree OpenSub(std::string_view relative, std::error_code& error) const;
 
   CFolderTree() = default;
   ~CFolderTree();
@@ -48,6 +50,8 @@ class CFolderTree {
   bool RemoveFile(std::string_view relative, std::error_code& error) const;
   // Removes an empty folder (never a link); a missing one is not an error.
   bool RemoveEmptyFolder(std::string_view relative, std::error_code& error) const;
+  // A small regular file's whole contents (never through a link); false when missing or larger.
+  bool ReadSmallFile(std::string_view relative, std::string& out, size_t maxBytes, std::error_code& error) const;
   // The names of the regular files directly in the folder ("" is the root).
   std::vector<std::string> ListFiles(std::string_view relative, std::error_code& error) const;
 
@@ -64,3 +68,5 @@ bool CopyBlock(int from, int to, size_t blockSize, size_t& copied, bool& atEnd, 
 // Flushes a written file to disk and closes it; false (with the reason) when either fails.
 bool SyncAndClose(int fd, std::error_code& error);
 void CloseFile(int fd);
+// The permission bits of an open file.
+unsigned FileModeOf(int fd);

@@ -57,9 +57,23 @@ TEST(InstallList, LongLinesAreCutAtACharacterAndOverlongSectionsRefused) {
 // something the menu cannot keep, or is not a path at all.
 TEST(InstallEntryPath, HostilePathsAreRefused) {
   const std::vector<std::string> hostile = {
-      "",          "/etc/passwd", "\\etc\\passwd", "C:\\Windows\\x", "c:x",        "..",
-      "..\\x",     "a\\..\\..\\x", "a/../x",       "./x",            "a\\.\\b",    "a\\\\b",
-      "a//b",      "a\nb",         std::string("a\0b", 3), "\x81",   "kagero_ex.manifest",
+      "",
+      "/etc/passwd",
+      "\\etc\\passwd",
+      "C:\\Windows\\x",
+      "c:x",
+      "..",
+      "..\\x",
+      "a\\..\\..\\x",
+      "a/../x",
+      "./x",
+      "a\\.\\b",
+      "a\\\\b",
+      "a//b",
+      "a\nb",
+      std::string("a\0b", 3),
+      "\x81",
+      "kagero_ex.manifest",
   };
   for (const std::string& entry : hostile) {
     std::string why;

@@ -29,8 +29,8 @@ struct ListSpec {
   std::string program = "game.sh";
   int requiredMb = 1;
   std::vector<std::string> folders = {"save", "sys", "movie"};
-  std::vector<std::string> files = {"msg.arc", "gra.arc", "snd.arc", "dat.arc", "system.arc", "game.sh",
-                                    "movie\\op.mpg"};
+  std::vector<std::string> files = {"msg.arc",    "gra.arc", "snd.arc",      "dat.arc",
+                                    "system.arc", "game.sh", "movie\\op.mpg"};
   std::vector<std::string> archives = {"msg.arc", "gra.arc", "snd.arc", "dat.arc", "system.arc"};
   std::string media = "DVD-ROM";
   std::string save = "save\\*.sav";
@@ -39,8 +39,14 @@ struct ListSpec {
   std::string system2 = "sys\\kidoku.dat";
 
   std::string Text() const {
-    std::vector<std::string> lines = {"【テスト】", "見本譚 ～遠景の頁～　体験版", "【起動するプログラム】", program,
-                                      "【必要な空き容量（MB）】", std::to_string(requiredMb), "", "",
+    std::vector<std::string> lines = {"【テスト】",
+                                      "見本譚 ～遠景の頁～　体験版",
+                                      "【起動するプログラム】",
+                                      program,
+                                      "【必要な空き容量（MB）】",
+                                      std::to_string(requiredMb),
+                                      "",
+                                      "",
                                       "【作成するフォルダ】"};
     for (const auto& f : folders) lines.push_back(f);
     lines.push_back("【コピーするファイル】");
@@ -68,12 +74,9 @@ class MenuFixture : public ::testing::Test {
     fs::permissions(root.path() / "runtime", fs::perms::owner_all);
     fs::create_directories(base);
     // The files the lists copy; one is larger than a block, so copying takes several turns.
-    files = {{"msg.arc", "script archive"},
-             {"gra.arc", std::string(3 * 8192 + 17, 'g')},
-             {"snd.arc", "sound archive"},
-             {"dat.arc", "data archive"},
-             {"system.arc", "system archive"},
-             {"game.sh", "#!/bin/sh\n"},
+    files = {{"msg.arc", "script archive"},    {"gra.arc", std::string(3 * 8192 + 17, 'g')},
+             {"snd.arc", "sound archive"},     {"dat.arc", "data archive"},
+             {"system.arc", "system archive"}, {"game.sh", "#!/bin/sh\n"},
              {"movie/op.mpg", "movie"}};
     for (const auto& [name, bytes] : files) WriteFile(disc / name, bytes);
     fs::permissions(disc / "game.sh", fs::perms::owner_all);
@@ -107,8 +110,10 @@ class MenuFixture : public ::testing::Test {
     if (!fs::exists(folder, ec)) return out;
     for (auto it = fs::recursive_directory_iterator(folder, ec); it != fs::recursive_directory_iterator(); ++it) {
       std::string rel = fs::relative(it->path(), folder).string();
-      if (it->is_symlink()) rel += "@";
-      else if (it->is_directory()) rel += "/";
+      if (it->is_symlink())
+        rel += "@";
+      else if (it->is_directory())
+        rel += "/";
       out.push_back(rel);
     }
     std::sort(out.begin(), out.end());

@@ -26,8 +26,8 @@ TEST(MenuCommandLine, AcceptsTheFourFormsAndRefusesMixtures) {
       {{"/disc", "--install", "--compact", "--target", "/t", "--no-shortcuts", "--yes"}, true},
       {{"--uninstall", "--keep-saves", "--yes"}, true},
       {{"--play", "--", "--headless", "--frames", "3"}, true},
-      {{"/disc", "--install"}, false},               // acting without asking needs --yes
-      {{"--install", "--yes"}, false},               // no disc folder
+      {{"/disc", "--install"}, false},  // acting without asking needs --yes
+      {{"--install", "--yes"}, false},  // no disc folder
       {{"/disc", "--install", "--full", "--compact", "--yes"}, false},
       {{"/disc", "--install", "--uninstall", "--yes"}, false},
       {{"--uninstall", "--target", "/t", "--yes"}, false},
@@ -59,9 +59,7 @@ TEST(MenuCommandLine, AcceptsTheFourFormsAndRefusesMixtures) {
 
 class MenuProgramTest : public MenuFixture {
  protected:
-  int Menu(const std::string& args) {
-    return RunShell(ShellQuote(kMenu) + " " + args + " >/dev/null 2>&1").status;
-  }
+  int Menu(const std::string& args) { return RunShell(ShellQuote(kMenu) + " " + args + " >/dev/null 2>&1").status; }
   std::string DiscArg() const { return ShellQuote(disc.string()); }
   std::string TargetArg() const { return "--target " + ShellQuote(base.string()); }
 };
@@ -69,7 +67,8 @@ class MenuProgramTest : public MenuFixture {
 TEST_F(MenuProgramTest, InstallsPlaysAndUninstallsWithClearStatuses) {
   // The list's program records how it was started.
   const fs::path record = root.path() / "started.txt";
-  WriteFile(disc / "game.sh", "#!/bin/sh\necho \"$# $*\" > '" + record.string() + "'\npwd >> '" + record.string() + "'\n");
+  WriteFile(disc / "game.sh",
+            "#!/bin/sh\necho \"$# $*\" > '" + record.string() + "'\npwd >> '" + record.string() + "'\n");
   fs::permissions(disc / "game.sh", fs::perms::owner_all);
 
   EXPECT_EQ(Menu("--play"), kMenuWrongState);  // not installed
@@ -111,8 +110,8 @@ TEST_F(MenuProgramTest, TheMenuAndTheGameRefuseToRunTogether) {
   EXPECT_EQ(Menu(DiscArg() + " --install " + TargetArg() + " --yes"), kMenuBusy);  // a second menu
   const fs::path folder = root.path() / "game";
   fs::create_directories(folder);
-  const ToolRun app = RunShell(ShellQuote(kApp) + " --headless --frames 1 --install-dir " + ShellQuote(folder.string()) +
-                               " 2>&1");
+  const ToolRun app =
+      RunShell(ShellQuote(kApp) + " --headless --frames 1 --install-dir " + ShellQuote(folder.string()) + " 2>&1");
   EXPECT_NE(app.status, 0);
   EXPECT_NE(app.out.find("起動メニューが起動されています"), std::string::npos) << app.out;
   menu.Close();

@@ -126,7 +126,8 @@ TEST_F(MenuScreensTest, TheFolderPageWalksUpAndTypes) {
   fs::create_directories(base / "a");
   // Up to the base folder, then a typed name: "/" and the letters "NEW" with Shift, "x" without.
   std::string script = Click(2, Page::kNotInstalled, 1026) + Click(3, Page::kSettings, 1023) +
-                       Click(4, Page::kFolder, menu_layout::kFolderUp) + Click(5, Page::kFolder, menu_layout::kFolderSlash) +
+                       Click(4, Page::kFolder, menu_layout::kFolderUp) +
+                       Click(5, Page::kFolder, menu_layout::kFolderSlash) +
                        "6 key down Shift\n6 key down N\n6 key down E\n6 key down W\n6 key up Shift\n7 key down X\n" +
                        Click(9, Page::kFolder, menu_layout::kFolderOk) + "12 close\n";
   Page end;
