@@ -2,23 +2,23 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/log/trace_log.h"
 #include "engine/resource/install_names.h"
 #include "menu/install_disc.h"
 #include "menu/menu_actions.h"
 #include "menu/menu_command_line.h"
 #include "menu/menu_screens.h"
 #include "menu/temp_relaunch.h"
-#include "platform/headless/input_script.h"
-#include "platform/window_factory.h"
 #include "menu/traced_message_box.h"
-#include "engine/log/trace_log.h"
 #include "platform/clock.h"
 #include "platform/file_system_info.h"
+#include "platform/headless/input_script.h"
 #include "platform/message_box.h"
 #include "platform/named_mutex.h"
 #include "platform/quit_signal.h"
 #include "platform/registry.h"
 #include "platform/sjis.h"
+#include "platform/window_factory.h"
 
 namespace fs = std::filesystem;
 
@@ -80,10 +80,14 @@ int RunMenu(const MenuCommandLine& line, CTraceLog& trace) {
   CQuitSignal quit;
   MenuContext context{box, clock, registry, DefaultShortcutFolders(), &quit, &trace};
   switch (line.mode) {
-    case MenuCommandLine::Mode::kInstall: return RunInstallCommand(line, instDisc, context);
-    case MenuCommandLine::Mode::kUninstall: return RunUninstallCommand(line, instDisc, context);
-    case MenuCommandLine::Mode::kPlay: return RunPlayCommand(line, instDisc, context, mutex);
-    case MenuCommandLine::Mode::kScreens: break;
+    case MenuCommandLine::Mode::kInstall:
+      return RunInstallCommand(line, instDisc, context);
+    case MenuCommandLine::Mode::kUninstall:
+      return RunUninstallCommand(line, instDisc, context);
+    case MenuCommandLine::Mode::kPlay:
+      return RunPlayCommand(line, instDisc, context, mutex);
+    case MenuCommandLine::Mode::kScreens:
+      break;
   }
   return kMenuUsage;
 }
@@ -127,8 +131,8 @@ int RunScreens(const MenuCommandLine& line, const fs::path& disc, CRegistry& reg
   CTracedMessageBox box(*platformBox, trace);
   CInstallDisc instDisc;
   // The copy reads the archive it brought along.
-  const bool opened = cleanup.active() ? instDisc.Open(disc, cleanup.folder() / CInstallDisc::kArchiveName)
-                                       : instDisc.Open(disc);
+  const bool opened =
+      cleanup.active() ? instDisc.Open(disc, cleanup.folder() / CInstallDisc::kArchiveName) : instDisc.Open(disc);
   if (!opened) box.Show("ERROR", SJ("アーカイブの読み込みに失敗しました"), MB_OK | MB_ICONERROR);
   CMenuScreens screens({*window, box, clock, registry, DefaultShortcutFolders(), mutex, &trace}, instDisc);
   const int status = screens.Run(line.frames);
