@@ -7,6 +7,7 @@
 #include "engine/resource/registry_install_source.h"
 #include "engine/resource/resource_manager.h"
 #include "menu/install_entry_path.h"
+#include "menu/menu_actions.h"
 #include "menu_fixture.h"
 #include "platform/message_box.h"
 
@@ -233,6 +234,35 @@ TEST_F(InstallerTest, AFolderNameTheStoreCannotKeepIsRefused) {
   EXPECT_FALSE(registry.KeyExists(install::RegistryKey()));
   request.base = "relative/folder";
   EXPECT_FALSE(Install(0, &request));
+}
+
+TEST_F(InstallerTest, AStoreThatCannotBeWrittenRefusesBeforeAnythingIsMade) {
+  // The store's folder cannot be made: a file stands where it goes.
+  WriteFile(CRegistry::DefaultPath().parent_path(), "in the way");
+  CInstaller installer(instDisc, registry, clock, Shortcuts());
+  InstallRequest request;
+  request.base = base;
+  MenuMessage failure;
+  std::vector<MenuMessage> warnings;
+  EXPECT_FALSE(installer.Begin(request, failure, warnings));
+  EXPECT_EQ(failure.text, SJ("キー情報をレジストリに書き込めませんでした"));
+  EXPECT_TRUE(Tree(base).empty());
+}
+
+TEST_F(InstallerTest, TheInstalledTypeChoosesTheProgramToStart) {
+  ListSpec full, compact;
+  compact.program = "compact.sh";
+  compact.files = {"msg.arc", "gra.arc", "snd.arc", "dat.arc", "system.arc", "compact.sh"};
+  WriteFile(disc / "compact.sh", "#!/bin/sh\n");
+  WriteDisc(full, compact);
+  ASSERT_TRUE(Install(1));
+  MenuMessage failure;
+  EXPECT_EQ(InstalledProgram(registry, &instDisc, failure), InstallFolder() + "compact.sh");
+  // Without the disc, the install's record names it.
+  EXPECT_EQ(InstalledProgram(registry, nullptr, failure), InstallFolder() + "compact.sh");
+  ASSERT_TRUE(registry.DeleteValue(install::RegistryKey(), "INSTALL_PATH"));
+  EXPECT_EQ(InstalledProgram(registry, &instDisc, failure), "");
+  EXPECT_EQ(failure.text, SJ("レジストリ情報がありません[INSTALL_PATH]"));
 }
 
 TEST(DesktopEntry, ExecAndPathAreQuotedAsTheRulesSay) {
