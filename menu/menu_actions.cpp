@@ -38,6 +38,10 @@ bool StartSetupProgram(const fs::path& disc, IMessageBox& box) {
 std::string InstalledProgram(const CRegistry& registry, const CInstallDisc* disc, MenuMessage& failure) {
   auto info = ReadInstalledInfo(registry, failure);
   if (!info) return {};
+  if (!fs::path(info->folder).is_absolute()) {
+    failure = {"ERROR", SJ("レジストリ情報がありません[INSTALL_PATH]"), MB_OK | MB_ICONERROR};
+    return {};
+  }
   std::optional<std::string> program;
   if (disc && disc->listRead(info->listIndex)) program = InstallRelativePath(disc->list(info->listIndex).program);
   if (!program) {

@@ -6,6 +6,7 @@
 #include "engine/resource/install_names.h"
 #include "menu/install_places.h"
 #include "menu/menu_actions.h"
+#include "menu/space_texts.h"
 #include "menu/uninstaller.h"
 #include "platform/file_system_info.h"
 #include "platform/process_spawn.h"
@@ -25,14 +26,6 @@ constexpr uint32_t kBarColour = 0x3060C0;
 constexpr uint32_t kProblemColour = 0xB00000;
 
 int BoxIndex(int id) { return id == 1044 ? 4 : id - 1039; }
-
-// "%d．%03d": whole gigabytes and the megabytes left over.
-std::string GigaText(uint64_t mb) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%d%s%03d", static_cast<int>(mb / 1024), SJ("．").c_str(),
-                static_cast<int>(mb % 1024));
-  return text;
-}
 
 }  // namespace
 
@@ -280,14 +273,8 @@ void CMenuScreens::UpdateSpaceTexts() {
   } else {
     m_s.box.Show("ERROR", SJ("ディスク容量取得失敗"), MB_OK | MB_ICONERROR);
   }
-  m_spaceText = GigaText(static_cast<uint64_t>(required)) + " / " + GigaText(freeMb) + " GB";
-  char text[128];
-  if (required >= 1024)
-    std::snprintf(text, sizeof text, "%s%s", GigaText(static_cast<uint64_t>(required)).c_str(),
-                  SJ(" ＧＢの空き容量が必要です。").c_str());
-  else
-    std::snprintf(text, sizeof text, "%03d%s", required, SJ(" ＭＢの空き容量が必要です。").c_str());
-  m_requiredText = text;
+  m_spaceText = SpaceText(static_cast<uint64_t>(required), freeMb);
+  m_requiredText = RequiredText(static_cast<uint64_t>(required));
   m_dirty = true;
 }
 

@@ -100,3 +100,17 @@ TEST(InstallEntryPath, PlainPathsBecomeUtf8UnderTheFolder) {
 }
 
 }  // namespace
+
+#include "menu/space_texts.h"
+
+namespace {
+
+TEST(SpaceTexts, GigabytesAndMegabytesAsTheSettingsPageShowsThem) {
+  EXPECT_EQ(SpaceText(1228, 800), SJ("1．204 / 0．800 GB"));
+  EXPECT_EQ(RequiredText(1228), SJ("1．204 ＧＢの空き容量が必要です。"));
+  EXPECT_EQ(RequiredText(500), SJ("500 ＭＢの空き容量が必要です。"));
+  EXPECT_EQ(RequiredText(40), SJ("040 ＭＢの空き容量が必要です。"));
+  EXPECT_EQ(GigabyteText(1024), SJ("1．000"));
+}
+
+}  // namespace

@@ -236,6 +236,23 @@ TEST_F(InstallerTest, AFolderNameTheStoreCannotKeepIsRefused) {
   EXPECT_FALSE(Install(0, &request));
 }
 
+TEST_F(InstallerTest, TooLittleSpaceWarnsAndTheInstallationGoesOn) {
+  ListSpec full;
+  full.requiredMb = 1 << 30;  // a petabyte
+  WriteDisc(full, full);
+  CInstaller installer(instDisc, registry, clock, Shortcuts());
+  InstallRequest request;
+  request.base = base;
+  MenuMessage failure;
+  std::vector<MenuMessage> warnings;
+  ASSERT_TRUE(installer.Begin(request, failure, warnings));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].caption, SJ("インストール"));
+  EXPECT_EQ(warnings[0].text.substr(0, SJ("インストール容量が足りません。").size()),
+            SJ("インストール容量が足りません。"));
+  EXPECT_EQ(RunToEnd(installer), CInstaller::State::kCopied);
+}
+
 TEST_F(InstallerTest, AStoreThatCannotBeWrittenRefusesBeforeAnythingIsMade) {
   // The store's folder cannot be made: a file stands where it goes.
   WriteFile(CRegistry::DefaultPath().parent_path(), "in the way");
