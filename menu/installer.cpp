@@ -30,7 +30,7 @@ bool HasControl(const std::string& text) {
   return false;
 }
 
-// A destination error that waiting does not mend.
+// A source that cannot be read now but may be readable later (the disc is out, or changing).
 bool SourceMayAppear(int code) {
   return code == ENOENT || code == EIO || code == ENXIO || code == ENODEV || code == ENOMEDIUM || code == EAGAIN;
 }
@@ -86,7 +86,6 @@ bool CInstaller::CheckList(const InstallList& list, MenuMessage& failure) {
   auto program = InstallRelativePath(list.program, &why);
   if (!program) return refuse(list.program, why);
   m_program = *program;
-  std::vector<std::string> named = {list.readRecord, list.systemData1, list.systemData2};
   for (const std::string& a : list.archives) {
     if (!InstallRelativePath(a, &why)) return refuse(a, why);
   }
@@ -94,14 +93,17 @@ bool CInstaller::CheckList(const InstallList& list, MenuMessage& failure) {
     if (!InstallRelativePath(f, &why)) return refuse(f, why);
   m_manifest = InstallManifest{};
   m_manifest.program = m_program;
-  for (const std::string& d : named) {
-    if (d.empty()) continue;
-    auto rel = InstallRelativePath(d, &why);
-    if (!rel) return refuse(d, why);
-    if (&d == &named[0])
-      m_manifest.readRecord = *rel;
-    else
-      m_manifest.systemData.push_back(*rel);
+  // The player's data files; an empty line names none.
+  if (!list.readRecord.empty()) {
+    auto rel = InstallRelativePath(list.readRecord, &why);
+    if (!rel) return refuse(list.readRecord, why);
+    m_manifest.readRecord = *rel;
+  }
+  for (const std::string* d : {&list.systemData1, &list.systemData2}) {
+    if (d->empty()) continue;
+    auto rel = InstallRelativePath(*d, &why);
+    if (!rel) return refuse(*d, why);
+    m_manifest.systemData.push_back(*rel);
   }
   if (!list.saveData.empty()) {
     auto save = SplitSaveData(list.saveData, &why);
@@ -197,8 +199,8 @@ bool CInstaller::Begin(const InstallRequest& request, MenuMessage& failure, std:
       m_manifest.AddFolder(rel);
     }
   }
-  if (!m_disc_tree.isOpen() || m_disc_tree.root() != m_disc.folder())
-    m_disc_tree = CFolderTree::Open(fs::absolute(m_disc.folder()), ec);
+  if (!m_discTree.isOpen() || m_discTree.root() != m_disc.folder())
+    m_discTree = CFolderTree::Open(fs::absolute(m_disc.folder()), ec);
   if (!WriteManifest()) {
     ec = std::make_error_code(std::errc::io_error);
     folderFailure(kManifestName);
@@ -253,14 +255,14 @@ bool CInstaller::OpenNext() {
   m_source = (m_disc.folder() / e.relative).string();
   m_destination = m_installFolder + e.relative;
   std::error_code ec;
-  if (!m_disc_tree.isOpen()) {
-    m_disc_tree = CFolderTree::Open(fs::absolute(m_disc.folder()), ec);
-    if (!m_disc_tree.isOpen()) {
+  if (!m_discTree.isOpen()) {
+    m_discTree = CFolderTree::Open(fs::absolute(m_disc.folder()), ec);
+    if (!m_discTree.isOpen()) {
       Wait("the disc folder cannot be opened: " + ec.message());
       return false;
     }
   }
-  m_src = m_disc_tree.OpenRead(e.relative, ec);
+  m_src = m_discTree.OpenRead(e.relative, ec);
   if (m_src < 0) {
     if (SourceMayAppear(ec.value()))
       Wait("cannot read " + m_source + ": " + ec.message());

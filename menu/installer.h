@@ -94,7 +94,7 @@ class CInstaller {
   std::vector<Entry> m_entries;
   std::string m_program, m_icon, m_menuProgram;
   std::string m_installFolder;
-  CFolderTree m_disc_tree;
+  CFolderTree m_discTree;
   CFolderTree m_tree;
   InstallManifest m_prior;     // what an earlier, unfinished run recorded
   InstallManifest m_manifest;  // m_prior and this run
