@@ -11,6 +11,7 @@
 #include "engine/app/qdk_app.h"
 #include "engine/graphics/direct_draw_surface.h"
 #include "engine/log/game_error_log.h"
+#include "engine/resource/install_names.h"
 #include "engine/resource/resource_manager.h"
 #include "engine/tables/math_tables.h"
 #include "game/game_main_link.h"
@@ -29,8 +30,8 @@ class CGameApp final : public CQDKApp {
  public:
   // The window title and the names of the two single-instance mutexes.
   static const char* const kTitleUtf8;
-  static constexpr const char* kAppMutexName = "kagero_ex_app";
-  static constexpr const char* kMenuMutexName = "kagero_ex_menu";
+  static constexpr const char* kAppMutexName = install::kAppMutexName;
+  static constexpr const char* kMenuMutexName = install::kMenuMutexName;
 
   struct Settings {
     std::string installDir;  // empty: the install information of the registry

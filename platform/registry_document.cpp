@@ -264,6 +264,17 @@ bool CRegistryDocument::DeleteKey(std::string_view key) {
   return true;
 }
 
+bool CRegistryDocument::DeleteKeyIfEmpty(std::string_view key) {
+  if (!KeyExists(key)) return false;
+  const std::string folded = Fold(key);
+  for (const Key& k : m_keys) {
+    const std::string path = Fold(k.path);
+    if (path == folded && !k.values.empty()) return false;
+    if (path.size() > folded.size() && path.starts_with(folded) && path[folded.size()] == '\\') return false;
+  }
+  return DeleteKey(key);
+}
+
 std::optional<CRegistryDocument> CRegistryDocument::Parse(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   CRegistryDocument doc;
