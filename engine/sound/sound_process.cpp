@@ -32,7 +32,10 @@ void CSoundProcess::Trace(std::string_view what) const {
 int CSoundProcess::Load(std::string_view nameSjis, int flags) {
   CResourceBuffer data;
   uint32_t size = 0;
-  if (!m_reader || !m_reader(nameSjis, data, size) || !data) return 0;  // the previous sound stays
+  if (!m_reader || !m_reader(nameSjis, data, size) || !data) {
+    Trace("load @ " + sjis::ToUtf8(nameSjis) + " unreadable");
+    return 0;  // the previous sound stays
+  }
   const int result = Create(data.data(), size, flags);
   m_name.assign(nameSjis.substr(0, 259));
   m_fadeVolume = m_fadeStartVolume = 0;
