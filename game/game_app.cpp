@@ -30,10 +30,12 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   m_mathTables = std::make_unique<CMathTables>();
   m_inputActions = std::make_unique<CInputActionTable>();
   m_textRenderer = std::make_unique<CTextRenderer>();
+  m_systemSounds = std::make_unique<CSystemSounds>(*this, sound(), clock, *m_resources);
   m_yesNo = std::make_unique<CYesNoStub>(trace);
   m_gameMain = std::make_unique<CGameMainLink>(*this, trace, clock, *m_resources, *m_errorLog, draw().manager(),
                                                draw().backBuffer());
   m_gameMain->SetTextParts(m_textRenderer.get(), m_mathTables.get());
+  m_gameMain->SetSystemSoundPlayer([this](std::string_view name) { m_systemSounds->PlayInterfaceSound(name); });
   m_title = std::make_unique<CStubScreen>(*this, trace, "CTitle", "the title screen", false);
   m_gameMain->SetOnGameEnd([this](int) { m_title->Open(); });
   m_title->SetOnOpen([this] { PaintPlaceholderCard(draw().backBuffer()); });

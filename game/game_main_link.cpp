@@ -149,7 +149,7 @@ void CGameMainLink::HideMessageWindow() {
 }
 
 void CGameMainLink::PlaySystemSound(std::string_view nameSjis) {
-  m_trace.Line("stub", "CGameMain: sound " + sjis::ToUtf8(nameSjis) + " not played (no sound yet)");
+  if (m_playSystemSound) m_playSystemSound(nameSjis);
 }
 
 void CGameMainLink::SaveOptions() {

@@ -2,7 +2,7 @@
 // The application's hold on the game main: the script state the interpreter works on (parser,
 // variables, options, read-text record, picture-seen flags), the CGameMain task, and the
 // operations the input routing and the quit road call. What the game main cannot do yet
-// (save screens, voices, system sounds) is said in the trace as a stand-in.
+// (save screens, voices) is said in the trace as a stand-in.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +38,8 @@ class CGameMainLink final : public IGameMainControl {
   // Start-up, once the archives are open: "variable.csv", the read-text record with
   // "kidoku.dat", and the player's "option.dat" (so the one written at the end keeps them).
   void Prepare();
+  // What plays the interface sounds (the application's system channels).
+  void SetSystemSoundPlayer(std::function<void(std::string_view nameSjis)> play) { m_playSystemSound = std::move(play); }
   // Where the game goes when it ends (the title).
   void SetOnGameEnd(std::function<void(int origin)> open) { m_openOrigin = std::move(open); }
 
@@ -92,6 +94,7 @@ class CGameMainLink final : public IGameMainControl {
   CGameErrorLog& m_errorLog;
   CScriptState m_script;
   std::function<void(int)> m_openOrigin;
+  std::function<void(std::string_view)> m_playSystemSound;
   std::unique_ptr<CGameSystemCommands> m_system;
   CDirectDrawManager& m_surfaces;
   CDirectDrawSurface& m_backBuffer;
