@@ -17,8 +17,9 @@ bool ParseNumber(std::string_view text, T& out) {
 
 const char* CommandLineUsage() {
   return "usage: kagero_ex_app [--headless] [--install-dir DIR] [--frames N] [--input FILE]\n"
-         "                     [--shot FRAME:PATH.png]... [--trace FILE] [--seed S]\n"
-         "       kagero_ex_app --headless [--install-dir DIR] --script NAME.txt [--shot FRAME:PATH.png]...\n";
+         "                     [--shot FRAME:PATH.png]... [--trace FILE] [--seed S] [--audio-out FILE.wav]\n"
+         "       kagero_ex_app --headless [--install-dir DIR] --script NAME.txt [--shot FRAME:PATH.png]...\n"
+         "                     [--audio-out FILE.wav]\n";
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error) {
@@ -62,6 +63,11 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
       if (v.empty()) return error = "--script needs a script name", false;
       out.script = v;
       headlessOnly = true;
+    } else if (arg == "--audio-out") {
+      if (!value(v)) return false;
+      if (v.empty()) return error = "--audio-out needs a file name", false;
+      out.audioOut = v;
+      headlessOnly = true;
     } else if (arg == "--trace") {
       if (!value(v)) return false;
       out.tracePath = v;
@@ -75,7 +81,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
     }
   }
   if (headlessOnly && !out.headless) {
-    error = "--input, --shot and --script need --headless";
+    error = "--input, --shot, --script and --audio-out need --headless";
     return false;
   }
   return true;

@@ -1,7 +1,7 @@
 #pragma once
 // The game program's command line:
 //   kagero_ex_app [--headless] [--install-dir DIR] [--frames N] [--input FILE]
-//                 [--shot FRAME:PATH.png]... [--trace FILE] [--seed S]
+//                 [--shot FRAME:PATH.png]... [--trace FILE] [--seed S] [--audio-out FILE.wav]
 //   kagero_ex_app --headless [--install-dir DIR] --script NAME.txt   (the script runner)
 #include <cstdint>
 #include <string>
@@ -19,10 +19,11 @@ struct CommandLine {
   uint32_t seed = 0;
   bool seedGiven = false;
   std::string script;  // the script runner's script; empty for the game
+  std::string audioOut;  // headless: the WAV file the mix is written to
   bool help = false;
 };
 
 // False with the reason in error for an unknown option, a missing or bad value, or options
-// that only a headless run takes (--input, --shot, --script) without --headless.
+// that only a headless run takes (--input, --shot, --script, --audio-out) without --headless.
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error);
 const char* CommandLineUsage();

@@ -11,6 +11,7 @@
 #include "game/game_app.h"
 #include "game/script/headless_scene_runner.h"
 #include "game/script/headless_script_runner.h"
+#include "platform/audio/audio_device_factory.h"
 #include "platform/clock.h"
 #include "platform/sjis.h"
 #include "platform/window_factory.h"
@@ -27,6 +28,23 @@ int main(int argc, char** argv) {
     return CQDKApp::kExitOk;
   }
 
+  // Headless runs mix on the null device (and write the mix with --audio-out); with a window
+  // the sound card is tried first. An output that cannot be written fails the run.
+  AudioDeviceResult audio = CreateAudioDevice({args.headless, args.audioOut});
+  if (!audio.device) {
+    std::fprintf(stderr, "kagero_ex_app: %s\n", audio.error.c_str());
+    return CQDKApp::kExitRunFailed;
+  }
+  // The script runners have no sound yet: their mix is an empty WAV.
+  auto finishScriptAudio = [&audio](int status) {
+    std::string why;
+    if (!audio.device->Finish(&why)) {
+      std::fprintf(stderr, "kagero_ex_app: %s\n", why.c_str());
+      return status == CQDKApp::kExitOk ? static_cast<int>(CQDKApp::kExitRunFailed) : status;
+    }
+    return status;
+  };
+
   // The script runner: one script from the archives, its trace on stdout (no main loop).
   // With --shot the pictures are live too and the chosen frames are written.
   if (!args.script.empty() && !args.shots.empty()) {
@@ -35,14 +53,14 @@ int main(int argc, char** argv) {
     options.script = args.script;
     options.shots = args.shots;
     if (args.frames > 0) options.maxFrames = static_cast<int>(std::min<uint64_t>(args.frames, INT32_MAX));
-    return RunSceneHeadless(options, std::cout, std::cerr);
+    return finishScriptAudio(RunSceneHeadless(options, std::cout, std::cerr));
   }
   if (!args.script.empty()) {
     CHeadlessScriptOptions options;
     options.installDir = args.installDir.empty() ? "." : args.installDir;
     options.script = args.script;
     if (args.frames > 0) options.maxFrames = static_cast<int>(std::min<uint64_t>(args.frames, INT32_MAX));
-    return RunScriptHeadless(options, std::cout, std::cerr);
+    return finishScriptAudio(RunScriptHeadless(options, std::cout, std::cerr));
   }
 
   // A headless run keeps its own time: it moves only as the frame pacer sleeps.
@@ -74,6 +92,7 @@ int main(int argc, char** argv) {
   settings.seed = args.seed;
   settings.seedGiven = args.seedGiven;
   CGameApp app(std::move(window), clock, *messageBox, trace, settings);
+  app.SetAudioDevice(std::move(audio.device), audio.fallbackReason);
   app.SetFrameLimit(args.frames);
   app.SetTitle(SJ(CGameApp::kTitleUtf8));
 
