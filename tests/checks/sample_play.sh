@@ -87,6 +87,7 @@ awk -v end="$end_frame" '$1 <= end' "$trace" >"$first"
 grep -q -a '^0 stub CTitle: the title screen is not built yet$' "$trace" || problem "the run did not open on the title stand-in"
 grep -q -a ' stub CTitle: the test card starts a new game at main.txt' "$first" || problem "the click on the test card started no game"
 grep -q -a ' script load main.txt$' "$first" || problem "main.txt was not loaded"
+grep -q -a ' sound play sys2 ok.ogg$' "$first" || problem "the new game did not play ok.ogg on system channel 2"
 awk -v end="$end_frame" '$1 >= end && / stub CTitle: the title screen is not built yet$/ { found = 1 } END { exit !found }' "$trace" ||
   problem "the end of the game did not bring the title back"
 
@@ -246,6 +247,29 @@ else
       ((n >= 40)) || problem "ひより's name plate: only $n light pixels at ($wx, $((wy + 4))) (frame $hiyori)"
     fi
   fi
+fi
+
+# The mix of the new game's first seconds, written by the null device: ok.ogg (120 ms) is heard
+# after the click, in one piece, and two runs write the same bytes.
+printf '0 mouse 400 300\n20 click left 400 300\n' >"$work/click.txt"
+for mix in a b; do
+  rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
+  "$app" --headless --install-dir "$work/game" --frames 60 --input "$work/click.txt" --seed 1 \
+    --audio-out "$work/mix_$mix.wav" >/dev/null 2>&1 || problem "the run with --audio-out failed"
+done
+cmp -s "$work/mix_a.wav" "$work/mix_b.wav" || problem "two runs with the same input wrote different mixes"
+# First and last frame that is not silent, and how many are not, after the 44-byte header.
+read -r first_sound last_sound heard < <(od -An -td2 -v -w4 -j44 "$work/mix_a.wav" |
+  awk '{ a = $1 < 0 ? -$1 : $1; b = $2 < 0 ? -$2 : $2; if (a + b > 0) { if (!f) f = NR; l = NR; n++ } }
+       END { print f + 0, l + 0, n + 0 }')
+if ((heard == 0)); then
+  problem "the mix is silent: ok.ogg was not heard"
+else
+  # The click is at frame 20 (about 667 ms at 30 frames a second); the tone lasts 120 ms.
+  ((first_sound >= 44100 * 600 / 1000)) || problem "the mix has sound before the click (frame $first_sound)"
+  ((last_sound - first_sound + 1 >= 44100 * 110 / 1000)) || problem "ok.ogg is cut short in the mix"
+  ((heard * 100 >= (last_sound - first_sound + 1) * 99)) ||
+    problem "ok.ogg has gaps in the mix ($heard of $((last_sound - first_sound + 1)) frames heard)"
 fi
 
 exit $fail
