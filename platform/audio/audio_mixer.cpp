@@ -13,7 +13,8 @@ CMixerBuffer::CMixerBuffer(CAudioMixer& mixer, const AudioFormat& format, uint32
     : m_mixer(mixer),
       m_format(format),
       m_frames(size / format.blockAlign()),
-      m_data(size / format.blockAlign() * format.blockAlign(), format.bitsPerSample == 8 ? 0x80 : 0),
+      m_size(size / format.blockAlign() * format.blockAlign()),
+      m_samples((m_size + format.blockAlign() + 1) / 2, format.bitsPerSample == 8 ? int16_t(0x8080) : int16_t(0)),
       m_rate(format.rate) {
   // The write cursor runs one device period ahead of the play cursor, in this buffer's bytes.
   const uint64_t guard = uint64_t(mixer.periodFrames()) * format.rate / mixer.format().rate + 1;
@@ -26,14 +27,14 @@ CMixerBuffer::~CMixerBuffer() { m_mixer.Remove(this); }
 
 bool CMixerBuffer::Lock(uint32_t offset, uint32_t length, AudioSpan& first, AudioSpan& second) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  const uint32_t total = static_cast<uint32_t>(m_data.size());
+  const uint32_t total = m_size;
   if (length == 0) offset = 0, length = total;
   if (m_locked || total == 0 || offset >= total || length > total) return false;
   m_staging.resize(length);
   const uint32_t firstSize = std::min(length, total - offset);
   // The staging copy starts as the current contents, so bytes left unwritten stay as they were.
-  std::memcpy(m_staging.data(), m_data.data() + offset, firstSize);
-  std::memcpy(m_staging.data() + firstSize, m_data.data(), length - firstSize);
+  std::memcpy(m_staging.data(), bytes() + offset, firstSize);
+  std::memcpy(m_staging.data() + firstSize, bytes(), length - firstSize);
   m_lockOffset = offset;
   m_locked = true;
   first = {m_staging.data(), firstSize};
@@ -44,19 +45,27 @@ bool CMixerBuffer::Lock(uint32_t offset, uint32_t length, AudioSpan& first, Audi
 bool CMixerBuffer::Unlock() {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!m_locked) return false;
-  const uint32_t total = static_cast<uint32_t>(m_data.size());
+  const uint32_t total = m_size;
   const uint32_t length = static_cast<uint32_t>(m_staging.size());
   const uint32_t firstSize = std::min(length, total - m_lockOffset);
-  std::memcpy(m_data.data() + m_lockOffset, m_staging.data(), firstSize);
-  std::memcpy(m_data.data(), m_staging.data() + firstSize, length - firstSize);
+  std::memcpy(bytes() + m_lockOffset, m_staging.data(), firstSize);
+  std::memcpy(bytes(), m_staging.data() + firstSize, length - firstSize);
   m_locked = false;
+  UpdateGuard();
   return true;
+}
+
+void CMixerBuffer::UpdateGuard() {
+  if (m_frames == 0) return;
+  const uint32_t block = m_format.blockAlign();
+  std::memcpy(bytes() + m_size, bytes() + (m_loop ? 0 : m_size - block), block);
 }
 
 void CMixerBuffer::Play(bool loop) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_loop = loop;
   m_playing = m_frames > 0;
+  UpdateGuard();
 }
 
 void CMixerBuffer::Stop() {
@@ -77,7 +86,7 @@ void CMixerBuffer::SetPosition(uint32_t byteOffset) {
 
 void CMixerBuffer::GetPositions(uint32_t& play, uint32_t& write) const {
   std::lock_guard<std::mutex> lock(m_mutex);
-  const uint32_t total = static_cast<uint32_t>(m_data.size());
+  const uint32_t total = m_size;
   play = static_cast<uint32_t>((m_position >> 32) * m_format.blockAlign());
   write = play;
   if (m_playing && total > 0) write = (play + m_guardBytes) % total;
@@ -112,46 +121,98 @@ int CMixerBuffer::pan() const {
 
 void CMixerBuffer::UpdateGains() {
   const audio::StereoGain g = audio::GainFor(m_volume, m_pan);
-  m_gainLeft = g.left;
-  m_gainRight = g.right;
+  // 16.16 to 1.15, so that a sample times its gain stays inside 32 bits.
+  m_gainLeft = g.left >> 1;
+  m_gainRight = g.right >> 1;
 }
 
 int32_t CMixerBuffer::SampleAt(uint64_t frame, int channel) const {
-  const uint8_t* p = m_data.data() + frame * m_format.blockAlign();
-  if (m_format.bitsPerSample == 8) return (int32_t(p[channel]) - 128) << 8;
-  return int16_t(uint16_t(p[2 * channel]) | uint16_t(p[2 * channel + 1]) << 8);
+  if (m_format.bitsPerSample == 8) return (int32_t(bytes()[frame * m_format.channels + channel]) - 128) << 8;
+  return m_samples[frame * m_format.channels + channel];
+}
+
+template <bool Stereo>
+void CMixerBuffer::MixSameRate(int32_t* acc, uint32_t count) const {
+  const int16_t* p = m_samples.data() + (m_position >> 32) * (Stereo ? 2 : 1);
+  const int32_t gl = m_gainLeft, gr = m_gainRight;
+  for (uint32_t k = 0; k < count; ++k) {
+    const int32_t l = p[Stereo ? 2 * k : k];
+    const int32_t r = Stereo ? p[2 * k + 1] : l;
+    acc[2 * k] += (l * gl) >> 15;
+    acc[2 * k + 1] += (r * gr) >> 15;
+  }
+}
+
+template <bool Stereo>
+void CMixerBuffer::MixConverted16(int32_t* acc, uint32_t count, uint64_t step) const {
+  const int16_t* base = m_samples.data();
+  const int32_t gl = m_gainLeft, gr = m_gainRight;
+  uint64_t pos = m_position;
+  for (uint32_t k = 0; k < count; ++k, pos += step) {
+    const int16_t* p = base + (pos >> 32) * (Stereo ? 2 : 1);  // the guard frame follows the last
+    const int32_t fraction = static_cast<int32_t>(static_cast<uint32_t>(pos) >> 17);  // 0..32767
+    const int32_t l = p[0] + (((p[Stereo ? 2 : 1] - p[0]) * fraction) >> 15);
+    const int32_t r = Stereo ? p[1] + (((p[3] - p[1]) * fraction) >> 15) : l;
+    acc[2 * k] += (l * gl) >> 15;
+    acc[2 * k + 1] += (r * gr) >> 15;
+  }
+}
+
+void CMixerBuffer::MixConverted(int32_t* acc, uint32_t count, uint64_t step) const {
+  const bool stereo = m_format.channels == 2;
+  const int32_t gl = m_gainLeft, gr = m_gainRight;
+  uint64_t pos = m_position;
+  for (uint32_t k = 0; k < count; ++k, pos += step) {
+    const uint64_t frame = pos >> 32;
+    // Linear interpolation towards the next frame (the first one again when looping).
+    const uint64_t next = frame + 1 < m_frames ? frame + 1 : (m_loop ? 0 : frame);
+    const int32_t fraction = static_cast<int32_t>(static_cast<uint32_t>(pos) >> 17);  // 0..32767
+    int32_t l = SampleAt(frame, 0), nl = SampleAt(next, 0);
+    l += ((nl - l) * fraction) >> 15;
+    int32_t r = l;
+    if (stereo) {
+      r = SampleAt(frame, 1);
+      const int32_t nr = SampleAt(next, 1);
+      r += ((nr - r) * fraction) >> 15;
+    }
+    acc[2 * k] += (l * gl) >> 15;
+    acc[2 * k + 1] += (r * gr) >> 15;
+  }
 }
 
 void CMixerBuffer::MixInto(int32_t* acc, uint32_t frames, uint32_t deviceRate) {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!m_playing || m_frames == 0) return;
-  const int64_t gl = m_gainLeft, gr = m_gainRight;
-  const bool stereo = m_format.channels == 2;
   const uint64_t step = (uint64_t(m_rate) << 32) / deviceRate;
   const uint64_t end = m_frames * kOne;
-  for (uint32_t i = 0; i < frames; ++i) {
-    const uint64_t frame = m_position >> 32;
-    int32_t l = SampleAt(frame, 0);
-    int32_t r = stereo ? SampleAt(frame, 1) : l;
-    const uint32_t fraction = static_cast<uint32_t>(m_position) >> 16;  // 0..65535
-    if (fraction != 0) {
-      // Linear interpolation towards the next frame (the first one again when looping).
-      const uint64_t next = frame + 1 < m_frames ? frame + 1 : (m_loop ? 0 : frame);
-      const int32_t nl = SampleAt(next, 0), nr = stereo ? SampleAt(next, 1) : nl;
-      l += static_cast<int32_t>((int64_t(nl - l) * fraction) >> 16);
-      r += static_cast<int32_t>((int64_t(nr - r) * fraction) >> 16);
-    }
-    acc[2 * i] += static_cast<int32_t>((l * gl) >> 16);
-    acc[2 * i + 1] += static_cast<int32_t>((r * gr) >> 16);
-    m_position += step;
-    if (m_position >= end) {
-      if (m_loop) {
-        m_position -= end;
+  const bool sameRate = step == kOne && m_format.bitsPerSample == 16;
+  uint32_t done = 0;
+  while (done < frames) {
+    // Output frames until the position reaches the end of the buffer.
+    const uint64_t untilEnd = (end - m_position + step - 1) / step;
+    const uint32_t run = static_cast<uint32_t>(std::min<uint64_t>(frames - done, untilEnd));
+    if (m_format.bitsPerSample == 8) {
+      MixConverted(acc + 2 * done, run, step);
+    } else if (!sameRate) {
+      if (m_format.channels == 2) {
+        MixConverted16<true>(acc + 2 * done, run, step);
       } else {
+        MixConverted16<false>(acc + 2 * done, run, step);
+      }
+    } else if (m_format.channels == 2) {
+      MixSameRate<true>(acc + 2 * done, run);
+    } else {
+      MixSameRate<false>(acc + 2 * done, run);
+    }
+    done += run;
+    m_position += step * run;
+    if (m_position >= end) {
+      if (!m_loop) {
         m_position = 0;
         m_playing = false;
         return;
       }
+      m_position -= end;
     }
   }
 }

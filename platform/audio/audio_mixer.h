@@ -19,7 +19,7 @@ class CMixerBuffer final : public IAudioBuffer {
   ~CMixerBuffer() override;
 
   const AudioFormat& format() const override { return m_format; }
-  uint32_t size() const override { return static_cast<uint32_t>(m_data.size()); }
+  uint32_t size() const override { return m_size; }
   bool Lock(uint32_t offset, uint32_t length, AudioSpan& first, AudioSpan& second) override;
   bool Unlock() override;
   void Play(bool loop) override;
@@ -39,12 +39,24 @@ class CMixerBuffer final : public IAudioBuffer {
  private:
   int32_t SampleAt(uint64_t frame, int channel) const;
   void UpdateGains();
+  uint8_t* bytes() { return reinterpret_cast<uint8_t*>(m_samples.data()); }
+  const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(m_samples.data()); }
+  // Adds `count` output frames from the current position, which stays short of the end.
+  template <bool Stereo>
+  void MixSameRate(int32_t* acc, uint32_t count) const;
+  template <bool Stereo>
+  void MixConverted16(int32_t* acc, uint32_t count, uint64_t step) const;
+  void MixConverted(int32_t* acc, uint32_t count, uint64_t step) const;
+  // The frame after the last one: the first again when looping, else the last repeated, so
+  // the interpolation reads one frame ahead without a test.
+  void UpdateGuard();
 
   CAudioMixer& m_mixer;
   const AudioFormat m_format;
   const uint64_t m_frames;  // whole frames in the buffer
   mutable std::mutex m_mutex;
-  std::vector<uint8_t> m_data;
+  const uint32_t m_size;           // bytes, whole frames
+  std::vector<int16_t> m_samples;  // the PCM and a guard frame (8-bit sounds are read as bytes of it)
   // The lock's staging area: where the locked region starts and how long it is.
   std::vector<uint8_t> m_staging;
   uint32_t m_lockOffset = 0;
@@ -55,7 +67,7 @@ class CMixerBuffer final : public IAudioBuffer {
   uint32_t m_rate = 0;      // playback rate (the frequency)
   uint32_t m_guardBytes = 0;
   int m_volume = 0, m_pan = 0;
-  int32_t m_gainLeft = 0, m_gainRight = 0;
+  int32_t m_gainLeft = 0, m_gainRight = 0;  // 1.15 fixed point
 };
 
 class CAudioMixer {
