@@ -51,8 +51,9 @@ void CThreadRefillTimer::Loop() {
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
       if (it->second.due < first->second.due) first = it;
     }
-    if (Clock::now() < first->second.due) {
-      m_changed.wait_until(lock, first->second.due);
+    const Clock::time_point due = first->second.due;  // the entry may go while we wait
+    if (Clock::now() < due) {
+      m_changed.wait_until(lock, due);
       continue;
     }
     CSoundBuffer* buffer = first->first;
