@@ -7,6 +7,7 @@
 
 namespace {
 constexpr uint64_t kOne = uint64_t(1) << 32;  // one frame in 32.32
+constexpr int32_t kUnity = 1 << 15;          // a gain of one in 1.15
 }
 
 CMixerBuffer::CMixerBuffer(CAudioMixer& mixer, const AudioFormat& format, uint32_t size)
@@ -134,12 +135,27 @@ int32_t CMixerBuffer::SampleAt(uint64_t frame, int channel) const {
 template <bool Stereo>
 void CMixerBuffer::MixSameRate(int32_t* acc, uint32_t count) const {
   const int16_t* p = m_samples.data() + (m_position >> 32) * (Stereo ? 2 : 1);
-  const int32_t gl = m_gainLeft, gr = m_gainRight;
-  for (uint32_t k = 0; k < count; ++k) {
-    const int32_t l = p[Stereo ? 2 * k : k];
-    const int32_t r = Stereo ? p[2 * k + 1] : l;
-    acc[2 * k] += (l * gl) >> 15;
-    acc[2 * k + 1] += (r * gr) >> 15;
+  if (m_gainLeft == kUnity && m_gainRight == kUnity) {  // full volume: the samples as they are
+    for (uint32_t k = 0; k < count; ++k) {
+      acc[2 * k] += p[Stereo ? 2 * k : k];
+      acc[2 * k + 1] += p[Stereo ? 2 * k + 1 : k];
+    }
+    return;
+  }
+  // 16-bit gains (a hair under unity at most), so that the products are 16 x 16 bits, which
+  // the compiler vectorises.
+  const int16_t gl = static_cast<int16_t>(std::min(m_gainLeft, kUnity - 1));
+  const int16_t gr = static_cast<int16_t>(std::min(m_gainRight, kUnity - 1));
+  if (Stereo) {
+    for (uint32_t k = 0; k < count; ++k) {
+      acc[2 * k] += (int32_t(p[2 * k]) * gl) >> 15;
+      acc[2 * k + 1] += (int32_t(p[2 * k + 1]) * gr) >> 15;
+    }
+  } else {
+    for (uint32_t k = 0; k < count; ++k) {
+      acc[2 * k] += (int32_t(p[k]) * gl) >> 15;
+      acc[2 * k + 1] += (int32_t(p[k]) * gr) >> 15;
+    }
   }
 }
 
