@@ -11,6 +11,10 @@
 #include "platform/audio/null_audio_device.h"
 #include "platform/clock.h"
 
+// libvorbisfile 1.3.7 itself leaks 8 bytes when ov_open_callbacks fails with OV_EREAD on some
+// broken streams (reproduced with the library alone); that leak is not ours to find here.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes(data, data + size);
   WaveInfo info;
