@@ -35,6 +35,7 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   m_gameMain = std::make_unique<CGameMainLink>(*this, trace, clock, *m_resources, *m_errorLog, draw().manager(),
                                                draw().backBuffer());
   m_gameMain->SetTextParts(m_textRenderer.get(), m_mathTables.get());
+  m_gameMain->SetSoundManager(&sound());
   m_gameMain->SetSystemSoundPlayer([this](std::string_view name) { m_systemSounds->PlayInterfaceSound(name); });
   m_title = std::make_unique<CStubScreen>(*this, trace, "CTitle", "the title screen", false);
   m_gameMain->SetOnGameEnd([this](int) { m_title->Open(); });

@@ -3,14 +3,15 @@
 #include <cstdlib>
 #include <utility>
 
+#include "engine/graphics/direct_draw_surface.h"
 #include "engine/log/game_error_log.h"
 #include "engine/resource/resource_manager.h"
-#include "engine/graphics/direct_draw_surface.h"
 #include "engine/task/task_list.h"
 #include "game/script/images/game_images.h"
 #include "game/script/message/message_display.h"
-#include "game/script/state/option_file.h"
 #include "game/script/script_sources.h"
+#include "game/script/sound/sound_commands.h"
+#include "game/script/state/option_file.h"
 #include "platform/sjis.h"
 
 CGameMainLink::CGameMainLink(ITaskHost& host, CTraceLog& trace, IClock& clock, CResourceManager& resources,
@@ -51,6 +52,13 @@ void CGameMainLink::MakeGameMain() {
   CCommandFamilies families;
   families.image = &m_images->family();
   families.system = m_system.get();
+  if (m_soundManager) {
+    auto reader = [this](std::string_view name, CResourceBuffer& data, uint32_t& size) {
+      return m_resources.ReadResource(name, 2, data, size);
+    };
+    m_sound = std::make_unique<CSoundCommands>(m_host, *m_soundManager, m_clock, reader, m_script.options);
+    families.sound = m_sound.get();
+  }
   if (m_renderer) MakeMessageDisplay(files, families);
   m_gameMain = std::make_unique<CGameMain>(m_host, std::move(s), families, std::move(files));
   // The game screen: every frame the scene's animations step and the scene is drawn.
@@ -77,7 +85,8 @@ void CGameMainLink::MakeMessageDisplay(CGameMainFiles& files, CCommandFamilies& 
   m_messages = std::make_unique<CMessageDisplay>(*m_renderer, m_resources, m_tables, std::move(hooks));
   files.setUpWindows = [this] {
     m_messages->StartGame(m_backBuffer.formatCode());
-    if (CTaskList* list = m_host.TaskList(); list && !m_messages->drawTask().list()) m_messages->drawTask().Start(*list);
+    if (CTaskList* list = m_host.TaskList(); list && !m_messages->drawTask().list())
+      m_messages->drawTask().Start(*list);
   };
   files.hideWindows = [this] { m_messages->EndGame(); };
   families.window = &m_messages->family();
@@ -105,6 +114,7 @@ void CGameMainLink::Start() {
 void CGameMainLink::StartNewGame(const std::string& scriptFile) {
   if (!m_gameMain) return;
   m_gameMain->interpreter().gameOrigin = 0;
+  if (m_sound) m_sound->ResetAll();  // a new game sets the fifteen channels up afresh
   m_gameMain->StartGame(scriptFile);
 }
 
@@ -165,6 +175,8 @@ void CGameMainLink::Finish() {
   if (IsRunning()) m_gameMain->End();
 }
 
-void CGameMainLink::Stub(std::string_view what) { m_trace.Line("stub", "CGameMain: " + std::string(what) + " is not built yet"); }
+void CGameMainLink::Stub(std::string_view what) {
+  m_trace.Line("stub", "CGameMain: " + std::string(what) + " is not built yet");
+}
 
 void CGameMainLink::Log(std::string_view line) { m_errorLog.Log(line); }

@@ -26,6 +26,8 @@ class CMathTables;
 class CMessageDisplay;
 class CTextRenderer;
 class CResourceManager;
+class CSoundCommands;
+class CSoundManager;
 class IClock;
 
 class CGameMainLink final : public IGameMainControl {
@@ -38,6 +40,9 @@ class CGameMainLink final : public IGameMainControl {
   // Start-up, once the archives are open: "variable.csv", the read-text record with
   // "kidoku.dat", and the player's "option.dat" (so the one written at the end keeps them).
   void Prepare();
+  // The sound manager the script's channels play on (set before Prepare; without it the
+  // interpreter keeps its stand-in sound family).
+  void SetSoundManager(CSoundManager* manager) { m_soundManager = manager; }
   // What plays the interface sounds (the application's system channels).
   void SetSystemSoundPlayer(std::function<void(std::string_view nameSjis)> play) { m_playSystemSound = std::move(play); }
   // Where the game goes when it ends (the title).
@@ -75,6 +80,7 @@ class CGameMainLink final : public IGameMainControl {
   CGameMain* task() { return m_gameMain.get(); }
   CMessageDisplay* messages() { return m_messages.get(); }
   CGameImages* images() { return m_images.get(); }
+  CSoundCommands* sound() { return m_sound.get(); }
   COptionBlock& options() { return m_script.options; }
   CVariableTable& variables() { return m_script.variables; }
   int deactivated() const { return m_deactivated; }
@@ -102,6 +108,8 @@ class CGameMainLink final : public IGameMainControl {
   CTextRenderer* m_renderer = nullptr;
   const CMathTables* m_tables = nullptr;
   std::unique_ptr<CMessageDisplay> m_messages;  // likewise
+  CSoundManager* m_soundManager = nullptr;
+  std::unique_ptr<CSoundCommands> m_sound;  // likewise
   std::unique_ptr<CGameMain> m_gameMain;
   int m_deactivated = 0;
   bool m_prepared = false;

@@ -88,6 +88,8 @@ grep -q -a '^0 stub CTitle: the title screen is not built yet$' "$trace" || prob
 grep -q -a ' stub CTitle: the test card starts a new game at main.txt' "$first" || problem "the click on the test card started no game"
 grep -q -a ' script load main.txt$' "$first" || problem "main.txt was not loaded"
 grep -q -a ' sound play sys2 ok.ogg$' "$first" || problem "the new game did not play ok.ogg on system channel 2"
+grep -q -a ' sound play 0 bgm_hiru.ogg$' "$first" || problem "main.txt's music did not play on channel 0"
+grep -q -a ' sound play 5 v_hiyori001.ogg$' "$first" || problem "ひより's first voice did not play on channel 5"
 awk -v end="$end_frame" '$1 >= end && / stub CTitle: the title screen is not built yet$/ { found = 1 } END { exit !found }' "$trace" ||
   problem "the end of the game did not bring the title back"
 
@@ -249,8 +251,9 @@ else
   fi
 fi
 
-# The mix of the new game's first seconds, written by the null device: ok.ogg (120 ms) is heard
-# after the click, in one piece, and two runs write the same bytes.
+# The mix of the new game's first seconds, written by the null device: silence until the click,
+# then ok.ogg and main.txt's looping music without a gap to the end of the run; two runs write
+# the same bytes.
 printf '0 mouse 400 300\n20 click left 400 300\n' >"$work/click.txt"
 for mix in a b; do
   rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
@@ -267,9 +270,9 @@ if ((heard == 0)); then
 else
   # The click is at frame 20 (about 667 ms at 30 frames a second); the tone lasts 120 ms.
   ((first_sound >= 44100 * 600 / 1000)) || problem "the mix has sound before the click (frame $first_sound)"
-  ((last_sound - first_sound + 1 >= 44100 * 110 / 1000)) || problem "ok.ogg is cut short in the mix"
+  ((last_sound >= 44100 * 1900 / 1000)) || problem "the mix falls silent before the run's end (frame $last_sound)"
   ((heard * 100 >= (last_sound - first_sound + 1) * 99)) ||
-    problem "ok.ogg has gaps in the mix ($heard of $((last_sound - first_sound + 1)) frames heard)"
+    problem "the mix has gaps ($heard of $((last_sound - first_sound + 1)) frames heard)"
 fi
 
 exit $fail
