@@ -3,15 +3,15 @@
 #include <cstdlib>
 #include <utility>
 
-#include "engine/graphics/direct_draw_surface.h"
 #include "engine/log/game_error_log.h"
 #include "engine/resource/resource_manager.h"
+#include "engine/graphics/direct_draw_surface.h"
 #include "engine/task/task_list.h"
 #include "game/script/images/game_images.h"
 #include "game/script/message/message_display.h"
+#include "game/script/state/option_file.h"
 #include "game/script/script_sources.h"
 #include "game/script/sound/sound_commands.h"
-#include "game/script/state/option_file.h"
 #include "platform/sjis.h"
 
 CGameMainLink::CGameMainLink(ITaskHost& host, CTraceLog& trace, IClock& clock, CResourceManager& resources,
@@ -85,8 +85,7 @@ void CGameMainLink::MakeMessageDisplay(CGameMainFiles& files, CCommandFamilies& 
   m_messages = std::make_unique<CMessageDisplay>(*m_renderer, m_resources, m_tables, std::move(hooks));
   files.setUpWindows = [this] {
     m_messages->StartGame(m_backBuffer.formatCode());
-    if (CTaskList* list = m_host.TaskList(); list && !m_messages->drawTask().list())
-      m_messages->drawTask().Start(*list);
+    if (CTaskList* list = m_host.TaskList(); list && !m_messages->drawTask().list()) m_messages->drawTask().Start(*list);
   };
   files.hideWindows = [this] { m_messages->EndGame(); };
   families.window = &m_messages->family();
