@@ -184,6 +184,23 @@ TEST(SoundBuffer, ThreadedTicksEndBeforeTheBufferIsDestroyed) {
   EXPECT_EQ(manager.timer()->pendingCount(), 0u);
 }
 
+TEST(SoundBuffer, AnEndMetInTheWrappedPartOfARefillCounts) {
+  SoundRig rig;
+  // A streamed WAV (8000 Hz mono: a ring of 16000 bytes) of two and an eighth rings.
+  std::vector<uint8_t> pcm(34000, 0x10);
+  const std::vector<uint8_t> wav = MakeWave(1, 1, 8000, 2, 16, pcm);
+  CSoundBuffer b;
+  ASSERT_EQ(rig.manager.CreateBuffer(b, wav.data(), static_cast<uint32_t>(wav.size()), CSoundManager::kStream), 0);
+  ASSERT_EQ(b.ringSize(), 16000u);
+  b.Play(0);
+  auto& hw = const_cast<IAudioBuffer&>(*b.hardware());
+  hw.SetPosition(8000);
+  EXPECT_NE(b.ReadStream(), CSoundBuffer::kEnd);  // [0, 8000) takes bytes 16000 to 24000
+  hw.SetPosition(4000);
+  // [8000, 16000) takes bytes 24000 to 32000, then the wrapped [0, 4000) meets the end at 34000.
+  EXPECT_EQ(b.ReadStream(), CSoundBuffer::kEnd);
+}
+
 // Plays a looped stream through the null device for `ms` and returns the mixed samples.
 std::vector<int16_t> MixLoopedStream(const std::vector<uint8_t>& sound, uint32_t ms, const std::string& path) {
   SoundRig rig;
