@@ -7,7 +7,6 @@
 
 namespace {
 constexpr uint64_t kOne = uint64_t(1) << 32;  // one frame in 32.32
-constexpr int32_t kUnity = 1 << 15;          // a gain of one in 1.15
 }
 
 CMixerBuffer::CMixerBuffer(CAudioMixer& mixer, const AudioFormat& format, uint32_t size)
@@ -122,9 +121,8 @@ int CMixerBuffer::pan() const {
 
 void CMixerBuffer::UpdateGains() {
   const audio::StereoGain g = audio::GainFor(m_volume, m_pan);
-  // 16.16 to 1.15, so that a sample times its gain stays inside 32 bits.
-  m_gainLeft = g.left >> 1;
-  m_gainRight = g.right >> 1;
+  m_gainLeft = static_cast<float>(g.left) / audio::kGainOne;
+  m_gainRight = static_cast<float>(g.right) / audio::kGainOne;
 }
 
 int32_t CMixerBuffer::SampleAt(uint64_t frame, int channel) const {
@@ -133,92 +131,90 @@ int32_t CMixerBuffer::SampleAt(uint64_t frame, int channel) const {
 }
 
 template <bool Stereo>
-void CMixerBuffer::MixSameRate(int32_t* acc, uint32_t count) const {
+void CMixerBuffer::MixSameRate(float* acc, uint32_t count) const {
   const int16_t* p = m_samples.data() + (m_position >> 32) * (Stereo ? 2 : 1);
-  if (m_gainLeft == kUnity && m_gainRight == kUnity) {  // full volume: the samples as they are
-    for (uint32_t k = 0; k < count; ++k) {
-      acc[2 * k] += p[Stereo ? 2 * k : k];
-      acc[2 * k + 1] += p[Stereo ? 2 * k + 1 : k];
-    }
-    return;
-  }
-  // 16-bit gains (a hair under unity at most), so that the products are 16 x 16 bits, which
-  // the compiler vectorises.
-  const int16_t gl = static_cast<int16_t>(std::min(m_gainLeft, kUnity - 1));
-  const int16_t gr = static_cast<int16_t>(std::min(m_gainRight, kUnity - 1));
-  if (Stereo) {
-    for (uint32_t k = 0; k < count; ++k) {
-      acc[2 * k] += (int32_t(p[2 * k]) * gl) >> 15;
-      acc[2 * k + 1] += (int32_t(p[2 * k + 1]) * gr) >> 15;
-    }
-  } else {
-    for (uint32_t k = 0; k < count; ++k) {
-      acc[2 * k] += (int32_t(p[k]) * gl) >> 15;
-      acc[2 * k + 1] += (int32_t(p[k]) * gr) >> 15;
-    }
+  const float gl = m_gainLeft, gr = m_gainRight;
+  for (uint32_t k = 0; k < count; ++k) {
+    acc[2 * k] += float(p[Stereo ? 2 * k : k]) * gl;
+    acc[2 * k + 1] += float(p[Stereo ? 2 * k + 1 : k]) * gr;
   }
 }
 
 template <bool Stereo>
-void CMixerBuffer::MixConverted16(int32_t* acc, uint32_t count, uint64_t step) const {
+void CMixerBuffer::MixDoubled(float* acc, uint32_t count) const {
+  constexpr int ch = Stereo ? 2 : 1;
+  const int16_t* p = m_samples.data() + (m_position >> 32) * ch;  // the guard frame follows the last
+  const float gl = m_gainLeft, gr = m_gainRight;
+  const float hl = 0.5f * gl, hr = 0.5f * gr;
+  const uint32_t pairs = count / 2;
+  for (uint32_t j = 0; j < pairs; ++j) {
+    const float l0 = p[ch * j], l1 = p[ch * (j + 1)];
+    const float r0 = Stereo ? p[ch * j + 1] : l0, r1 = Stereo ? p[ch * (j + 1) + 1] : l1;
+    acc[4 * j] += l0 * gl;
+    acc[4 * j + 1] += r0 * gr;
+    acc[4 * j + 2] += (l0 + l1) * hl;
+    acc[4 * j + 3] += (r0 + r1) * hr;
+  }
+  if (count & 1) {
+    acc[4 * pairs] += float(p[ch * pairs]) * gl;
+    acc[4 * pairs + 1] += float(p[ch * pairs + (Stereo ? 1 : 0)]) * gr;
+  }
+}
+
+template <bool Stereo>
+void CMixerBuffer::MixConverted16(float* acc, uint32_t count, uint64_t step) const {
   const int16_t* base = m_samples.data();
-  const int32_t gl = m_gainLeft, gr = m_gainRight;
+  const float gl = m_gainLeft, gr = m_gainRight;
   uint64_t pos = m_position;
   for (uint32_t k = 0; k < count; ++k, pos += step) {
     const int16_t* p = base + (pos >> 32) * (Stereo ? 2 : 1);  // the guard frame follows the last
-    const int32_t fraction = static_cast<int32_t>(static_cast<uint32_t>(pos) >> 17);  // 0..32767
-    const int32_t l = p[0] + (((p[Stereo ? 2 : 1] - p[0]) * fraction) >> 15);
-    const int32_t r = Stereo ? p[1] + (((p[3] - p[1]) * fraction) >> 15) : l;
-    acc[2 * k] += (l * gl) >> 15;
-    acc[2 * k + 1] += (r * gr) >> 15;
+    const float f = static_cast<float>(static_cast<uint32_t>(pos)) * (1.0f / 4294967296.0f);
+    const float l = p[0] + (p[Stereo ? 2 : 1] - p[0]) * f;
+    const float r = Stereo ? p[1] + (p[3] - p[1]) * f : l;
+    acc[2 * k] += l * gl;
+    acc[2 * k + 1] += r * gr;
   }
 }
 
-void CMixerBuffer::MixConverted(int32_t* acc, uint32_t count, uint64_t step) const {
+void CMixerBuffer::MixConverted(float* acc, uint32_t count, uint64_t step) const {
   const bool stereo = m_format.channels == 2;
-  const int32_t gl = m_gainLeft, gr = m_gainRight;
   uint64_t pos = m_position;
   for (uint32_t k = 0; k < count; ++k, pos += step) {
     const uint64_t frame = pos >> 32;
-    // Linear interpolation towards the next frame (the first one again when looping).
     const uint64_t next = frame + 1 < m_frames ? frame + 1 : (m_loop ? 0 : frame);
-    const int32_t fraction = static_cast<int32_t>(static_cast<uint32_t>(pos) >> 17);  // 0..32767
-    int32_t l = SampleAt(frame, 0), nl = SampleAt(next, 0);
-    l += ((nl - l) * fraction) >> 15;
-    int32_t r = l;
+    const float f = static_cast<float>(static_cast<uint32_t>(pos)) * (1.0f / 4294967296.0f);
+    const float l0 = static_cast<float>(SampleAt(frame, 0));
+    const float l = l0 + (static_cast<float>(SampleAt(next, 0)) - l0) * f;
+    float r = l;
     if (stereo) {
-      r = SampleAt(frame, 1);
-      const int32_t nr = SampleAt(next, 1);
-      r += ((nr - r) * fraction) >> 15;
+      const float r0 = static_cast<float>(SampleAt(frame, 1));
+      r = r0 + (static_cast<float>(SampleAt(next, 1)) - r0) * f;
     }
-    acc[2 * k] += (l * gl) >> 15;
-    acc[2 * k + 1] += (r * gr) >> 15;
+    acc[2 * k] += l * m_gainLeft;
+    acc[2 * k + 1] += r * m_gainRight;
   }
 }
 
-void CMixerBuffer::MixInto(int32_t* acc, uint32_t frames, uint32_t deviceRate) {
+void CMixerBuffer::MixInto(float* acc, uint32_t frames, uint32_t deviceRate) {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!m_playing || m_frames == 0) return;
   const uint64_t step = (uint64_t(m_rate) << 32) / deviceRate;
   const uint64_t end = m_frames * kOne;
-  const bool sameRate = step == kOne && m_format.bitsPerSample == 16;
+  const bool pcm16 = m_format.bitsPerSample == 16, stereo = m_format.channels == 2;
   uint32_t done = 0;
   while (done < frames) {
     // Output frames until the position reaches the end of the buffer.
     const uint64_t untilEnd = (end - m_position + step - 1) / step;
     const uint32_t run = static_cast<uint32_t>(std::min<uint64_t>(frames - done, untilEnd));
-    if (m_format.bitsPerSample == 8) {
-      MixConverted(acc + 2 * done, run, step);
-    } else if (!sameRate) {
-      if (m_format.channels == 2) {
-        MixConverted16<true>(acc + 2 * done, run, step);
-      } else {
-        MixConverted16<false>(acc + 2 * done, run, step);
-      }
-    } else if (m_format.channels == 2) {
-      MixSameRate<true>(acc + 2 * done, run);
+    float* a = acc + 2 * done;
+    if (!pcm16) {
+      MixConverted(a, run, step);
+    } else if (step == kOne) {
+      stereo ? MixSameRate<true>(a, run) : MixSameRate<false>(a, run);
+    } else if (step == kOne / 2 && static_cast<uint32_t>(m_position) == 0) {
+      stereo ? MixDoubled<true>(a, run) : MixDoubled<false>(a, run);
     } else {
-      MixSameRate<false>(acc + 2 * done, run);
+      stereo ? MixConverted16<true>(a, run, step) : MixConverted16<false>(a, run, step);
     }
     done += run;
     m_position += step * run;
@@ -260,9 +256,10 @@ size_t CAudioMixer::bufferCount() const {
 
 void CAudioMixer::Mix(int16_t* out, uint32_t frames) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_accumulator.assign(size_t(frames) * 2, 0);
+  m_accumulator.assign(size_t(frames) * 2, 0.0f);
   for (CMixerBuffer* b : m_buffers) b->MixInto(m_accumulator.data(), frames, m_format.rate);
   for (size_t i = 0; i < m_accumulator.size(); ++i) {
-    out[i] = static_cast<int16_t>(std::clamp<int32_t>(m_accumulator[i], INT16_MIN, INT16_MAX));
+    // Saturate, then round towards zero as the integer sum did.
+    out[i] = static_cast<int16_t>(std::clamp(m_accumulator[i], -32768.0f, 32767.0f));
   }
 }

@@ -34,7 +34,7 @@ class CMixerBuffer final : public IAudioBuffer {
   int pan() const override;
 
   // Adds frames of this buffer to the stereo accumulator (the mixer's side).
-  void MixInto(int32_t* accumulator, uint32_t frames, uint32_t deviceRate);
+  void MixInto(float* accumulator, uint32_t frames, uint32_t deviceRate);
 
  private:
   int32_t SampleAt(uint64_t frame, int channel) const;
@@ -43,10 +43,14 @@ class CMixerBuffer final : public IAudioBuffer {
   const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(m_samples.data()); }
   // Adds `count` output frames from the current position, which stays short of the end.
   template <bool Stereo>
-  void MixSameRate(int32_t* acc, uint32_t count) const;
+  void MixSameRate(float* acc, uint32_t count) const;
+  // Twice the rate from a whole frame on (22050 Hz sounds on a 44100 Hz device): each frame,
+  // then the midpoint to the next.
   template <bool Stereo>
-  void MixConverted16(int32_t* acc, uint32_t count, uint64_t step) const;
-  void MixConverted(int32_t* acc, uint32_t count, uint64_t step) const;
+  void MixDoubled(float* acc, uint32_t count) const;
+  template <bool Stereo>
+  void MixConverted16(float* acc, uint32_t count, uint64_t step) const;
+  void MixConverted(float* acc, uint32_t count, uint64_t step) const;
   // The frame after the last one: the first again when looping, else the last repeated, so
   // the interpolation reads one frame ahead without a test.
   void UpdateGuard();
@@ -67,7 +71,7 @@ class CMixerBuffer final : public IAudioBuffer {
   uint32_t m_rate = 0;      // playback rate (the frequency)
   uint32_t m_guardBytes = 0;
   int m_volume = 0, m_pan = 0;
-  int32_t m_gainLeft = 0, m_gainRight = 0;  // 1.15 fixed point
+  float m_gainLeft = 0, m_gainRight = 0;
 };
 
 class CAudioMixer {
@@ -92,5 +96,5 @@ class CAudioMixer {
   const uint32_t m_periodFrames;
   mutable std::mutex m_mutex;  // the list; taken before any buffer's mutex
   std::vector<CMixerBuffer*> m_buffers;
-  std::vector<int32_t> m_accumulator;
+  std::vector<float> m_accumulator;  // exact for sums of 16-bit samples at full volume
 };
