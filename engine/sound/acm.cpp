@@ -109,7 +109,9 @@ int CMp3::OpenStream(const uint8_t* data, size_t size) {
     Close();
     return r;
   }
-  m_store.assign(size_t(kStoreChunks) * m_unitSize, 0);
+  m_capacity = kStoreChunks * m_unitSize;
+  m_store.assign(size_t(2) * m_capacity, 0);
+  m_read = 0;
   m_valid = 0;
   m_position = 0;
   m_producedThisPass = false;
@@ -125,18 +127,25 @@ int CMp3::OpenStream(const uint8_t* data, size_t size) {
 int CMp3::DecodeAhead(int loop) {
   std::lock_guard<CLock> lock(m_lock);
   if (m_store.empty()) return 1;
-  const uint32_t capacity = static_cast<uint32_t>(m_store.size());
+  const uint32_t capacity = m_capacity;
   for (;;) {
     if (m_valid + m_unitSize > capacity) return kStoreFull;
+    // A step may write up to the capacity's end past m_read: move the valid bytes to the front
+    // once that would run past the store.
+    if (m_read + capacity > m_store.size()) {
+      std::memmove(m_store.data(), m_store.data() + m_read, m_valid);
+      m_read = 0;
+    }
+    uint8_t* const end = m_store.data() + m_read + m_valid;
     const size_t n = std::min<size_t>(m_chunkSize, m_sourceSize - m_position);
     const uint8_t* chunk = m_source + m_position;
     m_position += n;
     uint32_t produced = 0;
     if (m_pcm) {
-      std::memcpy(m_store.data() + m_valid, chunk, n);
+      std::memcpy(end, chunk, n);
       produced = static_cast<uint32_t>(n);
     } else {
-      const long got = m_decoder.Decode(chunk, n, m_store.data() + m_valid, capacity - m_valid);
+      const long got = m_decoder.Decode(chunk, n, end, capacity - m_valid);
       if (got < 0) return kConvertFailed;
       produced = static_cast<uint32_t>(got);
     }
@@ -150,7 +159,7 @@ int CMp3::DecodeAhead(int loop) {
         m_position = 0;
         m_producedThisPass = false;
       } else {
-        std::memset(m_store.data() + m_valid, 0, capacity - m_valid);
+        std::memset(m_store.data() + m_read + m_valid, 0, capacity - m_valid);
       }
       return 0;
     }
@@ -164,14 +173,15 @@ int CMp3::CopyPcm(uint8_t* destination, uint32_t length, int loop) {
   for (;;) {
     if (m_valid >= length) {
       m_lastPcm += length;
-      std::memcpy(destination, m_store.data(), length);
-      std::memmove(m_store.data(), m_store.data() + length, m_valid - length);
+      std::memcpy(destination, m_store.data() + m_read, length);
+      m_read += length;
       m_valid -= length;
       return DecodeAhead(loop);
     }
     EngineLog().Write(SJ("CMp3::CopyPcmで有効なバッファサイズより大きいサイズを要求された ValidSize ") +
                       std::to_string(m_valid) + " demandSize " + std::to_string(length));
-    std::memcpy(destination, m_store.data(), m_valid);
+    std::memcpy(destination, m_store.data() + m_read, m_valid);
+    m_read = 0;
     m_lastPcm += m_valid;
     destination += m_valid;
     length -= m_valid;
@@ -190,6 +200,7 @@ void CMp3::Rewind() {
   std::lock_guard<CLock> lock(m_lock);
   if (m_store.empty()) return;
   m_position = 0;
+  m_read = 0;
   m_valid = 0;
   m_producedThisPass = false;
   if (!m_pcm) m_decoder.Restart();
@@ -203,6 +214,8 @@ void CMp3::Close() {
   m_copy.shrink_to_fit();
   m_store.clear();
   m_store.shrink_to_fit();
+  m_capacity = 0;
+  m_read = 0;
   m_valid = 0;
   m_position = 0;
   m_pcm = false;

@@ -71,7 +71,7 @@ class CMp3 final : public CAcm {
   uint32_t lastPcmBytes() const { return m_lastPcm; }
 
   uint32_t validCount() const { return m_valid; }
-  uint32_t capacity() const { return static_cast<uint32_t>(m_store.size()); }
+  uint32_t capacity() const { return m_capacity; }
 
  private:
   int DecodeAhead(int loop);
@@ -83,6 +83,10 @@ class CMp3 final : public CAcm {
   std::vector<uint8_t> m_copy;
   size_t m_position = 0;
   bool m_producedThisPass = false;  // since the source last went back to its start
+  // The store: m_valid bytes from m_read on. It has room for two capacities, so the valid bytes
+  // move to its front only once a capacity has been read, not after every request.
   std::vector<uint8_t> m_store;
+  uint32_t m_capacity = 0;
+  uint32_t m_read = 0;
   uint32_t m_lastPcm = 0;
 };
