@@ -30,6 +30,7 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   m_mathTables = std::make_unique<CMathTables>();
   m_inputActions = std::make_unique<CInputActionTable>();
   m_textRenderer = std::make_unique<CTextRenderer>();
+  m_systemSounds = std::make_unique<CSystemSounds>(*this, sound(), clock, *m_resources);
   m_yesNo = std::make_unique<CYesNoStub>(trace);
   m_gameMain = std::make_unique<CGameMainLink>(trace, *m_errorLog,
                                                CScriptRunParts{.host = *this,
@@ -39,8 +40,10 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                                                                .backBuffer = draw().backBuffer(),
                                                                .renderer = *m_textRenderer,
                                                                .tables = *m_mathTables,
-                                                               .random = m_random});
+                                                               .random = m_random,
+                                                               .sound = &sound()});
   m_gameMain->SetScriptEcho(m_settings.scriptEcho);
+  m_gameMain->SetSystemSoundPlayer([this](std::string_view name) { m_systemSounds->PlayInterfaceSound(name); });
   m_title = std::make_unique<CStubScreen>(*this, trace, "CTitle", "the title screen", false);
   // A game ends back at the title; the script start mode's game ends the run instead.
   m_gameMain->SetOnGameEnd([this](int) {

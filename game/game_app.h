@@ -18,6 +18,7 @@
 #include "game/input_action_table.h"
 #include "game/random_source.h"
 #include "game/stub_tasks.h"
+#include "game/system_sounds.h"
 #include "game/text/text_renderer.h"
 #include "game/trace_adapters.h"
 #include "platform/named_mutex.h"
@@ -85,6 +86,7 @@ class CGameApp final : public CQDKApp {
   CTextRenderer& textRenderer() { return *m_textRenderer; }
   const CMathTables& mathTables() const { return *m_mathTables; }
   CGameMainLink& gameMain() { return *m_gameMain; }
+  CSystemSounds& systemSounds() { return *m_systemSounds; }
   CYesNoStub& yesNo() { return *m_yesNo; }
   CStubScreen& title() { return *m_title; }
   CStubScreen& saveLoad() { return *m_saveLoad; }
@@ -125,6 +127,7 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CMathTables> m_mathTables;      // the effects' tables for the screen size
   std::unique_ptr<CInputActionTable> m_inputActions;
   std::unique_ptr<CTextRenderer> m_textRenderer;
+  std::unique_ptr<CSystemSounds> m_systemSounds;  // on the engine's sound manager (one for the program)
   std::unique_ptr<CYesNoStub> m_yesNo;
   std::unique_ptr<CGameMainLink> m_gameMain;
   std::unique_ptr<CStubScreen> m_title;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/log/game_error_log.h"
+#include "game/script/sound/sound_commands.h"
 #include "platform/sjis.h"
 
 CScriptRunParts CGameMainLink::WithHooks(CScriptRunParts parts, CGameMainLink& link) {
@@ -31,6 +32,7 @@ void CGameMainLink::Start() { m_run.gameMain().StartTask(); }
 
 void CGameMainLink::StartNewGame(const std::string& scriptFile) {
   m_run.interpreter().gameOrigin = 0;
+  if (CSoundCommands* sound = m_run.sound()) sound->ResetAll();  // a new game sets the fifteen channels up afresh
   m_run.gameMain().StartGame(scriptFile);
 }
 
@@ -68,7 +70,7 @@ void CGameMainLink::HideMessageWindow() {
 }
 
 void CGameMainLink::PlaySystemSound(std::string_view nameSjis) {
-  m_trace.Line("stub", "CGameMain: sound " + sjis::ToUtf8(nameSjis) + " not played (no sound yet)");
+  if (m_playSystemSound) m_playSystemSound(nameSjis);
 }
 
 void CGameMainLink::SaveOptions() {

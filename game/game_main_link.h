@@ -1,7 +1,7 @@
 #pragma once
 // The application's hold on the game main: the script run (state, pictures, message display,
 // the CGameMain task) and what the input routing, the quit road and the start and end of the
-// program ask of it. What the game main cannot do yet (save screens, voices, system sounds)
+// program ask of it. What the game main cannot do yet (save screens, voice replay)
 // is said in the trace as a stand-in.
 #include <functional>
 #include <memory>
@@ -13,6 +13,7 @@
 
 class CGameErrorLog;
 class CMessageDisplay;
+class CSoundCommands;
 
 class CGameMainLink final {
  public:
@@ -22,6 +23,8 @@ class CGameMainLink final {
 
   // Start-up, once the archives are open (CScriptRun::Load).
   void Prepare();
+  // What plays the interface sounds (the application's system channels).
+  void SetSystemSoundPlayer(std::function<void(std::string_view nameSjis)> play) { m_playSystemSound = std::move(play); }
   // Where the game goes when it ends (the title).
   void SetOnGameEnd(std::function<void(int origin)> open) { m_openOrigin = std::move(open); }
   // Every script trace line also goes here (Shift-JIS), besides the run trace.
@@ -66,6 +69,7 @@ class CGameMainLink final {
   CGameMain* task() { return &m_run.gameMain(); }
   CMessageDisplay* messages() { return &m_run.messages(); }
   CGameImages* images() { return &m_run.images(); }
+  CSoundCommands* sound() { return m_run.sound(); }
   COptionBlock& options() { return m_run.state().options; }
   CVariableTable& variables() { return m_run.state().variables; }
   int deactivated() const { return m_deactivated; }
@@ -81,6 +85,7 @@ class CGameMainLink final {
   CGameErrorLog& m_errorLog;
   std::function<void(int)> m_openOrigin;
   std::function<void(std::string_view)> m_scriptEcho;
+  std::function<void(std::string_view)> m_playSystemSound;
   CScriptRun m_run;
   int m_deactivated = 0;
   bool m_prepared = false;

@@ -11,6 +11,7 @@
 #include "game/script/images/game_images.h"
 #include "game/script/message/message_display.h"
 #include "game/script/script_sources.h"
+#include "game/script/sound/sound_commands.h"
 #include "game/script/state/option_file.h"
 #include "platform/clock.h"
 
@@ -70,6 +71,13 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
   families.window = &m_messages->family();
   families.message = &m_messages->family();
   families.system = m_system.get();
+  if (m_parts.sound) {
+    auto reader = [this](std::string_view name, CResourceBuffer& data, uint32_t& size) {
+      return m_parts.resources.ReadResource(name, 2, data, size);
+    };
+    m_sound = std::make_unique<CSoundCommands>(m_parts.host, *m_parts.sound, m_parts.clock, reader, m_state.options);
+    families.sound = m_sound.get();
+  }
   m_gameMain = std::make_unique<CGameMain>(m_parts.host, std::move(services), families, std::move(files));
   // The game screen: every frame the scene's animations step and the scene is drawn when it
   // changed. While no game runs other screens own the back buffer.

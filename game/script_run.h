@@ -20,6 +20,8 @@ class CMathTables;
 class CMessageDisplay;
 class CRandomSource;
 class CResourceManager;
+class CSoundCommands;
+class CSoundManager;
 class CTextRenderer;
 class IClock;
 class ITaskHost;
@@ -37,6 +39,7 @@ struct CScriptRunParts {
   std::function<void(std::string_view line)> errorLog = {};  // the game error log
   std::function<void(std::string_view line)> trace = {};     // what the script did (Shift-JIS); empty: off
   std::function<void(int origin)> openOriginScreen = {};     // where a game goes when it ends
+  CSoundManager* sound = nullptr;  // what the script's fifteen channels play on; null: no sound family
 };
 
 class CScriptRun {
@@ -60,6 +63,7 @@ class CScriptRun {
   CScriptInterpreter& interpreter() { return m_gameMain->interpreter(); }
   CGameImages& images() { return *m_images; }
   CMessageDisplay& messages() { return *m_messages; }
+  CSoundCommands* sound() { return m_sound.get(); }  // null without a sound manager
   std::string optionFile() const;
   std::string kidokuFile() const;
 
@@ -72,5 +76,6 @@ class CScriptRun {
   std::unique_ptr<CGameSystemCommands> m_system;
   std::unique_ptr<CGameImages> m_images;
   std::unique_ptr<CMessageDisplay> m_messages;
+  std::unique_ptr<CSoundCommands> m_sound;
   std::unique_ptr<CGameMain> m_gameMain;
 };

@@ -91,6 +91,9 @@ awk -v end="$end_frame" '$1 <= end' "$trace" >"$first"
 grep -q -a '^0 stub CTitle: the title screen is not built yet$' "$trace" || problem "the run did not open on the title stand-in"
 grep -q -a ' stub CTitle: the test card starts a new game at main.txt' "$first" || problem "the click on the test card started no game"
 grep -q -a ' script load main.txt$' "$first" || problem "main.txt was not loaded"
+grep -q -a ' sound play sys2 ok.ogg$' "$first" || problem "the new game did not play ok.ogg on system channel 2"
+grep -q -a ' sound play 0 bgm_hiru.ogg$' "$first" || problem "main.txt's music did not play on channel 0"
+grep -q -a ' sound play 5 v_hiyori001.ogg$' "$first" || problem "ひより's first voice did not play on channel 5"
 awk -v end="$end_frame" '$1 >= end && / stub CTitle: the title screen is not built yet$/ { found = 1 } END { exit !found }' "$trace" ||
   problem "the end of the game did not bring the title back"
 
@@ -321,6 +324,30 @@ if [[ -n $sen_page && -f $work/page$sen_page.png && -f $work/page$((sen_page - 1
   top_before=$(head_top "$work/page$((sen_page - 1)).png" 600) top_after=$(head_top "$work/page$sen_page.png" $((sx + sw / 2)))
   ((top_before < 400 && top_after == top_before)) ||
     problem "千's head top at row $top_after after his move (x $((sx + sw / 2)), frame $sen), at row $top_before before it (x 600): he left the bottom edge"
+fi
+
+# The mix of the new game's first seconds, written by the null device: silence until the click,
+# then ok.ogg and main.txt's looping music without a gap to the end of the run; two runs write
+# the same bytes.
+printf '0 mouse 400 300\n20 click left 400 300\n' >"$work/click.txt"
+for mix in a b; do
+  rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
+  "$app" --headless --install-dir "$work/game" --frames 60 --input "$work/click.txt" --seed 1 \
+    --audio-out "$work/mix_$mix.wav" >/dev/null 2>&1 || problem "the run with --audio-out failed"
+done
+cmp -s "$work/mix_a.wav" "$work/mix_b.wav" || problem "two runs with the same input wrote different mixes"
+# First and last frame that is not silent, and how many are not, after the 44-byte header.
+read -r first_sound last_sound heard < <(od -An -td2 -v -w4 -j44 "$work/mix_a.wav" |
+  awk '{ a = $1 < 0 ? -$1 : $1; b = $2 < 0 ? -$2 : $2; if (a + b > 0) { if (!f) f = NR; l = NR; n++ } }
+       END { print f + 0, l + 0, n + 0 }')
+if ((heard == 0)); then
+  problem "the mix is silent: ok.ogg was not heard"
+else
+  # The click is at frame 20 (about 667 ms at 30 frames a second); the tone lasts 120 ms.
+  ((first_sound >= 44100 * 600 / 1000)) || problem "the mix has sound before the click (frame $first_sound)"
+  ((last_sound >= 44100 * 1900 / 1000)) || problem "the mix falls silent before the run's end (frame $last_sound)"
+  ((heard * 100 >= (last_sound - first_sound + 1) * 99)) ||
+    problem "the mix has gaps ($heard of $((last_sound - first_sound + 1)) frames heard)"
 fi
 
 exit $fail

@@ -328,9 +328,10 @@ TEST(GameAppActions, GameOnlyActionsWaitForTheGameMain) {
     EXPECT_EQ(row.screen->opened(), before + 1) << "action " << row.action;
   }
   EXPECT_TRUE(Has(f.Trace(), "stub CSaveLoad: the save/load screen is not built yet (load)\n"));
-  EXPECT_TRUE(Has(f.Trace(), "stub CGameMain: sound change.ogg not played"));
+  // The interface sounds go to system channel 2 (this install folder has no sound archive).
+  EXPECT_TRUE(Has(f.Trace(), "sound load sys2 change.ogg unreadable\n"));
   f.app->DoAction(kActionHideWindow, 0);
-  EXPECT_TRUE(Has(f.Trace(), "stub CGameMain: sound cancel.ogg not played"));
+  EXPECT_TRUE(Has(f.Trace(), "sound load sys2 cancel.ogg unreadable\n"));
 }
 
 TEST(GameAppActions, TheQuitActionAsks) {

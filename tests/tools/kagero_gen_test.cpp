@@ -201,6 +201,21 @@ TEST(KageroGen, WavIsPlainPcm) {
   EXPECT_EQ(Le32(b, 40), 3200u);
 }
 
+TEST(KageroGen, Mp3IsMpeg1LayerThreeFromItsFirstByteAndNeedsAnMpeg1Rate) {
+  TempDir dir;
+  Generate("s.mp3 tone ms=300 rate=44100 channels=2 quality=4\n", dir.str());
+  auto b = ReadFile(dir.str() + "/s.mp3");
+  ASSERT_GT(b.size(), 4u);
+  // A frame header at once (no tag): sync, MPEG-1 Layer III, 128 kbit/s, 44100 Hz.
+  EXPECT_EQ(b[0], 0xFF);
+  EXPECT_EQ(b[1] & 0xFE, 0xFA);
+  EXPECT_EQ(b[2] >> 4, 9);
+  EXPECT_EQ((b[2] >> 2) & 3, 0);
+  // About 300 ms at 16000 bytes a second, in whole frames.
+  EXPECT_NEAR(static_cast<double>(b.size()), 4800.0, 2000.0);
+  EXPECT_THROW(Generate("t.mp3 tone ms=100 rate=22050\n", dir.str()), gen::CGenError);
+}
+
 TEST(KageroGen, MovieDecodesWithEveryFrameAndItsDisguiseRestores) {
   TempDir dir;
   Generate("key.bmp gradient size=4x4\nm.mpg movie size=64x48 frames=12 fps=30\nm.bmp disguise of=m.mpg key=key.bmp\n", dir.str());
