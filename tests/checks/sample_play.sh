@@ -168,7 +168,7 @@ check_room() {  # the shot in $shotfile, named $what
 # opening movie is a stand-in that holds nothing), which the second frame presents.
 shotfile=$work/scene2.png what="script start mode, frame 2"
 "$app" --headless --install-dir "$work/game" --script main.txt --shot "2:$shotfile" >"$work/scene.txt" 2>&1 ||
-  problem "the script runner with a shot failed: $(tail -3 "$work/scene.txt")"
+  problem "the script start mode with a shot failed: $(tail -3 "$work/scene.txt")"
 [[ -f $shotfile ]] && check_room
 
 for family in ImageLoad WinOn; do
