@@ -26,19 +26,9 @@ command -v convert >/dev/null || { echo "ImageMagick (convert) is missing: tools
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The sample is rebuilt from the current sources under the lock the other sample checks take,
-# then copied: the runs write sys/ and save/ into an install folder of their own.
-mkdir -p "$build"
-(
-  exec 9>"$build/.sample.lock"
-  flock 9
-  export KAGERO_SAMPLE_LOCKED=1
-  bash "$src/tools/make_sample.sh" "$build" >/dev/null
-  # Only what the build makes: a player's sys/ and save/ from `make run` stay behind.
-  mkdir -p "$work/sample"
-  cp "$build/sample-game"/*.arc "$work/sample/"
-  cp -r "$build/sample-game/movie" "$work/sample/"
-)
+# The runs write sys/ and save/ into an install folder of their own.
+source "$src/tests/checks/lib/fresh_sample.sh"
+fresh_sample "$build" "$src" game "$work/sample"
 
 # A lock folder of our own: the single-instance guard must not see games of other checks.
 export XDG_RUNTIME_DIR=$work/runtime
