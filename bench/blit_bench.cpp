@@ -199,8 +199,11 @@ class Collector : public benchmark::ConsoleReporter {
   std::map<std::string, double> rates;  // Mpix/s
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
+      // With repetitions the median stands for the name (it comes after the single runs);
+      // the other aggregates (mean, stddev, cv) are no rate.
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
       auto it = r.counters.find("items_per_second");
-      if (it != r.counters.end()) rates[r.benchmark_name()] = it->second.value / 1e6;
+      if (it != r.counters.end()) rates[r.run_name.str()] = it->second.value / 1e6;
     }
     ConsoleReporter::ReportRuns(runs);
   }

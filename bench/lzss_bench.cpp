@@ -134,11 +134,13 @@ class CRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs) {
+      // With repetitions the median stands for the name (it comes after the single runs).
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
       auto it = r.counters.find("bytes_per_second");
       double rate = it != r.counters.end() ? double(it->second) : 0;
       auto ratio = r.counters.find("ratio");
-      m_rate[r.benchmark_name()] = rate;
-      m_ratio[r.benchmark_name()] = ratio != r.counters.end() ? double(ratio->second) : 0;
+      m_rate[r.run_name.str()] = rate;
+      m_ratio[r.run_name.str()] = ratio != r.counters.end() ? double(ratio->second) : 0;
     }
     ConsoleReporter::ReportRuns(runs);
   }
