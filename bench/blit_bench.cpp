@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/graphics/blit/blit.h"
+#include "platform/frame_pixels.h"
 
 namespace {
 
@@ -35,7 +36,9 @@ struct Image {
     std::mt19937 rng(seed);
     for (auto& v : words) v = rng();
     view = PixelView{reinterpret_cast<uint8_t*>(words.data()), stride, w, h, fmt};
-    const pixman_format_code_t pf = fmt == kFormat8888 ? PIXMAN_x8r8g8b8 : fmt == kFormat565 ? PIXMAN_r5g6b5 : PIXMAN_r8g8b8;
+    const pixman_format_code_t pf = fmt == kFormat8888  ? PIXMAN_x8r8g8b8
+                                    : fmt == kFormat565 ? PIXMAN_r5g6b5
+                                                        : PIXMAN_r8g8b8;
     pix = pixman_image_create_bits(pf, w, h, words.data(), stride);
   }
   ~Image() { pixman_image_unref(pix); }
@@ -102,7 +105,8 @@ void RegisterAll() {
         const std::string sfx = "/" + std::to_string(fmt) + "/" + std::to_string(w) + "x" + std::to_string(h);
         Pair(ours + sfx, anchor + sfx);
       };
-      R("memcpy", [](Frame& f) { std::memcpy(f.dst.view.pixels, f.a.view.pixels, size_t(f.a.view.pitch) * f.a.view.height); });
+      R("memcpy",
+        [](Frame& f) { std::memcpy(f.dst.view.pixels, f.a.view.pixels, size_t(f.a.view.pitch) * f.a.view.height); });
       R("pixman_SRC", [](Frame& f) { PixmanOp(f, PIXMAN_OP_SRC, f.a.pix, nullptr); });
       R("pixman_OVER_a8", [](Frame& f) { PixmanOp(f, PIXMAN_OP_OVER, f.a.pix, f.m.pix); });
       R("pixman_OVER_solid_mask", [](Frame& f) { PixmanOp(f, PIXMAN_OP_OVER, f.a.pix, solidMask); });
@@ -144,29 +148,47 @@ void RegisterAll() {
                     f.dst.view.width, f.dst.view.height, 0x123456);
       });
 
-      R("Copy0", [](Frame& f) { Copy(f.dst.view, 0, 0, f.dst.view.width, f.dst.view.height, f.a.view, 0, 0, 0, f.m.view, Tables(), nullptr); });
+      R("Copy0", [](Frame& f) {
+        Copy(f.dst.view, 0, 0, f.dst.view.width, f.dst.view.height, f.a.view, 0, 0, 0, f.m.view, Tables(), nullptr);
+      });
       pair("Copy0", "memcpy"), pair("Copy0", "pixman_SRC");
-      R("Copy1_key", [](Frame& f) { Copy(f.dst.view, 0, 0, f.dst.view.width, f.dst.view.height, f.a.view, 0, 0, 1, f.m.view, Tables(), nullptr); });
+      R("Copy1_key", [](Frame& f) {
+        Copy(f.dst.view, 0, 0, f.dst.view.width, f.dst.view.height, f.a.view, 0, 0, 1, f.m.view, Tables(), nullptr);
+      });
       pair("Copy1_key", "pixman_SRC");
-      R("InnerAlphaBlt", [](Frame& f) { InnerAlphaBlt(f.dst.view, 0, 0, f.dst.view.width, f.dst.view.height, f.a.view, f.m.view, 0, 0, Tables(), nullptr); });
+      R("InnerAlphaBlt", [](Frame& f) {
+        InnerAlphaBlt(f.dst.view, 0, 0, f.dst.view.width, f.dst.view.height, f.a.view, f.m.view, 0, 0, Tables(),
+                      nullptr);
+      });
       pair("InnerAlphaBlt", "pixman_OVER_a8");
-      R("BitBltAlpha", [](Frame& f) { BitBltAlpha(f.dst.view, 0, 0, f.dst.view.width, f.dst.view.height, f.a.view, f.m.view, 0, 0, 200, Tables(), nullptr); });
+      R("BitBltAlpha", [](Frame& f) {
+        BitBltAlpha(f.dst.view, 0, 0, f.dst.view.width, f.dst.view.height, f.a.view, f.m.view, 0, 0, 200, Tables(),
+                    nullptr);
+      });
       pair("BitBltAlpha", "pixman_OVER_a8");
-      R("CopyMirrored2", [](Frame& f) { CopyMirrored(f.dst.view, 0, 0, -f.dst.view.width, f.dst.view.height, f.a.view, 0, 0, 2, f.m.view, Tables(), nullptr); });
+      R("CopyMirrored2", [](Frame& f) {
+        CopyMirrored(f.dst.view, 0, 0, -f.dst.view.width, f.dst.view.height, f.a.view, 0, 0, 2, f.m.view, Tables(),
+                     nullptr);
+      });
       pair("CopyMirrored2", "pixman_OVER_a8");
-      R("CrossFade", [](Frame& f) { CrossFade(f.dst.view, 0, 0, f.dst.view.width, f.dst.view.height, f.b.view, f.a.view, 0, 0, 128, nullptr); });
+      R("CrossFade", [](Frame& f) {
+        CrossFade(f.dst.view, 0, 0, f.dst.view.width, f.dst.view.height, f.b.view, f.a.view, 0, 0, 128, nullptr);
+      });
       pair("CrossFade", "pixman_OVER_solid_mask");
       R("MaskBlend", [](Frame& f) { MaskBlend(f.dst.view, f.b.view, f.a.view, f.m.view, nullptr); });
       pair("MaskBlend", "pixman_OVER_a8");
       R("Tint", [](Frame& f) { Tint(f.dst.view, 128, 64, 32, 16, Tables(), nullptr); });
       pair("Tint", "pixman_OVER_solid");
-      R("ScreenBlend", [](Frame& f) { ScreenBlend(f.dst.view, 0, 0, f.dst.view.width, f.dst.view.height, f.a.view, 0, 0, nullptr); });
+      R("ScreenBlend",
+        [](Frame& f) { ScreenBlend(f.dst.view, 0, 0, f.dst.view.width, f.dst.view.height, f.a.view, 0, 0, nullptr); });
       pair("ScreenBlend", "pixman_SCREEN");
       R("AddBlit", [](Frame& f) { AddBlit(f.dst.view, 0, 0, f.a.view, 1024, nullptr); });
       pair("AddBlit", "pixman_ADD");
-      R("ScaledAlphaBlit", [](Frame& f) { ScaledAlphaBlit(f.dst.view, GreyView{}, 0, 0, f.a.view, f.m.view, 1024, Tables(), nullptr); });
+      R("ScaledAlphaBlit",
+        [](Frame& f) { ScaledAlphaBlit(f.dst.view, GreyView{}, 0, 0, f.a.view, f.m.view, 1024, Tables(), nullptr); });
       pair("ScaledAlphaBlit", "pixman_OVER_a8");
-      R("ScaledAlphaBlit_x1.25", [](Frame& f) { ScaledAlphaBlit(f.dst.view, GreyView{}, 0, 0, f.a.view, f.m.view, 1280, Tables(), nullptr); });
+      R("ScaledAlphaBlit_x1.25",
+        [](Frame& f) { ScaledAlphaBlit(f.dst.view, GreyView{}, 0, 0, f.a.view, f.m.view, 1280, Tables(), nullptr); });
       pair("ScaledAlphaBlit_x1.25", "pixman_OVER_a8_bilinear_x1.25");
       R("StretchCopy_x1.25", [](Frame& f) {
         const int w = f.dst.view.width, h = f.dst.view.height;
@@ -190,6 +212,16 @@ void RegisterAll() {
         Noise(f.dst.view, 0, 0, f.dst.view.width, f.dst.view.height, state, nullptr);
       });
       pair("Noise", "memcpy");
+      R("ConvertRowToBgrx", [](Frame& f) {
+        // What the headless presenter and the PNG shots do with every changed row.
+        static std::vector<uint8_t> out;
+        out.resize(static_cast<size_t>(f.a.view.width) * f.a.view.height * 4);
+        for (int y = 0; y < f.a.view.height; ++y)
+          ConvertRowToBgrx(f.a.view, 0, y, f.a.view.width, out.data() + static_cast<size_t>(y) * f.a.view.width * 4);
+      });
+      // The anchor writes as many bytes as the conversion does: a memcpy of an 8888 frame.
+      Pair("ConvertRowToBgrx/" + std::to_string(fmt) + "/" + std::to_string(w) + "x" + std::to_string(h),
+           "memcpy/8888/" + std::to_string(w) + "x" + std::to_string(h));
     }
   }
 }

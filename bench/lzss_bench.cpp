@@ -36,9 +36,17 @@ std::vector<uint8_t> Picture() {
 
 // Script-like Shift-JIS text: a vocabulary of phrases and commands, CR LF lines.
 std::vector<uint8_t> Script() {
-  const char* words[] = {"\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD", "<KW>", "<BG bg01.bmp>",
-                         "\x8C\xA9\x96\x7B\xE6\x9D", "\x81\x41", "\x81\x42\r\n", "<SE se_door.ogg 1>",
-                         "\x89\x93\x8C\x69\x82\xCC\x95\xC5", "name", "\x81\x75", "\x81\x76"};
+  const char* words[] = {"\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD",
+                         "<KW>",
+                         "<BG bg01.bmp>",
+                         "\x8C\xA9\x96\x7B\xE6\x9D",
+                         "\x81\x41",
+                         "\x81\x42\r\n",
+                         "<SE se_door.ogg 1>",
+                         "\x89\x93\x8C\x69\x82\xCC\x95\xC5",
+                         "name",
+                         "\x81\x75",
+                         "\x81\x76"};
   std::mt19937 rng(2);
   std::string s;
   while (s.size() < 1'000'000) s += words[rng() % (sizeof words / sizeof *words)];
@@ -151,12 +159,13 @@ class CRatioReporter : public benchmark::ConsoleReporter {
       auto ratio = [&](const char* n) { return m_ratio.count(n + arg) ? m_ratio.at(n + arg) : 0.0; };
       if (rate("BM_ZlibInflate") > 0)
         std::printf("%s: LZSS decode %.0f MB/s, inflate %.0f MB/s, ratio %.2fx (byte-ring decoder %.2fx)\n",
-                  DataName(d), rate("BM_LzssDecode") / 1e6, rate("BM_ZlibInflate") / 1e6,
-                  rate("BM_LzssDecode") / rate("BM_ZlibInflate"), rate("BM_LzssDecodeByteRing") / rate("BM_ZlibInflate"));
+                    DataName(d), rate("BM_LzssDecode") / 1e6, rate("BM_ZlibInflate") / 1e6,
+                    rate("BM_LzssDecode") / rate("BM_ZlibInflate"),
+                    rate("BM_LzssDecodeByteRing") / rate("BM_ZlibInflate"));
       if (rate("BM_ZlibDeflate6") > 0)
         std::printf("%s: LZSS encode %.1f MB/s, deflate-6 %.1f MB/s, speed ratio %.2fx; size %.3f vs %.3f of input\n",
-                  DataName(d), rate("BM_LzssEncode") / 1e6, rate("BM_ZlibDeflate6") / 1e6,
-                  rate("BM_LzssEncode") / rate("BM_ZlibDeflate6"), ratio("BM_LzssEncode"), ratio("BM_ZlibDeflate6"));
+                    DataName(d), rate("BM_LzssEncode") / 1e6, rate("BM_ZlibDeflate6") / 1e6,
+                    rate("BM_LzssEncode") / rate("BM_ZlibDeflate6"), ratio("BM_LzssEncode"), ratio("BM_ZlibDeflate6"));
     }
   }
 
