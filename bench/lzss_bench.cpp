@@ -3,12 +3,16 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/archive/arc_reader.h"
+#include "engine/archive/archive_keys.h"
 #include "engine/archive/lzss.h"
 
 namespace {
@@ -53,11 +57,72 @@ std::vector<uint8_t> Script() {
   return std::vector<uint8_t>(s.begin(), s.end());
 }
 
+// The sample game's pictures (every entry of its gra.arc, one after another), when the sample
+// has been built (`make sample`; KAGERO_SAMPLE_GRA names another archive). Each entry is packed
+// on its own, as the archive holds it; the decode benchmarks decode them one by one.
+std::string g_samplePath;
+
+struct Entries {
+  std::vector<std::vector<uint8_t>> plain, packed;
+};
+
+const Entries& SamplePictures() {
+  static const Entries e = [] {
+    Entries out;
+    CArcReader reader;
+    reader.SetKey(CArchiveKeySettings{}.dataKey);  // the key the game opens its picture archive with
+    if (g_samplePath.empty() || reader.OpenFile(g_samplePath) == 0) return out;
+    for (const CArcReader::Record* r : reader.Entries()) {
+      std::vector<uint8_t> bytes(r->entry.unpacked);
+      if (bytes.empty() || reader.Read(r->entry.name, bytes.data(), bytes.size()) == 0) continue;
+      out.packed.push_back(lzss::Encode(bytes.data(), bytes.size()));
+      out.plain.push_back(std::move(bytes));
+    }
+    return out;
+  }();
+  return e;
+}
+
 const std::vector<uint8_t>& Data(int which) {
   static const std::vector<uint8_t> picture = Picture(), script = Script();
   return which == 0 ? picture : script;
 }
-const char* DataName(int which) { return which == 0 ? "picture" : "script"; }
+const char* DataName(int which) { return which == 0 ? "picture" : which == 1 ? "script" : "sample pictures"; }
+
+size_t Total(const std::vector<std::vector<uint8_t>>& v) {
+  size_t n = 0;
+  for (const auto& x : v) n += x.size();
+  return n;
+}
+
+// Arg 2: the sample's pictures, entry by entry, through decode(packed, plain size, out).
+template <typename Decode>
+bool RunSample(benchmark::State& state, const std::vector<std::vector<uint8_t>>& packed, Decode decode) {
+  const Entries& e = SamplePictures();
+  if (e.plain.empty()) {
+    state.SkipWithError("no sample archive (make sample, or KAGERO_SAMPLE_GRA)");
+    return false;
+  }
+  size_t biggest = 0;
+  for (const auto& p : e.plain) biggest = std::max(biggest, p.size());
+  std::vector<uint8_t> out(biggest);
+  bool same = true;
+  for (auto _ : state) {
+    for (size_t i = 0; i < packed.size(); ++i) {
+      benchmark::DoNotOptimize(decode(packed[i], e.plain[i].size(), out.data()));
+      benchmark::ClobberMemory();
+    }
+  }
+  for (size_t i = 0; i < packed.size(); ++i) {
+    decode(packed[i], e.plain[i].size(), out.data());
+    same = same && std::equal(e.plain[i].begin(), e.plain[i].end(), out.begin());
+  }
+  if (!same) state.SkipWithError("decode mismatch");
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Total(e.plain)));
+  state.counters["ratio"] = double(Total(packed)) / double(Total(e.plain));
+  state.SetLabel(DataName(2));
+  return true;
+}
 
 std::vector<uint8_t> Deflate(const std::vector<uint8_t>& in, int level) {
   uLongf size = compressBound(in.size());
@@ -74,6 +139,12 @@ void SetCommon(benchmark::State& state, size_t outBytes, size_t packed, size_t p
 }
 
 void BM_LzssDecode(benchmark::State& state) {
+  if (state.range(0) == 2) {
+    RunSample(state, SamplePictures().packed, [](const std::vector<uint8_t>& in, size_t size, uint8_t* out) {
+      return lzss::Decode(in.data(), in.size(), out, size);
+    });
+    return;
+  }
   const auto& plain = Data(int(state.range(0)));
   auto packed = lzss::Encode(plain.data(), plain.size());
   std::vector<uint8_t> out(plain.size());
@@ -86,6 +157,12 @@ void BM_LzssDecode(benchmark::State& state) {
 }
 
 void BM_LzssDecodeByteRing(benchmark::State& state) {
+  if (state.range(0) == 2) {
+    RunSample(state, SamplePictures().packed, [](const std::vector<uint8_t>& in, size_t size, uint8_t* out) {
+      return lzss::DecodeReference(in.data(), in.size(), out, size);
+    });
+    return;
+  }
   const auto& plain = Data(int(state.range(0)));
   auto packed = lzss::Encode(plain.data(), plain.size());
   std::vector<uint8_t> out(plain.size());
@@ -97,6 +174,18 @@ void BM_LzssDecodeByteRing(benchmark::State& state) {
 }
 
 void BM_ZlibInflate(benchmark::State& state) {
+  if (state.range(0) == 2) {
+    static const std::vector<std::vector<uint8_t>> deflated = [] {
+      std::vector<std::vector<uint8_t>> v;
+      for (const auto& p : SamplePictures().plain) v.push_back(Deflate(p, 6));
+      return v;
+    }();
+    RunSample(state, deflated, [](const std::vector<uint8_t>& in, size_t size, uint8_t* out) {
+      uLongf n = size;
+      return uncompress(out, &n, in.data(), in.size());
+    });
+    return;
+  }
   const auto& plain = Data(int(state.range(0)));
   auto packed = Deflate(plain, 6);
   std::vector<uint8_t> out(plain.size());
@@ -131,9 +220,9 @@ void BM_ZlibDeflate6(benchmark::State& state) {
   SetCommon(state, plain.size(), packed, plain.size());
 }
 
-BENCHMARK(BM_LzssDecode)->Arg(0)->Arg(1);
-BENCHMARK(BM_LzssDecodeByteRing)->Arg(0)->Arg(1);
-BENCHMARK(BM_ZlibInflate)->Arg(0)->Arg(1);
+BENCHMARK(BM_LzssDecode)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_LzssDecodeByteRing)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_ZlibInflate)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_LzssEncode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibDeflate6)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -153,7 +242,7 @@ class CRatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
   void Summary() const {
-    for (int d = 0; d < 2; ++d) {
+    for (int d = 0; d < 3; ++d) {
       std::string arg = "/" + std::to_string(d);
       auto rate = [&](const char* n) { return m_rate.count(n + arg) ? m_rate.at(n + arg) : 0.0; };
       auto ratio = [&](const char* n) { return m_ratio.count(n + arg) ? m_ratio.at(n + arg) : 0.0; };
@@ -177,6 +266,9 @@ class CRatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  const char* gra = std::getenv("KAGERO_SAMPLE_GRA");
+  const std::string self = argv[0], dir = self.substr(0, self.find_last_of('/') + 1);
+  g_samplePath = gra ? gra : dir + "../sample-game/gra.arc";
   CRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.Summary();
