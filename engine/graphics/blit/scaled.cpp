@@ -63,7 +63,8 @@ inline void BilinearPixel8888(uint8_t* p, const uint8_t* top, const uint8_t* bot
   std::memcpy(&dv, p, 4);
   const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(dv)), zero);
   const __m128i a = _mm_set1_epi16(short(alpha));
-  const __m128i out = _mm_add_epi16(_mm_sub_epi16(d, Div255(_mm_mullo_epi16(d, a))), Div255(_mm_mullo_epi16(colour, a)));
+  const __m128i out =
+      _mm_add_epi16(_mm_sub_epi16(d, Div255(_mm_mullo_epi16(d, a))), Div255(_mm_mullo_epi16(colour, a)));
   dv = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, zero)));
   std::memcpy(p, &dv, 4);
 }
@@ -111,11 +112,12 @@ int ScaledDraw(const PixelView& dst, const GreyView& dstAlpha, int x, int y, con
         const uint8_t *pa = sr0 + x0 * bpp, *pb = sr0 + x1 * bpp, *pc = sr1 + x0 * bpp, *pd = sr1 + x1 * bpp;
         uint8_t* p = drow + (x + i) * bpp;
 #if KAGERO_BLIT_X86
-        if (vector && bpp == 4 && x1 == x0 + 1) BilinearPixel8888(p, pa, pc, fx, fy, alpha);
+        if (vector && bpp == 4 && x1 == x0 + 1)
+          BilinearPixel8888(p, pa, pc, fx, fy, alpha);
         else
 #endif
-        for (int k = 0; k < bpp; ++k)
-          p[k] = static_cast<uint8_t>(t.Inv(p[k], alpha) + t.Mul(lerp(pa[k], pb[k], pc[k], pd[k], fx, fy), alpha));
+          for (int k = 0; k < bpp; ++k)
+            p[k] = static_cast<uint8_t>(t.Inv(p[k], alpha) + t.Mul(lerp(pa[k], pb[k], pc[k], pd[k], fx, fy), alpha));
         if (da && x + i < dstAlpha.width) da[x + i] = static_cast<uint8_t>(std::min(255, da[x + i] + alpha));
       }
       continue;
@@ -183,25 +185,36 @@ int ScaledBlendBlit(const PixelView& dst, const GreyView& dstAlpha, int x, int y
 
 namespace {
 
-// One stretched row: destination pixel i takes source column col(i) = sx + floor((i + 0.5) * sw / w).
-template <int kBpp>
-void StretchRow(uint8_t* d, const uint8_t* srow, int i0, int i1, int64_t sx, int64_t sw, int64_t w) {
-  // The quotient is stepped with its remainder: no division per pixel.
+// Destination columns are taken in chunks: the source byte offset of each column is worked
+// out once per chunk (stack memory) and serves every row.
+constexpr int kStretchChunk = 1024;
+
+// Source column of destination pixel i: sx + floor((i + 0.5) * sw / w), for i0 <= i < i0 + n.
+// The quotient is stepped with its remainder: no division per pixel.
+void StretchColumns(int32_t* offsets, int i0, int n, int64_t sx, int64_t sw, int64_t w, int bpp) {
   const int64_t den = 2 * w, step = 2 * sw, stepQ = step / den, stepR = step % den;
   int64_t q = ((2 * static_cast<int64_t>(i0) + 1) * sw) / den, r = ((2 * static_cast<int64_t>(i0) + 1) * sw) % den;
-  for (int i = i0; i < i1; ++i) {
-    const uint8_t* sp = srow + (sx + q) * kBpp;
-    uint8_t* dp = d + static_cast<int64_t>(i) * kBpp;
-    std::memcpy(dp, sp, kBpp);
+  for (int k = 0; k < n; ++k) {
+    offsets[k] = static_cast<int32_t>((sx + q) * bpp);
     q += stepQ, r += stepR;
     if (r >= den) r -= den, ++q;
   }
 }
 
+template <int kBpp>
+void GatherRow(uint8_t* d, const uint8_t* srow, const int32_t* offsets, int n) {
+  for (int k = 0; k < n; ++k) std::memcpy(d + k * kBpp, srow + offsets[k], kBpp);
+}
+
+bool Overlap(const PixelView& a, const PixelView& b) {
+  const uint8_t *a0 = a.pixels, *a1 = a.row(a.height), *b0 = b.pixels, *b1 = b.row(b.height);
+  return a0 < b1 && b0 < a1;
+}
+
 }  // namespace
 
-int StretchCopy(const PixelView& dst, int x, int y, int width, int height, const PixelView& src, int sx, int sy,
-                int sw, int sh, Rect* touched) {
+int StretchCopy(const PixelView& dst, int x, int y, int width, int height, const PixelView& src, int sx, int sy, int sw,
+                int sh, Rect* touched) {
   ClearTouched(touched);
   if (int e = CheckPair(dst, src)) return e;
   if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0) return kBlitNoSource;
@@ -219,12 +232,31 @@ int StretchCopy(const PixelView& dst, int x, int y, int width, int height, const
   range(x, width, dst.width, sx, sw, src.width, i0, i1);
   range(y, height, dst.height, sy, sh, src.height, j0, j1);
   if (i0 >= i1 || j0 >= j1) return kBlitNoSource;
-  for (int j = j0; j < j1; ++j) {
-    const uint8_t* srow = src.row(static_cast<int>(map(j, sy, sh, height)));
-    uint8_t* d = dst.row(y + j) + static_cast<int64_t>(x) * bpp;
-    if (bpp == 2) StretchRow<2>(d, srow, i0, i1, sx, sw, width);
-    else if (bpp == 3) StretchRow<3>(d, srow, i0, i1, sx, sw, width);
-    else StretchRow<4>(d, srow, i0, i1, sx, sw, width);
+  // A row that takes the same source row as the one above is a copy of it (every fifth row at
+  // 1.25), unless source and target share memory.
+  const bool reuseRows = !Overlap(dst, src);
+  int32_t offsets[kStretchChunk];
+  for (int c0 = i0; c0 < i1; c0 += kStretchChunk) {
+    const int n = std::min(kStretchChunk, i1 - c0);
+    StretchColumns(offsets, c0, n, sx, sw, width, bpp);
+    int64_t lastSource = -1;
+    const uint8_t* lastRow = nullptr;
+    for (int j = j0; j < j1; ++j) {
+      const int64_t sr = map(j, sy, sh, height);
+      uint8_t* d = dst.row(y + j) + (static_cast<int64_t>(x) + c0) * bpp;
+      if (reuseRows && sr == lastSource) {
+        std::memcpy(d, lastRow, static_cast<size_t>(n) * bpp);
+        continue;
+      }
+      const uint8_t* srow = src.row(static_cast<int>(sr));
+      if (bpp == 2)
+        GatherRow<2>(d, srow, offsets, n);
+      else if (bpp == 3)
+        GatherRow<3>(d, srow, offsets, n);
+      else
+        GatherRow<4>(d, srow, offsets, n);
+      lastSource = sr, lastRow = d;
+    }
   }
   SetTouched(touched, x + i0, y + j0, x + i1, y + j1);
   return kBlitOk;
@@ -248,8 +280,11 @@ int AddBlit(const PixelView& dst, int x, int y, const PixelView& src, int scale,
     uint8_t* d = dst.row(y + j);
     if (stepX == 65536) {  // unscaled rows go through the row kernels
       const BlitKernels& k = KernelsFor(path);
-      if (bpp == 2) k.add16(reinterpret_cast<uint16_t*>(d) + x + c.i0, reinterpret_cast<const uint16_t*>(srow) + c.i0, c.i1 - c.i0, fmt);
-      else k.addBytes(d + (x + c.i0) * bpp, srow + c.i0 * bpp, (c.i1 - c.i0) * bpp);
+      if (bpp == 2)
+        k.add16(reinterpret_cast<uint16_t*>(d) + x + c.i0, reinterpret_cast<const uint16_t*>(srow) + c.i0, c.i1 - c.i0,
+                fmt);
+      else
+        k.addBytes(d + (x + c.i0) * bpp, srow + c.i0 * bpp, (c.i1 - c.i0) * bpp);
       continue;
     }
     for (int i = c.i0; i < c.i1; ++i) {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "blit_support.h"
 
@@ -76,13 +76,15 @@ void CheckOp(const std::string& name, const Op& op) {
 
 TEST(BlitPaths, CopyModes) {
   for (int mode = 0; mode < 3; ++mode) {
-    CheckOp("Copy" + std::to_string(mode), [mode](auto& d, auto& a, auto&, auto& m, const Case& c, Rect* r, BlitPath p) {
-      return Copy(d, c.x, c.y, c.cw, c.ch, a, c.sx, c.sy, mode, m, Tables(), r, p);
-    });
-    CheckOp("CopyMirrored" + std::to_string(mode), [mode](auto& d, auto& a, auto&, auto& m, const Case& c, Rect* r, BlitPath p) {
-      return CopyMirrored(d, c.x, c.y, c.param & 1 ? -c.cw : c.cw, c.param & 2 ? -c.ch : c.ch, a, c.sx, c.sy, mode, m,
-                          Tables(), r, p);
-    });
+    CheckOp("Copy" + std::to_string(mode),
+            [mode](auto& d, auto& a, auto&, auto& m, const Case& c, Rect* r, BlitPath p) {
+              return Copy(d, c.x, c.y, c.cw, c.ch, a, c.sx, c.sy, mode, m, Tables(), r, p);
+            });
+    CheckOp("CopyMirrored" + std::to_string(mode),
+            [mode](auto& d, auto& a, auto&, auto& m, const Case& c, Rect* r, BlitPath p) {
+              return CopyMirrored(d, c.x, c.y, c.param & 1 ? -c.cw : c.cw, c.param & 2 ? -c.ch : c.ch, a, c.sx, c.sy,
+                                  mode, m, Tables(), r, p);
+            });
   }
 }
 
@@ -144,12 +146,18 @@ TEST(BlitPaths, WideRowsWithRuns) {
     // Runs of keys and of near-keys for the keyed copy and the screen blend.
     for (int i = 100; i < 300; ++i) src.Set(i, 1, i < 200 ? 0x00FF00 : (i & 1 ? 0x00FF00 : 0x00FF01));
     const std::pair<const char*, std::function<void(const PixelView&, BlitPath)>> ops[] = {
-        {"InnerAlphaBlt", [&](const PixelView& d, BlitPath p) { InnerAlphaBlt(d, 0, 0, w, h, src.view, m.view, 0, 0, Tables(), nullptr, p); }},
-        {"Copy1", [&](const PixelView& d, BlitPath p) { Copy(d, 0, 0, w, h, src.view, 0, 0, 1, m.view, Tables(), nullptr, p); }},
-        {"ScreenBlend", [&](const PixelView& d, BlitPath p) { ScreenBlend(d, 0, 0, w, h, src.view, 0, 0, nullptr, p); }},
+        {"InnerAlphaBlt",
+         [&](const PixelView& d, BlitPath p) {
+           InnerAlphaBlt(d, 0, 0, w, h, src.view, m.view, 0, 0, Tables(), nullptr, p);
+         }},
+        {"Copy1",
+         [&](const PixelView& d, BlitPath p) { Copy(d, 0, 0, w, h, src.view, 0, 0, 1, m.view, Tables(), nullptr, p); }},
+        {"ScreenBlend",
+         [&](const PixelView& d, BlitPath p) { ScreenBlend(d, 0, 0, w, h, src.view, 0, 0, nullptr, p); }},
         {"Grey", [&](const PixelView& d, BlitPath p) { Grey(d, nullptr, p); }},
         {"Negative", [&](const PixelView& d, BlitPath p) { Negative(d, nullptr, p); }},
-        {"Noise", [&](const PixelView& d, BlitPath p) {
+        {"Noise",
+         [&](const PixelView& d, BlitPath p) {
            uint32_t state = 12345;
            Noise(d, 1, 0, w - 1, h, state, nullptr, p);
            std::memcpy(d.row(0), &state, 4);
@@ -164,6 +172,55 @@ TEST(BlitPaths, WideRowsWithRuns) {
         op(out.view, path);
         EXPECT_EQ(out.bytes, ref.bytes) << name << " " << fmt << " path " << int(path);
       }
+    }
+  }
+}
+
+// FillRect and StretchCopy have one path each, written for speed (pattern stores, column
+// tables, repeated rows): they must give the bytes of the plain per-pixel loops, with and
+// without row padding, clipped anywhere, in every format, and leave every other byte alone.
+TEST(BlitPaths, FillAndStretchGiveThePlainLoopsBytes) {
+  std::mt19937 rng(99);
+  auto r = [&](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<uint32_t>(hi - lo + 1)); };
+  for (int fmt : kFormats) {
+    const int bpp = BytesPerPixel(fmt);
+    for (int iter = 0; iter < 300; ++iter) {
+      // Now and then rows wider than the stretch's column chunk (1024 pixels).
+      const bool wide = iter % 25 == 0;
+      const int w = wide ? r(1000, 2100) : r(1, 70), h = r(1, 8), slack = iter % 2 ? 0 : 4;
+      TestImage dst(w, h, fmt, slack), src(wide ? r(500, 2100) : r(1, 70), r(1, 8), fmt, iter % 3 ? 0 : 4);
+      dst.Randomize(rng), src.Randomize(rng);
+      const int x = r(-10, w), y = r(-3, h), cw = wide ? r(900, 2200) : r(-1, 90), ch = r(-1, 12);
+
+      // Fill: the colour in the format, inside the clipped rectangle only.
+      const int red = r(0, 255), green = r(0, 255), blue = r(0, 255);
+      const uint32_t value = fmt == kFormat555   ? (red >> 3) << 10 | (green >> 3) << 5 | blue >> 3
+                             : fmt == kFormat565 ? (red >> 3) << 11 | (green >> 2) << 5 | blue >> 3
+                                                 : uint32_t(red) << 16 | green << 8 | blue;
+      TestImage filled = dst, plainFill = dst;
+      FillRect(filled.view, x, y, cw, ch, red, green, blue, nullptr);
+      for (int j = std::max(0, y); j < std::min(h, y + ch); ++j)
+        for (int i = std::max(0, x); i < std::min(w, x + cw); ++i) plainFill.Set(i, j, value);
+      ASSERT_EQ(filled.bytes, plainFill.bytes) << "FillRect fmt " << fmt << " iter " << iter;
+
+      // Stretch: destination (i, j) of the rectangle takes source column
+      // sx + floor((2i + 1) * sw / (2 * cw)), the same for rows, where that lies in the source.
+      const int sx = r(-5, src.view.width), sy = r(-2, src.view.height), sw = wide ? r(400, 2200) : r(1, 80),
+                sh = r(1, 10);
+      TestImage stretched = dst, plainStretch = dst;
+      StretchCopy(stretched.view, x, y, cw, ch, src.view, sx, sy, sw, sh, nullptr);
+      if (cw > 0 && ch > 0) {
+        for (int j = 0; j < ch; ++j) {
+          const int64_t srow = sy + (int64_t(2 * j + 1) * sh) / (2 * ch);
+          if (y + j < 0 || y + j >= h || srow < 0 || srow >= std::min(sy + sh, src.view.height)) continue;
+          for (int i = 0; i < cw; ++i) {
+            const int64_t scol = sx + (int64_t(2 * i + 1) * sw) / (2 * cw);
+            if (x + i < 0 || x + i >= w || scol < 0 || scol >= std::min(sx + sw, src.view.width)) continue;
+            std::memcpy(plainStretch.view.row(y + j) + (x + i) * bpp, src.view.row(int(srow)) + scol * bpp, bpp);
+          }
+        }
+      }
+      ASSERT_EQ(stretched.bytes, plainStretch.bytes) << "StretchCopy fmt " << fmt << " iter " << iter;
     }
   }
 }
