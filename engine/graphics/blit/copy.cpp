@@ -251,16 +251,24 @@ int FillRect(const PixelView& dst, int x, int y, int width, int height, int red,
     const size_t bytes = static_cast<size_t>(n) * bpp * (oneSpan ? c.j1 - c.j0 : 1);
     for (int j = 0; j < rows; ++j) {
       uint8_t* d = dst.row(y + c.j0 + j) + (x + c.i0) * bpp;
-      size_t k = 0;
-      for (; k + 64 <= bytes; k += 64) {
-        std::memcpy(d + k, &pattern, 16);
-        std::memcpy(d + k + 16, &pattern, 16);
-        std::memcpy(d + k + 32, &pattern, 16);
-        std::memcpy(d + k + 48, &pattern, 16);
+      if (bytes < 16) {
+        std::memcpy(d, &pattern, bytes);  // rows start on whole pixels: the span is whole pixels
+        continue;
       }
-      for (; k + 16 <= bytes; k += 16) std::memcpy(d + k, &pattern, 16);
-      // Rows start on whole pixels and the pattern is whole pixels, so any tail is too.
-      std::memcpy(d + k, &pattern, bytes - k);
+      // One unaligned store for the head, aligned stores from the first 16-byte boundary, one
+      // unaligned store that ends at the span's end. The boundary lies a whole number of pixels
+      // in (rows are aligned to the pixel size), so every store writes whole pixels of the colour
+      // and the overlaps write the same bytes again.
+      std::memcpy(d, &pattern, 16);
+      size_t k = (16 - (reinterpret_cast<uintptr_t>(d) & 15)) & 15;
+      for (; k + 64 <= bytes; k += 64) {
+        std::memcpy(__builtin_assume_aligned(d + k, 16), &pattern, 16);
+        std::memcpy(__builtin_assume_aligned(d + k + 16, 16), &pattern, 16);
+        std::memcpy(__builtin_assume_aligned(d + k + 32, 16), &pattern, 16);
+        std::memcpy(__builtin_assume_aligned(d + k + 48, 16), &pattern, 16);
+      }
+      for (; k + 16 <= bytes; k += 16) std::memcpy(__builtin_assume_aligned(d + k, 16), &pattern, 16);
+      std::memcpy(d + bytes - 16, &pattern, 16);
     }
     SetTouched(touched, x + c.i0, y + c.j0, x + c.i1, y + c.j1);
     return kBlitOk;
