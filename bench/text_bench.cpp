@@ -67,8 +67,10 @@ void DrawPage(CTextRenderer& r, Layer& layer, bool vertical = false) {
   for (int i = 0; i < kPageChars; ++i) {
     r.SetColor(255, 255, 255);
     r.SetSize(kSize, kSize);
-    if (vertical) r.SetPosition(760 - (i / 20) * (kSize + 14), 20 + (i % 20) * (kSize + 2));
-    else r.SetPosition(20 + (i % 26) * (kSize + 2), 20 + (i / 26) * (kSize + 14));
+    if (vertical)
+      r.SetPosition(760 - (i / 20) * (kSize + 14), 20 + (i % 20) * (kSize + 2));
+    else
+      r.SetPosition(20 + (i % 26) * (kSize + 2), 20 + (i / 26) * (kSize + 14));
     r.DrawText(layer.View(), layer.Alpha(), page.chars[i]);
   }
 }
