@@ -1,5 +1,6 @@
 // Scaled, stretched and rotated draws: one scalar path each (per-pixel sampling).
 #include <cmath>
+#include <utility>
 
 #include "engine/graphics/blit/blit.h"
 #include "engine/graphics/blit/clip.h"
@@ -304,6 +305,8 @@ int AddBlit(const PixelView& dst, int x, int y, const PixelView& src, int scale,
   return kBlitOk;
 }
 
+constexpr int kRotateChunk = 256;  // pixels gathered per call of the blend kernel
+
 int RotateBlit(const PixelView& dst, int cx, int cy, const PixelView& src, const GreyView& srcAlpha,
                const Rect& srcRect, int angleIndex, double scale, const CMathTables& t, Rect* touched) {
   ClearTouched(touched);
@@ -324,6 +327,8 @@ int RotateBlit(const PixelView& dst, int cx, int cy, const PixelView& src, const
   const int64_t cx16 = (static_cast<int64_t>(r.left) << 16) + (static_cast<int64_t>(w) << 15);
   const int64_t cy16 = (static_cast<int64_t>(r.top) << 16) + (static_cast<int64_t>(h) << 15);
   const int fmt = dst.formatCode, bpp = BytesPerPixel(fmt);
+  // A surface turned onto itself keeps the pixel order (later samples may read earlier results).
+  const bool gather = bpp == 4 && !srcAlpha.empty() && !Overlap(dst, src);
   for (int j = c.j0; j < c.j1; ++j) {
     const int64_t dy = y0 + j - cy;
     // Back-rotation of the target offset into the source, 16.16: the numerators before the
@@ -331,7 +336,47 @@ int RotateBlit(const PixelView& dst, int cx, int cy, const PixelView& src, const
     const int64_t dx0 = x0 + c.i0 - cx;
     int64_t nu = (dx0 * cs + dy * sn) * inv, nv = (-dx0 * sn + dy * cs) * inv;
     const int64_t stepU = cs * inv, stepV = -sn * inv;
-    for (int i = c.i0; i < c.i1; ++i, nu += stepU, nv += stepV) {
+    // Only the run of the row whose samples can fall inside the source rectangle is walked:
+    // its ends solved in floating point and widened by two pixels (the test below still decides
+    // each pixel, so the run only has to hold every pixel that passes it).
+    double lo = 0, hi = c.i1 - c.i0;
+    auto keep = [&](int64_t n0, int64_t step, int64_t low, int64_t high) {  // low <= n0 + k step < high
+      if (step == 0) {
+        if (n0 < low || n0 >= high) hi = lo;
+        return;
+      }
+      double k0 = double(low - n0) / double(step), k1 = double(high - n0) / double(step);
+      if (step < 0) std::swap(k0, k1);
+      lo = std::max(lo, std::floor(k0) - 2), hi = std::min(hi, std::ceil(k1) + 2);
+    };
+    keep(nu, stepU, ((int64_t{r.left} << 16) - cx16) * 1024, ((int64_t{r.right} << 16) - cx16) * 1024);
+    keep(nv, stepV, ((int64_t{r.top} << 16) - cy16) * 1024, ((int64_t{r.bottom} << 16) - cy16) * 1024);
+    if (!(lo < hi)) continue;
+    const int k0 = static_cast<int>(lo), k1 = static_cast<int>(hi);
+    nu += k0 * stepU, nv += k0 * stepV;
+    if (gather) {
+      // 8888 with alpha: the samples of the run are gathered (alpha 0 where a pixel maps outside
+      // the rectangle, which leaves it as it is) and blended by the row kernel, the same
+      // mul[s][a] + inv[t][a] for every byte as the pixel loop below.
+      const BlitKernels& k = KernelsFor(BlitPath::kBest);
+      alignas(32) uint8_t sb[kRotateChunk * 4], ab[kRotateChunk];
+      for (int i = c.i0 + k0; i < c.i0 + k1; i += kRotateChunk) {
+        const int m = std::min(kRotateChunk, c.i0 + k1 - i);
+        for (int q = 0; q < m; ++q, nu += stepU, nv += stepV) {
+          const int64_t su = (cx16 + (nu >> 10)) >> 16, sv = (cy16 + (nv >> 10)) >> 16;
+          if (su < r.left || su >= r.right || sv < r.top || sv >= r.bottom) {
+            ab[q] = 0;
+            std::memset(sb + 4 * q, 0, 4);
+            continue;
+          }
+          std::memcpy(sb + 4 * q, src.row(static_cast<int>(sv)) + su * 4, 4);
+          ab[q] = srcAlpha.row(static_cast<int>(sv))[su];
+        }
+        k.blend32(dst.row(y0 + j) + (x0 + i) * 4, sb, ab, -1, m, t);
+      }
+      continue;
+    }
+    for (int i = c.i0 + k0; i < c.i0 + k1; ++i, nu += stepU, nv += stepV) {
       const int64_t u = cx16 + (nu >> 10);
       const int64_t v = cy16 + (nv >> 10);
       const int64_t su = u >> 16, sv = v >> 16;
@@ -345,6 +390,10 @@ int RotateBlit(const PixelView& dst, int cx, int cy, const PixelView& src, const
       const int al = srcAlpha.row(static_cast<int>(sv))[su];
       if (al == 0) continue;
       if (bpp == 4) {
+        if (al == 255) {  // mul[s][255] + inv[t][255] = s
+          std::memcpy(p, s, 4);
+          continue;
+        }
         for (int k = 0; k < 4; ++k) p[k] = static_cast<uint8_t>(t.Mul(s[k], al) + t.Inv(p[k], al));
         continue;
       }

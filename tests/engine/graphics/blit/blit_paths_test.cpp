@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -221,6 +222,71 @@ TEST(BlitPaths, FillAndStretchGiveThePlainLoopsBytes) {
         }
       }
       ASSERT_EQ(stretched.bytes, plainStretch.bytes) << "StretchCopy fmt " << fmt << " iter " << iter;
+    }
+  }
+}
+
+// RotateBlit walks only the part of each row that can map into the source and copies opaque
+// 8888 pixels: it must give the bytes of the plain walk over the whole square, every pixel
+// mapped back and tested, in every format, with and without an alpha map.
+TEST(BlitPaths, RotateGivesThePlainLoopsBytes) {
+  std::mt19937 rng(5);
+  auto r = [&](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<uint32_t>(hi - lo + 1)); };
+  const CMathTables& t = Tables();
+  for (int fmt : kFormats) {
+    const int bpp = BytesPerPixel(fmt);
+    for (int iter = 0; iter < 120; ++iter) {
+      const int w = r(1, 60), h = r(1, 40);
+      TestImage dst(w, h, fmt), src(r(1, 40), r(1, 30), fmt);
+      TestMap alpha(src.view.width, src.view.height);
+      dst.Randomize(rng), src.Randomize(rng), alpha.Randomize(rng);
+      const bool withAlpha = iter % 4 != 0;
+      const GreyView a = withAlpha ? alpha.view : GreyView{};
+      const Rect rect{r(-3, src.view.width / 2), r(-3, src.view.height / 2), r(1, src.view.width + 3),
+                      r(1, src.view.height + 3)};
+      const int cx = r(-10, w + 10), cy = r(-10, h + 10), angle = r(0, 2047);
+      const double scale = iter % 5 == 0 ? 1.0 : r(200, 1024) / 1024.0;
+      TestImage out = dst, plain = dst;
+      RotateBlit(out.view, cx, cy, src.view, a, rect, angle, scale, t, nullptr);
+
+      Rect c = rect;
+      c.left = std::max(c.left, 0), c.top = std::max(c.top, 0);
+      c.right = std::min(c.right, src.view.width), c.bottom = std::min(c.bottom, src.view.height);
+      const int sw = c.right - c.left, sh = c.bottom - c.top;
+      if (sw > 0 && sh > 0) {
+        const int side = static_cast<int>(std::ceil(std::sqrt(2.0) * std::max(sw, sh) * scale)) + 1;
+        const int x0 = cx - side / 2, y0 = cy - side / 2, an = angle & 1023;
+        const int64_t sn = t.sin1024[an], cs = t.cos1024[an], inv = static_cast<int64_t>(65536.0 / scale);
+        const int64_t cx16 = (int64_t{c.left} << 16) + (int64_t{sw} << 15),
+                      cy16 = (int64_t{c.top} << 16) + (int64_t{sh} << 15);
+        for (int j = std::max(0, -y0); j < std::min(side, h - y0); ++j)
+          for (int i = std::max(0, -x0); i < std::min(side, w - x0); ++i) {
+            const int64_t dx = x0 + i - cx, dy = y0 + j - cy;
+            const int64_t su = (cx16 + (((dx * cs + dy * sn) * inv) >> 10)) >> 16;
+            const int64_t sv = (cy16 + (((-dx * sn + dy * cs) * inv) >> 10)) >> 16;
+            if (su < c.left || su >= c.right || sv < c.top || sv >= c.bottom) continue;
+            const uint8_t* sp = src.view.row(int(sv)) + su * bpp;
+            uint8_t* p = plain.view.row(y0 + j) + (x0 + i) * bpp;
+            const int al = withAlpha ? alpha.view.row(int(sv))[su] : 255;
+            if (!withAlpha) {
+              std::memcpy(p, sp, bpp);
+            } else if (al == 0) {
+            } else if (bpp >= 3) {
+              for (int k = 0; k < bpp; ++k) p[k] = static_cast<uint8_t>(t.Mul(sp[k], al) + t.Inv(p[k], al));
+            } else {
+              const uint32_t sv16 = sp[0] | sp[1] << 8, tv16 = p[0] | p[1] << 8;
+              const int gBits = fmt == kFormat565 ? 6 : 5, rShift = 5 + gBits, wgt = al + 1;
+              const int shifts[3] = {rShift, 5, 0}, masks[3] = {31, (1 << gBits) - 1, 31};
+              uint32_t o = fmt == kFormat555 ? tv16 & 0x8000 : 0;
+              for (int k = 0; k < 3; ++k) {
+                const int fs = (sv16 >> shifts[k]) & masks[k], ft = (tv16 >> shifts[k]) & masks[k];
+                o |= uint32_t((fs * wgt + ft * (256 - wgt)) >> 8) << shifts[k];
+              }
+              p[0] = static_cast<uint8_t>(o), p[1] = static_cast<uint8_t>(o >> 8);
+            }
+          }
+      }
+      ASSERT_EQ(out.bytes, plain.bytes) << "RotateBlit fmt " << fmt << " iter " << iter;
     }
   }
 }
