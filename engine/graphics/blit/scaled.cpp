@@ -46,9 +46,10 @@ inline __m128i Div255(__m128i n) {
   return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(n, _mm_set1_epi16(1)), _mm_srli_epi16(n, 8)), 8);
 }
 
-// One 8888 pixel of the bilinear draw with SSE2 (the x86-64 baseline): the same integers as
-// the table form, the four channels in parallel. Needs the right neighbour at x0 + 1.
-inline void BilinearPixel8888(uint8_t* p, const uint8_t* top, const uint8_t* bottom, int fx, int fy, int alpha) {
+// The bilinear colour of an 8888 pixel with SSE2 (the x86-64 baseline): the same integers as
+// the table form, the four channels in parallel, in the low four 16-bit lanes. Needs the right
+// neighbour at x0 + 1.
+inline __m128i BilinearColour8888(const uint8_t* top, const uint8_t* bottom, int fx, int fy) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i wx = _mm_set_epi16(short(fx), short(fx), short(fx), short(fx), short(255 - fx), short(255 - fx),
                                    short(255 - fx), short(255 - fx));
@@ -59,15 +60,24 @@ inline void BilinearPixel8888(uint8_t* p, const uint8_t* top, const uint8_t* bot
   const __m128i mt = Div255(_mm_mullo_epi16(t, wx)), mb = Div255(_mm_mullo_epi16(b, wx));
   const __m128i st = _mm_add_epi16(mt, _mm_srli_si128(mt, 8)), sb = _mm_add_epi16(mb, _mm_srli_si128(mb, 8));
   const __m128i mv = Div255(_mm_mullo_epi16(_mm_unpacklo_epi64(st, sb), wy));
-  const __m128i colour = _mm_add_epi16(mv, _mm_srli_si128(mv, 8));
+  return _mm_add_epi16(mv, _mm_srli_si128(mv, 8));
+}
+
+inline void StoreColour8888(uint8_t* p, __m128i colour) {
+  const uint32_t dv = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(colour, _mm_setzero_si128())));
+  std::memcpy(p, &dv, 4);
+}
+
+// One 8888 pixel of the bilinear draw: the colour blended onto the target with alpha.
+inline void BilinearPixel8888(uint8_t* p, const uint8_t* top, const uint8_t* bottom, int fx, int fy, int alpha) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i colour = BilinearColour8888(top, bottom, fx, fy);
   uint32_t dv;
   std::memcpy(&dv, p, 4);
   const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(dv)), zero);
   const __m128i a = _mm_set1_epi16(short(alpha));
-  const __m128i out =
-      _mm_add_epi16(_mm_sub_epi16(d, Div255(_mm_mullo_epi16(d, a))), Div255(_mm_mullo_epi16(colour, a)));
-  dv = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, zero)));
-  std::memcpy(p, &dv, 4);
+  StoreColour8888(p,
+                  _mm_add_epi16(_mm_sub_epi16(d, Div255(_mm_mullo_epi16(d, a))), Div255(_mm_mullo_epi16(colour, a))));
 }
 #endif
 
@@ -108,14 +118,20 @@ int ScaledDraw(const PixelView& dst, const GreyView& dstAlpha, int x, int y, con
         const int a0 = ar0[x0];
         if (a0 == 0) continue;
         const int fx = static_cast<int>(X >> 8) & 255;
-        int alpha = lerp(a0, ar0[x1], ar1[x0], ar1[x1], fx, fy);
-        if (opacity >= 0) alpha = t.Mul(alpha, opacity);
         const uint8_t *pa = sr0 + x0 * bpp, *pb = sr0 + x1 * bpp, *pc = sr1 + x0 * bpp, *pd = sr1 + x1 * bpp;
         uint8_t* p = drow + (x + i) * bpp;
+        // Inside a character all four alpha samples are 255: the alpha is then 255 and the blend
+        // gives the colour itself (mul[c][255] + inv[t][255] = c).
+        const bool opaque = opacity < 0 && (a0 & ar0[x1] & ar1[x0] & ar1[x1]) == 255;
+        int alpha = opaque ? 255 : lerp(a0, ar0[x1], ar1[x0], ar1[x1], fx, fy);
+        if (opacity >= 0) alpha = t.Mul(alpha, opacity);
 #if KAGERO_BLIT_X86
-        if (vector && bpp == 4 && x1 == x0 + 1)
-          BilinearPixel8888(p, pa, pc, fx, fy, alpha);
-        else
+        if (vector && bpp == 4 && x1 == x0 + 1) {
+          if (opaque)
+            StoreColour8888(p, BilinearColour8888(pa, pc, fx, fy));
+          else
+            BilinearPixel8888(p, pa, pc, fx, fy, alpha);
+        } else
 #endif
           for (int k = 0; k < bpp; ++k)
             p[k] = static_cast<uint8_t>(t.Inv(p[k], alpha) + t.Mul(lerp(pa[k], pb[k], pc[k], pd[k], fx, fy), alpha));
