@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/log/game_error_log.h"
+#include "game/script/images/game_images.h"
 #include "platform/sjis.h"
 
 CScriptRunParts CGameMainLink::WithHooks(CScriptRunParts parts, CGameMainLink& link) {
@@ -69,6 +70,54 @@ void CGameMainLink::HideMessageWindow() {
 
 void CGameMainLink::PlaySystemSound(std::string_view nameSjis) {
   m_trace.Line("stub", "CGameMain: sound " + sjis::ToUtf8(nameSjis) + " not played (no sound yet)");
+}
+
+int CGameMainLink::SaveGame(const std::string& name) {
+  std::string error;
+  if (!m_run.SaveGame(name, &error)) {
+    m_trace.Line("save", "refused " + name + ": " + error);
+    return 0;
+  }
+  m_trace.LineSjis("save", "saved " + name + " at " + m_run.interpreter().script().fileName + ":" +
+                               std::to_string(m_run.interpreter().position()));
+  return 1;
+}
+
+int CGameMainLink::LoadGame(const std::string& name) {
+  std::string error;
+  if (!m_run.LoadGame(name, &error)) {
+    m_trace.Line("save", "load refused " + name + ": " + error);
+    return 0;
+  }
+  m_trace.LineSjis("save", "loaded " + name + " at " + m_run.interpreter().script().fileName + ":" +
+                               std::to_string(m_run.interpreter().position()));
+  return 1;
+}
+
+void CGameMainLink::QuickSave() {
+  PlaySystemSound(SJ("ok.ogg"));
+  CScriptInterpreter& in = m_run.interpreter();
+  if (in.gameOrigin != 0) return;
+  // A save holds the game at a click wait or a choice, never in the middle of an animation.
+  if (m_run.images().scene().sceneAnimating || !(in.waitingForClick() || in.choicesActive || in.maskChoiceActive)) {
+    m_trace.Line("save", "refused saveq.sav: the game is not at a click wait or a choice");
+    return;
+  }
+  SaveGame("saveq.sav");
+}
+
+void CGameMainLink::QuickLoad() {
+  if (m_run.interpreter().gameOrigin != 0) return;
+  if (!LoadGame("saveq.sav")) return;
+  if (m_crossFade)
+    m_crossFade(1000);
+  else
+    m_trace.Line("stub", "CGameMain: the 1000 ms cross-fade into the loaded game is not built yet");
+}
+
+void CGameMainLink::BackToPreviousChoice() {
+  if (!IsRunning() || !GameUnderway() || m_run.interpreter().gameOrigin != 0) return;
+  LoadGame("save_sel.sav");
 }
 
 void CGameMainLink::SaveOptions() {

@@ -43,10 +43,20 @@ class CGameMainLink final {
   void ToggleAuto();
   void ToggleSkip();
   void HideMessageWindow();
-  void QuickSave() { Stub("quick save"); }
-  void QuickLoad() { Stub("quick load"); }
+  // "ok.ogg", then "saveq.sav" at once in a game started from the title (at a click wait or a
+  // choice, with nothing animating).
+  void QuickSave();
+  // "saveq.sav" back, then the cross-fade into the loaded scene.
+  void QuickLoad();
   void ReturnToTitle() { Stub("return to title"); }
-  void BackToPreviousChoice() { Stub("back to the previous choice"); }
+  // "save_sel.sav": the game as it was when the last choice appeared.
+  void BackToPreviousChoice();
+  // Saving and loading by name in "save/", traced as `save` lines; 1 on success.
+  int SaveGame(const std::string& name);
+  int LoadGame(const std::string& name);
+  // The screen transition that leads into a loaded game (ms); until transitions exist the
+  // loaded scene shows at once.
+  void SetCrossFade(std::function<void(int ms)> fade) { m_crossFade = std::move(fade); }
   void ReplayVoice() { Stub("voice replay"); }
   // "change.ogg", "cancel.ogg": the system sounds of the game main.
   void PlaySystemSound(std::string_view nameSjis);
@@ -81,6 +91,7 @@ class CGameMainLink final {
   CGameErrorLog& m_errorLog;
   std::function<void(int)> m_openOrigin;
   std::function<void(std::string_view)> m_scriptEcho;
+  std::function<void(int)> m_crossFade;
   CScriptRun m_run;
   int m_deactivated = 0;
   bool m_prepared = false;
