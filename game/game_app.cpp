@@ -12,7 +12,6 @@ CGameApp* g_app = nullptr;
 const char* const CGameApp::kTitleUtf8 = "見本譚 ～遠景の頁～　体験版";
 
 namespace {
-constexpr int kQuitConfirmation = 0;  // the yes/no manager's kind of the quit question
 constexpr size_t kClipboardLimit = 1024;
 }  // namespace
 
@@ -30,7 +29,14 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   m_mathTables = std::make_unique<CMathTables>();
   m_inputActions = std::make_unique<CInputActionTable>();
   m_textRenderer = std::make_unique<CTextRenderer>();
-  m_yesNo = std::make_unique<CYesNoStub>(trace);
+  m_yesNo = std::make_unique<CYesNoManager>(
+      *this, YesNoParts{.loadSurface = [this](CDirectDrawSurface& s,
+                                              const std::string& name) { return m_resources->LoadSurface(name, s); },
+                        .target = [this]() -> CDirectDrawSurface& { return draw().backBuffer(); },
+                        .confirmationsOn = [this] { return m_gameMain->options()[COptionBlock::kConfirmations] != 0; },
+                        .sound = [this](std::string_view name) { m_gameMain->PlaySystemSound(name); },
+                        .mouse = [this] { return std::pair{mouse().x(), mouse().y()}; },
+                        .trace = [&trace](std::string_view line) { trace.Line("dialog", line); }});
   m_gameMain = std::make_unique<CGameMainLink>(trace, *m_errorLog,
                                                CScriptRunParts{.host = *this,
                                                                .clock = clock,
@@ -41,6 +47,7 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                                                                .tables = *m_mathTables,
                                                                .random = m_random});
   m_gameMain->SetScriptEcho(m_settings.scriptEcho);
+  m_gameMain->SetYesNo(m_yesNo.get());
   m_title = std::make_unique<CStubScreen>(*this, trace, "CTitle", "the title screen", false);
   // A game ends back at the title; the script start mode's game ends the run instead.
   m_gameMain->SetOnGameEnd([this](int) {
@@ -193,7 +200,9 @@ int CGameApp::MainLoop() {
     clock().SleepMs(1);
     if (m_quitPending == 1 && !m_yesNo->IsRunning()) {
       SetQuitPending(0);
-      if (m_yesNo->Answer() == 1) {
+      const int answer = m_yesNo->Answer();
+      m_yesNo->ClearAnswer();
+      if (answer == CYesNoManager::kYes) {
         trace().Line("quit", "confirmed");
         break;
       }
@@ -228,7 +237,7 @@ int CGameApp::RequestQuit() {
 
 void CGameApp::SetQuitPending(int value) {
   m_quitPending = value;
-  if (value == 1 && !m_yesNo->Open(kQuitConfirmation)) m_quitPending = 0;
+  if (value == 1 && !m_yesNo->Ask(CYesNoManager::kQuitConfirmation)) m_quitPending = 0;
 }
 
 void CGameApp::SetFullScreen(int on) {

@@ -16,6 +16,7 @@
 #include "game/game_main_link.h"
 #include "game/input_action_table.h"
 #include "game/random_source.h"
+#include "game/screens/yes_no_manager.h"
 #include "game/stub_tasks.h"
 #include "game/text/text_renderer.h"
 #include "game/trace_adapters.h"
@@ -84,7 +85,7 @@ class CGameApp final : public CQDKApp {
   CTextRenderer& textRenderer() { return *m_textRenderer; }
   const CMathTables& mathTables() const { return *m_mathTables; }
   CGameMainLink& gameMain() { return *m_gameMain; }
-  CYesNoStub& yesNo() { return *m_yesNo; }
+  CYesNoManager& yesNo() { return *m_yesNo; }
   CStubScreen& title() { return *m_title; }
   CStubScreen& saveLoad() { return *m_saveLoad; }
   CStubScreen& config() { return *m_config; }
@@ -124,7 +125,7 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CMathTables> m_mathTables;      // the effects' tables for the screen size
   std::unique_ptr<CInputActionTable> m_inputActions;
   std::unique_ptr<CTextRenderer> m_textRenderer;
-  std::unique_ptr<CYesNoStub> m_yesNo;
+  std::unique_ptr<CYesNoManager> m_yesNo;
   std::unique_ptr<CGameMainLink> m_gameMain;
   std::unique_ptr<CStubScreen> m_title;
   std::unique_ptr<CStubScreen> m_saveLoad;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/log/game_error_log.h"
+#include "game/screens/yes_no_manager.h"
 #include "game/script/images/game_images.h"
 #include "platform/sjis.h"
 
@@ -19,7 +20,28 @@ CScriptRunParts CGameMainLink::WithHooks(CScriptRunParts parts, CGameMainLink& l
 }
 
 CGameMainLink::CGameMainLink(CTraceLog& trace, CGameErrorLog& errorLog, CScriptRunParts parts)
-    : m_trace(trace), m_errorLog(errorLog), m_run(WithHooks(std::move(parts), *this)) {}
+    : m_trace(trace), m_errorLog(errorLog), m_run(WithHooks(std::move(parts), *this)) {
+  m_run.gameMain().SetBeforeUpdate([this] { return AnsweredQuestions(); });
+}
+
+void CGameMainLink::ReturnToTitle() {
+  if (!IsRunning() || !GameUnderway() || !m_yesNo || m_yesNo->IsRunning()) return;
+  if (m_run.images().scene().sceneAnimating) return;  // the question waits for a still scene
+  StopAutoAndSkip();
+  if (m_yesNo->Ask(CYesNoManager::kTitleReturn)) m_titleReturnAsked = true;
+}
+
+bool CGameMainLink::AnsweredQuestions() {
+  if (!m_titleReturnAsked || !m_yesNo) return false;
+  if (m_yesNo->IsRunning()) return true;  // the script waits for the answer
+  m_titleReturnAsked = false;
+  const int answer = m_yesNo->Answer();
+  m_yesNo->ClearAnswer();
+  if (answer != CYesNoManager::kYes) return false;
+  m_trace.Line("dialog", "title return: the game ends");
+  m_run.gameMain().EndGame();
+  return true;
+}
 
 CGameMainLink::~CGameMainLink() = default;
 

@@ -12,6 +12,7 @@
 #include "game/script_run.h"
 
 class CGameErrorLog;
+class CYesNoManager;
 class CMessageDisplay;
 
 class CGameMainLink final {
@@ -48,7 +49,10 @@ class CGameMainLink final {
   void QuickSave();
   // "saveq.sav" back, then the cross-fade into the loaded scene.
   void QuickLoad();
-  void ReturnToTitle() { Stub("return to title"); }
+  // Asks the title-return question; a yes ends the game at the game main's next update.
+  void ReturnToTitle();
+  // The dialog the game main's questions go through.
+  void SetYesNo(CYesNoManager* yesNo) { m_yesNo = yesNo; }
   // "save_sel.sav": the game as it was when the last choice appeared.
   void BackToPreviousChoice();
   // Saving and loading by name in "save/", traced as `save` lines; 1 on success.
@@ -84,6 +88,9 @@ class CGameMainLink final {
 
  private:
   static CScriptRunParts WithHooks(CScriptRunParts parts, CGameMainLink& link);
+  // The game main's first update step: while the title-return question is open the script
+  // waits; once it has closed, a yes ends the game. True stops the update.
+  bool AnsweredQuestions();
   void Stub(std::string_view what);
   void Log(std::string_view line);
 
@@ -92,6 +99,8 @@ class CGameMainLink final {
   std::function<void(int)> m_openOrigin;
   std::function<void(std::string_view)> m_scriptEcho;
   std::function<void(int)> m_crossFade;
+  CYesNoManager* m_yesNo = nullptr;
+  bool m_titleReturnAsked = false;
   CScriptRun m_run;
   int m_deactivated = 0;
   bool m_prepared = false;

@@ -156,25 +156,40 @@ TEST(GameAppDisplayMode, ALostFocusKeepsTheChoiceMinimisingMarksWindowed) {
   EXPECT_TRUE(f.window->minimised());
 }
 
+// The close button opens the quit question; it fades in over five frames, then a click on
+// yes (278..373, 300..319) ends the loop and a click on no (393..488) keeps the game running.
 TEST(GameAppQuit, TheCloseButtonAsksAndYesEndsTheLoop) {
-  AppFixture f("5 quit\n");
+  AppFixture f("5 quit\n15 click left 300 310\n");
   EXPECT_EQ(f.Run(100), 0);
   const std::string trace = f.Trace();
   EXPECT_TRUE(Has(trace, "quit requested\n")) << trace;
-  EXPECT_TRUE(Has(trace, "stub CYesNoManager: confirmation 0 answered yes")) << trace;
+  EXPECT_TRUE(Has(trace, "dialog open kind 0 dlg_end.bmp\n")) << trace;
+  EXPECT_TRUE(Has(trace, "dialog answered yes\n")) << trace;
   EXPECT_TRUE(Has(trace, "quit confirmed\n")) << trace;
-  EXPECT_LT(f.window->presenter().frameCount(), 10u);
+  EXPECT_LT(f.window->presenter().frameCount(), 30u);
   EXPECT_EQ(f.app->quitPending(), 0);
+  EXPECT_EQ(f.app->yesNo().Answer(), 0);  // read and cleared
 }
 
 TEST(GameAppQuit, NoKeepsTheGameRunningAndClearsTheFlag) {
-  AppFixture f("5 quit\n");
-  f.app->yesNo().SetAnswer(0);
-  EXPECT_EQ(f.Run(20), 0);
+  AppFixture f("5 quit\n15 click left 440 310\n");
+  EXPECT_EQ(f.Run(40), 0);
   const std::string trace = f.Trace();
+  EXPECT_TRUE(Has(trace, "dialog answered no\n")) << trace;
   EXPECT_TRUE(Has(trace, "quit declined\n")) << trace;
-  EXPECT_EQ(f.window->presenter().frameCount(), 20u);
+  EXPECT_EQ(f.window->presenter().frameCount(), 40u);
   EXPECT_EQ(f.app->quitPending(), 0);
+  EXPECT_FALSE(f.app->yesNo().IsRunning());
+}
+
+TEST(GameAppQuit, WithTheConfirmationOptionOffTheCloseButtonQuitsAtOnce) {
+  AppFixture f("5 quit\n");
+  f.app->gameMain().options()[COptionBlock::kConfirmations] = 0;
+  EXPECT_EQ(f.Run(100), 0);
+  const std::string trace = f.Trace();
+  EXPECT_TRUE(Has(trace, "dialog kind 0 answered yes (confirmations are off)\n")) << trace;
+  EXPECT_TRUE(Has(trace, "quit confirmed\n")) << trace;
+  EXPECT_LT(f.window->presenter().frameCount(), 10u);
 }
 
 TEST(GameAppQuit, WmQuitEndsTheLoopTheSameWay) {
@@ -334,12 +349,15 @@ TEST(GameAppActions, GameOnlyActionsWaitForTheGameMain) {
 }
 
 TEST(GameAppActions, TheQuitActionAsks) {
-  AppFixture f;
-  f.app->yesNo().SetAnswer(0);
-  EXPECT_EQ(f.app->DoAction(kActionQuit, 0), 1);
-  EXPECT_EQ(f.app->quitPending(), 1);  // the dialog opened; the loop reads its answer
-  f.app->SetQuitPending(0);
-  EXPECT_EQ(f.app->quitPending(), 0);
+  AppFixture f("0 key up F12\n10 click left 440 310\n");
+  f.app->inputActions().Assign(kInputF1 + 11, kActionQuit);
+  EXPECT_EQ(f.Run(30), 0);
+  const std::string trace = f.Trace();
+  EXPECT_TRUE(Has(trace, "action 19 ")) << trace;
+  EXPECT_TRUE(Has(trace, "dialog open kind 0")) << trace;
+  EXPECT_TRUE(Has(trace, "quit declined\n")) << trace;
+  // While the dialog is open no action runs, not even a second quit.
+  EXPECT_EQ(f.window->presenter().frameCount(), 30u);
 }
 
 }  // namespace
