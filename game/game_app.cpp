@@ -5,6 +5,7 @@
 #include "engine/log/engine_log.h"
 #include "game/input_codes.h"
 #include "game/placeholder_card.h"
+#include "game/script/message/message_display.h"
 #include "platform/sjis.h"
 
 CGameApp* g_app = nullptr;
@@ -65,6 +66,16 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   m_saveLoad = std::make_unique<CStubScreen>(*this, trace, "CSaveLoad", "the save/load screen", true);
   m_config = std::make_unique<CStubScreen>(*this, trace, "CConfig", "the config screen", true);
   m_history = std::make_unique<CStubScreen>(*this, trace, "CHistory", "the backlog", true);
+  m_timeWait = std::make_unique<CTimeWait>(*this, clock);
+  m_tarot = std::make_unique<CTarot>(
+      *this, TarotParts{.loadSurface = [this](CDirectDrawSurface& s,
+                                              const std::string& name) { return m_resources->LoadSurface(name, s); },
+                        .target = [this]() -> CDirectDrawSurface& { return draw().backBuffer(); },
+                        .random = m_random.Draw(),
+                        .mouse = [this] { return std::pair{mouse().x(), mouse().y()}; },
+                        .yesNo = m_yesNo.get(),
+                        .trace = [&trace](std::string_view line) { trace.Line("tarot", line); }});
+  ConnectSystemCommands();
   m_work0 = std::make_unique<CDirectDrawSurface>();
   m_work1 = std::make_unique<CDirectDrawSurface>();
 }
@@ -140,6 +151,28 @@ void CGameApp::InitGame() {
   draw().backBuffer().MarkDirty(0, 0, screenWidth(), screenHeight());
   draw().manager().CreateSurface(*m_work0, screenWidth(), screenHeight(), kSystemMemory);
   draw().manager().CreateSurface(*m_work1, screenWidth(), screenHeight(), kSystemMemory);
+}
+
+void CGameApp::ConnectSystemCommands() {
+  CGameSystemCommands& system = m_gameMain->run().system();
+  system.SetFrameRateHook([this](int fps) { draw().SetFrameRate(static_cast<uint32_t>(fps)); });
+  // A script run that answers its own click waits has nobody to choose a card: it takes the
+  // first obtained one without the screen.
+  if (!m_settings.answerClickWaits) {
+    system.SetTarotScreen([this](const TarotEntries& entries, std::function<void(int)> chosen) {
+      return m_tarot->Open(entries, std::move(chosen)) != 0;
+    });
+  }
+  // While the tarot shows, the game main is out of the task list and its windows are not drawn.
+  system.SetGameMainHooks(
+      [this] {
+        m_gameMain->task()->End();
+        m_gameMain->messages()->drawTask().visible = 0;
+      },
+      [this] {
+        m_gameMain->messages()->drawTask().visible = 1;
+        m_gameMain->task()->StartTask();
+      });
 }
 
 void CGameApp::StartScriptRun() {

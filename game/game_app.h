@@ -16,6 +16,8 @@
 #include "game/game_main_link.h"
 #include "game/input_action_table.h"
 #include "game/random_source.h"
+#include "game/screens/tarot.h"
+#include "game/screens/time_wait.h"
 #include "game/screens/yes_no_manager.h"
 #include "game/stub_tasks.h"
 #include "game/text/text_renderer.h"
@@ -90,6 +92,8 @@ class CGameApp final : public CQDKApp {
   CStubScreen& saveLoad() { return *m_saveLoad; }
   CStubScreen& config() { return *m_config; }
   CStubScreen& history() { return *m_history; }
+  CTarot& tarot() { return *m_tarot; }
+  CTimeWait& timeWait() { return *m_timeWait; }
   CDirectDrawSurface& workSurface(int i) { return i == 0 ? *m_work0 : *m_work1; }
   int archiveMode() const { return m_archiveMode; }
   uint32_t seed() const { return m_seed; }
@@ -103,6 +107,9 @@ class CGameApp final : public CQDKApp {
   void StartScriptRun();
   bool ScriptRunOver();
   void PointControllerAtHideKey();
+  // The tarot screen, the frame pacer and the game main's leaving and coming back, for the
+  // system commands.
+  void ConnectSystemCommands();
   void Shutdown();
   // The mouse-button half of the routing, with the purge of input typed ahead.
   void RouteButton(int inputCode, int pressed, UINT ownRelease);
@@ -131,6 +138,8 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CStubScreen> m_saveLoad;
   std::unique_ptr<CStubScreen> m_config;
   std::unique_ptr<CStubScreen> m_history;
+  std::unique_ptr<CTimeWait> m_timeWait;
+  std::unique_ptr<CTarot> m_tarot;
   std::unique_ptr<CDirectDrawSurface> m_work0;
   std::unique_ptr<CDirectDrawSurface> m_work1;
 };

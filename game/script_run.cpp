@@ -60,6 +60,7 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
   m_messages->windows().trace = m_parts.trace;
   files.setUpWindows = [this] {
     m_messages->StartGame(m_parts.backBuffer.formatCode());
+    m_system->ClearTarot();
     m_saves->SetHighlights(ParseHighlightTable(ReadOptionalTable(m_parts.resources, "highlight.csv")));
     CTaskList* list = m_parts.host.TaskList();
     if (list && !m_messages->drawTask().list()) m_messages->drawTask().Start(*list);

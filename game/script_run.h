@@ -64,6 +64,7 @@ class CScriptRun {
   int LoadGame(const std::string& name, std::string* error = nullptr);
   std::string SaveFile(const std::string& name) const;
   CSaveGame& saves() { return *m_saves; }
+  CGameSystemCommands& system() { return *m_system; }
   // The families that keep parts of a save (choices, zooms, sound, weather, movie) join here.
   void AddSaveBlocks(ISaveBlocks* blocks);
 

@@ -12,8 +12,9 @@
 #     moves, with the colours and places sample/pictures.txt and main.txt ask for (computed here
 #     from those lines, not taken from the program's own output).
 # Commands whose family is still a stand-in say "not built yet" in the trace and do nothing; the
-# run goes past them. The choices (SltRun) and the tarot (TarotRun) are such stand-ins: the script
-# then takes its first answer and first card (main.txt jumps to the first answer after SltRun).
+# run goes past them. The choices (SltRun) are such a stand-in: the script then takes its first
+# answer (main.txt jumps to the first answer after SltRun). The tarot is built: the play clicks
+# the card holding entry 0 and confirms it.
 # Once the choices are built, the input has to click each answer in its own run. The image
 # commands and the message windows are built: a stand-in of theirs is a failure.
 set -euo pipefail
@@ -75,8 +76,41 @@ run() {  # run TRACE [--shot ...]
   fi
 }
 
+# The tarot screen waits for a card: a first run with the grid alone finds the frame it opens
+# at and its arrangement (the seed fixes both, "tarot arrangement E E E ...", an x after a card
+# not obtained). The play then points at the card holding entry 0 (the path of main.txt's block
+# goes on at its label), clicks it and confirms with yes; the grid leaves those frames alone.
+run "$work/probe.txt"
+tarot=$(grep -m1 -a ' tarot arrangement ' "$work/probe.txt" || true)
+if [[ -z $tarot ]]; then
+  problem "the tarot screen never opened"
+else
+  tarot_frame=${tarot%% *}
+  read -ra arrangement <<<"${tarot#* tarot arrangement }"
+  places=("614 44" "637 224" "548 391" "348 424" "291 224" "396 61")
+  card=
+  for i in "${!arrangement[@]}"; do [[ ${arrangement[$i]} == 0 ]] && card=${places[$i]}; done
+  if [[ -z $card ]]; then
+    problem "the tarot's entry 0 lies in no slot: $tarot"
+  else
+    read -r cx cy <<<"$card"
+    cx=$((cx + 30)) cy=$((cy + 50))
+    {
+      echo "0 mouse 400 300"
+      for ((i = 0; i < clicks; i++)); do
+        f=$((20 + i * period))
+        ((f > tarot_frame && f <= tarot_frame + 36)) || echo "$f click left 400 300"
+      done
+      echo "$((tarot_frame + 2)) mouse $cx $cy"
+      echo "$((tarot_frame + 6)) click left $cx $cy"
+      echo "$((tarot_frame + 20)) click left 300 310"
+    } >"$work/input.txt"
+  fi
+fi
+
 run "$work/trace.txt"
 trace=$work/trace.txt
+grep -q -a ' tarot chosen slot [0-5] entry 0$' "$trace" || problem "the tarot's card with entry 0 was not chosen"
 
 # The first play, up to the title that its end brings back (the clicks after it start a second).
 end_frame=$(grep -m1 -a ' script game end: back to the title$' "$trace" | cut -d' ' -f1 || true)
