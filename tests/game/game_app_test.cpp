@@ -192,6 +192,28 @@ TEST(GameAppQuit, WithTheConfirmationOptionOffTheCloseButtonQuitsAtOnce) {
   EXPECT_LT(f.window->presenter().frameCount(), 10u);
 }
 
+// Skip mode takes the frame pacer off: frames follow each other without waiting on the clock;
+// leaving it brings back 30 frames a second.
+TEST(GameAppSkip, SkipModeRunsUnthrottled) {
+  AppFixture f;
+  CScriptInterpreter& in = f.app->gameMain().run().interpreter();
+  uint32_t skipStart = 0;
+  CTask probe;
+  probe.SetPhaseHandler(CTask::kUpdatePhase, [&] {
+    if (f.window->presenter().frameCount() == 1) {
+      in.SetSkipMode(1);
+      skipStart = f.clock.NowMs();
+    }
+  });
+  f.app->tasks().Insert(&probe, 0x80000000);
+  EXPECT_EQ(f.Run(31), 0);
+  EXPECT_EQ(f.app->draw().pacer().fps(), 0u);
+  // 30 frames with only the main loop's own 1 ms each: no frame waited out its period.
+  EXPECT_LE(f.clock.NowMs() - skipStart, 31u);
+  in.SetSkipMode(0);
+  EXPECT_EQ(f.app->draw().pacer().fps(), 30u);
+}
+
 TEST(GameAppQuit, WmQuitEndsTheLoopTheSameWay) {
   AppFixture f("4 terminate\n");
   EXPECT_EQ(f.Run(100), 0);
