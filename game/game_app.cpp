@@ -30,6 +30,32 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   m_mathTables = std::make_unique<CMathTables>();
   m_inputActions = std::make_unique<CInputActionTable>();
   m_textRenderer = std::make_unique<CTextRenderer>();
+  m_systemButtons = std::make_unique<CSystemButtonManager>(
+      *this,
+      CSystemButtonManager::Parts{
+          .loadSurface = [this](CDirectDrawSurface& s,
+                                const std::string& name) { return m_resources->LoadSurface(name, s); },
+          .mouse = [this] { return std::pair{mouse().x(), mouse().y()}; },
+          .dialogOpen = [this] { return m_yesNo->IsRunning(); },
+          .perform = [this](const std::string& name) { DoAction(CInputActionTable::ActionByName(name), 0); },
+          .shown =
+              [this] {
+                return m_gameMain->IsRunning() && m_gameMain->GameUnderway() &&
+                       !m_gameMain->run().interpreter().windowsHidden &&
+                       m_gameMain->messages()->drawTask().visible;
+              },
+          .novelMode = [this] { return m_gameMain->messages()->windows().novelMode() != 0; },
+          .choiceActive =
+              [this] {
+                const CScriptInterpreter& in = m_gameMain->run().interpreter();
+                return in.choicesActive || in.maskChoiceActive;
+              },
+          .unreadText =
+              [this] {
+                return !m_gameMain->run().state().record.IsCurrentWaitRead() &&
+                       !m_gameMain->options()[COptionBlock::kSkipUnread];
+              },
+          .backlogEmpty = {}});
   m_yesNo = std::make_unique<CYesNoManager>(
       *this, YesNoParts{.loadSurface = [this](CDirectDrawSurface& s,
                                               const std::string& name) { return m_resources->LoadSurface(name, s); },
@@ -137,7 +163,12 @@ void CGameApp::InitGame() {
     trace().Line("key-assignment", std::to_string(m_inputActions->Load(buffer.text())) + " slots assigned");
   }
   PointControllerAtHideKey();
-  trace().Line("stub", "CSystemButtonManager: system1.lib not read (the system buttons are not built yet)");
+  if (m_resources->ReadStartupDefinitionFile("system1.lib", buffer, size)) {
+    if (m_systemButtons->Load(buffer.text()))
+      trace().Line("system-buttons", std::to_string(m_systemButtons->entries().size()) + " entries");
+    else
+      trace().Line("system-buttons", "system1.lib has no end marker: no system buttons");
+  }
   // "省略.csv" and the event-picture table are read with the game main (Prepare); "name.csv" and
   // "face.csv" when a game sets up its windows.
 
@@ -148,6 +179,7 @@ void CGameApp::InitGame() {
   ApplyDisplayMode();
   tasks().Sweep();
   tasks().Insert(&draw(), CDraw::kPriority);
+  m_systemButtons->Attach(&draw().backBuffer());
   draw().backBuffer().MarkDirty(0, 0, screenWidth(), screenHeight());
   draw().manager().CreateSurface(*m_work0, screenWidth(), screenHeight(), kSystemMemory);
   draw().manager().CreateSurface(*m_work1, screenWidth(), screenHeight(), kSystemMemory);
@@ -156,6 +188,8 @@ void CGameApp::InitGame() {
 void CGameApp::ConnectSystemCommands() {
   CGameSystemCommands& system = m_gameMain->run().system();
   system.SetFrameRateHook([this](int fps) { draw().SetFrameRate(static_cast<uint32_t>(fps)); });
+  system.SetIconsHook([this](int visible) { m_systemButtons->SetGroupVisible(0, visible); });
+  system.SetCaptionHook([this](const std::string& caption) { m_systemButtons->SetCaption(caption); });
   // A script run that answers its own click waits has nobody to choose a card: it takes the
   // first obtained one without the screen.
   if (!m_settings.answerClickWaits) {
@@ -229,6 +263,8 @@ int CGameApp::MainLoop() {
 
   for (;;) {
     if (!PumpMessage()) break;
+    m_systemButtons->SetAutoIndicator(m_gameMain->options()[COptionBlock::kAuto]);
+    m_systemButtons->SetSkipIndicator(m_gameMain->options()[COptionBlock::kSkip]);
     RunFrame();
     clock().SleepMs(1);
     if (m_quitPending == 1 && !m_yesNo->IsRunning()) {
@@ -414,7 +450,7 @@ int CGameApp::DoAction(int action, int pressed) {
     case kActionDecide2:
       // The title stand-in takes the decide action as its "new game".
       if (m_title->Decide()) return 1;
-      // No system button can be under the cursor while the system buttons are not built.
+      if (m_systemButtons->ButtonUnderCursor() >= 0) return 1;  // the button's own click
       m_gameMain->Decide();
       return 1;
     case kActionCancel:

@@ -16,6 +16,7 @@
 #include "game/game_main_link.h"
 #include "game/input_action_table.h"
 #include "game/random_source.h"
+#include "game/screens/system_buttons.h"
 #include "game/screens/tarot.h"
 #include "game/screens/time_wait.h"
 #include "game/screens/yes_no_manager.h"
@@ -93,6 +94,7 @@ class CGameApp final : public CQDKApp {
   CStubScreen& config() { return *m_config; }
   CStubScreen& history() { return *m_history; }
   CTarot& tarot() { return *m_tarot; }
+  CSystemButtonManager& systemButtons() { return *m_systemButtons; }
   CTimeWait& timeWait() { return *m_timeWait; }
   CDirectDrawSurface& workSurface(int i) { return i == 0 ? *m_work0 : *m_work1; }
   int archiveMode() const { return m_archiveMode; }
@@ -132,6 +134,7 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CMathTables> m_mathTables;      // the effects' tables for the screen size
   std::unique_ptr<CInputActionTable> m_inputActions;
   std::unique_ptr<CTextRenderer> m_textRenderer;
+  std::unique_ptr<CSystemButtonManager> m_systemButtons;
   std::unique_ptr<CYesNoManager> m_yesNo;
   std::unique_ptr<CGameMainLink> m_gameMain;
   std::unique_ptr<CStubScreen> m_title;

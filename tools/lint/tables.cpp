@@ -1,6 +1,7 @@
 // The linter's checks of the data archive's tables: each table is read the way the screen or
 // command that uses it reads it (header lines skipped, row limit), and the columns that hold
 // file names are checked against the archives.
+#include "game/input_action_table.h"
 #include "platform/sjis.h"
 #include "tools/lint/game.h"
 
@@ -232,12 +233,6 @@ void CGameLint::CheckSystemButtons() {
 }
 
 void CGameLint::CheckInputActions() {
-  static const char* const kActions[] = {
-      "決定", "決定2", "取消", "ウィンドウ消去", "オート", "スキップ", "スキップ２", "セーブ", "ロード",
-      "クイックセーブ", "クイックロード", "メニュー", "メニューを閉じる", "コンフィグ", "履歴スクロール",
-      "バックログ", "履歴上へ", "履歴下へ", "タイトルへ戻る", "ゲーム終了", "パニックボタン",
-      "サーフェイスビュア", "サウンドビュア", "スクリプトビュア", "タスクビュア", "直前選択肢へ", "画面変更",
-      "最小化", "ボイス再生"};
   const std::string name = "system2.lib";
   deffile::CTable t;
   std::string text;
@@ -248,9 +243,8 @@ void CGameLint::CheckInputActions() {
     std::string action;
     for (size_t f = 1; f < fields.size(); ++f) action += (f > 1 ? "," : "") + fields[f];
     if (action.empty()) continue;
-    bool known = false;
-    for (const char* a : kActions) known = known || action == SJ(a);
-    if (!known)
+    // The engine's own table of names: what it cannot find, the game does nothing for.
+    if (CInputActionTable::ActionByName(action) == kActionNone)
       Report({name, static_cast<int>(r) + 2}, "input slot " + std::to_string(r) + ": no action is called " + Utf8(action));
   }
 }
