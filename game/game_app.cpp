@@ -403,6 +403,14 @@ LRESULT CGameApp::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
       RouteButton(kInputRightButton, 1, WM_RBUTTONUP);
       return 0;
     case WM_RBUTTONUP:
+      // On the game screen the right button's release is the game's own: the player's right-click
+      // setting (option entry 3) hides the windows or opens the config screen.
+      if (m_gameMain->IsRunning() && m_gameMain->task()->gameInProgress() && !m_yesNo->IsRunning()) {
+        m_gameMain->StopAutoAndSkip();
+        if (m_gameMain->options()[COptionBlock::kRightClick] == 1) m_config->Open();
+        else m_gameMain->HideMessageWindow();
+        return 1;
+      }
       RouteButton(kInputRightButton, 0, 0);
       return 0;
     case WM_MBUTTONDOWN:

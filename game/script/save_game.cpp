@@ -44,6 +44,29 @@ std::vector<HighlightRow> ParseHighlightTable(std::string_view csv) {
   return rows;
 }
 
+SlotHeader ReadSlotHeader(const std::filesystem::path& path) {
+  SlotHeader h;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return h;
+  h.exists = true;
+  std::string bytes;
+  SaveData d;
+  if (!ReadWholeFile(path, bytes, kMaxSaveBytes)) {
+    h.broken = true;
+    h.error = "cannot read " + path.filename().string();
+    return h;
+  }
+  if (!save_data::Decode(bytes, d, &h.error)) {
+    h.broken = true;
+    return h;
+  }
+  h.thumbnail = std::move(d.thumbnail);
+  h.date = d.date;
+  h.text = std::move(d.text);
+  h.atChoice = d.ChoiceActive() || d.MaskChoiceActive();
+  return h;
+}
+
 std::string CSaveGame::WindowText() const {
   const MessageWindow& w = m_parts.windows.Current();
   std::string text;

@@ -3,6 +3,8 @@
 // composed in memory and written atomically, so the old file stays whole until the new one is
 // complete; a load reads and checks the whole file first (save_data::Decode, then the script it
 // names and the position in it), and only then is the game set up and the state applied.
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -38,6 +40,19 @@ struct HighlightRow {
   std::string replacement;
 };
 std::vector<HighlightRow> ParseHighlightTable(std::string_view csv);
+
+// What the save/load screen shows of a slot without loading it. A slot whose file fails the
+// checks is broken (broken set, the reason in error) and shows as such; a missing file is empty.
+struct SlotHeader {
+  bool exists = false;
+  bool broken = false;
+  std::string thumbnail;  // 104 x 78, rows top-down, B G R
+  std::array<int32_t, save_data::kDateInts> date{};
+  std::string text;       // the window's text (Shift-JIS)
+  bool atChoice = false;  // the screen shows "選択肢" in place of the text
+  std::string error;
+};
+SlotHeader ReadSlotHeader(const std::filesystem::path& path);
 
 struct SaveGameParts {
   CScriptInterpreter& interpreter;

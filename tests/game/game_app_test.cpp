@@ -385,6 +385,33 @@ TEST(GameAppActions, TheQuitActionAsks) {
 }  // namespace
 
 namespace {
+// On the game screen the right button's release follows option entry 3: 0 hides the windows
+// (a second release shows them), 1 opens the config screen; the key assignment is not asked.
+TEST(GameAppInput, TheRightButtonOnTheGameScreenFollowsTheRightClickOption) {
+  for (int option : {0, 1}) {
+    AppFixture f("3 click left 100 100\n20 click right 100 100\n40 click right 100 100\n");
+    f.app->inputActions().Assign(kInputLeftButton, kActionDecide);
+    f.app->inputActions().Assign(kInputRightButton, kActionQuit);  // never reached on the game screen
+    f.app->gameMain().options()[COptionBlock::kRightClick] = option;
+    std::vector<int> hidden;
+    CTask probe;
+    probe.SetPhaseHandler(CTask::kUpdatePhase, [&] {
+      const uint64_t frame = f.window->presenter().frameCount();
+      if (frame == 30 || frame == 50) hidden.push_back(f.app->gameMain().run().interpreter().windowsHidden);
+    });
+    f.app->tasks().Insert(&probe, 0x80000000);
+    EXPECT_EQ(f.Run(60), 0);
+    const std::string trace = f.Trace();
+    EXPECT_FALSE(Has(trace, "quit requested")) << trace;
+    if (option == 0) {
+      EXPECT_EQ(hidden, (std::vector<int>{1, 0}));
+    } else {
+      EXPECT_EQ(hidden, (std::vector<int>{0, 0}));
+      EXPECT_EQ(f.app->config().opened(), 2);
+    }
+  }
+}
+
 TEST(GameAppTitleStandIn, DecideOnTheTestCardStartsANewGameAtMainTxt) {
   AppFixture f("3 click left 100 100\n20 click left 100 100\n");
   f.app->inputActions().Assign(kInputLeftButton, kActionDecide);
