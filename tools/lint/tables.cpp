@@ -2,6 +2,8 @@
 // command that uses it reads it (header lines skipped, row limit), and the columns that hold
 // file names are checked against the archives.
 #include "game/input_action_table.h"
+#include "game/screens/button_table.h"
+#include "game/screens/system_buttons.h"
 #include "platform/sjis.h"
 #include "tools/lint/game.h"
 
@@ -173,14 +175,19 @@ void CGameLint::CheckButtonTable(std::string_view name, const std::function<Butt
   deffile::CTable t;
   std::string text;
   if (!ReadTable(name, 1, 99, t, text)) return;
+  // The records as the screens read them; the table only says which rows lack columns.
+  std::vector<ButtonRecord> records;
+  ReadButtonTable(text, records, 99);
   static const char* const kStates[] = {"normal", "hover", "pressed", "disabled"};
   for (size_t r = 0; r < t.rows(); ++r) {
     if (!NeedColumns(t, r, 14, name, 1, "number, name, x, y, width, height, then four source positions")) continue;
     const int record = static_cast<int>(r) + 1;
+    if (record >= static_cast<int>(records.size())) break;
     const ButtonUse u = use(record);
-    const int w = t.FieldInt(r, 4), h = t.FieldInt(r, 5);
+    const ButtonRecord& b = records[static_cast<size_t>(record)];
+    const int w = b.width, h = b.height;
     for (int s = 0; s < u.states; ++s) {
-      const int sx = t.FieldInt(r, 6 + 2 * s), sy = t.FieldInt(r, 7 + 2 * s);
+      const int sx = b.images[static_cast<size_t>(s)].sourceX, sy = b.images[static_cast<size_t>(s)].sourceY;
       if (sx == -1) continue;  // draws nothing
       NeedRegion(u.parts, sx, sy, w, h, {std::string(name), record + 1},
                  "record " + std::to_string(record) + " " + kStates[s] + " image");
@@ -193,6 +200,9 @@ void CGameLint::CheckSystemButtons() {
   deffile::CTable t;
   std::string text;
   if (!ReadTable(name, 2, 1 << 20, t, text)) return;
+  // The entries as the game reads them; the table gives the lines to report.
+  SystemButtonDefinition def;
+  ParseSystemButtons(text, def);
   auto lineOf = [](size_t r) { return static_cast<int>(r) + 3; };
   const std::string imagesEnd = SJ("□画像定義終了"), entriesEnd = SJ("□定義終了"), none = SJ("×");
   size_t r = 0;
@@ -208,7 +218,7 @@ void CGameLint::CheckSystemButtons() {
     return;
   }
   r += 1 + 9;  // the end-of-images line and nine lines the reader skips
-  for (;;) {
+  for (size_t entry = 0;; ++entry) {
     if (r >= t.rows()) {
       Report({name, 0}, "no line starts with " + Utf8(entriesEnd) + ": the game shows no system buttons");
       return;
@@ -219,13 +229,15 @@ void CGameLint::CheckSystemButtons() {
       const size_t row = r + s;
       if (row >= t.rows()) break;
       if (!NeedColumns(t, row, 8, name, 2, "unused, image, x, y, source x, source y, width, height")) continue;
-      const int image = t.FieldInt(row, 1);
-      const int w = t.FieldInt(row, 6), h = t.FieldInt(row, 7);
+      if (entry >= def.entries.size()) break;
+      const SystemButtonState& state = def.entries[entry].states[s - 1];
+      const int image = state.image;
+      const int w = state.width, h = state.height;
       if (w <= 0 || h <= 0) continue;  // an empty state draws nothing
       if (image < 0 || static_cast<size_t>(image) >= images.size() || images[image].empty())
         Report({name, lineOf(row)}, "image " + std::to_string(image) + " is not one of the pictures listed above");
       else
-        NeedRegion(images[image], t.FieldInt(row, 4), t.FieldInt(row, 5), w, h, {name, lineOf(row)},
+        NeedRegion(images[image], state.sourceX, state.sourceY, w, h, {name, lineOf(row)},
                    "state " + std::to_string(s - 1) + " of " + Utf8(t.Field(r, 2)));
     }
     r += 6;
