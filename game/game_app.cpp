@@ -31,38 +31,43 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   m_inputActions = std::make_unique<CInputActionTable>();
   m_textRenderer = std::make_unique<CTextRenderer>();
   m_systemButtons = std::make_unique<CSystemButtonManager>(
-      *this,
-      CSystemButtonManager::Parts{
-          .loadSurface = [this](CDirectDrawSurface& s,
-                                const std::string& name) { return m_resources->LoadSurface(name, s); },
-          .mouse = [this] { return std::pair{mouse().x(), mouse().y()}; },
-          .dialogOpen = [this] { return m_yesNo->IsRunning(); },
-          .perform = [this](const std::string& name) { DoAction(CInputActionTable::ActionByName(name), 0); },
-          .shown =
-              [this] {
-                return m_gameMain->IsRunning() && m_gameMain->GameUnderway() &&
-                       !m_gameMain->run().interpreter().windowsHidden &&
-                       m_gameMain->messages()->drawTask().visible;
-              },
-          .novelMode = [this] { return m_gameMain->messages()->windows().novelMode() != 0; },
-          .choiceActive =
-              [this] {
-                const CScriptInterpreter& in = m_gameMain->run().interpreter();
-                return in.choicesActive || in.maskChoiceActive;
-              },
-          .unreadText =
-              [this] {
-                return !m_gameMain->run().state().record.IsCurrentWaitRead() &&
-                       !m_gameMain->options()[COptionBlock::kSkipUnread];
-              },
-          .backlogEmpty = {}});
+      *this, CSystemButtonManager::Parts{
+                 .loadSurface = [this](CDirectDrawSurface& s,
+                                       const std::string& name) { return m_resources->LoadSurface(name, s); },
+                 .mouse =
+                     [this] {
+                       return std::pair{mouse().x(), mouse().y()};
+                     },
+                 .dialogOpen = [this] { return m_yesNo->IsRunning(); },
+                 .perform = [this](const std::string& name) { DoAction(CInputActionTable::ActionByName(name), 0); },
+                 .shown =
+                     [this] {
+                       return m_gameMain->IsRunning() && m_gameMain->GameUnderway() &&
+                              !m_gameMain->run().interpreter().windowsHidden &&
+                              m_gameMain->messages()->drawTask().visible;
+                     },
+                 .novelMode = [this] { return m_gameMain->messages()->windows().novelMode() != 0; },
+                 .choiceActive =
+                     [this] {
+                       const CScriptInterpreter& in = m_gameMain->run().interpreter();
+                       return in.choicesActive || in.maskChoiceActive;
+                     },
+                 .unreadText =
+                     [this] {
+                       return !m_gameMain->run().state().record.IsCurrentWaitRead() &&
+                              !m_gameMain->options()[COptionBlock::kSkipUnread];
+                     },
+                 .backlogEmpty = {}});
   m_yesNo = std::make_unique<CYesNoManager>(
       *this, YesNoParts{.loadSurface = [this](CDirectDrawSurface& s,
                                               const std::string& name) { return m_resources->LoadSurface(name, s); },
                         .target = [this]() -> CDirectDrawSurface& { return draw().backBuffer(); },
                         .confirmationsOn = [this] { return m_gameMain->options()[COptionBlock::kConfirmations] != 0; },
                         .sound = [this](std::string_view name) { m_gameMain->PlaySystemSound(name); },
-                        .mouse = [this] { return std::pair{mouse().x(), mouse().y()}; },
+                        .mouse =
+                            [this] {
+                              return std::pair{mouse().x(), mouse().y()};
+                            },
                         .trace = [&trace](std::string_view line) { trace.Line("dialog", line); }});
   m_gameMain = std::make_unique<CGameMainLink>(trace, *m_errorLog,
                                                CScriptRunParts{.host = *this,
@@ -98,7 +103,10 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                                               const std::string& name) { return m_resources->LoadSurface(name, s); },
                         .target = [this]() -> CDirectDrawSurface& { return draw().backBuffer(); },
                         .random = m_random.Draw(),
-                        .mouse = [this] { return std::pair{mouse().x(), mouse().y()}; },
+                        .mouse =
+                            [this] {
+                              return std::pair{mouse().x(), mouse().y()};
+                            },
                         .yesNo = m_yesNo.get(),
                         .trace = [&trace](std::string_view line) { trace.Line("tarot", line); }});
   ConnectSystemCommands();
@@ -407,8 +415,10 @@ LRESULT CGameApp::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
       // setting (option entry 3) hides the windows or opens the config screen.
       if (m_gameMain->IsRunning() && m_gameMain->task()->gameInProgress() && !m_yesNo->IsRunning()) {
         m_gameMain->StopAutoAndSkip();
-        if (m_gameMain->options()[COptionBlock::kRightClick] == 1) m_config->Open();
-        else m_gameMain->HideMessageWindow();
+        if (m_gameMain->options()[COptionBlock::kRightClick] == 1)
+          m_config->Open();
+        else
+          m_gameMain->HideMessageWindow();
         return 1;
       }
       RouteButton(kInputRightButton, 0, 0);

@@ -86,7 +86,8 @@ TEST(GameAppRun, ASecondRunReadsWhatTheFirstWrote) {
     std::istringstream lines(f.Trace());
     for (std::string line; std::getline(lines, line);) {
       if (Has(line, " error-log ")) {
-        EXPECT_TRUE(Has(line, ".arc") || Has(line, "system1.lib") || Has(line, "system2.lib") || Has(line, ".csv")) << line;
+        EXPECT_TRUE(Has(line, ".arc") || Has(line, "system1.lib") || Has(line, "system2.lib") || Has(line, ".csv"))
+            << line;
       }
     }
   }

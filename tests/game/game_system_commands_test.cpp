@@ -66,8 +66,9 @@ TEST(GameSystemCommands, TheTarotCommandsFillTheSlotsAndTheChoiceJumps) {
   s.options = &options;
   s.clock = &clock;
   s.readScript = [](std::string_view, std::string& out) {
-    out = "<TarotAdd 0,a.bmp,1,one><TarotAdd 1,b.bmp,0,two><TarotAdd 2,c.bmp,3,other.txt,three><TarotAdd 6,d.bmp,1,x>"
-          "<TarotRun>[one]<KW>[two]<KW>\r\n";
+    out =
+        "<TarotAdd 0,a.bmp,1,one><TarotAdd 1,b.bmp,0,two><TarotAdd 2,c.bmp,3,other.txt,three><TarotAdd 6,d.bmp,1,x>"
+        "<TarotRun>[one]<KW>[two]<KW>\r\n";
     return true;
   };
   CCommandFamilies families;

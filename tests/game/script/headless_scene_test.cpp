@@ -93,7 +93,8 @@ class HeadlessScene : public ::testing::Test {
   void ExpectNoErrors() const {
     std::istringstream lines(err);
     for (std::string line; std::getline(lines, line);)
-      EXPECT_TRUE(line.find("system2.lib") != std::string::npos || line.find("system1.lib") != std::string::npos) << err;
+      EXPECT_TRUE(line.find("system2.lib") != std::string::npos || line.find("system1.lib") != std::string::npos)
+          << err;
   }
   std::string File(const char* name) const { return (dir.path() / name).string(); }
   std::string Read(const char* name) const {
