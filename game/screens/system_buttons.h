@@ -44,13 +44,13 @@ class CSystemButtonManager final : public CGameTask {
   static constexpr int kUndrawnEntry = 20;  // hit, not drawn
 
   struct Parts {
-    std::function<int(CDirectDrawSurface& surface, const std::string& name)> loadSurface;
-    std::function<std::pair<int, int>()> mouse;                  // the pointer now
-    std::function<bool()> dialogOpen;                            // a yes/no dialog is running
-    std::function<void(const std::string& actionSjis)> perform;  // the action of a clicked entry
+    std::function<int(CDirectDrawSurface& surface, const std::string& name)> loadSurface = {};
+    std::function<std::pair<int, int>()> mouse = {};                  // the pointer now
+    std::function<bool()> dialogOpen = {};                            // a yes/no dialog is running
+    std::function<void(const std::string& actionSjis)> perform = {};  // the action of a clicked entry
     // What the game says about itself each frame.
-    std::function<bool()> shown;  // the game screen is up with its windows and icons
-    std::function<bool()> novelMode, choiceActive, unreadText, backlogEmpty;
+    std::function<bool()> shown = {};  // the game screen is up with its windows and icons
+    std::function<bool()> novelMode = {}, choiceActive = {}, unreadText = {}, backlogEmpty = {};
   };
 
   CSystemButtonManager(ITaskHost& host, Parts parts);

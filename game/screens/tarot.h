@@ -17,12 +17,12 @@
 class CYesNoManager;
 
 struct TarotParts {
-  std::function<int(CDirectDrawSurface& surface, const std::string& name)> loadSurface;
-  std::function<CDirectDrawSurface&()> target;  // the back buffer
-  std::function<int()> random;                  // 0 to 32767: the game's random source
-  std::function<std::pair<int, int>()> mouse;   // the pointer now, in picture coordinates
+  std::function<int(CDirectDrawSurface& surface, const std::string& name)> loadSurface = {};
+  std::function<CDirectDrawSurface&()> target = {};  // the back buffer
+  std::function<int()> random = {};                  // 0 to 32767: the game's random source
+  std::function<std::pair<int, int>()> mouse = {};   // the pointer now, in picture coordinates
   CYesNoManager* yesNo = nullptr;
-  std::function<void(std::string_view line)> trace;
+  std::function<void(std::string_view line)> trace = {};
 };
 
 class CTarot final : public CGameTask {

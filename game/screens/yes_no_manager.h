@@ -12,12 +12,12 @@
 
 struct YesNoParts {
   // A picture of the image archive into the surface; 1 on success.
-  std::function<int(CDirectDrawSurface& surface, const std::string& name)> loadSurface;
-  std::function<CDirectDrawSurface&()> target;  // the back buffer
-  std::function<bool()> confirmationsOn;        // the player's confirmation option
-  std::function<void(std::string_view nameSjis)> sound;
-  std::function<std::pair<int, int>()> mouse;  // the pointer now, in picture coordinates
-  std::function<void(std::string_view line)> trace;
+  std::function<int(CDirectDrawSurface& surface, const std::string& name)> loadSurface = {};
+  std::function<CDirectDrawSurface&()> target = {};  // the back buffer
+  std::function<bool()> confirmationsOn = {};        // the player's confirmation option
+  std::function<void(std::string_view nameSjis)> sound = {};
+  std::function<std::pair<int, int>()> mouse = {};  // the pointer now, in picture coordinates
+  std::function<void(std::string_view line)> trace = {};
 };
 
 class CYesNoManager final : public CGameTask {

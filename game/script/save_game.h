@@ -61,7 +61,7 @@ struct SaveGameParts {
   CMessageWindows& windows;
   CDirectDrawManager& surfaces;
   IClock& clock;
-  std::function<int(CDirectDrawSurface& surface, const std::string& name)> loadSurface;
+  std::function<int(CDirectDrawSurface& surface, const std::string& name)> loadSurface = {};
 };
 
 class CSaveGame {

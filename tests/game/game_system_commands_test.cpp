@@ -99,7 +99,9 @@ TEST(GameSystemCommands, TheTarotCommandsFillTheSlotsAndTheChoiceJumps) {
   EXPECT_EQ(in.lastTarotChoice, 1);
   EXPECT_GT(in.position(), before);  // [two] lies after TarotRun
   EXPECT_EQ(resumed, 1);
-  system.Execute(in, CScriptCommand{.name = "TarotDel"});
+  CScriptCommand del;
+  del.name = "TarotDel";
+  system.Execute(in, del);
   EXPECT_EQ(system.tarot()[0].number, 0);
   EXPECT_TRUE(system.tarot()[2].label.empty());
 }
