@@ -317,7 +317,17 @@ void CAudioMixer::Mix(int16_t* out, uint32_t frames) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_accumulator.assign(size_t(frames) * 2, 0.0f);
   for (CMixerBuffer* b : m_buffers) b->MixInto(m_accumulator.data(), frames, m_format.rate);
-  for (size_t i = 0; i < m_accumulator.size(); ++i) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Eight at a time: the same clamp, then the conversion that cuts towards zero.
+  const __m128 lo = _mm_set1_ps(-32768.0f), hi = _mm_set1_ps(32767.0f);
+  for (const float* a = m_accumulator.data(); i + 8 <= m_accumulator.size(); i += 8) {
+    const __m128i x = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_loadu_ps(a + i), lo), hi));
+    const __m128i y = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_loadu_ps(a + i + 4), lo), hi));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(x, y));
+  }
+#endif
+  for (; i < m_accumulator.size(); ++i) {
     // Saturate, then round towards zero as the integer sum did.
     out[i] = static_cast<int16_t>(std::clamp(m_accumulator[i], -32768.0f, 32767.0f));
   }
