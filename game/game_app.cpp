@@ -137,7 +137,7 @@ void CGameApp::InitGame() {
 
 void CGameApp::StartScriptRun() {
   trace().LineSjis("script-run", "start " + m_settings.script);
-  m_gameMain->task()->SetAnswerClickWaits(m_settings.answerClickWaits);
+  m_gameMain->task()->SetAnswerClickWaits(m_settings.answerClickWaits, m_settings.chooseSlot);
   m_gameMain->StartNewGame(m_settings.script);
 }
 

@@ -42,6 +42,7 @@ class CGameApp final : public CQDKApp {
     std::string script;
     uint64_t lastShotFrame = 0;
     bool answerClickWaits = false;  // every click wait answered by itself (no input script)
+    int chooseSlot = -1;            // and every choice by this slot (-1: the first used one)
     std::function<void(std::string_view)> scriptEcho;  // each script trace line (Shift-JIS), besides the trace
   };
 

@@ -12,7 +12,11 @@
 #include "game/script/game_main.h"
 #include "game/script/script_state.h"
 
+class CChoiceCommands;
 class CDirectDrawManager;
+class CEffectCommands;
+struct CTransitions;
+struct CWeather;
 class CDirectDrawSurface;
 class CGameImages;
 class CGameSystemCommands;
@@ -37,6 +41,14 @@ struct CScriptRunParts {
   std::function<void(std::string_view line)> errorLog = {};  // the game error log
   std::function<void(std::string_view line)> trace = {};     // what the script did (Shift-JIS); empty: off
   std::function<void(int origin)> openOriginScreen = {};     // where a game goes when it ends
+  // The application's transitions and weather effects; a run made without them (tests, fuzz
+  // targets) makes its own over its task list.
+  CTransitions* transitions = nullptr;
+  CWeather* weather = nullptr;
+  std::function<void(int x, int y)> warpPointer = {};  // the pointer to a game-screen point
+  std::function<void()> saveLastChoice = {};           // "save_sel.sav" when a choice is shown
+  // Events of the run trace: a word ("choice", "transition") and its details.
+  std::function<void(std::string_view word, std::string_view details)> event = {};
 };
 
 class CScriptRun {
@@ -60,6 +72,9 @@ class CScriptRun {
   CScriptInterpreter& interpreter() { return m_gameMain->interpreter(); }
   CGameImages& images() { return *m_images; }
   CMessageDisplay& messages() { return *m_messages; }
+  CChoiceCommands& choices() { return *m_choices; }
+  CEffectCommands& effects() { return *m_effects; }
+  CTransitions& transitions() { return *m_parts.transitions; }
   std::string optionFile() const;
   std::string kidokuFile() const;
 
@@ -72,5 +87,9 @@ class CScriptRun {
   std::unique_ptr<CGameSystemCommands> m_system;
   std::unique_ptr<CGameImages> m_images;
   std::unique_ptr<CMessageDisplay> m_messages;
+  std::unique_ptr<CTransitions> m_ownTransitions;
+  std::unique_ptr<CWeather> m_ownWeather;
+  std::unique_ptr<CChoiceCommands> m_choices;
+  std::unique_ptr<CEffectCommands> m_effects;
   std::unique_ptr<CGameMain> m_gameMain;
 };

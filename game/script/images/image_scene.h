@@ -63,8 +63,14 @@ class CImageScene {
   // Set when an animation starts; the screen composition clears it once nothing runs.
   int sceneAnimating = 0;
 
-  // Draws every shown object onto the target, walking the drawing list from place 0 up.
+  // Every running animation takes its end state at once (a transition starts from the scene
+  // as it will stand).
+  void FinishAnimations();
+
+  // Draws every shown object onto the target, walking the drawing list from place 0 up;
+  // afterLowest runs right after place 0 (the letterbox bars cover the background only).
   void Compose(CDirectDrawSurface& target);
+  std::function<void(CDirectDrawSurface& target)> afterLowest;
   // One frame of the game screen: the animations step, the back buffer is cleared to black
   // and the scene drawn; the scene-animating flag drops in the first frame nothing moves.
   void Frame(CDirectDrawSurface& backBuffer);
