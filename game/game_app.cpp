@@ -31,15 +31,29 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   m_inputActions = std::make_unique<CInputActionTable>();
   m_textRenderer = std::make_unique<CTextRenderer>();
   m_yesNo = std::make_unique<CYesNoStub>(trace);
-  m_gameMain = std::make_unique<CGameMainLink>(trace, *m_errorLog,
-                                               CScriptRunParts{.host = *this,
-                                                               .clock = clock,
-                                                               .resources = *m_resources,
-                                                               .surfaces = draw().manager(),
-                                                               .backBuffer = draw().backBuffer(),
-                                                               .renderer = *m_textRenderer,
-                                                               .tables = *m_mathTables,
-                                                               .random = m_random});
+  m_transitions = std::make_unique<CTransitions>(*this, clock, *m_mathTables);
+  m_transitions->context.trace = [&trace](std::string_view line) {
+    const size_t space = line.find(' ');
+    trace.Line(line.substr(0, space), space == std::string_view::npos ? std::string_view{} : line.substr(space + 1));
+  };
+  m_weather = std::make_unique<CWeather>(*this, m_random.Draw());
+  m_gameMain = std::make_unique<CGameMainLink>(
+      trace, *m_errorLog,
+      CScriptRunParts{.host = *this,
+                      .clock = clock,
+                      .resources = *m_resources,
+                      .surfaces = draw().manager(),
+                      .backBuffer = draw().backBuffer(),
+                      .renderer = *m_textRenderer,
+                      .tables = *m_mathTables,
+                      .random = m_random,
+                      .transitions = m_transitions.get(),
+                      .weather = m_weather.get(),
+                      .warpPointer =
+                          [this, &trace](int x, int y) {
+                            trace.Line("pointer", "warp " + std::to_string(x) + " " + std::to_string(y));
+                            this->window().platform().cursor().WarpPointer(x, y);
+                          }});
   m_gameMain->SetScriptEcho(m_settings.scriptEcho);
   m_title = std::make_unique<CStubScreen>(*this, trace, "CTitle", "the title screen", false);
   // A game ends back at the title; the script start mode's game ends the run instead.

@@ -13,6 +13,8 @@
 #include "engine/log/game_error_log.h"
 #include "engine/resource/resource_manager.h"
 #include "engine/tables/math_tables.h"
+#include "game/effects/transitions.h"
+#include "game/effects/weather.h"
 #include "game/game_main_link.h"
 #include "game/input_action_table.h"
 #include "game/random_source.h"
@@ -86,6 +88,8 @@ class CGameApp final : public CQDKApp {
   const CMathTables& mathTables() const { return *m_mathTables; }
   CGameMainLink& gameMain() { return *m_gameMain; }
   CYesNoStub& yesNo() { return *m_yesNo; }
+  CTransitions& transitions() { return *m_transitions; }
+  CWeather& weather() { return *m_weather; }
   CStubScreen& title() { return *m_title; }
   CStubScreen& saveLoad() { return *m_saveLoad; }
   CStubScreen& config() { return *m_config; }
@@ -126,6 +130,8 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CInputActionTable> m_inputActions;
   std::unique_ptr<CTextRenderer> m_textRenderer;
   std::unique_ptr<CYesNoStub> m_yesNo;
+  std::unique_ptr<CTransitions> m_transitions;  // one of each, for the program's life
+  std::unique_ptr<CWeather> m_weather;
   std::unique_ptr<CGameMainLink> m_gameMain;
   std::unique_ptr<CStubScreen> m_title;
   std::unique_ptr<CStubScreen> m_saveLoad;

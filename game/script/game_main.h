@@ -38,6 +38,7 @@ class CGameMain final : public CGameTask {
   LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   CScriptInterpreter& interpreter() { return m_interpreter; }
+  const CScriptInterpreter& interpreter() const { return m_interpreter; }
   // The paths are set once the install folder is known.
   CGameMainFiles& files() { return m_files; }
   // A script run without input answers every click wait by itself: each frame is an advance
