@@ -91,9 +91,9 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
   choiceHost.windows = &m_messages->windows();
   choiceHost.text = &m_messages->text();
   choiceHost.loadSurface = [this](std::string_view name, CDirectDrawSurface& s) {
-    return m_parts.resources.LoadSurface(name, s);
+    return m_parts.resources.LoadSurface(name, s) == 1 ? 0 : 1;
   };
-  choiceHost.loadImage = [this](std::string_view name, CDIB& image) { return m_parts.resources.LoadDib(name, image); };
+  choiceHost.loadImage = [this](std::string_view name, CDIB& image) { return m_parts.resources.LoadDib(name, image) == 1 ? 0 : 1; };
   choiceHost.target = &m_parts.backBuffer;
   choiceHost.warpPointer = m_parts.warpPointer;
   choiceHost.saveLastChoice = m_parts.saveLastChoice;
@@ -107,10 +107,10 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
   effectHost.transitions = m_parts.transitions;
   effectHost.weather = m_parts.weather;
   effectHost.loadGreyMap = [this](std::string_view name, CGreyMap& map) {
-    return m_parts.resources.LoadGreyMap(name, map);
+    return m_parts.resources.LoadGreyMap(name, map) == 1 ? 0 : 1;
   };
   effectHost.loadSurface = [this](std::string_view name, CDirectDrawSurface& s) {
-    return m_parts.resources.LoadSurface(name, s);
+    return m_parts.resources.LoadSurface(name, s) == 1 ? 0 : 1;
   };
   // While a transition runs the game main is out of the task list (its scene draw with it):
   // the transition draws the screen, the message windows still go over it.

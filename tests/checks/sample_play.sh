@@ -12,10 +12,11 @@
 #     moves, with the colours and places sample/pictures.txt and main.txt ask for (computed here
 #     from those lines, not taken from the program's own output).
 # Commands whose family is still a stand-in say "not built yet" in the trace and do nothing; the
-# run goes past them. The choices (SltRun) and the tarot (TarotRun) are such stand-ins: the script
-# then takes its first answer and first card (main.txt jumps to the first answer after SltRun).
-# Once the choices are built, the input has to click each answer in its own run. The image
-# commands and the message windows are built: a stand-in of theirs is a failure.
+# run goes past them. The tarot (TarotRun) is such a stand-in: the script then takes its first
+# card. The choices are built: every click falls on the first row of the choice list (window 0
+# at 0,400 with its text home at 40,40: the first row's characters stand at y 454 to 475 from
+# x 40), so a play of clicks takes the first answer of each choice. The image commands, the
+# message windows and the choices are built: a stand-in of theirs is a failure.
 set -euo pipefail
 build=$1
 src=$2
@@ -49,13 +50,15 @@ problem() { echo "$*"; fail=1; }
 
 # Clicks on a fixed grid: the first on the test card, then one every $period frames. A page
 # still revealing its text takes two (the first shows it whole); a click during a timed wait
-# is kept for the frame after it.
+# is kept for the frame after it; a click during a screen transition ends the transition (the
+# game main is out of the task list meanwhile), so the grid has clicks to spare.
 period=12
-clicks=90
+clicks=130
 frames=$((20 + period * clicks + 60))
+click_x=100 click_y=465
 {
-  echo "0 mouse 400 300"
-  for ((i = 0; i < clicks; i++)); do echo "$((20 + i * period)) click left 400 300"; done
+  echo "0 mouse $click_x $click_y"
+  for ((i = 0; i < clicks; i++)); do echo "$((20 + i * period)) click left $click_x $click_y"; done
 } >"$work/input.txt"
 
 # Each run on a fresh install folder: what one run writes (the read-text record, option.dat)
@@ -161,14 +164,23 @@ check_room() {  # the shot in $shotfile, named $what
   done
 }
 
-# The script start mode's pictures (no title): its first frame runs to the first page (while the
-# opening movie is a stand-in that holds nothing), which the second frame presents.
-shotfile=$work/scene2.png what="script start mode, frame 2"
-"$app" --headless --install-dir "$work/game" --script main.txt --shot "2:$shotfile" >"$work/scene.txt" 2>&1 ||
-  problem "the script runner with a shot failed: $(tail -3 "$work/scene.txt")"
-[[ -f $shotfile ]] && check_room
+# The script start mode's pictures (no title): its first frame runs to the cross-fade of the
+# first scene (while the opening movie is a stand-in that holds nothing); the frame after the
+# fade's end shows the room under the first page.
+"$app" --headless --install-dir "$work/game" --script main.txt --frames 60 --trace "$work/scene_trace.txt" \
+  >"$work/scene.txt" 2>&1 || problem "the script runner failed: $(tail -3 "$work/scene.txt")"
+fade_end=$(grep -m1 -a ' transition CUpdateCross 1000 end$' "$work/scene_trace.txt" | cut -d' ' -f1 || true)
+if [[ -z $fade_end ]]; then
+  problem "the script start mode ran no cross-fade into its first scene"
+else
+  shot_frame=$((fade_end + 2))
+  shotfile=$work/scene.png what="script start mode, frame $shot_frame"
+  "$app" --headless --install-dir "$work/game" --script main.txt --shot "$shot_frame:$shotfile" >"$work/scene.txt" 2>&1 ||
+    problem "the script runner with a shot failed: $(tail -3 "$work/scene.txt")"
+  [[ -f $shotfile ]] && check_room
+fi
 
-for family in ImageLoad WinOn; do
+for family in ImageLoad WinOn SltRun Update; do
   grep -q -a " script not built yet: $family\$" "$first" && problem "$family is a stand-in: its family is built, the run must carry it out"
 done
 
