@@ -49,17 +49,18 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                       .random = m_random,
                       .transitions = m_transitions.get(),
                       .weather = m_weather.get(),
-                      .warpPointer =
-                          [this, &trace](int x, int y) {
-                            trace.Line("pointer", "warp " + std::to_string(x) + " " + std::to_string(y));
-                            this->window().platform().cursor().WarpPointer(x, y);
-                          }});
+                      .warpPointer = [this, &trace](int x, int y) {
+                        trace.Line("pointer", "warp " + std::to_string(x) + " " + std::to_string(y));
+                        this->window().platform().cursor().WarpPointer(x, y);
+                      }});
   m_gameMain->SetScriptEcho(m_settings.scriptEcho);
   m_title = std::make_unique<CStubScreen>(*this, trace, "CTitle", "the title screen", false);
   // A game ends back at the title; the script start mode's game ends the run instead.
   m_gameMain->SetOnGameEnd([this](int) {
-    if (m_settings.script.empty()) m_title->Open();
-    else m_scriptGameEnded = true;
+    if (m_settings.script.empty())
+      m_title->Open();
+    else
+      m_scriptGameEnded = true;
   });
   m_title->SetOnOpen([this] { PaintPlaceholderCard(draw().backBuffer()); });
   // The test card's one choice is the title's "new game": the game main starts "main.txt".
@@ -85,7 +86,8 @@ int CGameApp::CheckSingleInstance() {
   const std::string title = SJ(kTitleUtf8);
   // The install menu first: while it runs, its message wins even over a running game.
   if (CNamedMutex::IsHeld(kMenuMutexName)) {
-    messageBox().Show(title, SJ("起動メニューが起動されています、起動メニューを終了して再度起動して下さい。"), MB_ICONERROR);
+    messageBox().Show(title, SJ("起動メニューが起動されています、起動メニューを終了して再度起動して下さい。"),
+                      MB_ICONERROR);
     return 0;
   }
   if (CNamedMutex::IsHeld(kAppMutexName) || !m_instanceMutex.Create(kAppMutexName)) {
@@ -198,8 +200,10 @@ int CGameApp::MainLoop() {
       return 0;
   }
   m_gameMain->Start();
-  if (m_settings.script.empty()) m_title->Open();
-  else StartScriptRun();
+  if (m_settings.script.empty())
+    m_title->Open();
+  else
+    StartScriptRun();
 
   for (;;) {
     if (!PumpMessage()) break;
@@ -280,16 +284,35 @@ namespace {
 void TraceInput(CTraceLog& trace, UINT message, WPARAM wParam, LPARAM lParam) {
   const char* what = nullptr;
   switch (message) {
-    case WM_LBUTTONDOWN: what = "left-down"; break;
-    case WM_LBUTTONUP: what = "left-up"; break;
-    case WM_RBUTTONDOWN: what = "right-down"; break;
-    case WM_RBUTTONUP: what = "right-up"; break;
-    case WM_MBUTTONDOWN: what = "middle-down"; break;
-    case WM_MBUTTONUP: what = "middle-up"; break;
-    case WM_KEYDOWN: what = "key-down"; break;
-    case WM_KEYUP: what = "key-up"; break;
-    case WM_MOUSEWHEEL: what = "wheel"; break;
-    default: return;
+    case WM_LBUTTONDOWN:
+      what = "left-down";
+      break;
+    case WM_LBUTTONUP:
+      what = "left-up";
+      break;
+    case WM_RBUTTONDOWN:
+      what = "right-down";
+      break;
+    case WM_RBUTTONUP:
+      what = "right-up";
+      break;
+    case WM_MBUTTONDOWN:
+      what = "middle-down";
+      break;
+    case WM_MBUTTONUP:
+      what = "middle-up";
+      break;
+    case WM_KEYDOWN:
+      what = "key-down";
+      break;
+    case WM_KEYUP:
+      what = "key-up";
+      break;
+    case WM_MOUSEWHEEL:
+      what = "wheel";
+      break;
+    default:
+      return;
   }
   char text[64];
   if (message == WM_KEYDOWN || message == WM_KEYUP) {
@@ -378,7 +401,8 @@ int CGameApp::DoAction(int action, int pressed) {
 
   const bool inGame = m_gameMain->IsRunning();
   if (action != kActionNone && trace().enabled()) {
-    trace().Line("action", std::to_string(action) + " " + CInputActionTable::ActionNameUtf8(action) + (inGame ? "" : " (no game running)"));
+    trace().Line("action", std::to_string(action) + " " + CInputActionTable::ActionNameUtf8(action) +
+                               (inGame ? "" : " (no game running)"));
   }
   const std::string change = SJ("change.ogg"), cancel = SJ("cancel.ogg");
   switch (action) {

@@ -93,7 +93,9 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
   choiceHost.loadSurface = [this](std::string_view name, CDirectDrawSurface& s) {
     return m_parts.resources.LoadSurface(name, s) == 1 ? 0 : 1;
   };
-  choiceHost.loadImage = [this](std::string_view name, CDIB& image) { return m_parts.resources.LoadDib(name, image) == 1 ? 0 : 1; };
+  choiceHost.loadImage = [this](std::string_view name, CDIB& image) {
+    return m_parts.resources.LoadDib(name, image) == 1 ? 0 : 1;
+  };
   choiceHost.target = &m_parts.backBuffer;
   choiceHost.warpPointer = m_parts.warpPointer;
   choiceHost.saveLastChoice = m_parts.saveLastChoice;

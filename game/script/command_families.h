@@ -20,6 +20,12 @@ struct CScriptCommand {
   const std::string& Arg(int i) const { return args[static_cast<size_t>(i)]; }
 };
 
+// How many arguments a command of fixed form takes (the linter checks scripts against it).
+struct CommandArgumentCount {
+  const char* name;
+  int min, max;
+};
+
 class ICommandFamily {
  public:
   virtual ~ICommandFamily() = default;

@@ -37,6 +37,9 @@ class CChoiceCommands final : public IChoiceCommands {
   static constexpr int kWarpX = 400, kWarpY = 124;
   static constexpr int kBarWidth = 375, kBarOpacity = 128, kRowGap = 14, kBarDrop = 13;
   static constexpr int kSpecialTextSize = 26;
+  static constexpr CommandArgumentCount kArgumentCounts[] = {
+      {"SltAdd", 3, 4},         {"SltDel", 0, 1},     {"SltRun", 0, 1},     {"SltMaskHitSet", 1, 1},
+      {"SltMaskOverSet", 2, 2}, {"SltMaskAdd", 5, 6}, {"SltMaskDel", 0, 1}, {"SltMaskRun", 0, 0}};
 
   explicit CChoiceCommands(CChoiceHost host) : m_host(std::move(host)) {}
 

@@ -8,8 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "game/script/message/window_record.h"
+
 struct ChoiceSlot {
-  static constexpr size_t kTextBytes = 64, kFileBytes = 32, kLabelBytes = 64;
+  static constexpr size_t kTextBytes = kChoiceTextBytes, kFileBytes = 32, kLabelBytes = 64;
   static constexpr size_t kBytes = 3 * 4 + kTextBytes + kFileBytes + kLabelBytes;
   int used = 0;
   int seen = 0;

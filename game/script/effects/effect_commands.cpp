@@ -13,15 +13,6 @@
 
 namespace {
 
-struct StandardLeaf {
-  const char* file;
-  int width, height, count, delay;
-};
-constexpr StandardLeaf kStandardLeaves[3] = {
-    {"chaha00.bmp", 80, 64, 6, 4}, {"chaha01.bmp", 80, 80, 8, 5}, {"chaha02.bmp", 112, 48, 8, 6}};
-// The flakes of the snow, in Shift-JIS.
-const std::string kFlakes[3] = {SJ("雪.bmp"), SJ("雪2.bmp"), SJ("雪3.bmp")};
-
 int EaseMode(std::string_view arg) { return arg == "+" ? kEaseIn : arg == "-" ? kEaseOut : kEaseLinear; }
 
 bool On(std::string_view arg) { return EqualsNoCase(arg, "ON"); }
@@ -216,7 +207,7 @@ void CEffectCommands::StartSnow(CScriptInterpreter&, bool scattered) {
   CEasySnow& snow = m_host.weather->snow;
   for (size_t i = 0; i < m_flakes.size(); ++i) {
     m_flakes[i].Release();
-    const bool loaded = m_host.loadSurface && m_host.loadSurface(kFlakes[i], m_flakes[i]) == 0;
+    const bool loaded = m_host.loadSurface && m_host.loadSurface(SJ(kFlakeFiles[i]), m_flakes[i]) == 0;
     snow.SetImage(static_cast<int>(i), loaded ? &m_flakes[i] : nullptr);
   }
   snow.SetCount(m_weather.snow.count);

@@ -41,6 +41,27 @@ class CEffectCommands final : public IEffectCommands {
   static constexpr int kMaxLeafSlots = 5;
   static constexpr uint32_t kGameStartFadeMs = 1000;
 
+  // Update's transitions, and whether the third argument names their picture.
+  struct TransitionName {
+    const char* name;
+    bool picture;
+  };
+  static constexpr TransitionName kTransitionNames[] = {{"Cross", false},     {"MaskCross", true}, {"MaskCrossR", true},
+                                                        {"Waip", false},      {"Circle", false},   {"Blind", false},
+                                                        {"Water", false},     {"NoiseC", false},   {"ImageCross", true},
+                                                        {"ImageBlind", true}, {"Pattern", true}};
+  struct StandardLeaf {
+    const char* file;
+    int width, height, count, delay;
+  };
+  // EasyLeaf's three leaves (slots 0 to 2) and EasySnow's flakes (UTF-8 names).
+  static constexpr StandardLeaf kStandardLeaves[3] = {
+      {"chaha00.bmp", 80, 64, 6, 4}, {"chaha01.bmp", 80, 80, 8, 5}, {"chaha02.bmp", 112, 48, 8, 6}};
+  static constexpr const char* kFlakeFiles[3] = {"雪.bmp", "雪2.bmp", "雪3.bmp"};
+  static constexpr CommandArgumentCount kArgumentCounts[] = {
+      {"Update", 2, 6},      {"RkoScope", 1, 2}, {"EasyLeafSet", 6, 6}, {"ZoomCreate", 1, 1}, {"ZoomInit", 1, 1},
+      {"ZoomVisible", 2, 2}, {"ZoomDst", 5, 5},  {"ZoomSrc", 5, 5},     {"ZoomMove", 5, 8},   {"ZoomFade", 3, 4}};
+
   explicit CEffectCommands(CEffectHost host);
   ~CEffectCommands() override;
 

@@ -50,9 +50,11 @@ struct ChoiceFixture {
     log.SetMessageBox(&box);
     log.Init(1, nullptr, (dir.path() / "GameErrorLog.txt").string());
     CArchiveKeySettings keys;
-    WriteFile(dir.path() / "msg.arc", BuildArchive({{"main.txt", SJ(scriptUtf8)}, {"other.txt", SJ("[先]\r\n先<KW>\r\n")}},
-                                                   true, keys.dataKey));
-    WriteFile(dir.path() / "dat.arc", BuildArchive({{"variable.csv", "type,name,value,min,max\r\n"}}, true, keys.dataKey));
+    WriteFile(
+        dir.path() / "msg.arc",
+        BuildArchive({{"main.txt", SJ(scriptUtf8)}, {"other.txt", SJ("[先]\r\n先<KW>\r\n")}}, true, keys.dataKey));
+    WriteFile(dir.path() / "dat.arc",
+              BuildArchive({{"variable.csv", "type,name,value,min,max\r\n"}}, true, keys.dataKey));
     for (const char* name : {"gra.arc", "snd.arc", "system.arc"})
       WriteFile(dir.path() / name, BuildArchive({}, true, keys.dataKey));
     resources = std::make_unique<CResourceManager>(&log, &box);
@@ -76,9 +78,8 @@ struct ChoiceFixture {
         .trace = [this](std::string_view line) { trace.emplace_back(sjis::ToUtf8(line)); },
         .warpPointer = [this](int x, int y) { warps.emplace_back(x, y); },
         .saveLastChoice = [this] { ++autoSaves; },
-        .event = [this](std::string_view w, std::string_view d) {
-          events.push_back(std::string(w) + " " + sjis::ToUtf8(d));
-        }});
+        .event = [this](std::string_view w,
+                        std::string_view d) { events.push_back(std::string(w) + " " + sjis::ToUtf8(d)); }});
     run->Load();
     run->gameMain().StartGame("main.txt");
   }
@@ -92,7 +93,9 @@ struct ChoiceFixture {
     }
   }
   CScriptInterpreter& in() { return run->interpreter(); }
-  void Send(UINT message, WPARAM w, int x = 0, int y = 0) { run->gameMain().OnMessage(nullptr, message, w, MakePointParam(x, y)); }
+  void Send(UINT message, WPARAM w, int x = 0, int y = 0) {
+    run->gameMain().OnMessage(nullptr, message, w, MakePointParam(x, y));
+  }
   void Click(int x, int y) {
     Send(WM_MOUSEMOVE, 0, x, y);
     Send(WM_LBUTTONDOWN, MK_LBUTTON, x, y);
