@@ -49,6 +49,7 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                       .random = m_random,
                       .transitions = m_transitions.get(),
                       .weather = m_weather.get(),
+                      .fadeIntoGame = true,
                       .warpPointer = [this, &trace](int x, int y) {
                         trace.Line("pointer", "warp " + std::to_string(x) + " " + std::to_string(y));
                         this->window().platform().cursor().WarpPointer(x, y);

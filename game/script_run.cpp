@@ -126,6 +126,8 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
     m_images->scene().Create(CImageScene::kDefaultCount);
     m_choices->StartGame();
     m_effects->StartGame();
+    // A new game fades in from the screen before it over 1000 ms; its script starts after.
+    if (m_parts.fadeIntoGame) m_effects->StartGameFade();
   };
   files.endGame = [this] {
     m_choices->EndGame();

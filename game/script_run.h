@@ -45,6 +45,8 @@ struct CScriptRunParts {
   // targets) makes its own over its task list.
   CTransitions* transitions = nullptr;
   CWeather* weather = nullptr;
+  // A new game fades in from the screen before it (the game); runs for tests start at once.
+  bool fadeIntoGame = false;
   std::function<void(int x, int y)> warpPointer = {};  // the pointer to a game-screen point
   std::function<void()> saveLastChoice = {};           // "save_sel.sav" when a choice is shown
   // Events of the run trace: a word ("choice", "transition") and its details.

@@ -164,12 +164,13 @@ check_room() {  # the shot in $shotfile, named $what
   done
 }
 
-# The script start mode's pictures (no title): its first frame runs to the cross-fade of the
-# first scene (while the opening movie is a stand-in that holds nothing); the frame after the
+# The script start mode's pictures (no title): the new game fades in, then its first frame runs
+# to the cross-fade of the first scene (while the opening movie is a stand-in that holds nothing); the frame after the
 # fade's end shows the room under the first page.
 "$app" --headless --install-dir "$work/game" --script main.txt --frames 60 --trace "$work/scene_trace.txt" \
   >"$work/scene.txt" 2>&1 || problem "the script runner failed: $(tail -3 "$work/scene.txt")"
-fade_end=$(grep -m1 -a ' transition CUpdateCross 1000 end$' "$work/scene_trace.txt" | cut -d' ' -f1 || true)
+# The second cross-fade's end: the first is the new game's own fade in.
+fade_end=$(grep -a ' transition CUpdateCross 1000 end$' "$work/scene_trace.txt" | sed -n 2p | cut -d' ' -f1 || true)
 if [[ -z $fade_end ]]; then
   problem "the script start mode ran no cross-fade into its first scene"
 else
