@@ -32,6 +32,11 @@ class CUpdateTransition : public CGameTask {
   const char* className() const { return m_className; }
   // The end callback of the current run (called once, at its end).
   void SetEndCallback(std::function<void()> onEnd) { m_onEnd = std::move(onEnd); }
+  // Ends a run without its callback (the game it belonged to has ended).
+  void Cancel() {
+    m_onEnd = nullptr;
+    Stop();
+  }
 
  protected:
   // Stores the common arguments, sets the start time and enters the task list; a run still

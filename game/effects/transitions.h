@@ -25,6 +25,15 @@ struct CTransitions {
       if (t->running()) return true;
     return false;
   }
+  void CancelAll() {
+    for (CUpdateTransition* t :
+         {static_cast<CUpdateTransition*>(&cross), static_cast<CUpdateTransition*>(&maskCross),
+          static_cast<CUpdateTransition*>(&circle), static_cast<CUpdateTransition*>(&blind),
+          static_cast<CUpdateTransition*>(&noise), static_cast<CUpdateTransition*>(&imageCross),
+          static_cast<CUpdateTransition*>(&imageCrossDirection), static_cast<CUpdateTransition*>(&imageBlind),
+          static_cast<CUpdateTransition*>(&pattern), static_cast<CUpdateTransition*>(&water)})
+      if (t->running()) t->Cancel();
+  }
   std::array<const CUpdateTransition*, 10> All() const {
     return {&cross,      &maskCross,           &circle,     &blind,   &noise,
             &imageCross, &imageCrossDirection, &imageBlind, &pattern, &water};

@@ -41,6 +41,8 @@ void CEffectCommands::StartGame() {
 
 void CEffectCommands::EndGame() {
   if (m_host.weather) m_host.weather->StopAll();
+  // A transition of the game that ended must not start its game main again.
+  if (m_host.transitions) m_host.transitions->CancelAll();
   m_zooms.clear();
   m_zoomSurfaces.clear();
   for (CDirectDrawSurface* s : {&m_old, &m_new, &m_work, &m_pattern}) s->Release();

@@ -123,6 +123,16 @@ TEST(EffectCommands, UpdateHandsTheScreenToItsTransitionAndTheGameComesBack) {
   EXPECT_EQ(f.events.back(), "transition CUpdateCross 1000 end");
 }
 
+TEST(EffectCommands, AGameThatEndsDuringATransitionStaysEnded) {
+  EffectFixture f("<ImageLoad 0,red.bmp,0,0><Update Cross,1000>\r\n");
+  f.Frames(1);
+  ASSERT_TRUE(f.run->transitions().cross.running());
+  f.run->gameMain().EndGame();
+  f.Frames(40);
+  EXPECT_FALSE(f.run->transitions().AnyRunning());
+  EXPECT_FALSE(f.GameMainRunning()) << "the cancelled transition starts no game main";
+}
+
 TEST(EffectCommands, InSkipModeOrUnknownUpdateChangesTheScreenAtOnce) {
   for (const char* script : {"<ImageLoad 0,red.bmp,0,0><Update Slide,1000>\r\n",
                              "<ImageLoad 0,red.bmp,0,0><Update MaskCross,500,none.bmp>\r\n",
