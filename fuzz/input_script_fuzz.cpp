@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   if (ParseInputScript(text, "fuzz", events, error)) {
     for (const ScriptEvent& e : events) {
-      if (e.messages.empty()) __builtin_trap();
+      if (e.actions.empty()) __builtin_trap();
     }
   } else if (error.rfind("fuzz:", 0) != 0) {
     __builtin_trap();
