@@ -336,4 +336,19 @@ if [[ -n $sen_page && -f $work/page$sen_page.png && -f $work/page$((sen_page - 1
     problem "千's head top at row $top_after after his move (x $((sx + sw / 2)), frame $sen), at row $top_before before it (x 600): he left the bottom edge"
 fi
 
+# --- the other answers -----------------------------------------------------------------------
+# The second path: the script start mode answers every choice by itself, with slot 1 where it is
+# used: やめる at the first choice, back to [迷い], then (asked twice) [念押し] and its one answer
+# on the special plates, 行く; the region choice takes its first region. The game must end.
+"$app" --headless --install-dir "$work/game" --script main.txt --choose 1 --seed 1 --trace "$work/trace3.txt" \
+  >"$work/choose.txt" 2>&1 || problem "the script start mode with --choose 1 failed: $(tail -3 "$work/choose.txt")"
+jumps=$(LC_ALL=C grep -a -oP ' script jump main\.txt:\K\S+(?= -> )' "$work/trace3.txt" | tr '\n' ' ' || true)
+[[ $jumps == *"やめる 迷い 念押し 行く "* ]] || problem "--choose 1 took the path: $jumps (want やめる 迷い 念押し 行く …)"
+for taken in "choice taken 1 やめる" "choice taken 0 行く" "choice answered by itself 1" "choice answered by itself region 0"; do
+  grep -q -a " $taken\$" "$work/trace3.txt" || problem "--choose 1: no \"$taken\" in the trace"
+done
+grep -q -a ' script-run game ended$' "$work/trace3.txt" || problem "--choose 1: the game did not end"
+bad=$(grep -a -e ' message-box ' -e '^[0-9]* error ' -e ' script error: ' "$work/trace3.txt" || true)
+[[ -z $bad ]] || problem "--choose 1: errors on the way:"$'\n'"$bad"
+
 exit $fail
