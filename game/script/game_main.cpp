@@ -25,6 +25,7 @@ LRESULT CGameMain::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
       m_pointer.x = PointParamX(lParam);
       m_pointer.y = PointParamY(lParam);
       m_pointer.moved = true;
+      if (message != WM_MOUSEMOVE) m_pointer.held = message == WM_LBUTTONDOWN;
       break;
     case WM_KEYDOWN:
       if (wParam == VK_UP) --m_pointer.steps;

@@ -370,7 +370,9 @@ void CChoiceCommands::Draw(const CScriptInterpreter& in) {
       const ChoiceSlot& s = m_list.slots[static_cast<size_t>(i)];
       if (!s.used) continue;
       const int top = kPlateY + kPlatePitch * i;
-      const int plate = i == m_list.highlighted ? 1 : 0;
+      // Normal, highlighted, highlighted while the button is held.
+      const bool held = m_host.pointer && m_host.pointer->held;
+      const int plate = i == m_list.highlighted ? (held ? 2 : 1) : 0;
       if (m_plates.hasSurface())
         target->Copy(kPlateX, top, kPlateWidth, kPlateHeight, m_plates, plate * kPlateWidth, 0, 2);
       const int x = kPlateX + kPlateWidth / 2 - static_cast<int>(s.text.size()) * 13 / 2;

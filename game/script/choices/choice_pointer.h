@@ -5,6 +5,7 @@
 struct ChoicePointer {
   int x = -1, y = -1;
   bool moved = false;
-  int steps = 0;  // down presses minus up presses since the last frame
+  bool held = false;  // the left button is down (the special plates show it)
+  int steps = 0;      // down presses minus up presses since the last frame
   void Reset() { *this = ChoicePointer{}; }
 };

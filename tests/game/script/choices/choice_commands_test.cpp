@@ -157,6 +157,21 @@ TEST(Choices, RowsCountOnlyUsedSlotsAndAMissOverNoTextSelectsNothing) {
   EXPECT_EQ(f.in().choicesActive, 1);
 }
 
+TEST(Choices, TheSpecialLayoutHitsItsPlates) {
+  ChoiceFixture f("<WinOn><SltAdd 0,行く,行こう><SltAdd 2,行く,やめよう><SltRun 特殊>\r\n[行く]\r\n");
+  f.Frames(3);
+  ASSERT_EQ(f.run->choices().layout().special, 1);
+  const std::pair<int, int> points[] = {{400, 124}, {112, 104}, {687, 143}, {400, 230},
+                                        {400, 180}, {111, 124}, {688, 124}};
+  const int want[] = {0, 0, 0, 2, -1, -1, -1};  // slot 1 is empty; its plate selects nothing
+  for (size_t i = 0; i < std::size(points); ++i)
+    EXPECT_EQ(f.run->choices().SlotAt(points[i].first, points[i].second), want[i])
+        << points[i].first << "," << points[i].second;
+  f.Click(400, 124);  // where the pointer is warped: the first plate
+  f.Frames(1);
+  EXPECT_TRUE(f.Has(f.events, "choice taken 0 行く"));
+}
+
 TEST(Choices, TheArrowKeysSkipEmptySlotsAndWrap) {
   ChoiceFixture f(kTwoChoices);
   f.Frames(3);
