@@ -4,7 +4,7 @@ JOBS  ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test test-asan fuzz fuzz-run sample run bench format format-check clean
+.PHONY: all deps build test test-asan fuzz fuzz-run sample run menu bench format format-check clean
 
 all: build
 
@@ -39,6 +39,16 @@ sample: build
 
 run: sample
 	$(BUILD)/bin/kagero_ex_app --install-dir $(BUILD)/sample-game
+
+# The install menu on the sample disc. Its registry store, the install folder's base, the
+# desktop and the start menu all live under $(BUILD)/menu-home, so `--play` (or the menu's
+# "ゲームをプレイする") then starts the game from that registry store. For a run without
+# the screens: make menu MENU_ARGS="--install --yes", MENU_ARGS="--play", MENU_ARGS="--uninstall --yes".
+MENU_HOME = $(abspath $(BUILD))/menu-home
+menu: sample
+	mkdir -p $(MENU_HOME)/data $(MENU_HOME)/desktop $(MENU_HOME)/config
+	KAGERO_CONFIG_HOME=$(MENU_HOME)/config XDG_DATA_HOME=$(MENU_HOME)/data XDG_DESKTOP_DIR=$(MENU_HOME)/desktop \
+	  $(BUILD)/bin/kagero_ex_menu $(BUILD)/sample-disc $(MENU_ARGS)
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done

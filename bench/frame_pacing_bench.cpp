@@ -2,12 +2,19 @@
 // 33/34 ms pattern (p50 and p99 over 600 frames), and the CPU a static page costs, for the
 // game's own loop (the application with its presenter on a window that shows nothing new)
 // beside the anchor, a bare loop of sleep_for(33 ms).
+//
+// The still story page: a small game (a background, the message window with its frame, a
+// speaker's plate and a line of text) waits for a click with only the click-wait icon
+// blinking; cpu_percent is the CPU of one core it takes per second once the page is still,
+// beside the title's test card of the same program. Headless always; in an SDL window too when
+// a display is there (run under `xvfb-run -a` for one), else those cases skip.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <chrono>
 #include <cmath>
@@ -17,6 +24,9 @@
 #include "game/game_app.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_window.h"
+#include "platform/event_source.h"
+#include "platform/window_factory.h"
+#include "tools/fixtures/still_page_game.h"
 
 namespace {
 
@@ -117,8 +127,99 @@ void BM_GameLoopStaticPage(benchmark::State& state) {
   }
 }
 
+struct StillRun {
+  double cpuPercent = 0;
+  bool ran = false;
+  std::string error;
+};
+
+// kFrames frames of the program on the window; the CPU is taken from frame `from` on (the
+// page is still by then). game: the still page (a click at frame 2 leaves the test card);
+// else the title's test card.
+StillRun RunStill(bool headless, bool game, int from) {
+  StillRun out;
+  ScratchDir install, runtime;
+  setenv("XDG_RUNTIME_DIR", runtime.str().c_str(), 1);
+  if (game) still_page_game::Write(install.str());
+  CSteadyClock clock;
+  CTraceLog trace;
+  if (const char* path = std::getenv("KAGERO_BENCH_TRACE")) trace.Open(path, nullptr);  // to see what ran
+  std::string error;
+  std::unique_ptr<IPlatformWindow> window;
+  if (headless) {
+    window = std::make_unique<CHeadlessWindow>(clock, std::vector<ScriptEvent>{}, std::vector<ShotRequest>{}, false);
+  } else {
+    PlatformWindowOptions options;
+    {
+      std::unique_ptr<IPlatformWindow> probe = CreatePlatformWindow(options, &error);
+      if (!probe || !probe->Create("bench", 800, 600)) {
+        out.error = "no display: " + (probe ? probe->error() : error);
+        return out;
+      }
+    }
+    window = CreatePlatformWindow(options, &error);
+  }
+  std::unique_ptr<IMessageBox> box = CreatePlatformMessageBox(headless ? nullptr : window.get());
+  if (headless) {
+    auto headlessBox = std::make_unique<CHeadlessMessageBox>();
+    headlessBox->SetEcho(false);
+    box = std::move(headlessBox);
+  }
+  CGameApp::Settings settings;
+  settings.installDir = install.str();
+  CGameApp app(std::move(window), clock, *box, trace, settings);
+  app.SetFrameLimit(kFrames);
+  double cpu0 = 0;
+  Clock::time_point t0;
+  int frame = 0;
+  CTask probe;
+  probe.SetPhaseHandler(CTask::kUpdatePhase, [&] {
+    ++frame;
+    if (game && frame == 2) {
+      // The click that leaves the test card, fed as the window feeds it.
+      CEventSource& input = app.window().platform().events();
+      input.MoveTo(400, 300);
+      input.Button(0, true);
+      input.Button(0, false);
+    }
+    if (frame == from) cpu0 = CpuSeconds(), t0 = Clock::now();
+  });
+  app.tasks().Insert(&probe, 0x80000000);
+  app.CheckSingleInstance();
+  app.ReadInstallInfo();
+  app.Run(800, 600, kSystemMemory, 0, 0);
+  const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+  out.cpuPercent = 100.0 * (CpuSeconds() - cpu0) / wall;
+  out.ran = frame > from;
+  return out;
+}
+
+// range(0): 1 the still story page, 0 the title's test card; range(1): 1 headless, 0 a window.
+void BM_StillPageCpu(benchmark::State& state) {
+  for (auto _ : state) {
+    const StillRun r = RunStill(state.range(1) != 0, state.range(0) != 0, 120);
+    if (!r.error.empty()) {
+      state.SkipWithError(r.error.c_str());
+      return;
+    }
+    if (!r.ran) {
+      state.SkipWithError("the run ended early");
+      return;
+    }
+    state.counters["cpu_percent"] = r.cpuPercent;
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_AnchorSleepLoop)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameLoopStaticPage)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StillPageCpu)
+    ->ArgNames({"story", "headless"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

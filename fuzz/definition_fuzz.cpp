@@ -12,6 +12,7 @@
 
 #include "engine/archive/definition_file.h"
 #include "game/input_action_table.h"
+#include "platform/sjis_fields.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
@@ -30,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t columns = r < table.rows() ? table.Row(r).size() : 0;
     for (size_t c = 0; c <= columns; ++c) {
       const std::string_view field = table.Field(r, c);
-      if (field.find('\n') != std::string_view::npos || field.find(',') != std::string_view::npos) __builtin_trap();
+      // No line end in a field, and no comma outside two-byte characters.
+      if (field.find('\n') != std::string_view::npos || sjis::FindDelimiter(field, 0, ',') != std::string_view::npos)
+        __builtin_trap();
       // The numeric reading agrees with strtol clamped to the int range.
       const std::string copy(field.substr(0, field.find('\0')));
       errno = 0;

@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/sjis.h"
+#include "platform/sjis_fold.h"
 
 namespace apputil {
 
@@ -79,15 +80,7 @@ std::string FileExtension(std::string_view path) {
 }
 
 int HasExtension(std::string_view path, std::string_view ext) {
-  const std::string actual = FileExtension(path);
-  if (actual.size() != ext.size()) return 0;
-  for (size_t i = 0; i < ext.size(); ++i) {
-    char a = actual[i], b = ext[i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-    if (a != b) return 0;
-  }
-  return 1;
+  return sjis::EqualsNoCase(FileExtension(path), ext) ? 1 : 0;
 }
 
 }  // namespace apputil

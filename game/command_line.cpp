@@ -27,9 +27,9 @@ bool ParseNumber(std::string_view text, T& out) {
 
 const char* CommandLineUsage() {
   return "usage: kagero_ex_app [--headless] [--install-dir DIR] [--frames N] [--input FILE]\n"
-         "                     [--shot FRAME:PATH.png]... [--trace FILE] [--seed S]\n"
+         "                     [--shot FRAME:PATH.png]... [--trace FILE] [--seed S] [--audio-out FILE.wav]\n"
          "       kagero_ex_app --headless [--install-dir DIR] --script NAME.txt [--frames N] [--input FILE]\n"
-         "                     [--shot FRAME:PATH.png]... [--trace FILE] [--seed S]\n";
+         "                     [--shot FRAME:PATH.png]... [--trace FILE] [--seed S] [--audio-out FILE.wav]\n";
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error) {
@@ -81,6 +81,11 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
         return error = "--choose needs a slot from 0 to 4, not '" + std::string(v) + "'", false;
       out.choose = static_cast<int>(slot);
       headlessOnly = true;
+    } else if (arg == "--audio-out") {
+      if (!value(v)) return false;
+      if (v.empty()) return error = "--audio-out needs a file name", false;
+      out.audioOut = v;
+      headlessOnly = true;
     } else if (arg == "--trace") {
       if (!value(v)) return false;
       out.tracePath = v;
@@ -95,7 +100,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
     }
   }
   if (headlessOnly && !out.headless) {
-    error = "--input, --shot, --script and --choose need --headless";
+    error = "--input, --shot, --script, --choose and --audio-out need --headless";
     return false;
   }
   // Without a window to close, only these end a headless run: refuse one that would run for ever.

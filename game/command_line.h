@@ -1,7 +1,7 @@
 #pragma once
 // The game program's command line:
 //   kagero_ex_app [--headless] [--install-dir DIR] [--frames N] [--input FILE]
-//                 [--shot FRAME:PATH.png]... [--trace FILE] [--seed S]
+//                 [--shot FRAME:PATH.png]... [--trace FILE] [--seed S] [--audio-out FILE.wav]
 //   kagero_ex_app --headless [--install-dir DIR] --script NAME.txt [the options above]
 //                 (the script start mode: the game starts at NAME.txt, without its title)
 #include <cstdint>
@@ -21,11 +21,12 @@ struct CommandLine {
   bool seedGiven = false;
   std::string script;  // the script start mode's script; empty: the game starts at its title
   int choose = -1;     // the script start mode's answer to every choice (slot 0..4); -1: the first used slot
+  std::string audioOut;  // headless: the WAV file the mix is written to
   bool help = false;
 };
 
 // False with the reason in error for an unknown option, a missing or bad value, options that
-// only a headless run takes (--input, --shot, --script) without --headless, a headless run
+// only a headless run takes (--input, --shot, --script, --audio-out) without --headless, a headless run
 // that nothing would end (no --frames, --input or --script), or a shot that is no PNG file
 // or falls after the last frame.
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error);

@@ -11,6 +11,7 @@
 #include "engine/app/qdk_app.h"
 #include "engine/graphics/direct_draw_surface.h"
 #include "engine/log/game_error_log.h"
+#include "engine/resource/install_names.h"
 #include "engine/resource/resource_manager.h"
 #include "engine/tables/math_tables.h"
 #include "game/effects/transitions.h"
@@ -18,7 +19,12 @@
 #include "game/game_main_link.h"
 #include "game/input_action_table.h"
 #include "game/random_source.h"
+#include "game/screens/system_buttons.h"
+#include "game/screens/tarot.h"
+#include "game/screens/time_wait.h"
+#include "game/screens/yes_no_manager.h"
 #include "game/stub_tasks.h"
+#include "game/system_sounds.h"
 #include "game/text/text_renderer.h"
 #include "game/trace_adapters.h"
 #include "platform/named_mutex.h"
@@ -31,8 +37,8 @@ class CGameApp final : public CQDKApp {
  public:
   // The window title and the names of the two single-instance mutexes.
   static const char* const kTitleUtf8;
-  static constexpr const char* kAppMutexName = "kagero_ex_app";
-  static constexpr const char* kMenuMutexName = "kagero_ex_menu";
+  static constexpr const char* kAppMutexName = install::kAppMutexName;
+  static constexpr const char* kMenuMutexName = install::kMenuMutexName;
 
   struct Settings {
     std::string installDir;  // empty: the install information of the registry
@@ -87,13 +93,17 @@ class CGameApp final : public CQDKApp {
   CTextRenderer& textRenderer() { return *m_textRenderer; }
   const CMathTables& mathTables() const { return *m_mathTables; }
   CGameMainLink& gameMain() { return *m_gameMain; }
-  CYesNoStub& yesNo() { return *m_yesNo; }
+  CSystemSounds& systemSounds() { return *m_systemSounds; }
+  CYesNoManager& yesNo() { return *m_yesNo; }
   CTransitions& transitions() { return *m_transitions; }
   CWeather& weather() { return *m_weather; }
   CStubScreen& title() { return *m_title; }
   CStubScreen& saveLoad() { return *m_saveLoad; }
   CStubScreen& config() { return *m_config; }
   CStubScreen& history() { return *m_history; }
+  CTarot& tarot() { return *m_tarot; }
+  CSystemButtonManager& systemButtons() { return *m_systemButtons; }
+  CTimeWait& timeWait() { return *m_timeWait; }
   CDirectDrawSurface& workSurface(int i) { return i == 0 ? *m_work0 : *m_work1; }
   int archiveMode() const { return m_archiveMode; }
   uint32_t seed() const { return m_seed; }
@@ -107,6 +117,9 @@ class CGameApp final : public CQDKApp {
   void StartScriptRun();
   bool ScriptRunOver();
   void PointControllerAtHideKey();
+  // The tarot screen, the frame pacer and the game main's leaving and coming back, for the
+  // system commands.
+  void ConnectSystemCommands();
   void Shutdown();
   // The mouse-button half of the routing, with the purge of input typed ahead.
   void RouteButton(int inputCode, int pressed, UINT ownRelease);
@@ -129,7 +142,9 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CMathTables> m_mathTables;      // the effects' tables for the screen size
   std::unique_ptr<CInputActionTable> m_inputActions;
   std::unique_ptr<CTextRenderer> m_textRenderer;
-  std::unique_ptr<CYesNoStub> m_yesNo;
+  std::unique_ptr<CSystemSounds> m_systemSounds;  // on the engine's sound manager (one for the program)
+  std::unique_ptr<CSystemButtonManager> m_systemButtons;
+  std::unique_ptr<CYesNoManager> m_yesNo;
   std::unique_ptr<CTransitions> m_transitions;  // one of each, for the program's life
   std::unique_ptr<CWeather> m_weather;
   std::unique_ptr<CGameMainLink> m_gameMain;
@@ -137,6 +152,8 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CStubScreen> m_saveLoad;
   std::unique_ptr<CStubScreen> m_config;
   std::unique_ptr<CStubScreen> m_history;
+  std::unique_ptr<CTimeWait> m_timeWait;
+  std::unique_ptr<CTarot> m_tarot;
   std::unique_ptr<CDirectDrawSurface> m_work0;
   std::unique_ptr<CDirectDrawSurface> m_work1;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The application's hold on the game main: the script run (state, pictures, message display,
 // the CGameMain task) and what the input routing, the quit road and the start and end of the
-// program ask of it. What the game main cannot do yet (save screens, voices, system sounds)
+// program ask of it. What the game main cannot do yet (save screens, voice replay)
 // is said in the trace as a stand-in.
 #include <functional>
 #include <memory>
@@ -12,7 +12,9 @@
 #include "game/script_run.h"
 
 class CGameErrorLog;
+class CYesNoManager;
 class CMessageDisplay;
+class CSoundCommands;
 
 class CGameMainLink final {
  public:
@@ -22,6 +24,8 @@ class CGameMainLink final {
 
   // Start-up, once the archives are open (CScriptRun::Load).
   void Prepare();
+  // What plays the interface sounds (the application's system channels).
+  void SetSystemSoundPlayer(std::function<void(std::string_view nameSjis)> play) { m_playSystemSound = std::move(play); }
   // Where the game goes when it ends (the title).
   void SetOnGameEnd(std::function<void(int origin)> open) { m_openOrigin = std::move(open); }
   // Every script trace line also goes here (Shift-JIS), besides the run trace.
@@ -43,10 +47,23 @@ class CGameMainLink final {
   void ToggleAuto();
   void ToggleSkip();
   void HideMessageWindow();
-  void QuickSave() { Stub("quick save"); }
-  void QuickLoad() { Stub("quick load"); }
-  void ReturnToTitle() { Stub("return to title"); }
-  void BackToPreviousChoice() { Stub("back to the previous choice"); }
+  // "ok.ogg", then "saveq.sav" at once in a game started from the title (at a click wait or a
+  // choice, with nothing animating).
+  void QuickSave();
+  // "saveq.sav" back, then the cross-fade into the loaded scene.
+  void QuickLoad();
+  // Asks the title-return question; a yes ends the game at the game main's next update.
+  void ReturnToTitle();
+  // The dialog the game main's questions go through.
+  void SetYesNo(CYesNoManager* yesNo) { m_yesNo = yesNo; }
+  // "save_sel.sav": the game as it was when the last choice appeared.
+  void BackToPreviousChoice();
+  // Saving and loading by name in "save/", traced as `save` lines; 1 on success.
+  int SaveGame(const std::string& name);
+  int LoadGame(const std::string& name);
+  // The screen transition that leads into a loaded game (ms); until transitions exist the
+  // loaded scene shows at once.
+  void SetCrossFade(std::function<void(int ms)> fade) { m_crossFade = std::move(fade); }
   void ReplayVoice() { Stub("voice replay"); }
   // "change.ogg", "cancel.ogg": the system sounds of the game main.
   void PlaySystemSound(std::string_view nameSjis);
@@ -67,6 +84,7 @@ class CGameMainLink final {
   CGameMain* task() { return &m_run.gameMain(); }
   CMessageDisplay* messages() { return &m_run.messages(); }
   CGameImages* images() { return &m_run.images(); }
+  CSoundCommands* sound() { return m_run.sound(); }
   COptionBlock& options() { return m_run.state().options; }
   CVariableTable& variables() { return m_run.state().variables; }
   int deactivated() const { return m_deactivated; }
@@ -75,6 +93,9 @@ class CGameMainLink final {
 
  private:
   static CScriptRunParts WithHooks(CScriptRunParts parts, CGameMainLink& link);
+  // The game main's first update step: while the title-return question is open the script
+  // waits; once it has closed, a yes ends the game. True stops the update.
+  bool AnsweredQuestions();
   void Stub(std::string_view what);
   void Log(std::string_view line);
 
@@ -82,6 +103,10 @@ class CGameMainLink final {
   CGameErrorLog& m_errorLog;
   std::function<void(int)> m_openOrigin;
   std::function<void(std::string_view)> m_scriptEcho;
+  std::function<void(std::string_view)> m_playSystemSound;
+  std::function<void(int)> m_crossFade;
+  CYesNoManager* m_yesNo = nullptr;
+  bool m_titleReturnAsked = false;
   CScriptRun m_run;
   int m_deactivated = 0;
   bool m_prepared = false;

@@ -11,6 +11,7 @@
 
 #include "game/script/game_main.h"
 #include "game/script/script_state.h"
+#include "game/script/state/save_data.h"
 
 class CChoiceCommands;
 class CDirectDrawManager;
@@ -23,7 +24,11 @@ class CGameSystemCommands;
 class CMathTables;
 class CMessageDisplay;
 class CRandomSource;
+class CSaveGame;
+class ISaveBlocks;
 class CResourceManager;
+class CSoundCommands;
+class CSoundManager;
 class CTextRenderer;
 class IClock;
 class ITaskHost;
@@ -51,6 +56,7 @@ struct CScriptRunParts {
   std::function<void()> saveLastChoice = {};           // "save_sel.sav" when a choice is shown
   // Events of the run trace: a word ("choice", "transition") and its details.
   std::function<void(std::string_view word, std::string_view details)> event = {};
+  CSoundManager* sound = nullptr;  // what the script's fifteen channels play on; null: no sound family
 };
 
 class CScriptRun {
@@ -67,6 +73,18 @@ class CScriptRun {
   // The end of the main loop: "kidoku.dat" and "option.dat"; a failure goes to the error log.
   void SaveState();
 
+  // Saves the game into "save/NAME" (1), or 0 with the reason in error: refused outside a game
+  // started from the title, or the file could not be written (the old one is kept).
+  int SaveGame(const std::string& name, std::string* error = nullptr);
+  // Loads "save/NAME" (1), or 0 with the reason in error and the game untouched: a missing,
+  // short, damaged or foreign save is refused before anything of the game changes.
+  int LoadGame(const std::string& name, std::string* error = nullptr);
+  std::string SaveFile(const std::string& name) const;
+  CSaveGame& saves() { return *m_saves; }
+  CGameSystemCommands& system() { return *m_system; }
+  // The families that keep parts of a save (choices, zooms, sound, weather, movie) join here.
+  void AddSaveBlocks(ISaveBlocks* blocks);
+
   CScriptState& state() { return m_state; }
   const CScriptState& state() const { return m_state; }
   CGameMain& gameMain() { return *m_gameMain; }
@@ -77,6 +95,7 @@ class CScriptRun {
   CChoiceCommands& choices() { return *m_choices; }
   CEffectCommands& effects() { return *m_effects; }
   CTransitions& transitions() { return *m_parts.transitions; }
+  CSoundCommands* sound() { return m_sound.get(); }  // null without a sound manager
   std::string optionFile() const;
   std::string kidokuFile() const;
 
@@ -93,5 +112,8 @@ class CScriptRun {
   std::unique_ptr<CWeather> m_ownWeather;
   std::unique_ptr<CChoiceCommands> m_choices;
   std::unique_ptr<CEffectCommands> m_effects;
+  std::unique_ptr<CSoundCommands> m_sound;
   std::unique_ptr<CGameMain> m_gameMain;
+  std::unique_ptr<CSaveGame> m_saves;
+  std::unique_ptr<save_data::SaveData> m_pendingSave;  // read and checked, applied by StartGame
 };

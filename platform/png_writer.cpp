@@ -1,15 +1,13 @@
 #include "platform/png_writer.h"
 
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/frame_pixels.h"
 
 namespace {
@@ -25,8 +23,13 @@ void OnPngError(png_structp png, png_const_charp message) {
 }
 void OnPngWarning(png_structp, png_const_charp) {}
 
+void AppendToString(png_structp png, png_bytep data, size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+void NoFlush(png_structp) {}
+
 // Only trivially destructible objects live in this frame: libpng reports errors by longjmp.
-bool WriteImage(FILE* file, const PixelView& picture, uint8_t* bgrx, uint8_t* rgb, PngError& err) {
+bool EncodeImage(std::string* out, const PixelView& picture, uint8_t* bgrx, uint8_t* rgb, PngError& err) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &err, OnPngError, OnPngWarning);
   if (!png) {
     std::snprintf(err.text, sizeof err.text, "out of memory");
@@ -37,7 +40,7 @@ bool WriteImage(FILE* file, const PixelView& picture, uint8_t* bgrx, uint8_t* rg
     png_destroy_write_struct(&png, info ? &info : nullptr);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, out, AppendToString, NoFlush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, 3);  // screenshots: speed matters more than size
@@ -65,28 +68,19 @@ bool WritePngFile(const std::string& path, const PixelView& picture, std::string
   };
   if (picture.empty() || !IsFrameFormat(picture.formatCode)) return fail("no picture to write");
 
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return fail(std::strerror(errno));
-  fchmod(fd, 0644);  // mkstemp makes the file private; a screenshot is an ordinary file
-  FILE* file = fdopen(fd, "wb");
-  if (!file) {
-    const int e = errno;
-    close(fd);
-    unlink(temp.c_str());
-    return fail(std::strerror(e));
-  }
+  // A shot goes only into a folder that exists.
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) return fail("the folder does not exist");
   std::vector<uint8_t> bgrx(static_cast<size_t>(picture.width) * 4);
   std::vector<uint8_t> rgb(static_cast<size_t>(picture.width) * 3);
+  std::string png;
   PngError err;
-  bool ok = WriteImage(file, picture, bgrx.data(), rgb.data(), err);
-  std::string why = ok ? "" : std::string("cannot encode: ") + err.text;
-  if (ok && (std::fflush(file) != 0 || fsync(fileno(file)) != 0)) ok = false, why = std::strerror(errno);
-  if (std::fclose(file) != 0 && ok) ok = false, why = std::strerror(errno);
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false, why = std::strerror(errno);
-  if (!ok) {
-    unlink(temp.c_str());
-    return fail(why);
+  if (!EncodeImage(&png, picture, bgrx.data(), rgb.data(), err)) return fail(std::string("cannot encode: ") + err.text);
+  std::string why;
+  if (!WriteFileAtomically(path, png, &why)) {
+    if (error) *error = why;
+    return false;
   }
   return true;
 }

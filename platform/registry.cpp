@@ -161,6 +161,21 @@ bool CRegistry::SetDword(std::string_view key, std::string_view name, uint32_t v
   });
 }
 
+bool CRegistry::SetValues(std::string_view key, const std::vector<NamedValue>& values) {
+  const std::string k = CRegistryDocument::NormalizeKey(key);
+  if (k.empty()) return false;
+  return Modify([&](CRegistryDocument& doc) {
+    for (const NamedValue& v : values) doc.Set(k, v.name, v.data);
+    return true;
+  });
+}
+
+bool CRegistry::CanWrite() const {
+  CFileLock lock(m_file);
+  return lock.held() && ::access(m_file.parent_path().c_str(), W_OK) == 0 &&
+         (::access(m_file.c_str(), F_OK) != 0 || ::access(m_file.c_str(), W_OK) == 0);
+}
+
 bool CRegistry::DeleteValue(std::string_view key, std::string_view name) {
   const std::string k = CRegistryDocument::NormalizeKey(key);
   if (k.empty()) return false;
@@ -171,4 +186,10 @@ bool CRegistry::DeleteKey(std::string_view key) {
   const std::string k = CRegistryDocument::NormalizeKey(key);
   if (k.empty()) return false;
   return Modify([&](CRegistryDocument& doc) { return doc.DeleteKey(k); });
+}
+
+bool CRegistry::DeleteKeyIfEmpty(std::string_view key) {
+  const std::string k = CRegistryDocument::NormalizeKey(key);
+  if (k.empty()) return false;
+  return Modify([&](CRegistryDocument& doc) { return doc.DeleteKeyIfEmpty(k); });
 }

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 class CRegistryDocument;
 
@@ -22,8 +24,19 @@ class CRegistry {
   std::optional<uint32_t> GetDword(std::string_view key, std::string_view name) const;
   bool SetString(std::string_view key, std::string_view name, std::string_view value);
   bool SetDword(std::string_view key, std::string_view name, uint32_t value);
+  // Several values of one key in one change: all are written, or (on failure) none.
+  struct NamedValue {
+    std::string name;
+    std::variant<std::string, uint32_t> data;
+  };
+  bool SetValues(std::string_view key, const std::vector<NamedValue>& values);
+  // Whether a change could be written now (the store's folder and file are writable), without
+  // changing anything.
+  bool CanWrite() const;
   bool DeleteValue(std::string_view key, std::string_view name);
   bool DeleteKey(std::string_view key);  // with its sub-keys
+  // Deletes the key only when it has no values and no sub-keys; false when it was kept or missing.
+  bool DeleteKeyIfEmpty(std::string_view key);
 
   const std::filesystem::path& file() const { return m_file; }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/sjis.h"
+#include "platform/sjis_fold.h"
 
 namespace {
 
@@ -172,15 +173,7 @@ class CLineReader {
 
 }  // namespace
 
-std::string CRegistryDocument::Fold(std::string_view text) {
-  std::string out(text);
-  for (size_t i = 0; i < out.size();) {
-    size_t len = CharLength(out, i);
-    if (len == 1 && out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
-    i += len;
-  }
-  return out;
-}
+std::string CRegistryDocument::Fold(std::string_view text) { return sjis::FoldCase(text); }
 
 std::string CRegistryDocument::NormalizeKey(std::string_view key) {
   // A path that ends in a lone lead byte would swallow the separator after it.
@@ -269,6 +262,17 @@ bool CRegistryDocument::DeleteKey(std::string_view key) {
     return path == folded || (path.size() > folded.size() && path.starts_with(folded) && path[folded.size()] == '\\');
   });
   return true;
+}
+
+bool CRegistryDocument::DeleteKeyIfEmpty(std::string_view key) {
+  if (!KeyExists(key)) return false;
+  const std::string folded = Fold(key);
+  for (const Key& k : m_keys) {
+    const std::string path = Fold(k.path);
+    if (path == folded && !k.values.empty()) return false;
+    if (path.size() > folded.size() && path.starts_with(folded) && path[folded.size()] == '\\') return false;
+  }
+  return DeleteKey(key);
 }
 
 std::optional<CRegistryDocument> CRegistryDocument::Parse(std::string_view text) {

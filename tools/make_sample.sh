@@ -55,7 +55,12 @@ pack "$game/system.arc" "$src/system" --system --text-crlf
 # The disc: the install menu's own archive, the lists, and the files the lists copy.
 mkdir -p "$stage/instdata"
 cp "$src/disc/instdata_f.txt" "$src/disc/instdata_c.txt" "$stage/inst/inst1.bmp" "$stage/inst/inst2.bmp" "$stage/instdata/"
-pack "$disc/instdata.arc" "$stage/instdata" --text-crlf --lzss
+pack "$disc/instdata.arc" "$stage/instdata" --text-crlf --lzss --key inst
 cp "$game"/*.arc "$disc/"
 cp "$game/movie/"* "$disc/movie/"
+# The programs the lists install (the game and the menu itself), the shortcuts' icon, and the
+# optional setup program the menu starts after an installation.
+cp "$bin/kagero_ex_app" "$bin/kagero_ex_menu" "$stage/inst/icon.png" "$disc/"
+mkdir -p "$disc/setup"
+install -m 755 "$src/disc/setup.sh" "$disc/setup/setup"
 echo "make_sample: sample game ready in $game, disc in $disc"

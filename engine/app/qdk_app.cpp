@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/log/engine_log.h"
+#include "platform/audio/null_audio_device.h"
 #include "platform/sjis.h"
 
 CQDKApp::CQDKApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMessageBox& messageBox, CTraceLog& trace)
@@ -12,18 +13,56 @@ CQDKApp::CQDKApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMessag
       m_messageBox(messageBox),
       m_trace(trace),
       m_draw(clock, messageBox),
+      m_audio(std::make_unique<CNullAudioDevice>()),
       m_window(std::move(window)),
       m_backBufferListener(m_draw.backBuffer(), "CDirectDrawSurface") {
   name = "CQDKApp";
   m_mouse.SetCursor(&m_window.platform().cursor());
   m_trace.SetFrameSource([this] { return framesPresented(); });
   EngineLog().SetClock(&clock);
+  m_sound.SetTrace(&m_trace);
 }
 
 CQDKApp::~CQDKApp() {
   EngineLog().SetClock(nullptr);
   m_trace.SetFrameSource(nullptr);
   m_tasks.RemoveAll();
+  m_sound.Shutdown();
+}
+
+void CQDKApp::SetAudioDevice(std::unique_ptr<IAudioDevice> device, std::string fallbackReason) {
+  if (!device || m_sound.initialised()) return;
+  m_audio = std::move(device);
+  m_audioFallback = std::move(fallbackReason);
+}
+
+bool CQDKApp::InitSound() {
+  if (m_audioOptions) {
+    AudioDeviceResult made = CreateAudioDevice(*m_audioOptions);
+    if (!made.device) {
+      std::fprintf(stderr, "kagero_ex_app: %s\n", made.error.c_str());
+      return false;
+    }
+    SetAudioDevice(std::move(made.device), std::move(made.fallbackReason));
+  }
+  if (!m_audioFallback.empty()) {
+    // One line in each log; the game starts silently on the null device.
+    EngineLog().Write("CSoundManager: no sound card (" + m_audioFallback + "); playing on the null device");
+    m_trace.Line("sound", "device null (" + m_audioFallback + ")");
+  }
+  m_sound.Initialize(m_audio.get(), m_clock);
+  m_window.listeners().RegisterListener(&m_sound, 1);
+  return true;
+}
+
+void CQDKApp::FinishSound() {
+  m_sound.Pump();
+  std::string error;
+  if (!m_audio->Finish(&error)) {
+    std::fprintf(stderr, "kagero_ex_app: %s\n", error.c_str());
+    m_trace.Line("error", error);
+    m_exitStatus = kExitRunFailed;
+  }
 }
 
 LRESULT CQDKApp::OnMessage(HWND, UINT message, WPARAM, LPARAM) {
@@ -61,10 +100,15 @@ int CQDKApp::Run(int width, int height, int surfaceFlags, int, int) {
   EngineLog().Write("CDraw Initalized");
   m_window.listeners().RegisterListener(&m_backBufferListener, 1);
   m_window.listeners().RegisterListener(&m_mouse, 1);
+  if (!InitSound()) {
+    m_window.DestroyWindow();
+    return kExitRunFailed;
+  }
   m_window.SetClientSize(width, height);
   m_window.Centre();
   m_window.Show();
   MainLoop();
+  FinishSound();
   m_window.DestroyWindow();
   return m_exitStatus;
 }
@@ -93,6 +137,7 @@ bool CQDKApp::PumpMessage() {
 }
 
 void CQDKApp::RunFrame() {
+  m_sound.Pump();  // the null device's mix and its refills, up to this frame's time
   m_tasks.BeginFrame();
   m_tasks.RunPhase(CTask::kUpdatePhase);
   m_tasks.RunPhase(CTask::kDrawPhase);

@@ -4,6 +4,7 @@
 // replaces OnMessage and MainLoop.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,12 @@
 #include "engine/app/mouse.h"
 #include "engine/app/qdk_window.h"
 #include "engine/log/trace_log.h"
+#include "engine/sound/sound_manager.h"
 #include "engine/task/task_host.h"
 #include "engine/task/task_list.h"
 #include "engine/task/window_listener.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_device_factory.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
@@ -53,6 +57,16 @@ class CQDKApp : public CWindowListener, public ITaskHost {
   // x in the low, y in the high 32 bits (signed).
   uint64_t cursorPosition() const { return m_mouse.cursorPosition(); }
 
+  // The audio device, handed over before Run (the null device until then). fallbackReason:
+  // why the sound card was wanted but could not be opened ("" when it was not wanted).
+  void SetAudioDevice(std::unique_ptr<IAudioDevice> device, std::string fallbackReason = {});
+  // The device Run makes once the window stands (so a run without a display tries no sound
+  // card); a device that cannot be made (an --audio-out file that cannot be written) ends Run
+  // with kExitRunFailed.
+  void SetAudioOptions(AudioDeviceOptions options) { m_audioOptions = std::move(options); }
+  CSoundManager& sound() { return m_sound; }
+  IAudioDevice& audioDevice() { return *m_audio; }
+
   // The window title (Shift-JIS), set before Run.
   void SetTitle(std::string titleSjis) { m_titleSjis = std::move(titleSjis); }
 
@@ -75,6 +89,10 @@ class CQDKApp : public CWindowListener, public ITaskHost {
   bool RunShouldEnd();
   // Writes task-start/task-end lines for the changes of the task list since the last call.
   void TraceTaskChanges();
+  // The sound manager on the device handed over (registered as a listener), and at the end
+  // the device's output completed (a WAV that cannot be written makes the run fail).
+  bool InitSound();
+  void FinishSound();
 
  private:
   // Fields in the order the engine builds them (and takes them down in reverse).
@@ -83,6 +101,10 @@ class CQDKApp : public CWindowListener, public ITaskHost {
   CTraceLog& m_trace;
   CDraw m_draw;
   CTaskList m_tasks;
+  std::unique_ptr<IAudioDevice> m_audio;  // outlives the sound manager and every buffer
+  std::string m_audioFallback;
+  std::optional<AudioDeviceOptions> m_audioOptions;
+  CSoundManager m_sound;
   CQDKWindow m_window;
   CMouse m_mouse;
   CListenerAdapter<CDirectDrawSurface> m_backBufferListener;

@@ -20,16 +20,6 @@ struct CArcEntry {
   uint32_t offset = 0;
 };
 
-inline uint32_t GetLE32(const unsigned char* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-inline void PutLE32(unsigned char* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
-
 // Directory bytes are one stream: the key position runs on across entries.
 void Descramble(unsigned char* data, size_t size, std::string_view key);  // adds the key
 void Scramble(unsigned char* data, size_t size, std::string_view key);    // subtracts it

@@ -6,6 +6,7 @@
 
 #include "engine/archive/lzss.h"
 #include "engine/log/engine_log.h"
+#include "platform/little_endian.h"
 #include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "platform/sjis_fold.h"
@@ -48,6 +49,7 @@ int CArcReader::OpenFile(const std::string& path) {
   m_directory.clear();
   m_opened = 0;
   m_count = 0;
+  m_unterminated = 0;
   m_compressed = 0;
   m_path = path;
   m_fileSize = FileSize(f.get());
@@ -55,8 +57,8 @@ int CArcReader::OpenFile(const std::string& path) {
   unsigned char header[arc::kHeaderSize];
   if (m_fileSize < arc::kHeaderSize || std::fread(header, 1, sizeof header, f.get()) != sizeof header)
     return Fail("OpenFile", "the file is shorter than the archive header");
-  const uint32_t count = arc::GetLE32(header);
-  const uint32_t compressed = arc::GetLE32(header + 4);
+  const uint32_t count = le::Get32(header);
+  const uint32_t compressed = le::Get32(header + 4);
   // Sized in 64 bits and checked against the file before anything is allocated.
   const uint64_t dirBytes = uint64_t(count) * arc::kEntrySize;
   if (arc::kHeaderSize + dirBytes > m_fileSize)
@@ -72,13 +74,14 @@ int CArcReader::OpenFile(const std::string& path) {
     if (nul == e + arc::kNameSize) {
       EngineLog().Printf("CArcReader::OpenFile %s: entry %u has no name end within 32 bytes; left out",
                          path.c_str(), i);
+      ++m_unterminated;
       continue;
     }
     Record rec;
     rec.entry.name.assign(reinterpret_cast<const char*>(e), nul - e);
-    rec.entry.unpacked = arc::GetLE32(e + 32);
-    rec.entry.stored = arc::GetLE32(e + 36);
-    rec.entry.offset = arc::GetLE32(e + 40);
+    rec.entry.unpacked = le::Get32(e + 32);
+    rec.entry.stored = le::Get32(e + 36);
+    rec.entry.offset = le::Get32(e + 40);
     rec.position = i;
     m_directory[sjis::FoldCase(rec.entry.name)] = std::move(rec);  // a later entry replaces an earlier one
   }

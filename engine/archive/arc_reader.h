@@ -43,6 +43,9 @@ class CArcReader {
   int opened() const { return m_opened; }
   uint32_t compressed() const { return m_compressed; }
   uint32_t count() const { return m_count; }
+  // Directory entries left out because their name has no end within its 32 bytes (a directory
+  // read with another key is mostly such entries).
+  uint32_t unterminated() const { return m_unterminated; }
   const std::string& path() const { return m_path; }
   const std::string& key() const { return m_key; }
   // Every directory entry in file order, duplicates and refused ones left out.
@@ -60,6 +63,7 @@ class CArcReader {
   std::string m_key;
   uint32_t m_compressed = 0;
   uint32_t m_count = 0;
+  uint32_t m_unterminated = 0;
   int m_opened = 0;
   uint64_t m_fileSize = 0;
   std::map<std::string, Record> m_directory;

@@ -1,19 +1,15 @@
 #include "engine/archive/definition_file.h"
 
-#include <climits>
+#include "platform/saturating_atoi.h"
+#include "platform/sjis_fields.h"
+#include "platform/sjis_fold.h"
 
 namespace deffile {
 
 bool HasExtension(std::string_view name, std::string_view ext) {
   size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return false;
-  std::string_view got = name.substr(dot + 1);
-  if (got.size() != ext.size()) return false;
-  for (size_t i = 0; i < got.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    if (lower(got[i]) != lower(ext[i])) return false;
-  }
-  return true;
+  return sjis::EqualsNoCase(name.substr(dot + 1), ext);
 }
 
 void Unscramble(uint8_t* buffer, size_t length, std::string_view keyText) {
@@ -28,19 +24,7 @@ void Scramble(uint8_t* buffer, size_t length, std::string_view keyText) {
   for (size_t i = 0; i < length; ++i) buffer[i] = static_cast<uint8_t>(buffer[i] + key);
 }
 
-int FieldInt(std::string_view field) {
-  size_t i = 0;
-  while (i < field.size() && (field[i] == ' ' || (field[i] >= '\t' && field[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
-  long long value = 0;
-  for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
-    value = value * 10 + (field[i] - '0');
-    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
-  }
-  if (negative) return static_cast<int>(-value < INT_MIN ? INT_MIN : -value);
-  return static_cast<int>(value > INT_MAX ? INT_MAX : value);
-}
+int FieldInt(std::string_view field) { return SaturatingAtoi(field); }
 
 CTable::CTable(std::string_view text, int headerLines, int maxRows) {
   size_t pos = 0;
@@ -53,13 +37,7 @@ CTable::CTable(std::string_view text, int headerLines, int maxRows) {
     pos = end + 1;
     if (line++ < headerLines) continue;
     std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-      size_t comma = row.find(',', start);
-      fields.emplace_back(row.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-      if (comma == std::string_view::npos) break;
-      start = comma + 1;
-    }
+    for (std::string_view field : sjis::SplitFields(row, ',')) fields.emplace_back(field);
     m_rows.push_back(std::move(fields));
   }
 }

@@ -21,8 +21,9 @@ void Scramble(uint8_t* buffer, size_t length, std::string_view keyText);
 int FieldInt(std::string_view field);
 
 // The text cut into rows of fields: lines end with CR LF (a bare LF is taken too), the first
-// headerLines lines are skipped, at most maxRows rows are kept. Fields keep their bytes; a comma
-// never hides inside a Shift-JIS character, whose second byte is never a comma.
+// headerLines lines are skipped, at most maxRows rows are kept. Fields keep their bytes and are
+// split as the script's table helpers split them (sjis::SplitFields): a comma right after a lead
+// byte belongs to that character.
 class CTable {
  public:
   CTable() = default;

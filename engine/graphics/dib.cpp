@@ -3,35 +3,21 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/graphics/bmp_writer.h"
 #include "engine/graphics/image_limits.h"
+#include "engine/graphics/pixel_format.h"
 #include "engine/log/engine_log.h"
 #include "platform/atomic_file.h"
+#include "platform/little_endian.h"
 #include "platform/sjis.h"
+#include "platform/sjis_fold.h"
 
 namespace {
-
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24; }
-void Put16(std::string& s, size_t at, uint16_t v) {
-  s[at] = static_cast<char>(v);
-  s[at + 1] = static_cast<char>(v >> 8);
-}
-void Put32(std::string& s, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (8 * i));
-}
 
 bool IsPngName(std::string_view name) {
   size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return false;
-  std::string_view ext = name.substr(dot, 4);
-  static constexpr char kPng[] = ".png";
-  if (ext.size() != 4) return false;
-  for (size_t i = 0; i < 4; ++i) {
-    char c = ext[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kPng[i]) return false;
-  }
-  return true;
+  return sjis::EqualsNoCase(name.substr(dot, 4), ".png");
 }
 
 std::string_view BaseName(std::string_view path) {
@@ -48,15 +34,29 @@ void CDIB::SetFileName(std::string_view name) {
   m_fileName.assign(name.substr(0, sjis::CutLength(name, 255)));
 }
 
-int CDIB::CreateBlank(int width, int height) {
+int CDIB::CreateBlank(int width, int height) { return Allocate(width, height, true, true); }
+
+int CDIB::CreateForDecode(int width, int height, bool alphaWritten) {
+  return Allocate(width, height, false, !alphaWritten);
+}
+
+int CDIB::Allocate(int width, int height, bool clearPixels, bool clearAlpha) {
   if (m_created) return 0;
   if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return 1;
   size_t rowSize = RowSizeFor(width);
-  // calloc: large pictures get zero pages from the system without a pass over them.
-  uint8_t* p = static_cast<uint8_t*>(std::calloc(rowSize * (static_cast<size_t>(height) + 2), 1));
+  // calloc clears the whole block (heap memory that is reused must be cleared by a pass), so a
+  // decode that writes the rows anyway takes malloc and zeroes only what it leaves.
+  const size_t bytes = rowSize * (static_cast<size_t>(height) + 2);
+  uint8_t* p = static_cast<uint8_t*>(clearPixels ? std::calloc(bytes, 1) : std::malloc(bytes));
   if (!p) return 1;
+  if (!clearPixels) {
+    const size_t used = static_cast<size_t>(width) * 3;
+    if (used < rowSize)
+      for (int y = 0; y < height; ++y) std::memset(p + rowSize * y + used, 0, rowSize - used);
+    std::memset(p + rowSize * height, 0, rowSize * 2);
+  }
   m_alphaMap.Release();
-  if (m_alphaMap.Create(width, height) != 0) {
+  if ((clearAlpha ? m_alphaMap.Create(width, height) : m_alphaMap.CreateUncleared(width, height)) != 0) {
     std::free(p);
     return 1;
   }
@@ -95,18 +95,18 @@ int CDIB::Decode(const uint8_t* bytes, size_t size, int isBmp) {
 
 int CDIB::DecodeBmp(const uint8_t* b, size_t size) {
   if (size < 54 || b[0] != 'B' || b[1] != 'M') return kDibBadBmp;
-  const uint16_t reserved1 = U16(b + 6);
-  const uint64_t offset = U32(b + 10);
-  const uint32_t headerSize = U32(b + 14);
-  const int64_t width = static_cast<int32_t>(U32(b + 18));
-  const int64_t rawHeight = static_cast<int32_t>(U32(b + 22));
-  const uint16_t bits = U16(b + 28);
-  const uint32_t compression = U32(b + 30);
+  const uint16_t reserved1 = le::Get16(b + 6);
+  const uint64_t offset = le::Get32(b + 10);
+  const uint32_t headerSize = le::Get32(b + 14);
+  const int64_t width = static_cast<int32_t>(le::Get32(b + 18));
+  const int64_t rawHeight = static_cast<int32_t>(le::Get32(b + 22));
+  const uint16_t bits = le::Get16(b + 28);
+  const uint32_t compression = le::Get32(b + 30);
   if (headerSize < 40 || (bits != 24 && bits != 32)) return kDibBadBmp;
   if (compression != 0) {
     // 32-bit files with bit fields are read when the fields are the plain B, G, R byte order.
     if (compression != 3 || bits != 32 || size < 66) return kDibBadBmp;
-    if (U32(b + 54) != 0xFF0000 || U32(b + 58) != 0xFF00 || U32(b + 62) != 0xFF) return kDibBadBmp;
+    if (le::Get32(b + 54) != 0xFF0000 || le::Get32(b + 58) != 0xFF00 || le::Get32(b + 62) != 0xFF) return kDibBadBmp;
   }
   const bool topDown = rawHeight < 0;
   const int64_t height = topDown ? -rawHeight : rawHeight;
@@ -115,34 +115,28 @@ int CDIB::DecodeBmp(const uint8_t* b, size_t size) {
   if (offset < 14 + uint64_t{headerSize} || offset + srcRow * height > size) return kDibBadBmp;
 
   const int w = static_cast<int>(width), h = static_cast<int>(height);
-  if (CreateBlank(w, h) != 0) return kDibMissing;
+  // The alpha map is written whole by a 32-bit file and by an alpha plane the file holds.
+  const bool alphaPlane = bits == 24 && reserved1 != 0 && offset + srcRow * h + static_cast<uint64_t>(w) * h <= size;
+  if (CreateForDecode(w, h, bits == 32 || alphaPlane) != 0) return kDibMissing;
   auto fileRow = [&](int r) { return b + offset + srcRow * r; };
   auto imageRow = [&](int r) { return topDown ? r : h - 1 - r; };
 
   if (bits == 24) {
-    for (int r = 0; r < h; ++r) std::memcpy(rowAddress(imageRow(r)), fileRow(r), static_cast<size_t>(w) * 3);
+    for (int y = 0; y < h; ++y) std::memcpy(rowAddress(y), fileRow(imageRow(y)), static_cast<size_t>(w) * 3);
     if (reserved1 != 0) {
       // The alpha plane: h rows of exactly w bytes after the pixel rows, in the same row order.
       const uint64_t alphaAt = offset + srcRow * h;
-      if (alphaAt + static_cast<uint64_t>(w) * h <= size) {
-        for (int r = 0; r < h; ++r) std::memcpy(m_alphaMap.row(imageRow(r)), b + alphaAt + uint64_t{static_cast<uint32_t>(w)} * r, w);
+      if (alphaPlane) {
+        for (int r = 0; r < h; ++r)
+          std::memcpy(m_alphaMap.row(imageRow(r)), b + alphaAt + uint64_t{static_cast<uint32_t>(w)} * r, w);
         m_hasAlpha = 1;
       } else {
-        EngineLog().Printf("%s%s", SJ("CDIB::Decodeでアルファ面が足りないため無視しました ").c_str(), m_fileName.c_str());
+        EngineLog().Printf("%s%s", SJ("CDIB::Decodeでアルファ面が足りないため無視しました ").c_str(),
+                           m_fileName.c_str());
       }
     }
   } else {
-    for (int r = 0; r < h; ++r) {
-      const uint8_t* src = fileRow(r);
-      uint8_t* dst = rowAddress(imageRow(r));
-      uint8_t* alpha = m_alphaMap.row(imageRow(r));
-      for (int x = 0; x < w; ++x) {
-        dst[3 * x] = src[4 * x];
-        dst[3 * x + 1] = src[4 * x + 1];
-        dst[3 * x + 2] = src[4 * x + 2];
-        alpha[x] = src[4 * x + 3];
-      }
-    }
+    for (int y = 0; y < h; ++y) SplitBgraRow(fileRow(imageRow(y)), rowAddress(y), m_alphaMap.row(y), w);
     m_hasAlpha = 1;
   }
   return kDibOk;
@@ -166,21 +160,14 @@ int CDIB::Read(const std::string& name, CArcReader* archive) {
 }
 
 std::string CDIB::EncodeBmp() const {
-  const uint32_t image = static_cast<uint32_t>(m_rowSize * m_height);
-  std::string out(54 + static_cast<size_t>(image), '\0');
-  out[0] = 'B';
-  out[1] = 'M';
-  Put32(out, 2, 54 + image);
-  Put32(out, 10, 54);
-  Put32(out, 14, 40);
-  Put32(out, 18, static_cast<uint32_t>(m_width));
-  Put32(out, 22, static_cast<uint32_t>(m_height));
-  Put16(out, 26, 1);
-  Put16(out, 28, 24);
-  Put32(out, 34, image);
-  for (int y = 0; y < m_height; ++y)
-    std::memcpy(&out[54 + m_rowSize * (m_height - 1 - y)], rowAddress(y), m_rowSize);
-  return out;
+  bmp::Layout layout;
+  layout.width = m_width;
+  layout.height = m_height;
+  layout.pixel = [this](int x, int y) {
+    const uint8_t* p = rowAddress(y) + 3 * x;  // blue, green, red
+    return uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+  };
+  return bmp::Encode(layout);
 }
 
 bool CDIB::WriteBmp(const std::string& path) const {

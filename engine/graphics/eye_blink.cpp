@@ -3,18 +3,9 @@
 #include <cstring>
 
 #include "engine/graphics/name_field.h"
+#include "platform/little_endian.h"
 
 namespace {
-
-int32_t GetInt(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-
-void PutInt(std::string& out, size_t at, int32_t v) {
-  const uint32_t u = static_cast<uint32_t>(v);
-  for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<char>(u >> (8 * i));
-}
 
 constexpr size_t kPassesAt = 1124;
 constexpr size_t kNameAt = 1129;
@@ -29,15 +20,15 @@ bool CEyeBlinkFile::Parse(const uint8_t* bytes, size_t size) {
   for (int i = 0; i < kFrames; ++i) {
     const uint8_t* p = bytes + static_cast<size_t>(i) * kFrameSize;
     EyeBlinkFrame& f = frames[static_cast<size_t>(i)];
-    f.sx = GetInt(p);
-    f.sy = GetInt(p + 4);
-    f.width = GetInt(p + 8);
-    f.height = GetInt(p + 12);
-    f.unused1 = GetInt(p + 16);
-    f.unused2 = GetInt(p + 20);
-    f.time = GetInt(p + 24);
+    f.sx = le::GetInt32(p);
+    f.sy = le::GetInt32(p + 4);
+    f.width = le::GetInt32(p + 8);
+    f.height = le::GetInt32(p + 12);
+    f.unused1 = le::GetInt32(p + 16);
+    f.unused2 = le::GetInt32(p + 20);
+    f.time = le::GetInt32(p + 24);
   }
-  passes = GetInt(bytes + kPassesAt);
+  passes = le::GetInt32(bytes + kPassesAt);
   overlay = NameFromField(reinterpret_cast<const char*>(bytes + kNameAt), kNameField);
   screenBlend = bytes[kBlendAt] == 1 ? 1 : 0;
   return true;
@@ -48,15 +39,15 @@ std::string CEyeBlinkFile::Encode() const {
   for (int i = 0; i < kFrames; ++i) {
     const EyeBlinkFrame& f = frames[static_cast<size_t>(i)];
     const size_t at = static_cast<size_t>(i) * kFrameSize;
-    PutInt(out, at, f.sx);
-    PutInt(out, at + 4, f.sy);
-    PutInt(out, at + 8, f.width);
-    PutInt(out, at + 12, f.height);
-    PutInt(out, at + 16, f.unused1);
-    PutInt(out, at + 20, f.unused2);
-    PutInt(out, at + 24, f.time);
+    le::PutInt32(&out[at], f.sx);
+    le::PutInt32(&out[at + 4], f.sy);
+    le::PutInt32(&out[at + 8], f.width);
+    le::PutInt32(&out[at + 12], f.height);
+    le::PutInt32(&out[at + 16], f.unused1);
+    le::PutInt32(&out[at + 20], f.unused2);
+    le::PutInt32(&out[at + 24], f.time);
   }
-  PutInt(out, kPassesAt, passes);
+  le::PutInt32(&out[kPassesAt], passes);
   const std::string name = BoundedName(overlay, kNameField);
   std::memcpy(out.data() + kNameAt, name.data(), name.size());
   out[kBlendAt] = static_cast<char>(screenBlend ? 1 : 0);

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "engine/archive/definition_file.h"
 #include "engine/log/game_error_log.h"
+#include "engine/resource/install_names.h"
 #include "engine/resource/install_registry.h"
 #include "engine/resource/registry_install_source.h"
 #include "platform/message_box.h"
@@ -19,29 +21,8 @@ namespace fs = std::filesystem;
 
 const char* const CResourceManager::kDefaultArchiveNames[kArchiveCount] = {"msg.arc", "gra.arc", "snd.arc", "dat.arc",
                                                                            "system.arc"};
-const char* const CResourceManager::kRegistryValueNames[kArchiveCount] = {"SCRIPT_ARC", "PICT_ARC", "SOUND_ARC",
-                                                                          "DATA_ARC", "LIB_ARC"};
 
 namespace {
-
-const std::string& InstallKey() {
-  static const std::string key = SJ("Software\\ツキクサ\\見本譚 ～遠景の頁～　体験版");
-  return key;
-}
-
-// "\" folder separators of a Shift-JIS name become "/"; a "\" that is the second byte of a
-// two-byte character stays.
-std::string ToLocalPath(std::string_view name) {
-  std::string out(name);
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (sjis::IsLeadByte(out[i])) {
-      ++i;
-    } else if (out[i] == '\\') {
-      out[i] = '/';
-    }
-  }
-  return out;
-}
 
 // Copies text with its NUL into buffer, or leaves the buffer empty and fails when it does not fit.
 int CopyOut(const std::string& text, char* buffer, size_t size) {
@@ -81,24 +62,32 @@ int CResourceManager::ReadInstallInfo(int fromRegistry) {
 }
 
 int CResourceManager::ReadFromRegistry(IInstallRegistry& registry) {
-  const std::string& key = InstallKey();
+  const std::string& key = install::RegistryKey();
   auto fail = [this] {
     ShowNotInstalled();
     return 0;
   };
   if (!registry.KeyExists(key)) return fail();
-  auto installPath = registry.GetString(key, "INSTALL_PATH");
+  // The store keeps paths as Shift-JIS text; the files have UTF-8 names. A path that does not
+  // convert names no file of ours.
+  auto nativePath = [&](const char* name) -> std::optional<std::string> {
+    auto value = registry.GetString(key, name);
+    std::string utf8;
+    if (!value || !sjis::TryToUtf8(*value, utf8)) return std::nullopt;
+    return utf8;
+  };
+  auto installPath = nativePath(install::kInstallPath);
   // A folder that would not fit the install folder's 259 bytes (with its "/") is refused, not cut.
   if (!installPath || installPath->empty() || installPath->size() > kMaxInstallFolder) return fail();
   std::array<std::string, kArchiveCount> paths;
   for (int index : {kImage, kScript, kSound, kData, kSystem}) {
-    auto value = registry.GetString(key, kRegistryValueNames[index]);
+    auto value = nativePath(kRegistryValueNames[index]);
     if (!value) return fail();
     paths[index] = *value;
   }
-  auto media = registry.GetString(key, "MEDIA_TYPE");
+  auto media = registry.GetString(key, install::kMediaType);
   if (!media) return fail();
-  auto type = registry.GetDword(key, "INSTALL_TYPE");
+  auto type = registry.GetDword(key, install::kInstallType);
   if (!type) return fail();
   std::string folder = *installPath;
   if (folder.back() != '/') folder += '/';
@@ -188,7 +177,7 @@ int CResourceManager::ReadStartupDefinitionFile(std::string_view name, CResource
 
 int CResourceManager::InstallFolder(char* buffer, size_t size) const { return CopyOut(m_installFolder, buffer, size); }
 
-std::string CResourceManager::InstallFile(std::string_view name) const { return m_installFolder + ToLocalPath(name); }
+std::string CResourceManager::InstallFile(std::string_view name) const { return m_installFolder + sjis::ToForwardSlashes(name); }
 
 int CResourceManager::InstallFile(std::string_view name, char* buffer, size_t size) const {
   return CopyOut(InstallFile(name), buffer, size);

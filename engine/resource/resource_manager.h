@@ -11,6 +11,7 @@
 
 #include "engine/archive/arc_reader.h"
 #include "engine/archive/archive_keys.h"
+#include "engine/resource/install_names.h"
 #include "engine/resource/resource_buffer.h"
 
 class CDIB;
@@ -27,7 +28,7 @@ class CResourceManager {
   enum { kScript = 0, kImage = 1, kSound = 2, kData = 3, kSystem = 4 };
   static constexpr size_t kMaxInstallFolder = 259;  // bytes, without the NUL
   static const char* const kDefaultArchiveNames[kArchiveCount];
-  static const char* const kRegistryValueNames[kArchiveCount];
+  static constexpr const auto& kRegistryValueNames = install::kArchiveValueNames;
 
   // Neither is owned; either may be null (nothing is then reported there).
   CResourceManager(CGameErrorLog* errorLog, IMessageBox* messageBox);

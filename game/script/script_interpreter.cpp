@@ -1,7 +1,6 @@
 #include "game/script/script_interpreter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <unordered_map>
 #include <cinttypes>
 #include <climits>
@@ -10,6 +9,7 @@
 #include "game/script/state/byte_io.h"
 #include "game/script/message/message_layout.h"
 #include "platform/sjis.h"
+#include "platform/sjis_fold.h"
 
 namespace {
 
@@ -59,6 +59,28 @@ std::string ReturnStack::Encode() const {
   for (int p : positions) byte_io::PutInt(out, p);
   for (const std::string& f : files) byte_io::PutFixed(out, f, 32);
   return out;
+}
+
+bool ReturnStack::Decode(std::string_view block) {
+  if (block.size() != kBlockSize) return false;
+  byte_io::Reader r(block);
+  ReturnStack read;
+  r.GetInt(read.count);
+  if (read.count < 0 || read.count > kCapacity) return false;
+  for (int& p : read.positions) r.GetInt(p);
+  for (size_t i = 0; i < read.files.size(); ++i) {
+    std::string_view field = block.substr(4 + 4 * kCapacity + 32 * i, 32);
+    if (field.find('\0') == std::string_view::npos) return false;
+    r.GetFixed(read.files[i], 32);
+  }
+  for (int i = 0; i < read.count; ++i)
+    if (read.positions[static_cast<size_t>(i)] < 0) return false;
+  *this = std::move(read);
+  return true;
+}
+
+void CScriptInterpreter::SetSceneName(std::string_view name) {
+  m_sceneName.assign(name.substr(0, sjis::CutLength(name, 63)));
 }
 
 const std::vector<CScriptInterpreter::CommandInfo>& CScriptInterpreter::CommandTable() {
@@ -116,18 +138,11 @@ int CScriptInterpreter::FindCommand(std::string_view name) {
     std::unordered_map<std::string, int> map;
     const auto& table = CommandTable();
     for (size_t i = 0; i < table.size(); ++i) {
-      std::string key = table[i].name;
-      for (char& ch : key) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-      map.emplace(std::move(key), static_cast<int>(i));  // the first of equal names wins
+      map.emplace(sjis::FoldCase(table[i].name), static_cast<int>(i));  // the first of equal names wins
     }
     return map;
   }();
-  std::string key(name);
-  for (char& ch : key) {
-    if (static_cast<unsigned char>(ch) >= 0x80) return -1;
-    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  }
-  auto it = byLowerName.find(key);
+  auto it = byLowerName.find(sjis::FoldCase(name));
   return it == byLowerName.end() ? -1 : it->second;
 }
 
@@ -589,9 +604,9 @@ void CScriptInterpreter::Update() {
     const int speed = options.Level(voiceAtClickWait ? COptionBlock::kAutoSpeedVoice : COptionBlock::kAutoSpeed);
     const uint32_t delay = static_cast<uint32_t>((10 - speed) * 500);
     const uint32_t start = static_cast<uint32_t>(options[COptionBlock::kAutoTimerStart]);
-    if (!window.DisplayComplete()) {
-      options[COptionBlock::kAutoTimerStart] = static_cast<int>(now);  // the delay runs from the text's end
-    } else if (now - start > delay && !m_families.sound->VoicePlaying()) {
+    // The delay runs from the start of the last character's reveal (the message display sets
+    // the timer then); the page still ends only once all of it is shown.
+    if (window.DisplayComplete() && now - start > delay && !m_families.sound->VoicePlaying()) {
       EndClickWait();
       options[COptionBlock::kAutoTimerStart] = static_cast<int>(now);
     }

@@ -1,13 +1,13 @@
 #include "game/script/script_lint.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "game/script/choices/choice_commands.h"
 #include "game/script/effects/effect_commands.h"
 #include "game/script/script_interpreter.h"
 #include "game/script/script_parser.h"
 #include "game/script/state/variable_table.h"
+#include "platform/sjis_fold.h"
 
 namespace {
 
@@ -57,11 +57,8 @@ std::vector<CLintMessage> LintScripts(const std::map<std::string, std::string>& 
   CVariableTable vars;
   const bool checkVars = !variableCsv.empty();
   if (checkVars) vars.LoadFromText(variableCsv);
-  std::map<std::string, ScriptFile> parsed;  // key: lower-case name
-  auto lower = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  };
+  std::map<std::string, ScriptFile> parsed;  // key: the folded name
+  auto lower = [](std::string_view s) { return sjis::FoldCase(s); };
   for (const auto& entry : files) {
     const std::string& name = entry.first;
     const std::string& text = entry.second;
@@ -102,6 +99,9 @@ std::vector<CLintMessage> LintScripts(const std::map<std::string, std::string>& 
     std::array<std::string, CScriptParser::kMaxArguments> args;
     for (int pos = 0, at = 0; pos < static_cast<int>(text.size());) {
       pos = parser.NextSegment(text, pos, seg, 1, &at);
+      // The interpreter stops when a segment reaches the end of the file, before running it.
+      if (pos >= static_cast<int>(text.size()) && seg.find_first_not_of(" \t\r\n") != std::string::npos)
+        report(at, "the file ends right after this, and the game never runs a file's last segment (end it with a line break)");
       if (seg.empty() || CScriptParser::IsTextSegment(seg)) continue;
       const int n = parser.SplitCommand(seg, cmdName, args, at);
       const int id = CScriptInterpreter::FindCommand(cmdName);

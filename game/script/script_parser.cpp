@@ -1,16 +1,15 @@
 #include "game/script/script_parser.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "game/script/state/variable_table.h"
+#include "platform/saturating_atoi.h"
 #include "platform/sjis.h"
+#include "platform/sjis_fields.h"
 
 namespace {
 
 bool Lead(std::string_view t, size_t i) { return sjis::IsLeadByte(t[i]) && i + 1 < t.size(); }
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Appends bytes [from, from + n) to out unless that would pass limit; a two-byte character
 // that does not fit whole is not appended. Returns false when something was left out.
@@ -70,19 +69,6 @@ size_t FindCloser(std::string_view t, size_t i, char closer) {
 }
 
 }  // namespace
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Lead(a, i)) {
-      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-      ++i;
-      continue;
-    }
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
@@ -344,19 +330,14 @@ int CScriptParser::FindLabel(const ScriptFile& script, std::string_view name) {
 int CScriptParser::ReadField(std::string_view text, int start, std::string& out, size_t outSize, char d1, char d2) {
   out.clear();
   const size_t limit = outSize > 0 ? outSize - 1 : 0;
-  size_t i = start < 0 ? 0 : static_cast<size_t>(start);
-  while (i < text.size()) {
-    char c = text[i];
-    if (Lead(text, i)) {
-      AppendBounded(out, text, i, 2, limit);
-      i += 2;
-      continue;
-    }
-    if ((d1 != 0 && c == d1) || (d2 != 0 && c == d2)) return static_cast<int>(i + 1);
-    AppendBounded(out, text, i, 1, limit);
-    ++i;
+  const size_t from = start < 0 ? 0 : static_cast<size_t>(start);
+  const size_t end = std::min(sjis::FindDelimiter(text, from, d1, d2), text.size());
+  for (size_t i = from; i < end;) {
+    const size_t n = Lead(text, i) ? 2 : 1;
+    AppendBounded(out, text, i, n, limit);
+    i += n;
   }
-  return static_cast<int>(text.size());
+  return static_cast<int>(end < text.size() ? end + 1 : text.size());
 }
 
 int CScriptParser::ReadLine(std::string_view text, int start, std::string& out) {
@@ -370,8 +351,8 @@ int CScriptParser::GetField(std::string_view line, int index, std::string& out, 
   out.clear();
   size_t i = 0;
   for (int k = 0; k < index; ++k) {
-    while (i < line.size() && line[i] != delimiter) i += Lead(line, i) ? 2 : 1;
-    if (i >= line.size()) return 0;
+    i = sjis::FindDelimiter(line, i, delimiter);
+    if (i == std::string_view::npos) return 0;
     ++i;
   }
   ReadField(line, static_cast<int>(i), out, kMaxField + 1, delimiter, 0);
@@ -384,20 +365,7 @@ int CScriptParser::GetFieldInt(std::string_view line, int index, char delimiter)
   return ParseInt(field);
 }
 
-int CScriptParser::ParseInt(std::string_view t) {
-  size_t i = 0;
-  while (i < t.size() && (t[i] == ' ' || (t[i] >= '\t' && t[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-  int64_t value = 0;
-  for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
-    value = value * 10 + (t[i] - '0');
-    if (value > static_cast<int64_t>(INT_MAX) + 1) value = static_cast<int64_t>(INT_MAX) + 1;  // saturate
-  }
-  if (negative) value = -value;
-  if (value > INT_MAX) value = INT_MAX;
-  return static_cast<int>(value);
-}
+int CScriptParser::ParseInt(std::string_view t) { return SaturatingAtoi(t); }
 
 int CScriptParser::EvalNumber(std::string_view argument, const CVariableTable* variables) {
   if (variables) {

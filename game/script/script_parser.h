@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "game/script/script_file.h"
+#include "platform/sjis_fold.h"
 
 class CVariableTable;
 
@@ -89,6 +90,6 @@ class CScriptParser {
 };
 
 // ASCII case-insensitive comparisons of Shift-JIS text (second bytes compare exactly too,
-// since only ASCII letters are folded).
-bool EqualsNoCase(std::string_view a, std::string_view b);
+// since only ASCII letters are folded): the platform's one fold.
+using sjis::EqualsNoCase;
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);

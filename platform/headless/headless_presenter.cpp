@@ -12,6 +12,7 @@ CHeadlessPresenter::CHeadlessPresenter(std::vector<ShotRequest> shots) : m_shots
 
 bool CHeadlessPresenter::Present(const PixelView& frame, const Rect& changed) {
   ++m_frames;
+  m_lastChanged = changed;
   bool ok = true;
   if (frame.empty() || !IsFrameFormat(frame.formatCode)) {
     m_error = "present: no frame in a supported pixel format";

@@ -27,6 +27,8 @@ class CHeadlessPresenter final : public IPresenter {
 
   // What a test or the runner can look at, and set.
   PixelView screen() const;  // 8888; empty before the first frame
+  // The changed rectangle the last Present was given (as given, before clipping).
+  const Rect& lastChanged() const { return m_lastChanged; }
   void SetDesktopSize(int width, int height) { m_desktopW = width, m_desktopH = height; }
 
  private:
@@ -34,6 +36,7 @@ class CHeadlessPresenter final : public IPresenter {
   std::string m_error;
   bool m_fullScreen = false;
   uint64_t m_frames = 0;
+  Rect m_lastChanged;
   std::vector<uint8_t> m_screen;  // B,G,R,x rows of m_width pixels
   int m_width = 0, m_height = 0;
   int m_desktopW = 1920, m_desktopH = 1080;  // a common desktop; tests set others

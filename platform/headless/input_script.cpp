@@ -6,13 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
+#include "platform/sjis_fold.h"
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
+namespace {
 
 std::vector<std::string_view> SplitWords(std::string_view line) {
   std::vector<std::string_view> words;
@@ -56,10 +52,10 @@ class CLineParser {
   std::string Parse(const std::vector<std::string_view>& w) {
     const std::string_view verb = w[1];
     const size_t n = w.size() - 2;  // arguments after the verb
-    if (EqualNoCase(verb, "key")) {
+    if (sjis::EqualsNoCase(verb, "key")) {
       if (n != 2) return "expected 'key down|up NAME'";
-      const bool down = EqualNoCase(w[2], "down");
-      if (!down && !EqualNoCase(w[2], "up")) return "expected 'down' or 'up' after 'key'";
+      const bool down = sjis::EqualsNoCase(w[2], "down");
+      if (!down && !sjis::EqualsNoCase(w[2], "up")) return "expected 'down' or 'up' after 'key'";
       const WPARAM key = KeyFromName(w[3]);
       if (key == 0) return "unknown key '" + std::string(w[3]) + "'";
       InputAction a;
@@ -68,21 +64,24 @@ class CLineParser {
       m_out.push_back(a);
       return "";
     }
-    if (EqualNoCase(verb, "mouse") || EqualNoCase(verb, "move")) {
+    if (sjis::EqualsNoCase(verb, "mouse") || sjis::EqualsNoCase(verb, "move")) {
       int x, y;
       if (n != 2 || !Point(w[2], w[3], x, y)) return "expected '" + std::string(verb) + " X Y'";
       Move(x, y);
       return "";
     }
-    if (EqualNoCase(verb, "click") || EqualNoCase(verb, "rclick") || EqualNoCase(verb, "press") ||
-        EqualNoCase(verb, "release")) {
-      const bool rclick = EqualNoCase(verb, "rclick");
+    if (sjis::EqualsNoCase(verb, "click") || sjis::EqualsNoCase(verb, "rclick") || sjis::EqualsNoCase(verb, "press") ||
+        sjis::EqualsNoCase(verb, "release")) {
+      const bool rclick = sjis::EqualsNoCase(verb, "rclick");
       const size_t first = rclick ? 2 : 3;
       if (n != (rclick ? 2u : 3u))
         return "expected '" + std::string(verb) + (rclick ? " X Y'" : " left|right|middle X Y'");
       int button = 1;
       if (!rclick) {
-        button = EqualNoCase(w[2], "left") ? 0 : EqualNoCase(w[2], "right") ? 1 : EqualNoCase(w[2], "middle") ? 2 : -1;
+        button = sjis::EqualsNoCase(w[2], "left")     ? 0
+                 : sjis::EqualsNoCase(w[2], "right")  ? 1
+                 : sjis::EqualsNoCase(w[2], "middle") ? 2
+                                                      : -1;
         if (button < 0) return "unknown button '" + std::string(w[2]) + "' (left, right or middle)";
       }
       int x, y;
@@ -90,14 +89,14 @@ class CLineParser {
         return "bad position '" + std::string(w[first]) + " " + std::string(w[first + 1]) + "'";
       // The hit tests read the position of the last move, so the move comes first.
       Move(x, y);
-      if (!EqualNoCase(verb, "release")) Button(button, InputAction::ButtonDown);
-      if (!EqualNoCase(verb, "press")) Button(button, InputAction::ButtonUp);
+      if (!sjis::EqualsNoCase(verb, "release")) Button(button, InputAction::ButtonDown);
+      if (!sjis::EqualsNoCase(verb, "press")) Button(button, InputAction::ButtonUp);
       return "";
     }
-    if (EqualNoCase(verb, "wheel")) {
+    if (sjis::EqualsNoCase(verb, "wheel")) {
       if (n < 1 || n > 2) return "expected 'wheel up|down [NOTCHES]'";
-      const bool up = EqualNoCase(w[2], "up");
-      if (!up && !EqualNoCase(w[2], "down")) return "expected 'up' or 'down' after 'wheel'";
+      const bool up = sjis::EqualsNoCase(w[2], "up");
+      if (!up && !sjis::EqualsNoCase(w[2], "down")) return "expected 'up' or 'down' after 'wheel'";
       int notches = 1;
       if (n == 2 && (!ParseNumber(w[3], notches) || notches < 1 || notches > 100))
         return "bad notch count '" + std::string(w[3]) + "'";
@@ -110,20 +109,20 @@ class CLineParser {
       }
       return "";
     }
-    if (n == 0 && (EqualNoCase(verb, "quit") || EqualNoCase(verb, "close"))) {
+    if (n == 0 && (sjis::EqualsNoCase(verb, "quit") || sjis::EqualsNoCase(verb, "close"))) {
       Bare(InputAction::CloseButton);
       return "";
     }
-    if (n == 0 && EqualNoCase(verb, "terminate")) {
+    if (n == 0 && sjis::EqualsNoCase(verb, "terminate")) {
       Bare(InputAction::Quit);
       return "";
     }
-    if (n == 0 && (EqualNoCase(verb, "activate") || EqualNoCase(verb, "deactivate"))) {
-      Bare(EqualNoCase(verb, "activate") ? InputAction::Activate : InputAction::Deactivate);
+    if (n == 0 && (sjis::EqualsNoCase(verb, "activate") || sjis::EqualsNoCase(verb, "deactivate"))) {
+      Bare(sjis::EqualsNoCase(verb, "activate") ? InputAction::Activate : InputAction::Deactivate);
       return "";
     }
     for (const char* bare : {"quit", "close", "terminate", "activate", "deactivate"}) {
-      if (EqualNoCase(verb, bare)) return "'" + std::string(verb) + "' takes nothing after it";
+      if (sjis::EqualsNoCase(verb, bare)) return "'" + std::string(verb) + "' takes nothing after it";
     }
     return "unknown event '" + std::string(verb) + "'";
   }
@@ -157,7 +156,7 @@ class CLineParser {
 
 WPARAM KeyFromName(std::string_view name) {
   for (const KeyName& k : kKeyNames) {
-    if (EqualNoCase(name, k.name)) return k.key;
+    if (sjis::EqualsNoCase(name, k.name)) return k.key;
   }
   if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) {
     return static_cast<WPARAM>(std::toupper(static_cast<unsigned char>(name[0])));
@@ -197,7 +196,7 @@ bool ParseInputScript(std::string_view text, std::string_view name, std::vector<
     ScriptEvent ev;
     ev.line = lineNo;
     std::string_view when = words[0];
-    if (when.size() > 2 && EqualNoCase(when.substr(when.size() - 2), "ms")) {
+    if (when.size() > 2 && sjis::EqualsNoCase(when.substr(when.size() - 2), "ms")) {
       ev.when = ScriptEvent::AtTime;
       when.remove_suffix(2);
     }

@@ -46,7 +46,7 @@ n=$("$arc" list "$build/sample-game/gra.arc" | wc -l)
 # The disc: the install menu's archive with the lists and its pictures.
 [[ -s $build/sample-disc/instdata.arc ]] || { echo "missing instdata.arc"; fail=1; }
 for list in instdata_f.txt instdata_c.txt inst1.bmp inst2.bmp; do
-  "$arc" cat "$build/sample-disc/instdata.arc" "$list" >/dev/null || { echo "instdata.arc lacks $list"; fail=1; }
+  "$arc" cat "$build/sample-disc/instdata.arc" "$list" --key inst >/dev/null || { echo "instdata.arc lacks $list"; fail=1; }
 done
 
 bash "$src/tools/make_sample.sh" "$build" >/dev/null

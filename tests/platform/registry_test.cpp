@@ -96,6 +96,24 @@ TEST_F(RegistryTest, DeletingAKeyTakesItsSubKeysAndNothingBeside) {
   EXPECT_FALSE(reg.SetDword("\\\\", "x", 1));
 }
 
+TEST_F(RegistryTest, AKeyIsDeletedIfEmptyOnlyWithoutValuesOrSubKeys) {
+  CRegistry reg(file);
+  const std::string maker = SJ("Software\\ツキクサ");
+  const std::string other = maker + SJ("\\別の作品");
+  ASSERT_TRUE(reg.SetDword(gameKey, "A", 1));
+  ASSERT_TRUE(reg.SetDword(other, "B", 2));
+  ASSERT_TRUE(reg.DeleteKey(gameKey));
+  EXPECT_FALSE(reg.DeleteKeyIfEmpty(maker));  // another title of the maker is still there
+  EXPECT_EQ(reg.GetDword(other, "B"), 2u);
+  ASSERT_TRUE(reg.SetDword(maker, "M", 3));
+  ASSERT_TRUE(reg.DeleteKey(other));
+  EXPECT_FALSE(reg.DeleteKeyIfEmpty(maker));  // a value of its own
+  ASSERT_TRUE(reg.DeleteValue(maker, "M"));
+  EXPECT_TRUE(reg.DeleteKeyIfEmpty(maker));
+  EXPECT_FALSE(reg.KeyExists(maker));
+  EXPECT_FALSE(reg.DeleteKeyIfEmpty(maker));  // missing
+}
+
 TEST_F(RegistryTest, WriteReplacesTheFileWholeAndLeavesNoTemporaryFile) {
   CRegistry reg(file);
   ASSERT_TRUE(reg.SetDword(gameKey, "A", 1));

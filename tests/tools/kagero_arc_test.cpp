@@ -9,9 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include "engine/archive/arc_format.h"
 #include "engine/archive/arc_reader.h"
 #include "engine/archive/archive_keys.h"
 #include "engine/archive/definition_file.h"
+#include "platform/little_endian.h"
 #include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
@@ -168,6 +170,63 @@ TEST_F(KageroArcTest, ExtractRefusesNamesThatLeaveTheFolder) {
     if (e.is_regular_file()) ++files;
   EXPECT_EQ(files, 1u);
   EXPECT_NE(Stderr().find("refused"), std::string::npos);
+}
+
+// No byte of a name reaches the terminal raw: only tabs and line ends are control characters.
+bool PrintsNoControlBytes(const std::string& text) {
+  for (unsigned char c : text)
+    if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) return false;
+  return true;
+}
+
+TEST_F(KageroArcTest, AWrongKeyIsRefusedBeforeAnyNameIsShown) {
+  const std::string kRefused = "not an archive of this key (try --key or --system)";
+  WriteFile(dir.path() / "src/start.txt", "a");
+  WriteFile(dir.path() / "src/bg/sky.bmp", "b");
+  ASSERT_EQ(Tool("create game.arc src", dir.path()).status, 0) << Stderr();
+  // Read with the other key, the names have no end and the sizes are noise.
+  for (const char* command :
+       {"list game.arc --system", "extract game.arc --system -C out", "cat game.arc start.txt --key Abcd"}) {
+    ToolRun r = Tool(command, dir.path());
+    EXPECT_EQ(r.status, 1) << command;
+    EXPECT_EQ(r.out, "") << command;
+    EXPECT_NE(Stderr().find(kRefused), std::string::npos) << command << ": " << Stderr();
+    EXPECT_TRUE(PrintsNoControlBytes(Stderr())) << command;
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / "out"));
+
+  // Names that end, but an entry whose data lies past the end of the file.
+  std::string bytes = BuildArchive({{"a.txt", "abc"}, {"b.txt", "de"}}, false, "");
+  le::Put32(reinterpret_cast<unsigned char*>(bytes.data()) + 8 + 44 + 40, 1000);
+  WriteFile(dir.path() / "far.arc", bytes);
+  EXPECT_EQ(Tool("list far.arc --key ''", dir.path()).status, 1);
+  EXPECT_NE(Stderr().find(kRefused), std::string::npos) << Stderr();
+  EXPECT_EQ(Tool("list game.arc", dir.path()).status, 0);  // the right key still lists
+}
+
+TEST_F(KageroArcTest, NamesThatDoNotPrintAreEscaped) {
+  // An escape sequence, a DEL and a lead byte whose second byte is a space.
+  WriteFile(dir.path() / "odd.arc",
+            BuildArchive({{"red\x1b[31m.txt", "1"}, {"del\x7f.txt", "2"}, {"\x81 x.txt", "3"}, {SJ("背景.bmp"), "4"}},
+                         false, "Mhon"));
+  ToolRun r = Tool("list odd.arc", dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(PrintsNoControlBytes(r.out)) << r.out;
+  EXPECT_NE(r.out.find("red\\x1B[31m.txt\t1\t"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("del\\x7F.txt\t"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\\x81 x.txt\t"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("背景.bmp\t"), std::string::npos) << r.out;
+
+  r = Tool("extract odd.arc -C out", dir.path());
+  EXPECT_EQ(r.status, 1);  // the names that do not print are refused, the others come out
+  EXPECT_TRUE(PrintsNoControlBytes(r.out + Stderr())) << Stderr();
+  EXPECT_NE(Stderr().find("red\\x1B[31m.txt: refused: the name holds control characters"), std::string::npos)
+      << Stderr();
+  EXPECT_EQ(ReadAll(dir.path() / "out/背景.bmp"), "4");
+  size_t files = 0;
+  for (const auto& e : fs::recursive_directory_iterator(dir.path() / "out"))
+    if (e.is_regular_file()) ++files;
+  EXPECT_EQ(files, 1u);
 }
 
 TEST_F(KageroArcTest, ExitCodesAndErrors) {

@@ -16,6 +16,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "platform/little_endian.h"
 #include "support/temp_dir.h"
 #include "tools/gen/description.h"
 #include "tools/gen/image.h"
@@ -27,10 +28,8 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
-uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-uint16_t Le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) { return le::Get32(b.data() + at); }
+uint16_t Le16(const std::vector<uint8_t>& b, size_t at) { return le::Get16(b.data() + at); }
 
 void Generate(const std::string& description, const std::string& out) {
   gen::Generate(gen::ParseDescription(description), out);
@@ -221,6 +220,21 @@ TEST(KageroGen, WavIsPlainPcm) {
   EXPECT_EQ(Le16(b, 22), 2);
   EXPECT_EQ(Le32(b, 24), 8000u);
   EXPECT_EQ(Le32(b, 40), 3200u);
+}
+
+TEST(KageroGen, Mp3IsMpeg1LayerThreeFromItsFirstByteAndNeedsAnMpeg1Rate) {
+  TempDir dir;
+  Generate("s.mp3 tone ms=300 rate=44100 channels=2 quality=4\n", dir.str());
+  auto b = ReadFile(dir.str() + "/s.mp3");
+  ASSERT_GT(b.size(), 4u);
+  // A frame header at once (no tag): sync, MPEG-1 Layer III, 128 kbit/s, 44100 Hz.
+  EXPECT_EQ(b[0], 0xFF);
+  EXPECT_EQ(b[1] & 0xFE, 0xFA);
+  EXPECT_EQ(b[2] >> 4, 9);
+  EXPECT_EQ((b[2] >> 2) & 3, 0);
+  // About 300 ms at 16000 bytes a second, in whole frames.
+  EXPECT_NEAR(static_cast<double>(b.size()), 4800.0, 2000.0);
+  EXPECT_THROW(Generate("t.mp3 tone ms=100 rate=22050\n", dir.str()), gen::CGenError);
 }
 
 TEST(KageroGen, MovieDecodesWithEveryFrameAndItsDisguiseRestores) {

@@ -215,6 +215,37 @@ TEST(KageroLint, ReportsEachGapWhereItWasNamed) {
   }
 }
 
+TEST(KageroLint, ScriptSourcesGetTheSameScriptChecksAsTheGame) {
+  // "ア" is 0x83 0x41 and "ヂ" 0x83 0x61: the engine keeps the two names apart, so must the linter.
+  struct Case {
+    std::string script;
+    const char* expected;
+  } cases[] = {
+      {"[開始]\n文<KW>\n[開始]\n", "main.txt:3: label [開始] also stands at line 1; jumps go there"},
+      {"<Update Fade,1000>\n", "main.txt:1: Update: no transition is called Fade; the screen changes at once"},
+      {"[開始]\n<SltAdd 0,行く,「行く」>\n", "main.txt:2: SltAdd: label [行く] is not in main.txt"},
+      {"[ア]\n<SltAdd 0,ヂ,「行く」>\n", "main.txt:2: SltAdd: label [ヂ] is not in main.txt"},
+      {"<Jump ヂ.txt,頭>\n", "main.txt:1: jump to a file that does not exist: ヂ.txt"},
+      {"<Inc 回数>\n", "main.txt:1: not a variable of variable.csv: 回数"},
+  };
+  for (const Case& c : cases) {
+    MiniGame g;
+    g.files["script/main.txt"] = c.script;
+    g.files["script/ア.txt"] = "[頭]\n";
+    const ToolRun game = g.Lint();
+    const fs::path src = g.dir.path() / "src";
+    const ToolRun sources =
+        Quiet(Bin("kagero_lint") + " --utf8 --variables " + ShellQuote((src / "data/variable.csv").string()) + " " +
+              ShellQuote((src / "script").string()));
+    for (const ToolRun* r : {&game, &sources}) {
+      EXPECT_EQ(r->status, 1) << c.expected;
+      EXPECT_NE(("\n" + r->out).find(std::string("\n") + c.expected + "\n"), std::string::npos)
+          << (r == &game ? "--game" : "--utf8") << " expected: " << c.expected << "\ngot:\n"
+          << r->out;
+    }
+  }
+}
+
 TEST(KageroLint, DamagedOrMissingArchivesAreReportedNotFatal) {
   MiniGame g;
   const fs::path game = g.Pack();

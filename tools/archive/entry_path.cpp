@@ -1,5 +1,6 @@
 #include "tools/archive/entry_path.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "platform/sjis.h"
@@ -55,6 +56,10 @@ bool EntryNameToPath(std::string_view sjisName, std::string& utf8Path, std::stri
       error = "the name is not valid Shift-JIS";
       return false;
     }
+    if (PrintableName(parts[i]) != utf8) {
+      error = "the name holds control characters";
+      return false;
+    }
     if (!utf8Path.empty()) utf8Path += '/';
     utf8Path += utf8;
   }
@@ -88,4 +93,39 @@ bool PathToEntryName(std::string_view utf8Path, std::string& sjisName, std::stri
     return false;
   }
   return true;
+}
+
+std::string PrintableName(std::string_view sjisName) {
+  std::string out;
+  auto escape = [&out](char c) {
+    char hex[5];
+    std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
+    out += hex;
+  };
+  // U+0080 to U+009F (C2 80 to C2 9F in UTF-8) are control characters too.
+  auto isControl = [](const std::string& utf8) {
+    return utf8.size() == 2 && static_cast<unsigned char>(utf8[0]) == 0xC2 &&
+           static_cast<unsigned char>(utf8[1]) < 0xA0;
+  };
+  for (size_t i = 0; i < sjisName.size();) {
+    const unsigned char c = static_cast<unsigned char>(sjisName[i]);
+    if (c < 0x80) {
+      if (c >= 0x20 && c != 0x7F)
+        out += static_cast<char>(c);
+      else
+        escape(sjisName[i]);
+      ++i;
+      continue;
+    }
+    const size_t n = sjis::IsLeadByte(sjisName[i]) && i + 1 < sjisName.size() ? 2 : 1;
+    std::string utf8;
+    if (sjis::TryToUtf8(sjisName.substr(i, n), utf8) && !isControl(utf8)) {
+      out += utf8;
+      i += n;
+    } else {
+      escape(sjisName[i]);  // the byte after it is looked at on its own
+      ++i;
+    }
+  }
+  return out;
 }

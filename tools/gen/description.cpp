@@ -6,6 +6,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/sjis_fold.h"
+
 namespace gen {
 namespace {
 
@@ -70,9 +72,7 @@ Rgb CGenItem::Colour(const std::string& key, Rgb fallback) const {
 std::string CGenItem::Extension() const {
   size_t dot = name.rfind('.');
   if (dot == std::string::npos || name.find('/', dot) != std::string::npos) return "";
-  std::string ext = name.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext;
+  return sjis::FoldCase(std::string_view(name).substr(dot + 1));
 }
 
 void CGenItem::AllowOnly(std::initializer_list<const char*> keys) const {

@@ -38,7 +38,10 @@ void CheckExtension(const CGenItem& it) {
   if (IsImageKind(it.kind)) {
     if (ext != "bmp" && ext != "png") it.Fail("a picture must be named .bmp or .png");
   } else if (IsSoundKind(it.kind)) {
-    if (ext != "ogg" && ext != "wav") it.Fail("a sound must be named .ogg or .wav");
+    if (ext != "ogg" && ext != "wav" && ext != "mp3") it.Fail("a sound must be named .ogg, .wav or .mp3");
+    if (ext == "mp3" && !Mp3RateSupported(it.Int("rate", 22050, 8000, 48000))) {
+      it.Fail("an MP3 sound needs rate=32000, 44100 or 48000");
+    }
   } else if (it.kind == "movie") {
     if (ext != "mpg") it.Fail("a movie must be named .mpg");
   } else if (it.kind == "disguise") {
@@ -93,8 +96,10 @@ std::vector<uint8_t> Produce(const CGenItem& it, const Produced& made, const fs:
   }
   if (IsSoundKind(it.kind)) {
     CGenSound s = SynthesizeSound(it);
-    const float q = it.Int("quality", 3, 0, 10) / 10.0f;
-    return ext == "wav" ? EncodeWav(s) : EncodeOgg(s, q, static_cast<int>(NameSeed(it.name) & 0x7FFFFFFF));
+    const int quality = it.Int("quality", 3, 0, 10);
+    static constexpr int kMp3Kbps[11] = {64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 320};
+    if (ext == "mp3") return EncodeMp3(s, kMp3Kbps[quality]);  // 3 gives 112 kbit/s
+    return ext == "wav" ? EncodeWav(s) : EncodeOgg(s, quality / 10.0f, static_cast<int>(NameSeed(it.name) & 0x7FFFFFFF));
   }
   if (it.kind == "movie") return EncodeMovie(it);
   return Disguise(it, made, outDir);

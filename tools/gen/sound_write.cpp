@@ -2,14 +2,12 @@
 
 #include <stdexcept>
 
+#include "platform/little_endian.h"
 #include "tools/gen/sound.h"
 
 namespace gen {
 namespace {
 
-void Put(std::vector<uint8_t>& b, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 void PutTag(std::vector<uint8_t>& b, const char* tag) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(tag[i]));
 }
@@ -49,19 +47,19 @@ std::vector<uint8_t> EncodeWav(const CGenSound& s) {
   std::vector<uint8_t> b;
   b.reserve(44 + data);
   PutTag(b, "RIFF");
-  Put(b, 36 + data, 4);
+  le::Append32(b, 36 + data);
   PutTag(b, "WAVE");
   PutTag(b, "fmt ");
-  Put(b, 16, 4);
-  Put(b, 1, 2);  // PCM
-  Put(b, s.channels, 2);
-  Put(b, s.rate, 4);
-  Put(b, s.rate * s.channels * 2, 4);
-  Put(b, s.channels * 2, 2);
-  Put(b, 16, 2);
+  le::Append32(b, 16);
+  le::Append16(b, 1);  // PCM
+  le::Append16(b, s.channels);
+  le::Append32(b, s.rate);
+  le::Append32(b, s.rate * s.channels * 2);
+  le::Append16(b, s.channels * 2);
+  le::Append16(b, 16);
   PutTag(b, "data");
-  Put(b, data, 4);
-  for (int16_t v : s.samples) Put(b, static_cast<uint16_t>(v), 2);
+  le::Append32(b, data);
+  for (int16_t v : s.samples) le::Append16(b, static_cast<uint16_t>(v));
   return b;
 }
 

@@ -160,10 +160,25 @@ int Create(const Options& o) {
   return kOk;
 }
 
+// A directory read with the wrong key is noise: names without their end, sizes and offsets that
+// point anywhere. Such an archive is refused before any of its names or sizes is shown.
+bool ReadsWithThisKey(const CArcReader& reader, uint64_t fileSize) {
+  if (reader.unterminated() > 0) return false;
+  for (const auto* rec : reader.Entries())
+    if (uint64_t(rec->entry.offset) + rec->entry.stored > fileSize) return false;
+  return true;
+}
+
 bool Open(const Options& o, CArcReader& reader) {
   reader.SetKey(KeyFrom(o));
   if (!reader.OpenFile(o.operands[0])) {
     Error(o.operands[0] + ": " + reader.lastError());
+    return false;
+  }
+  std::error_code ec;
+  const uint64_t size = fs::file_size(o.operands[0], ec);
+  if (ec || !ReadsWithThisKey(reader, size)) {
+    Error(o.operands[0] + ": not an archive of this key (try --key or --system)");
     return false;
   }
   return true;
@@ -172,16 +187,16 @@ bool Open(const Options& o, CArcReader& reader) {
 bool ReadEntry(const Options& o, const CArcReader& reader, const std::string& name, std::string& data) {
   uint32_t size = 0;
   if (!reader.GetSize(name, size)) {
-    Error(sjis::ToUtf8(name) + ": no such entry");
+    Error(PrintableName(name) + ": no such entry");
     return false;
   }
   if (!reader.CanRead(name)) {
-    Error(sjis::ToUtf8(name) + ": " + reader.lastError());
+    Error(PrintableName(name) + ": " + PrintableName(reader.lastError()));
     return false;
   }
   data.assign(size, '\0');
   if (!reader.Read(name, data.data(), data.size())) {
-    Error(sjis::ToUtf8(name) + ": " + reader.lastError());
+    Error(PrintableName(name) + ": " + PrintableName(reader.lastError()));
     return false;
   }
   if (o.unscramble && deffile::HasExtension(name, "lib")) {
@@ -204,7 +219,7 @@ int List(const Options& o) {
   if (!Open(o, reader)) return kFailure;
   for (const auto* rec : reader.Entries()) {
     const auto& e = rec->entry;
-    std::cout << sjis::ToUtf8(e.name) << '\t' << e.unpacked << '\t' << e.stored << '\t' << e.offset << '\n';
+    std::cout << PrintableName(e.name) << '\t' << e.unpacked << '\t' << e.stored << '\t' << e.offset << '\n';
   }
   return kOk;
 }
@@ -221,7 +236,7 @@ int Extract(const Options& o) {
   for (const auto& name : names) {
     std::string rel, why;
     if (!EntryNameToPath(name, rel, why)) {
-      status = Error(sjis::ToUtf8(name) + ": refused: " + why);
+      status = Error(PrintableName(name) + ": refused: " + why);
       continue;
     }
     std::string data;

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   bool ok = true;
   if (kind == "bmp") {
     using imagefiles::BmpLayout;
+    using imagefiles::MakeBmp;
     ok &= Save(dir, "rgb24.bmp", MakeBmp(BmpLayout{5, 3, 24, 0, true, 0, Pattern}));
     ok &= Save(dir, "topdown24.bmp", MakeBmp(BmpLayout{3, -4, 24, 0, true, 0, Pattern}));
     ok &= Save(dir, "alphaplane.bmp", MakeBmp(BmpLayout{6, 2, 24, 1, true, 0, Pattern}));

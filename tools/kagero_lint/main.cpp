@@ -2,7 +2,8 @@
 //   kagero_lint --game DIR   a built game: its five archives and movie/ folder. Lists every
 //                            resource that the scripts, tables, definition files or the program
 //                            itself name and the game lacks, and every script mistake.
-//   kagero_lint FOLDER       script sources only (FOLDER/*.txt, Shift-JIS or UTF-8 with --utf8).
+//   kagero_lint FOLDER       script sources only (FOLDER/*.txt, Shift-JIS or UTF-8 with --utf8):
+//                            the same script checks as --game makes of the script archive.
 // Exit status: 0 nothing found, 1 something found, 2 usage error.
 #include <cstdio>
 #include <cstring>
@@ -15,9 +16,9 @@
 
 #include "engine/archive/arc_format.h"
 #include "engine/archive/archive_keys.h"
-#include "game/script/script_lint.h"
-#include "game/script/script_parser.h"
+#include "engine/archive/definition_file.h"
 #include "platform/sjis.h"
+#include "platform/sjis_fold.h"
 #include "tools/lint/game.h"
 
 namespace fs = std::filesystem;
@@ -51,15 +52,21 @@ bool ReadAll(const fs::path& p, std::string& out) {
   return true;
 }
 
-int LintGame(const std::string& game, const CArchiveKeySettings& keys) {
-  CGameLint lint(keys);
-  const int clean = lint.Run(game);
+// Prints the findings, one a line; the exit status.
+int Print(const CGameLint& lint, int clean, const std::string& what) {
   for (const LintFinding& f : lint.findings()) std::cout << f.where << ": " << f.what << "\n";
   std::cout.flush();
-  if (!clean) std::cerr << "kagero_lint: " << lint.findings().size() << " problem(s) in " << game << "\n";
+  if (!clean) std::cerr << "kagero_lint: " << lint.findings().size() << " problem(s) in " << what << "\n";
   return clean ? kClean : kFound;
 }
 
+int LintGame(const std::string& game, const CArchiveKeySettings& keys) {
+  CGameLint lint(keys);
+  const int clean = lint.Run(game);
+  return Print(lint, clean, game);
+}
+
+// The script sources of a folder get the same script checks as a built game's script archive.
 int LintFolder(const std::string& folder, const std::string& variables, bool utf8) {
   auto convert = [&](std::string text) { return utf8 ? sjis::FromUtf8(text) : text; };
   std::map<std::string, std::string> files;
@@ -67,16 +74,17 @@ int LintFolder(const std::string& folder, const std::string& variables, bool utf
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(folder, ec)) {
     if (!e.is_regular_file()) continue;
+    // Named as kagero_arc names the entry: file names are UTF-8 (one that is not stays as it is).
     std::string name = e.path().filename().string();
+    if (std::string sjisName; sjis::TryFromUtf8(name, sjisName)) name = std::move(sjisName);
     std::string text;
-    if (name.size() >= 4 && EqualsNoCase(std::string_view(name).substr(name.size() - 4), ".txt") &&
-        !EqualsNoCase(name, "ver.txt")) {
+    if (deffile::HasExtension(name, "txt") && !sjis::EqualsNoCase(name, "ver.txt")) {
       if (!ReadAll(e.path(), text)) {
-        std::fprintf(stderr, "kagero_lint: cannot read %s\n", name.c_str());
+        std::fprintf(stderr, "kagero_lint: cannot read %s\n", e.path().filename().c_str());
         continue;
       }
       files[name] = convert(std::move(text));
-    } else if (variables.empty() && EqualsNoCase(name, "variable.csv") && ReadAll(e.path(), text)) {
+    } else if (variables.empty() && sjis::EqualsNoCase(name, "variable.csv") && ReadAll(e.path(), text)) {
       csv = convert(std::move(text));
     }
   }
@@ -88,12 +96,9 @@ int LintFolder(const std::string& folder, const std::string& variables, bool utf
     }
     csv = convert(std::move(text));
   }
-  auto messages = LintScripts(files, csv);
-  for (const CLintMessage& m : messages) {
-    std::string text = utf8 ? sjis::ToUtf8(m.text) : m.text;
-    std::printf("%s:%d: %s\n", m.file.c_str(), m.line, text.c_str());
-  }
-  return messages.empty() ? kClean : kFound;
+  CGameLint lint{CArchiveKeySettings{}};
+  const int clean = lint.RunScripts(files, csv);
+  return Print(lint, clean, folder);
 }
 
 }  // namespace

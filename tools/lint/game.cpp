@@ -15,17 +15,14 @@ constexpr int CResourceIndexImage = 1;
 const char* const kArchiveFiles[5] = {"msg.arc", "gra.arc", "snd.arc", "dat.arc", "system.arc"};
 
 // Variable names are compared on their first 32 bytes without regard to ASCII case.
-std::string VariableKey(std::string_view name) {
-  std::string key(name.substr(0, 32));
-  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return key;
-}
+std::string VariableKey(std::string_view name) { return sjis::FoldCase(name.substr(0, 32)); }
 
 }  // namespace
 
 int CGameLint::Run(const std::string& folder) {
   m_findings.clear();
   m_folder = folder;
+  m_sourcesOnly = false;
   OpenArchives(folder);
   CheckFixedNames();
   CheckFixedRegions();
@@ -65,10 +62,16 @@ int CGameLint::Run(const std::string& folder) {
   CheckInputActions();
 
   ScanScripts();
-  for (const auto& [key, script] : m_scripts) {
-    (void)key;
-    CheckScript(script.first, script.second);
-  }
+  return m_findings.empty() ? 1 : 0;
+}
+
+int CGameLint::RunScripts(const std::map<std::string, std::string>& scripts, const std::string& variableCsv) {
+  m_findings.clear();
+  m_folder.clear();
+  m_opened.fill(false);
+  m_sourcesOnly = true;
+  if (!variableCsv.empty()) LoadVariables(variableCsv);
+  CheckScripts(scripts);
   return m_findings.empty() ? 1 : 0;
 }
 
@@ -125,11 +128,13 @@ void CGameLint::OpenArchives(const std::string& folder) {
 }
 
 bool CGameLint::Usable(LintPlace place) const {
+  if (m_sourcesOnly) return place == LintPlace::kScript;
   if (place == LintPlace::kMovie) return true;
   return m_opened[static_cast<int>(place)];
 }
 
 bool CGameLint::Has(LintPlace place, std::string_view name) const {
+  if (m_sourcesOnly) return place == LintPlace::kScript && Script(name) != nullptr;
   if (place == LintPlace::kMovie) {
     std::string rel = sjis::ToUtf8(name);
     std::replace(rel.begin(), rel.end(), '\\', '/');
@@ -200,10 +205,13 @@ void CGameLint::NeedRegion(std::string_view picture, int x, int y, int w, int h,
 }
 
 void CGameLint::ReadVariables() {
-  deffile::CTable table;
   std::string text;
+  if (ReadEntry(LintPlace::kData, "variable.csv", text)) LoadVariables(text);
+}
+
+void CGameLint::LoadVariables(const std::string& text) {
   const std::string name = "variable.csv";
-  if (!ReadTable(name, 1, 1 << 20, table, text)) return;
+  const deffile::CTable table(text, 1, 1 << 20);
   m_haveVariables = true;
   m_variableCsv = text;
   for (size_t r = 0; r < table.rows(); ++r) {

@@ -29,6 +29,10 @@ class CGameLint {
   // Checks the game installed in folder (the five archives under their default names and the
   // movie/ folder). Returns 1 when nothing was found, 0 otherwise.
   int Run(const std::string& folder);
+  // Checks script sources alone (name -> Shift-JIS text, names as the archive would hold them)
+  // with the text of variable.csv (empty: no variable checks): every check of the scripts that
+  // needs no archive, the same as Run makes of the script archive. Returns 1 when nothing was found.
+  int RunScripts(const std::map<std::string, std::string>& scripts, const std::string& variableCsv);
   const std::vector<LintFinding>& findings() const { return m_findings; }
 
  private:
@@ -55,6 +59,7 @@ class CGameLint {
   // A w x h region at (x, y) that the program copies out of a picture must lie inside it.
   void NeedRegion(std::string_view picture, int x, int y, int w, int h, const Where& where, std::string_view why);
   void ReadVariables();
+  void LoadVariables(const std::string& text);
   void CheckFixedVariables();
   bool IsVariable(std::string_view name) const;
   bool IsNumericVariable(std::string_view name) const;
@@ -86,6 +91,8 @@ class CGameLint {
 
   // Scripts.
   void ScanScripts();
+  // Every script check of the given scripts (name -> Shift-JIS text).
+  void CheckScripts(const std::map<std::string, std::string>& texts);
   const LintScript* Script(std::string_view name) const;
   void CheckScript(const std::string& file, const LintScript& script);
   void CheckCommand(const std::string& file, const LintScript& script, const LintCommand& cmd);
@@ -97,6 +104,7 @@ class CGameLint {
   std::string m_folder;
   std::array<CArcReader, 5> m_archives;
   std::array<bool, 5> m_opened{};
+  bool m_sourcesOnly = false;  // RunScripts: the scripts are all there is
   std::vector<LintFinding> m_findings;
   std::map<std::string, std::pair<int, int>> m_pictureSizes;  // by folded entry name
 

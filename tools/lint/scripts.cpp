@@ -8,24 +8,15 @@
 #include "game/script/script_interpreter.h"
 #include "game/script/script_lint.h"
 #include "platform/sjis.h"
+#include "platform/sjis_fold.h"
 #include "tools/lint/game.h"
 
 namespace {
 
 std::string Utf8(std::string_view s) { return sjis::ToUtf8(s); }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
-std::string Fold(std::string_view s, size_t max) {
-  std::string f(s.substr(0, max));
-  for (char& c : f) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return f;
-}
+// A name as the engine compares it: its first max bytes, folded.
+std::string Fold(std::string_view s, size_t max) { return sjis::FoldCase(s.substr(0, max)); }
 
 // A choice text longer than this is cut when shown.
 constexpr size_t kMaxChoiceText = ChoiceSlot::kTextBytes - 1;
@@ -52,14 +43,14 @@ const char* const kVariableCommands[] = {"WinNumber", "WinString"};
 // Transitions of Update, and whether they take a picture as their third argument.
 const CEffectCommands::TransitionName* FindTransition(std::string_view name) {
   for (const auto& t : CEffectCommands::kTransitionNames)
-    if (EqualNoCase(name, t.name)) return &t;
+    if (sjis::EqualsNoCase(name, t.name)) return &t;
   return nullptr;
 }
 
 template <size_t N>
 bool OneOf(std::string_view name, const char* const (&list)[N]) {
   for (const char* n : list)
-    if (EqualNoCase(name, n)) return true;
+    if (sjis::EqualsNoCase(name, n)) return true;
   return false;
 }
 
@@ -79,15 +70,25 @@ void CGameLint::ScanScripts() {
   std::map<std::string, std::string> texts;
   for (const CArcReader::Record* r : m_archives[0].Entries()) {
     const std::string& name = r->entry.name;
-    if (!deffile::HasExtension(name, "txt") || EqualNoCase(name, "ver.txt")) continue;
+    if (!deffile::HasExtension(name, "txt") || sjis::EqualsNoCase(name, "ver.txt")) continue;
     std::string text;
     if (!ReadEntry(LintPlace::kScript, name, text)) continue;
-    m_scripts[Fold(name, 255)] = {name, ScanScript(text)};
     texts[name] = std::move(text);
   }
+  CheckScripts(texts);
+}
+
+void CGameLint::CheckScripts(const std::map<std::string, std::string>& texts) {
+  m_scripts.clear();
+  for (const auto& [name, text] : texts) m_scripts[Fold(name, 255)] = {name, ScanScript(text)};
   // The script language's own checks: unknown commands, argument counts, Jump, JumpR and If
   // targets, the variables of the arithmetic commands, unterminated and over-long items.
   for (const CLintMessage& m : LintScripts(texts, m_variableCsv)) Report({m.file, m.line}, sjis::ToUtf8(m.text));
+  // Then what the scripts ask of the game: labels, transitions, choices, files, variables.
+  for (const auto& [key, script] : m_scripts) {
+    (void)key;
+    CheckScript(script.first, script.second);
+  }
 }
 
 const LintScript* CGameLint::Script(std::string_view name) const {
@@ -157,12 +158,12 @@ void CGameLint::CheckCommand(const std::string& file, const LintScript& script, 
   const std::string& name = cmd.name;
   const std::string label = Utf8(name);
   if (CScriptInterpreter::FindCommand(name) < 0) return;  // reported by the script checks
-  auto is = [&](const char* n) { return EqualNoCase(name, n); };
+  auto is = [&](const char* n) { return sjis::EqualsNoCase(name, n); };
 
   for (const FileArgument& f : kFileArguments) {
     if (!is(f.command)) continue;
     const std::string& arg = cmd.Arg(f.arg);
-    if (is("ImageLoadEye") && EqualNoCase(arg, "OFF")) continue;
+    if (is("ImageLoadEye") && sjis::EqualsNoCase(arg, "OFF")) continue;
     Need(f.place, arg, at, label);
     if (f.place == LintPlace::kMovie && deffile::HasExtension(arg, "bmp"))
       Need(LintPlace::kImage, SJ("鍵.bmp"), at, "a disguised movie is restored with it");
@@ -193,9 +194,9 @@ void CGameLint::CheckCommand(const std::string& file, const LintScript& script, 
       else
         Need(LintPlace::kImage, cmd.Arg(2), at, "Update " + t);
     }
-  } else if (is("EasySnow") && EqualNoCase(cmd.Arg(0), "ON")) {
+  } else if (is("EasySnow") && sjis::EqualsNoCase(cmd.Arg(0), "ON")) {
     for (const char* flake : CEffectCommands::kFlakeFiles) Need(LintPlace::kImage, SJ(flake), at, "EasySnow flakes");
-  } else if (is("EasyLeaf") && EqualNoCase(cmd.Arg(0), "ON")) {
+  } else if (is("EasyLeaf") && sjis::EqualsNoCase(cmd.Arg(0), "ON")) {
     for (const auto& leaf : CEffectCommands::kStandardLeaves)
       Need(LintPlace::kImage, leaf.file, at, "EasyLeaf standard leaves");
   } else if (is("If")) {

@@ -77,6 +77,7 @@ uint32_t CImageCommands::FramesToMilliseconds(int frames) {
 
 int CImageCommands::Run(IImageCommandHost& host, std::string_view name, std::span<const std::string> args) {
   Call c{host, args, name};
+  m_scene.MarkChanged();  // any image command may change what the scene shows
   switch (Find(name)) {
     case kCreate:
       return Create(c);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/graphics/blit/blit.h"
+#include "engine/graphics/direct_draw_manager.h"
 
 CImageScene::CImageScene(ITaskHost& host, const CObjectSurfaceServices& services)
     : m_host(host), m_services(services) {}
@@ -13,6 +14,7 @@ void CImageScene::Create(int count) {
   m_objects.resize(static_cast<size_t>(count));
   for (ImageObject& o : m_objects) o.surface = std::make_unique<CObjectSurface>(m_host, m_services);
   m_order.Reset(count);
+  m_changed = true;
 }
 
 void CImageScene::ApplyAttributes(int i) {
@@ -30,6 +32,7 @@ void CImageScene::ResetObject(int i) {
   o.attributes.colour = {};
   o.attributes.ClearPart();
   ApplyAttributes(i);
+  m_changed = true;
 }
 
 void CImageScene::Advance() {
@@ -62,14 +65,23 @@ void CImageScene::FinishAnimations() {
   }
 }
 
-void CImageScene::Compose(CDirectDrawSurface& target) {
+bool CImageScene::AnyLivePicture() const {
+  return std::any_of(m_objects.begin(), m_objects.end(), [](const ImageObject& o) {
+    return (o.visible || o.fade.active) &&
+           (o.surface->eyeActive() || (o.drawMode == 1 && o.surface->variantCount() > 0));
+  });
+}
+
+void CImageScene::Compose(CDirectDrawSurface& target, int dx, int dy) {
   for (int place = 0; place < m_order.count(); ++place) {
     if (place == 1 && afterLowest) afterLowest(target);
     ImageObject& o = object(m_order.ObjectAt(place));
     if (!o.visible && !o.fade.active) continue;
     const int alpha = o.fade.active ? std::clamp(o.alpha, 0, 255) : 255;
-    const int x = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(o.x) + o.shakeX, INT32_MIN, INT32_MAX));
-    const int y = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(o.y) + o.shakeY, INT32_MIN, INT32_MAX));
+    const int x =
+        static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(o.x) + o.shakeX + dx, INT32_MIN, INT32_MAX));
+    const int y =
+        static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(o.y) + o.shakeY + dy, INT32_MIN, INT32_MAX));
     if (o.drawMode == 1) {
       o.surface->DrawMultiPicture(target, x, y, alpha);
       o.surface->DrawEye(target, x, y);
@@ -86,10 +98,43 @@ void CImageScene::Compose(CDirectDrawSurface& target) {
 }
 
 void CImageScene::Frame(CDirectDrawSurface& backBuffer) {
+  // What moved in the last step still has to be drawn where it stopped.
+  const bool moving = AnyAnimation() || AnyLivePicture();
   Advance();
   if (!AnyAnimation()) sceneAnimating = 0;
+  m_repainted = Rect{};
+  if (!m_changed && !moving && m_composedOn == &backBuffer) return;
+  m_changed = false;
+  m_composedOn = &backBuffer;
   Rect touched;
   if (Fill(backBuffer.View(), 0, 0, 0, &touched) == kBlitOk)
     backBuffer.MarkDirty(touched.left, touched.top, touched.right, touched.bottom);
   Compose(backBuffer);
+  m_repainted = Rect{0, 0, backBuffer.width(), backBuffer.height()};
+}
+
+Rect CImageScene::Restore(CDirectDrawSurface& backBuffer, const Rect& area) {
+  const Rect r{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, backBuffer.width()),
+               std::min(area.bottom, backBuffer.height())};
+  if (r.right <= r.left || r.bottom <= r.top) return Rect{};
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (!m_scratch.hasSurface() || m_scratch.width() < w || m_scratch.height() < h ||
+      m_scratch.formatCode() != backBuffer.formatCode()) {
+    m_scratch.Release();
+    if (!m_services.manager ||
+        m_services.manager->CreateSurface(m_scratch, std::max(w, m_scratch.width()), std::max(h, m_scratch.height())) !=
+            0 ||
+        m_scratch.formatCode() != backBuffer.formatCode()) {
+      // No room for the part: the whole scene is drawn instead.
+      m_scratch.Release();
+      Fill(backBuffer.View(), 0, 0, 0, nullptr);
+      Compose(backBuffer);
+      backBuffer.MarkDirty(0, 0, backBuffer.width(), backBuffer.height());
+      return Rect{0, 0, backBuffer.width(), backBuffer.height()};
+    }
+  }
+  m_scratch.FillRect(0, 0, w, h, 0, 0, 0);
+  Compose(m_scratch, -r.left, -r.top);
+  backBuffer.Copy(r.left, r.top, w, h, m_scratch, 0, 0, 0);
+  return r;
 }

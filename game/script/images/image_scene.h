@@ -67,19 +67,38 @@ class CImageScene {
   // as it will stand).
   void FinishAnimations();
 
-  // Draws every shown object onto the target, walking the drawing list from place 0 up;
-  // afterLowest runs right after place 0 (the letterbox bars cover the background only).
-  void Compose(CDirectDrawSurface& target);
+  // Draws every shown object onto the target, walking the drawing list from place 0 up, each
+  // moved by (dx, dy); afterLowest runs right after place 0 (the letterbox bars cover the
+  // background only).
+  void Compose(CDirectDrawSurface& target, int dx = 0, int dy = 0);
   std::function<void(CDirectDrawSurface& target)> afterLowest;
-  // One frame of the game screen: the animations step, the back buffer is cleared to black
-  // and the scene drawn; the scene-animating flag drops in the first frame nothing moves.
+  // One frame of the game screen: the animations step; then, if anything of the scene changed
+  // (a command, an animation, an eye blink, a picture cycle) or the back buffer holds something
+  // else, the back buffer is cleared to black and the scene drawn. A still scene leaves the
+  // back buffer as it is. The scene-animating flag drops in the first frame nothing moves.
   void Frame(CDirectDrawSurface& backBuffer);
+  // The scene changed outside the animations (the image commands say so after each command).
+  void MarkChanged() { m_changed = true; }
+  // Something else drew over the back buffer: the next frame draws the whole scene again.
+  void Invalidate() { m_composedOn = nullptr; }
+  // What the last Frame drew anew (the whole back buffer, or nothing for a still scene).
+  Rect repainted() const { return m_repainted; }
+  // Paints the still scene under the area of the back buffer anew (black, then the objects
+  // clipped to it) and returns what was painted.
+  Rect Restore(CDirectDrawSurface& backBuffer, const Rect& area);
 
   const CObjectSurfaceServices& services() const { return m_services; }
 
  private:
   ITaskHost& m_host;
   const CObjectSurfaceServices& m_services;
+  // An eye blink or a picture cycle runs: the scene changes every frame.
+  bool AnyLivePicture() const;
+
   std::vector<ImageObject> m_objects;
   CDrawOrder m_order;
+  bool m_changed = true;
+  const CDirectDrawSurface* m_composedOn = nullptr;  // the back buffer holding the scene
+  Rect m_repainted;
+  CDirectDrawSurface m_scratch;  // a restored area is composed here, then copied
 };

@@ -21,13 +21,21 @@ class CDrawMessage : public CTask {
     // and just over them (the choice list).
     std::function<void()> beforeWindows;
     std::function<void()> afterWindows;
+    // With restore set, the target keeps its picture from frame to frame and only what changed
+    // is drawn again: restore(area) paints the scene under the area anew and returns what it
+    // painted (at least the area); repainted() tells what the scene painted anew this frame
+    // (the windows are drawn again there too). Without restore every frame draws all the
+    // windows over whatever the target holds.
+    std::function<Rect(const Rect&)> restore;
+    std::function<Rect()> repainted;
   };
 
   CDrawMessage(CMessageWindows& windows, Hooks hooks);
   // Enters the task list at its priority.
   int Start(CTaskList& list);
 
-  // The draw phase: every window, and the hooks told what happened.
+  // The draw phase: the windows (all of them, or with restore only what changed), and the
+  // hooks told what happened.
   void Draw();
 
   // The player can hide the message windows; the layer is hidden when a game ends.

@@ -162,14 +162,37 @@ void CMessageText::StartDisplay(MessageWindow& window, const PixelView& layer, c
   for (int i = 0; i < window.rubyCount && i < MessageWindow::kMaxRuby; ++i) DrawRuby(window, window.ruby[i], layer, alpha, read);
 }
 
+namespace {
+
+// The opacity of a cell at its reveal state within a window of the given opacity.
+int CellOpacity(int reveal, int windowOpacity) {
+  if (reveal <= 0) return 0;
+  int o = reveal >= CharCell::kShown ? 255 : reveal * 255 / 10;
+  if (windowOpacity < 255) o = o * std::max(windowOpacity, 0) / 255;
+  return o;
+}
+
+void Mix(uint64_t& key, int64_t value) {
+  key = (key ^ static_cast<uint64_t>(value)) * 0x100000001B3ull;  // FNV-1a over whole values
+}
+
+}  // namespace
+
+void CMessageText::AdvanceFades(MessageWindow& window) {
+  for (int i = 0; i < window.count; ++i) {
+    CharCell& c = window.cells[i];
+    if (c.reveal > 0 && c.reveal < CharCell::kShown) ++c.reveal;
+  }
+}
+
 void CMessageText::DrawWindowText(MessageWindow& window, const PixelView& target, int x, int y, const PixelView& layer,
                                   const GreyView& alpha, int opacity, Rect* touched) {
-  auto shown = [&](int reveal) {
-    if (reveal <= 0) return 0;
-    int o = reveal >= CharCell::kShown ? 255 : reveal * 255 / 10;
-    if (opacity < 255) o = o * std::max(opacity, 0) / 255;
-    return o;
-  };
+  AdvanceFades(window);
+  DrawRevealedText(window, target, x, y, layer, alpha, opacity, touched);
+}
+
+void CMessageText::DrawRevealedText(const MessageWindow& window, const PixelView& target, int x, int y,
+                                    const PixelView& layer, const GreyView& alpha, int opacity, Rect* touched) {
   auto copy = [&](const Rect& r, int o) {
     if (o <= 0 || r.right <= r.left) return;
     message_blend::BlendRect(target, x + r.left, y + r.top, r.right - r.left, r.bottom - r.top, layer, alpha, r.left,
@@ -177,16 +200,45 @@ void CMessageText::DrawWindowText(MessageWindow& window, const PixelView& target
   };
   message_layout::PlaceAll(window, m_state, m_places);
   for (int i = 0; i < window.count; ++i) {
-    CharCell& c = window.cells[i];
-    if (c.reveal > 0 && c.reveal < CharCell::kShown) ++c.reveal;
+    const CharCell& c = window.cells[i];
     if (c.IsBreak()) continue;
-    copy(CellRect(window, i, m_places[i]), shown(c.reveal));
+    copy(CellRect(window, i, m_places[i]), CellOpacity(c.reveal, opacity));
   }
   for (int i = 0; i < window.rubyCount && i < MessageWindow::kMaxRuby; ++i) {
     const RubyEntry& r = window.ruby[i];
     if (r.first < 0 || r.first >= window.count) continue;
-    copy(RubyRect(window, r), shown(window.cells[r.first].reveal));
+    copy(RubyRect(window, r), CellOpacity(window.cells[r.first].reveal, opacity));
   }
+}
+
+uint64_t CMessageText::RevealedTextKey(const MessageWindow& window, int x, int y, int opacity) const {
+  uint64_t key = 0xCBF29CE484222325ull;
+  int reveals = 0;
+  for (int i = 0; i < window.count; ++i) reveals += std::min(window.cells[i].reveal, static_cast<int>(CharCell::kShown));
+  const MessageTextState& s = m_state;
+  for (int64_t v : {int64_t{window.count}, int64_t{window.revealed}, int64_t{window.rubyCount}, int64_t{reveals},
+                    int64_t{x}, int64_t{y}, int64_t{opacity}, int64_t{s.homeX}, int64_t{s.homeY},
+                    int64_t{s.alignment}, int64_t{s.areaWidth}, int64_t{s.verticalAreaHeight}, int64_t{s.vertical},
+                    int64_t{s.lineSpacing}, int64_t{s.rubyBand}, int64_t{s.rubySize}})
+    Mix(key, v);
+  return key;
+}
+
+Rect CMessageText::RevealedTextArea(const MessageWindow& window, int x, int y, int opacity) {
+  Rect covered;
+  auto add = [&](const Rect& r, int o) {
+    if (o > 0 && r.right > r.left) message_blend::Grow(covered, Rect{x + r.left, y + r.top, x + r.right, y + r.bottom});
+  };
+  message_layout::PlaceAll(window, m_state, m_places);
+  for (int i = 0; i < window.count; ++i) {
+    const CharCell& c = window.cells[i];
+    if (!c.IsBreak()) add(CellRect(window, i, m_places[i]), CellOpacity(c.reveal, opacity));
+  }
+  for (int i = 0; i < window.rubyCount && i < MessageWindow::kMaxRuby; ++i) {
+    const RubyEntry& r = window.ruby[i];
+    if (r.first >= 0 && r.first < window.count) add(RubyRect(window, r), CellOpacity(window.cells[r.first].reveal, opacity));
+  }
+  return covered;
 }
 
 void CMessageText::DrawString(std::string_view text, int size, const PixelView& target, const GreyView& alpha, int x,

@@ -40,6 +40,16 @@ class CMessageText {
   // Copies the revealed cells from the layer to (x, y) on the target, advancing the fades.
   void DrawWindowText(MessageWindow& window, const PixelView& target, int x, int y, const PixelView& layer,
                       const GreyView& layerAlpha, int opacity, Rect* touched);
+  // The two halves of DrawWindowText: one step of every fading cell, then the copy.
+  static void AdvanceFades(MessageWindow& window);
+  void DrawRevealedText(const MessageWindow& window, const PixelView& target, int x, int y, const PixelView& layer,
+                        const GreyView& layerAlpha, int opacity, Rect* touched);
+  // What DrawRevealedText would draw with the same arguments and the same layer, without
+  // drawing. The key is cheap: it differs whenever the pixels would, as long as the window's
+  // cells only brighten (reveals and fades go one way; a new page or a load renders the layer
+  // anew). The area is the rectangle the drawn cells and ruby cover (empty when none is drawn).
+  uint64_t RevealedTextKey(const MessageWindow& window, int x, int y, int opacity) const;
+  Rect RevealedTextArea(const MessageWindow& window, int x, int y, int opacity);
   // A plain string character by character; "\r" starts a new line size pixels lower.
   void DrawString(std::string_view text, int size, const PixelView& target, const GreyView& alpha, int x, int y,
                   int red, int green, int blue);

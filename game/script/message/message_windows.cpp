@@ -1,11 +1,13 @@
 #include "game/script/message/message_windows.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "game/script/message/message_blend.h"
 #include "game/script/message/message_layout.h"
 #include "platform/sjis.h"
+#include "platform/sjis_fold.h"
 
 namespace {
 
@@ -15,16 +17,28 @@ const char kNovelFrame[] = "main_sys03.bmp";
 const char kNameChip[] = "name_chip.bmp";
 const char kIdleIcon[] = "message_idle.bmp";
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
+// The window commands, in the order of the interpreter's command table.
+enum WindowCommand : int {
+  kWinOn, kWinOff, kWinCurrent, kWinImage, kWinPos, kWinMsgHome, kWinFrame, kWinClear, kWinMsgLength,
+  kWinDefFontColor, kWinDefFontSize, kWinFontColor, kEndFontColor, kWinFontSize, kEndFontSize, kWinNumber,
+  kWinString, kWinRubi, kWinEmo, kWinAlign, kWinNovel, kFace, kWindowCommandCount,
+  kNotAWindowCommand = kWindowCommandCount
+};
+
+constexpr std::array<const char*, kWindowCommandCount> kCommandNames = {
+    "WinOn",        "WinOff",       "WinCurrent",    "WinImage",     "WinPos",          "WinMsgHome",
+    "WinFrame",     "WinClear",     "WinMsgLength",  "WinDefFontColor", "WinDefFontSize", "WinFontColor",
+    "/WinFontColor", "WinFontSize", "/WinFontSize",  "WinNumber",    "WinString",       "WinRubi",
+    "WinEmo",       "WinAlign",     "WinNovel",      "Face"};
+
+WindowCommand FindWindowCommand(std::string_view name) {
+  for (size_t i = 0; i < kCommandNames.size(); ++i)
+    if (sjis::EqualsNoCase(name, kCommandNames[i])) return static_cast<WindowCommand>(i);
+  return kNotAWindowCommand;
 }
+
+// Script arguments match keywords without regard to case ("on", "FULL").
+bool IsKeyword(std::string_view arg, std::string_view keyword) { return sjis::EqualsNoCase(arg, keyword); }
 
 const std::string& Arg(const std::vector<std::string>& args, size_t i) {
   static const std::string empty;
@@ -63,6 +77,9 @@ void CMessageWindows::StartGame(int formatCode, std::string_view speakerCsv, std
   m_faceName.clear();
   m_face = nullptr;
   m_facePicture = {};
+  m_displayed.fill(false);
+  m_drawn.clear();
+  m_textAreas = {};
   m_revealFrame = m_idleCounter = m_idlePhase = 0;
   // Loaded now so that a missing frame is reported when the game starts.
   for (const char* file : {kFaceFrame, kCommonFrame, kNovelFrame, kNameChip, kIdleIcon}) m_pictures.Picture(file);
@@ -97,7 +114,10 @@ void CMessageWindows::ApplySettingsOf(int window) {
 
 void CMessageWindows::ApplyFontSettings() { ApplySettingsOf(m_current); }
 
-void CMessageWindows::AppendText(std::string_view text) { m_text.AppendText(Current(), text); }
+void CMessageWindows::AppendText(std::string_view text) {
+  m_displayed[static_cast<size_t>(m_current)] = false;
+  m_text.AppendText(Current(), text);
+}
 
 void CMessageWindows::AppendRun(std::string_view run) {
   message_layout::SpeakerLine line;
@@ -118,6 +138,7 @@ void CMessageWindows::RenderNamePlate(std::string_view name) {
   const PixelView view = m_namePlate.View();
   const GreyView alpha = m_namePlate.Alpha();
   message_blend::ClearLayer(view, alpha);
+  ++m_plateVersion;
   if (name.empty()) return;
   static const int kOffsets[8][2] = {{0, 0}, {0, 4}, {4, 0}, {4, 4}, {2, 0}, {2, 4}, {0, 2}, {4, 2}};
   for (const auto& o : kOffsets) m_text.DrawString(name, 18, view, alpha, o[0], o[1], 70, 75, 136);
@@ -132,6 +153,8 @@ void CMessageWindows::RenderWindow(int index, int alreadyRead) {
   ApplySettingsOf(index < kWindowCount ? index : m_current);
   CMessageLayer& layer = Layer(index);
   m_text.StartDisplay(w, layer.View(), layer.Alpha(), alreadyRead);
+  m_displayed[static_cast<size_t>(index)] = true;
+  ++m_layerVersion[static_cast<size_t>(index)];
 }
 
 void CMessageWindows::StartDisplay(int alreadyRead) {
@@ -159,6 +182,7 @@ void CMessageWindows::ClearWindow(int index) {
   MessageWindow& w = Window(index);
   if (w.count > 0 && onBacklog) onBacklog(w);
   w.Clear();
+  m_displayed[static_cast<size_t>(index)] = false;
   RenderNamePlate({});
 }
 
@@ -176,7 +200,7 @@ void CMessageWindows::SetFace(std::string_view name) {
 }
 
 void CMessageWindows::FadeFrom(const WindowCommandContext& context, const std::string& arg, WindowSettings& s) {
-  s.frameFade = arg == "ON" && !context.immediate ? 255 : 0;
+  s.frameFade = IsKeyword(arg, "ON") && !context.immediate ? 255 : 0;
 }
 
 int CMessageWindows::Execute(std::string_view name, const std::vector<std::string>& args,
@@ -184,193 +208,259 @@ int CMessageWindows::Execute(std::string_view name, const std::vector<std::strin
   auto number = [&](size_t i) { return context.evalNumber ? context.evalNumber(Arg(args, i)) : 0; };
   MessageWindow& w = Current();
   WindowSettings& s = w.settings;
-  auto is = [&](const char* command) { return EqualNoCase(name, command); };
 
-  if (is("WinCurrent")) {
-    SetCurrent(number(0));
-    return 5;
-  }
-  if (is("WinImage")) {
-    const std::string file = message_tables::Bounded(Arg(args, 0));
-    m_frameFiles[static_cast<size_t>(m_current)].clear();
-    std::memset(s.frameName, 0, sizeof(s.frameName));
-    if (!file.empty() && !m_pictures.Picture(file).empty()) {
-      m_frameFiles[static_cast<size_t>(m_current)] = file;
-      CopyBounded(s.frameName, sizeof(s.frameName), file);
-      ApplySettingsOf(m_current);
+  const WindowCommand command = FindWindowCommand(name);
+  switch (command) {
+    case kWinCurrent:
+      SetCurrent(number(0));
+      return 5;
+    case kWinImage: {
+      const std::string file = message_tables::Bounded(Arg(args, 0));
+      m_frameFiles[static_cast<size_t>(m_current)].clear();
+      std::memset(s.frameName, 0, sizeof(s.frameName));
+      if (!file.empty() && !m_pictures.Picture(file).empty()) {
+        m_frameFiles[static_cast<size_t>(m_current)] = file;
+        CopyBounded(s.frameName, sizeof(s.frameName), file);
+        ApplySettingsOf(m_current);
+      }
+      return 5;
     }
-    return 5;
-  }
-  if (is("WinPos")) {
-    w.posX = std::clamp(number(0), -kMaxOffset, kMaxOffset);
-    w.posY = std::clamp(number(1), -kMaxOffset, kMaxOffset);
-    return 5;
-  }
-  if (is("WinMsgHome")) {
-    s.homeX = std::clamp(number(0), -kMaxOffset, kMaxOffset);
-    s.homeY = std::clamp(number(1), -kMaxOffset, kMaxOffset);
-    m_text.SetHome(s.homeX, s.homeY);
-    return 5;
-  }
-  if (is("WinMsgLength")) {
-    s.vertical = Arg(args, 0) == "ON" ? 1 : 0;
-    w.vertical = s.vertical;
-    return 5;
-  }
-  if (is("WinDefFontColor") || is("WinFontColor")) {
-    const bool def = is("WinDefFontColor");
-    s.red = static_cast<uint8_t>(number(0));
-    s.green = static_cast<uint8_t>(number(1));
-    s.blue = static_cast<uint8_t>(number(2));
-    if (def) s.defRed = s.red, s.defGreen = s.green, s.defBlue = s.blue;
-    return 5;
-  }
-  if (is("/WinFontColor")) {
-    s.red = s.defRed, s.green = s.defGreen, s.blue = s.defBlue;
-    return 5;
-  }
-  if (is("WinDefFontSize") || is("WinFontSize")) {
-    // Sizes outside what a glyph can be drawn at would only draw nothing.
-    const int size = std::clamp(number(0), 0, kMaxTextSize);
-    s.size[0] = s.size[1] = size;
-    if (is("WinDefFontSize")) s.defSize[0] = s.defSize[1] = size;
-    return 5;
-  }
-  if (is("/WinFontSize")) {
-    s.size[0] = s.defSize[0];
-    s.size[1] = s.defSize[1];
-    return 5;
-  }
-  if (is("WinOn") || is("WinOff")) {
-    const int on = is("WinOn") ? 1 : 0;
-    s.hidden = on ? 0 : 1;
-    if (context.setSystemIcons) context.setSystemIcons(on);
-    FadeFrom(context, Arg(args, 0), s);
-    return 5;
-  }
-  if (is("WinFrame")) {
-    s.hidden = Arg(args, 0) == "ON" ? 0 : 1;
-    FadeFrom(context, Arg(args, 1), s);
-    return 5;
-  }
-  if (is("WinClear")) {
-    ClearWindow(Arg(args, 0).empty() ? m_current : number(0));
-    return 0;
-  }
-  if (is("WinAlign")) {
-    const std::string& a = Arg(args, 0);
-    if (a == SJ("左")) s.alignment = WindowSettings::kLeft;
-    else if (a == SJ("中")) s.alignment = WindowSettings::kCentre;
-    else if (a == SJ("右")) s.alignment = WindowSettings::kRight;
-    ApplySettingsOf(m_current);
-    return 0;
-  }
-  if (is("WinNovel")) {
-    m_novel = Arg(args, 0) == "ON" ? 1 : 0;
-    s.homeX = kNovelHomeX;
-    s.homeY = kNovelHomeY;
-    m_text.SetHome(s.homeX, s.homeY);
-    return 0;
-  }
-  if (is("WinNumber")) {
-    int value = 0;
-    if (context.numericVariable && context.numericVariable(Arg(args, 0), value))
-      AppendText(message_layout::FormatNumber(value, Arg(args, 1) == "Full", Arg(args, 2) == "Comma"));
-    return 0;
-  }
-  if (is("WinString")) {
-    int value = 0;
-    std::string text;
-    if (context.numericVariable && context.numericVariable(Arg(args, 0), value))
-      AppendText(std::to_string(value));
-    else if (context.stringVariable && context.stringVariable(Arg(args, 0), text))
-      AppendText(text);
-    return 0;
-  }
-  if (is("WinRubi")) {
-    m_text.AppendRuby(w, Arg(args, 0), Arg(args, 1));
-    return 0;
-  }
-  if (is("WinEmo")) {
-    m_text.AppendIcon(w, Arg(args, 0));
-    return 0;
-  }
-  if (is("Face")) {
-    SetFace(Arg(args, 0));
-    return 0;
+    case kWinPos:
+      w.posX = std::clamp(number(0), -kMaxOffset, kMaxOffset);
+      w.posY = std::clamp(number(1), -kMaxOffset, kMaxOffset);
+      return 5;
+    case kWinMsgHome:
+      s.homeX = std::clamp(number(0), -kMaxOffset, kMaxOffset);
+      s.homeY = std::clamp(number(1), -kMaxOffset, kMaxOffset);
+      m_text.SetHome(s.homeX, s.homeY);
+      return 5;
+    case kWinMsgLength:
+      s.vertical = IsKeyword(Arg(args, 0), "ON") ? 1 : 0;
+      w.vertical = s.vertical;
+      return 5;
+    case kWinDefFontColor:
+    case kWinFontColor:
+      s.red = static_cast<uint8_t>(number(0));
+      s.green = static_cast<uint8_t>(number(1));
+      s.blue = static_cast<uint8_t>(number(2));
+      if (command == kWinDefFontColor) s.defRed = s.red, s.defGreen = s.green, s.defBlue = s.blue;
+      return 5;
+    case kEndFontColor:
+      s.red = s.defRed, s.green = s.defGreen, s.blue = s.defBlue;
+      return 5;
+    case kWinDefFontSize:
+    case kWinFontSize: {
+      // Sizes outside what a glyph can be drawn at would only draw nothing.
+      const int size = std::clamp(number(0), 0, kMaxTextSize);
+      s.size[0] = s.size[1] = size;
+      if (command == kWinDefFontSize) s.defSize[0] = s.defSize[1] = size;
+      return 5;
+    }
+    case kEndFontSize:
+      s.size[0] = s.defSize[0];
+      s.size[1] = s.defSize[1];
+      return 5;
+    case kWinOn:
+    case kWinOff: {
+      const int on = command == kWinOn ? 1 : 0;
+      s.hidden = on ? 0 : 1;
+      if (context.setSystemIcons) context.setSystemIcons(on);
+      FadeFrom(context, Arg(args, 0), s);
+      return 5;
+    }
+    case kWinFrame:
+      s.hidden = IsKeyword(Arg(args, 0), "ON") ? 0 : 1;
+      FadeFrom(context, Arg(args, 1), s);
+      return 5;
+    case kWinClear:
+      ClearWindow(Arg(args, 0).empty() ? m_current : number(0));
+      return 0;
+    case kWinAlign: {
+      const std::string& a = Arg(args, 0);
+      if (a == SJ("左")) s.alignment = WindowSettings::kLeft;
+      else if (a == SJ("中")) s.alignment = WindowSettings::kCentre;
+      else if (a == SJ("右")) s.alignment = WindowSettings::kRight;
+      ApplySettingsOf(m_current);
+      return 0;
+    }
+    case kWinNovel:
+      m_novel = IsKeyword(Arg(args, 0), "ON") ? 1 : 0;
+      s.homeX = kNovelHomeX;
+      s.homeY = kNovelHomeY;
+      m_text.SetHome(s.homeX, s.homeY);
+      return 0;
+    case kWinNumber: {
+      int value = 0;
+      if (context.numericVariable && context.numericVariable(Arg(args, 0), value))
+        AppendText(message_layout::FormatNumber(value, IsKeyword(Arg(args, 1), "Full"),
+                                                   IsKeyword(Arg(args, 2), "Comma")));
+      return 0;
+    }
+    case kWinString: {
+      int value = 0;
+      std::string text;
+      if (context.numericVariable && context.numericVariable(Arg(args, 0), value))
+        AppendText(std::to_string(value));
+      else if (context.stringVariable && context.stringVariable(Arg(args, 0), text))
+        AppendText(text);
+      return 0;
+    }
+    case kWinRubi:
+      m_displayed[static_cast<size_t>(m_current)] = false;
+      m_text.AppendRuby(w, Arg(args, 0), Arg(args, 1));
+      return 0;
+    case kWinEmo:
+      m_displayed[static_cast<size_t>(m_current)] = false;
+      m_text.AppendIcon(w, Arg(args, 0));
+      return 0;
+    case kFace:
+      SetFace(Arg(args, 0));
+      return 0;
+    case kNotAWindowCommand:
+      break;
   }
   return -1;
 }
 
-void CMessageWindows::DrawWindow(int index, const PixelView& target, const MessageFrameState& frame, Rect* touched,
-                                 bool& revealEnded) {
+void CMessageWindows::ListWindow(int index, const MessageFrameState& frame) {
   MessageWindow& w = Window(index);
-  WindowSettings& s = w.settings;
+  const WindowSettings& s = w.settings;
   const int frameOpacity = FrameOpacity(s, frame.windowsHidden);
+  auto blend = [&](int part, const Rect& area, const PixelView& pixels, const GreyView& alpha, int sx, int sy,
+                   int opacity, uint64_t version) {
+    MessageDrawOp op;
+    op.kind = MessageDrawOp::kBlend;
+    op.slot = index * 8 + part;
+    op.area = area;
+    op.pixels = pixels, op.alpha = alpha, op.sx = sx, op.sy = sy, op.opacity = opacity;
+    op.key = message_draw_list::PictureKey(pixels, alpha, sx, sy, opacity, version);
+    m_list.push_back(op);
+  };
+  auto sized = [](int x, int y, int width, int height) { return Rect{x, y, x + width, y + height}; };
 
   // 1. The frame.
   const FrameChoice f = FrameOf(index);
   if (frameOpacity > 0 && !f.picture.empty())
-    message_blend::BlendRect(target, f.x, f.y, f.picture.pixels.width, f.picture.pixels.height, f.picture.pixels,
-                             f.picture.alpha, 0, 0, frameOpacity, touched, m_text.tables());
+    blend(0, sized(f.x, f.y, f.picture.pixels.width, f.picture.pixels.height), f.picture.pixels, f.picture.alpha, 0,
+          0, frameOpacity, 0);
 
-  // 2. The text, then this frame's reveal.
+  // 2. The text, its fading cells one step further.
   if (w.count > 0) {
     ApplySettingsOf(index);
-    CMessageLayer& layer = Layer(index);
-    const int opacity = frame.windowsHidden ? s.frameFade : 255;
-    m_text.DrawWindowText(w, target, TextOriginX(index), w.posY, layer.View(), layer.Alpha(), opacity, touched);
-    const int before = w.revealed;
-    if (message_layout::RevealStep(w, frame.textSpeed, m_revealFrame)) revealEnded = true;
-    if (trace && w.revealed != before)
-      trace("reveal " + std::to_string(index) + ": " + std::to_string(w.revealed) + "/" + std::to_string(w.count));
+    CMessageText::AdvanceFades(w);
+    MessageDrawOp op;
+    op.kind = MessageDrawOp::kText;
+    op.slot = index * 8 + 1;
+    op.window = index;
+    op.x = TextOriginX(index);
+    op.y = w.posY;
+    op.opacity = frame.windowsHidden ? s.frameFade : 255;
+    op.key = m_text.RevealedTextKey(w, op.x, op.y, op.opacity) ^ m_layerVersion[static_cast<size_t>(index)] << 40;
+    // The cells are placed again only when the text or its reveal changed.
+    TextArea& known = m_textAreas[static_cast<size_t>(index)];
+    if (!known.valid || known.key != op.key) known = {true, op.key, m_text.RevealedTextArea(w, op.x, op.y, op.opacity)};
+    op.area = known.area;
+    if (!message_draw_list::IsEmpty(op.area)) m_list.push_back(op);
   }
 
-  if (index == 0) {
-    // 3. The name plate: the speaker's own plate picture, or the rendered name.
-    if (frameOpacity > 0 && w.speaker[0] != '\0') {
-      if (const auto* speaker = message_tables::FindSpeaker(m_speakers, w.Speaker())) {
-        const PictureView chip = m_pictures.Picture(kNameChip);
-        message_blend::BlendRect(target, w.posX, w.posY + 7, speaker->plateWidth(), speaker->plateHeight(), chip.pixels,
-                                 chip.alpha, speaker->plateX(), speaker->plateY(), frameOpacity, touched, m_text.tables());
-      } else {
-        message_blend::BlendRect(target, w.posX + (FaceShown() ? 148 : 66), w.posY + 2, kPlateWidth, kPlateHeight,
-                                 m_namePlate.View(), m_namePlate.Alpha(), 0, 0, frameOpacity, touched, m_text.tables());
-      }
-    }
-    // 4. The click-wait icon, blinking every 10 frames.
-    if (frame.waitingForClick && m_text.IsFullyShown(w) && !frame.skipMode && !frame.windowsHidden) {
-      if (++m_idleCounter >= 10) {
-        m_idleCounter = 0;
-        m_idlePhase ^= 1;
-      }
-      const PictureView idle = m_pictures.Picture(kIdleIcon);
-      message_blend::BlendRect(target, kIdleX, kIdleY, kIdleWidth, kIdleHeight, idle.pixels, idle.alpha,
-                               m_idlePhase * kIdleWidth, 0, 255, touched, m_text.tables());
-    }
-    // 5. The face picture.
-    if (FaceShown() && !s.hidden && frameOpacity > 0) {
-      // Drawn at its table size; a picture of another size is stretched to it.
-      const auto& face = *m_face;
-      if (face.width == m_facePicture.pixels.width && face.height == m_facePicture.pixels.height) {
-        message_blend::BlendRect(target, face.x, face.y, face.width, face.height, m_facePicture.pixels,
-                                 m_facePicture.alpha, 0, 0, frameOpacity, touched, m_text.tables());
-      } else if (face.width > 0 && face.height > 0) {
-        message_blend::StretchInto(target, GreyView{}, face.x, face.y, face.width, face.height, m_facePicture.pixels,
-                                   m_facePicture.alpha);
-        if (touched) message_blend::Grow(*touched, Rect{face.x, face.y, face.x + face.width, face.y + face.height});
-      }
+  if (index != 0) return;
+  // 3. The name plate: the speaker's own plate picture, or the rendered name.
+  if (frameOpacity > 0 && w.speaker[0] != '\0') {
+    if (const auto* speaker = message_tables::FindSpeaker(m_speakers, w.Speaker())) {
+      const PictureView chip = m_pictures.Picture(kNameChip);
+      blend(2, sized(w.posX, w.posY + 7, speaker->plateWidth(), speaker->plateHeight()), chip.pixels, chip.alpha,
+            speaker->plateX(), speaker->plateY(), frameOpacity, 0);
+    } else {
+      blend(2, sized(w.posX + (FaceShown() ? 148 : 66), w.posY + 2, kPlateWidth, kPlateHeight), m_namePlate.View(),
+            m_namePlate.Alpha(), 0, 0, frameOpacity, m_plateVersion);
     }
   }
-  // The fade falls after the frame it was drawn with.
-  if (s.frameFade > 0) s.frameFade = std::max(0, s.frameFade - 255);
+  // 4. The click-wait icon, blinking every 10 frames.
+  if (frame.waitingForClick && m_text.IsFullyShown(w) && !frame.skipMode && !frame.windowsHidden) {
+    if (++m_idleCounter >= 10) {
+      m_idleCounter = 0;
+      m_idlePhase ^= 1;
+    }
+    const PictureView idle = m_pictures.Picture(kIdleIcon);
+    blend(3, sized(kIdleX, kIdleY, kIdleWidth, kIdleHeight), idle.pixels, idle.alpha, m_idlePhase * kIdleWidth, 0,
+          255, 0);
+  }
+  // 5. The face picture, drawn at its table size; a picture of another size is stretched to it.
+  if (FaceShown() && !s.hidden && frameOpacity > 0) {
+    const auto& face = *m_face;
+    if (face.width == m_facePicture.pixels.width && face.height == m_facePicture.pixels.height) {
+      blend(4, sized(face.x, face.y, face.width, face.height), m_facePicture.pixels, m_facePicture.alpha, 0, 0,
+            frameOpacity, 0);
+    } else if (face.width > 0 && face.height > 0) {
+      blend(4, sized(face.x, face.y, face.width, face.height), m_facePicture.pixels, m_facePicture.alpha, 0, 0, 255, 1);
+      m_list.back().kind = MessageDrawOp::kStretch;
+    }
+  }
 }
 
-bool CMessageWindows::Draw(const PixelView& target, const MessageFrameState& frame, Rect* touched) {
+Rect CMessageWindows::BeginFrame(const MessageFrameState& frame) {
+  m_list.clear();
+  for (int i = kWindowCount - 1; i >= 0; --i) ListWindow(i, frame);
+  const Rect changed = message_draw_list::ChangedArea(m_drawn, m_list);
+  m_drawn = m_list;
+  return changed;
+}
+
+void CMessageWindows::Paint(const PixelView& target, const Rect& area, Rect* touched) {
+  const Rect clip = message_draw_list::Clip(area, Rect{0, 0, target.width, target.height});
+  const PixelView view = message_draw_list::SubView(target, clip);
+  if (view.empty()) return;
+  // The steps draw into the part of the target inside the area, moved by its corner.
+  const int dx = clip.left, dy = clip.top;
+  Rect drawn;
+  for (const MessageDrawOp& op : m_list) {
+    if (message_draw_list::IsEmpty(message_draw_list::Clip(op.area, clip))) continue;
+    const Rect at = message_draw_list::Offset(op.area, -dx, -dy);
+    switch (op.kind) {
+      case MessageDrawOp::kBlend:
+        message_blend::BlendRect(view, at.left, at.top, at.right - at.left, at.bottom - at.top, op.pixels, op.alpha,
+                                 op.sx, op.sy, op.opacity, &drawn, m_text.tables());
+        break;
+      case MessageDrawOp::kStretch:
+        message_blend::StretchInto(view, GreyView{}, at.left, at.top, at.right - at.left, at.bottom - at.top,
+                                   op.pixels, op.alpha);
+        message_blend::Grow(drawn, message_draw_list::Clip(at, Rect{0, 0, view.width, view.height}));
+        break;
+      case MessageDrawOp::kText: {
+        ApplySettingsOf(op.window);
+        CMessageLayer& layer = Layer(op.window);
+        m_text.DrawRevealedText(Window(op.window), view, op.x - dx, op.y - dy, layer.View(), layer.Alpha(), op.opacity,
+                                &drawn);
+        break;
+      }
+    }
+  }
+  if (touched) message_blend::Grow(*touched, message_draw_list::Offset(drawn, dx, dy));
+}
+
+bool CMessageWindows::EndFrame(const MessageFrameState& frame) {
   bool revealEnded = false;
-  for (int i = kWindowCount - 1; i >= 0; --i) DrawWindow(i, target, frame, touched, revealEnded);
+  for (int index = kWindowCount - 1; index >= 0; --index) {
+    MessageWindow& w = Window(index);
+    if (w.count > 0) {
+      const int before = w.revealed;
+      if (m_displayed[static_cast<size_t>(index)] && message_layout::RevealStep(w, frame.textSpeed, m_revealFrame))
+        revealEnded = true;
+      if (trace && w.revealed != before)
+        trace("reveal " + std::to_string(index) + ": " + std::to_string(w.revealed) + "/" + std::to_string(w.count));
+    }
+    // The fade falls after the frame it was drawn with.
+    WindowSettings& s = w.settings;
+    if (s.frameFade > 0) s.frameFade = std::max(0, s.frameFade - 255);
+  }
   ++m_revealFrame;
   // The engine keeps the current window's settings between frames.
   ApplySettingsOf(m_current);
   return revealEnded;
+}
+
+bool CMessageWindows::Draw(const PixelView& target, const MessageFrameState& frame, Rect* touched) {
+  BeginFrame(frame);
+  Paint(target, Rect{0, 0, target.width, target.height}, touched);
+  return EndFrame(frame);
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/script/message/message_draw_list.h"
 #include "game/script/message/message_layer.h"
 #include "game/script/message/message_pictures.h"
 #include "game/script/message/message_tables.h"
@@ -74,6 +75,19 @@ class CMessageWindows {
   // Draws windows 2, 1 and 0 onto the target; true when a reveal ended in this frame (the
   // auto-mode delay counts from there). touched grows by what was drawn.
   bool Draw(const PixelView& target, const MessageFrameState& frame, Rect* touched);
+  // The same frame in three steps, for a caller that keeps the last frame's picture on the
+  // screen. BeginFrame advances what this frame shows (the fades, the icon's blink) and returns
+  // the part of the screen that differs from the last frame drawn (everything drawn, after
+  // StartGame or ForgetDrawn). Paint draws all of this frame that falls inside area, onto a
+  // target that holds the scene there. EndFrame starts the next cells of the reveals and lets
+  // the frame fades fall; true when a reveal ended.
+  Rect BeginFrame(const MessageFrameState& frame);
+  void Paint(const PixelView& target, const Rect& area, Rect* touched);
+  bool EndFrame(const MessageFrameState& frame);
+  // Nothing of the windows is on the screen any more: the next frame counts all of it as changed.
+  void ForgetDrawn() { m_drawn.clear(); }
+  // This frame's drawing steps (after BeginFrame).
+  const MessageDrawList& drawList() const { return m_list; }
 
   MessageWindow& Window(int i) { return *m_windows[static_cast<size_t>(i)]; }
   const MessageWindow& Window(int i) const { return *m_windows[static_cast<size_t>(i)]; }
@@ -112,7 +126,8 @@ class CMessageWindows {
   };
   FrameChoice FrameOf(int window) const;
   void ApplySettingsOf(int window);
-  void DrawWindow(int index, const PixelView& target, const MessageFrameState& frame, Rect* touched, bool& revealEnded);
+  // Adds window index's drawing steps of this frame to m_list.
+  void ListWindow(int index, const MessageFrameState& frame);
   static void FadeFrom(const WindowCommandContext& context, const std::string& arg, WindowSettings& s);
 
   CMessageText& m_text;
@@ -128,6 +143,19 @@ class CMessageWindows {
   std::string m_faceName;
   const message_tables::Face* m_face = nullptr;
   PictureView m_facePicture;
+  // Rendered into its layer since its text last changed: only then is a window's text revealed
+  // (the layer holds nothing of text added later).
+  std::array<bool, kWindowCount + 1> m_displayed{};
+  std::array<uint64_t, kWindowCount + 1> m_layerVersion{};  // counts the renderings of each layer
+  uint64_t m_plateVersion = 0;
+  struct TextArea {
+    bool valid = false;
+    uint64_t key = 0;
+    Rect area;
+  };
+  std::array<TextArea, kWindowCount> m_textAreas;  // the area each window's text last covered
+  MessageDrawList m_list;   // this frame
+  MessageDrawList m_drawn;  // the frame last drawn
   int m_revealFrame = 0;  // shared by all windows
   int m_idleCounter = 0;
   int m_idlePhase = 0;

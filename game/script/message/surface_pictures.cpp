@@ -1,22 +1,12 @@
 #include "game/script/message/surface_pictures.h"
 
 #include "engine/resource/resource_manager.h"
-
-namespace {
-
-// Archive names match without regard to ASCII case.
-std::string Key(std::string_view file) {
-  std::string key(file);
-  for (char& c : key)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return key;
-}
-
-}  // namespace
+#include "platform/sjis_fold.h"
 
 PictureView CSurfacePictures::Picture(std::string_view file) {
   if (file.empty()) return {};
-  const std::string key = Key(file);
+  // Archive names match as the archive matches them: ASCII case aside, two-byte characters exact.
+  const std::string key = sjis::FoldCase(file);
   auto it = m_surfaces.find(key);
   if (it == m_surfaces.end()) {
     auto surface = std::make_unique<CDirectDrawSurface>();

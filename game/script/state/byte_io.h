@@ -1,16 +1,15 @@
 #pragma once
-// Little-endian raw records for the state files.
+// The state files' raw records: little-endian integers and zero-padded fixed text fields.
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "platform/little_endian.h"
+
 namespace byte_io {
 
-inline void PutInt(std::string& out, int32_t v) {
-  uint32_t u = static_cast<uint32_t>(v);
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
-}
+inline void PutInt(std::string& out, int32_t v) { le::Append32(out, static_cast<uint32_t>(v)); }
 // A zero-padded fixed field; text longer than size - 1 bytes is never passed here.
 inline void PutFixed(std::string& out, std::string_view text, size_t size) {
   std::string field(size, '\0');
@@ -24,10 +23,8 @@ class Reader {
   explicit Reader(std::string_view data) : m_data(data) {}
   bool GetInt(int32_t& v) {
     if (m_data.size() - m_pos < 4) return m_ok = false;
-    uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(static_cast<unsigned char>(m_data[m_pos + i])) << (8 * i);
+    v = le::GetInt32(m_data.data() + m_pos);
     m_pos += 4;
-    v = static_cast<int32_t>(u);
     return true;
   }
   // A fixed field up to its first zero byte (all of it when it holds none).

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/archive/arc_format.h"
+#include "platform/little_endian.h"
 #include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
@@ -24,14 +25,14 @@ std::string RawArchive(uint32_t count, uint32_t compressed, const std::vector<Ra
                        std::string_view key, const std::string& tail) {
   std::string out(8 + entries.size() * 44, '\0');
   auto* b = reinterpret_cast<unsigned char*>(out.data());
-  arc::PutLE32(b, count);
-  arc::PutLE32(b + 4, compressed);
+  le::Put32(b, count);
+  le::Put32(b + 4, compressed);
   for (size_t i = 0; i < entries.size(); ++i) {
     unsigned char* e = b + 8 + i * 44;
     std::copy(entries[i].name.begin(), entries[i].name.end(), e);
-    arc::PutLE32(e + 32, entries[i].unpacked);
-    arc::PutLE32(e + 36, entries[i].stored);
-    arc::PutLE32(e + 40, entries[i].offset);
+    le::Put32(e + 32, entries[i].unpacked);
+    le::Put32(e + 36, entries[i].stored);
+    le::Put32(e + 40, entries[i].offset);
   }
   arc::Scramble(b + 8, entries.size() * 44, key);
   return out + tail;
@@ -177,6 +178,7 @@ TEST_F(ArcReaderTest, DamagedEntriesFailTheirReadOnly) {
   EXPECT_EQ(ReadAll("wrap.txt"), "<failed>");
   EXPECT_EQ(ReadAll(std::string(31, 'x')), "<absent>");  // the unterminated name is left out
   EXPECT_EQ(reader.Entries().size(), 4u);
+  EXPECT_EQ(reader.unterminated(), 1u);  // and counted, for the tools' key check
 }
 
 TEST_F(ArcReaderTest, UncompressedEntryWithDifferingSizesIsRefused) {

@@ -65,4 +65,16 @@ TEST(DefinitionFile, TableSkipsHeaderLinesAndStopsAtMaxRowsOrEnd) {
   EXPECT_EQ(deffile::CTable("", 0, 10).rows(), 0u);
 }
 
+TEST(DefinitionFile, TableSplitsFieldsAsTheScriptTableHelpersDo) {
+  // A comma right after a lead byte is that character's second byte, as GetField takes it.
+  const std::string text = "a\x81,b,c\r\n" + SJ("表") + ",\\\r\n";
+  deffile::CTable table(text, 0, 10);
+  ASSERT_EQ(table.rows(), 2u);
+  ASSERT_EQ(table.Row(0).size(), 2u);
+  EXPECT_EQ(table.Field(0, 0), "a\x81,b");
+  EXPECT_EQ(table.Field(0, 1), "c");
+  EXPECT_EQ(table.Field(1, 0), SJ("表"));
+  EXPECT_EQ(table.Field(1, 1), "\\");
+}
+
 }  // namespace

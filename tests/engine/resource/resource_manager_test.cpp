@@ -12,6 +12,7 @@
 #include "engine/resource/install_registry.h"
 #include "engine/resource/registry_install_source.h"
 #include "platform/registry.h"
+#include "platform/little_endian.h"
 #include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
@@ -169,7 +170,7 @@ TEST_F(ResourceManagerTest, EntryPromisingMoreThanItsDataCanGiveIsRefusedBeforeA
   bytes[4] = 1;
   std::string name = "huge.bmp";
   std::copy(name.begin(), name.end(), bytes.begin() + 8);
-  arc::PutLE32(reinterpret_cast<unsigned char*>(bytes.data()) + 8 + 32, 0xFFFFFFF0u);
+  le::Put32(reinterpret_cast<unsigned char*>(bytes.data()) + 8 + 32, 0xFFFFFFF0u);
   bytes[8 + 36] = 3;
   bytes[8 + 40] = 52;
   arc::Scramble(reinterpret_cast<unsigned char*>(bytes.data()) + 8, 44, "Mhon");
@@ -320,6 +321,38 @@ TEST_F(ResourceManagerTest, ReadsWhatTheInstallMenuWroteToTheRegistryFile) {
   MakeGame(false);
   res.OpenArchives();
   EXPECT_EQ(res.ResourceExists("se.ogg", 2), 1);
+}
+
+TEST_F(ResourceManagerTest, RegistryPathsAreShiftJisTextOfUtf8FileNames) {
+  // The install menu stores the folder it made ("…/ツキクサ/見本譚…/") as Shift-JIS text; the
+  // files on disk carry UTF-8 names.
+  const std::string folderUtf8 = dir.str() + "/ツキクサ/見本譚 ～遠景の頁～　体験版/";
+  std::filesystem::create_directories(folderUtf8);
+  CArchiveKeySettings keys;
+  WriteFile(folderUtf8 + "snd.arc", BuildArchive({{"se.ogg", "OggS"}}, false, keys.dataKey));
+  const fs::path file = dir.path() / "registry.ini";
+  CRegistry reg(file);
+  CFakeRegistry names;
+  const std::string& key = names.m_key;
+  ASSERT_TRUE(reg.SetString(key, "INSTALL_PATH", SJ(folderUtf8)));
+  for (int i = 0; i < 5; ++i)
+    ASSERT_TRUE(reg.SetString(key, CResourceManager::kRegistryValueNames[i],
+                              SJ(folderUtf8) + CResourceManager::kDefaultArchiveNames[i]));
+  ASSERT_TRUE(reg.SetString(key, "MEDIA_TYPE", "DVD-ROM"));
+  ASSERT_TRUE(reg.SetDword(key, "INSTALL_TYPE", 0));
+  CRegistryInstallSource source(file);
+  res.SetRegistry(&source);
+  ASSERT_EQ(res.ReadInstallInfo(1), 1);
+  EXPECT_EQ(res.installFolder(), folderUtf8);
+  EXPECT_EQ(res.InstallFile("sys\\option.dat"), folderUtf8 + "sys/option.dat");
+  res.OpenArchives();
+  EXPECT_EQ(res.ResourceExists("se.ogg", 2), 1);
+
+  // Text that is no Shift-JIS (a lone lead byte) names no file: not installed.
+  ASSERT_TRUE(reg.SetString(key, "PICT_ARC", "/g/\x81"));
+  box.Clear();
+  EXPECT_EQ(res.ReadInstallInfo(1), 0);
+  EXPECT_EQ(box.shown().size(), 1u);
 }
 
 TEST_F(ResourceManagerTest, InstallFilesMapFoldersAndNeverTruncate) {

@@ -321,6 +321,50 @@ TEST_F(ImageCommandsTest, FrameStepsClearsAndDropsTheAnimatingFlagWhenStill) {
   EXPECT_EQ(back->GetDirty().right, 800);
 }
 
+// A still scene is drawn once: later frames leave the back buffer alone until a command or
+// another screen's drawing asks for it again; a restored area is exactly the full drawing there.
+TEST_F(ImageCommandsTest, AStillSceneIsDrawnOnceAndRestoredByArea) {
+  fx.pictures["soft.png"] = TestPicture{120, 90, [](int x, int y) { return Rgb{x * 2, y * 2, 77}; },
+                                        [](int x, int) { return x * 2; }};
+  for (const char* line : {"ImageLoad 0, bg.bmp, 0, 0", "ImageLoad 1, soft.png, 101, 53", "ImageLoad 2, soft.png, 333, 201",
+                           "ImageRate 2, 170", "ImageLoad 3, chara.png, 500, 90", "ImageReverse 3, ON"})
+    Do(line);
+  auto back = fx.Target(800, 600, kRed);
+  scene.Frame(*back);
+  EXPECT_EQ(back->GetDirty().right, 800);
+  EXPECT_EQ(scene.repainted().right, 800);
+  back->ClearDirty();
+  scene.Frame(*back);
+  EXPECT_FALSE(back->HasDirty());
+  EXPECT_EQ(scene.repainted().right, 0);
+  const auto full = Frame();  // the whole scene over black
+  // Areas across the edges of every object, the screen's edge too.
+  for (const Rect area : {Rect{90, 40, 140, 70}, Rect{300, 180, 560, 420}, Rect{760, 560, 900, 700}, Rect{0, 0, 1, 1}}) {
+    auto restored = fx.Target(800, 600, kRed);
+    const Rect got = scene.Restore(*restored, area);
+    EXPECT_EQ(got.left, area.left);
+    EXPECT_EQ(got.right, std::min(area.right, 800));
+    for (int y = 0; y < 600; y += 1)
+      for (int x = 0; x < 800; x += 1) {
+        const bool inside = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+        const Rgb want = inside ? PictureFixture::Get(*full, x, y) : kRed;
+        if (!(PictureFixture::Get(*restored, x, y) == want)) {
+          ADD_FAILURE() << "area " << area.left << "," << area.top << ": pixel " << x << "," << y;
+          return;
+        }
+      }
+  }
+  Do("ImagePos 1, 0, 0");  // a command: drawn again
+  scene.Frame(*back);
+  EXPECT_TRUE(back->HasDirty());
+  back->ClearDirty();
+  scene.Frame(*back);
+  EXPECT_FALSE(back->HasDirty());
+  scene.Invalidate();  // another screen drew over the back buffer
+  scene.Frame(*back);
+  EXPECT_TRUE(back->HasDirty());
+}
+
 TEST_F(ImageCommandsTest, EyeBlinkOverlayFollowsTheObject) {
   CEyeBlinkFile eye;
   eye.frames[0] = {0, 0, 4, 4, 0, 0, 100};

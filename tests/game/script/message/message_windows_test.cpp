@@ -139,6 +139,35 @@ TEST_F(MessageWindowsTest, ShowingAndHidingWithTheFade) {
   EXPECT_EQ(PixelAt(scene.View(), 400, 500), (Rgb8{0, 0, 0}));
 }
 
+// Keywords of the arguments are matched without regard to case, like the command names.
+TEST_F(MessageWindowsTest, KeywordsIgnoreCase) {
+  for (const char* on : {"ON", "on", "On"}) {
+    SCOPED_TRACE(on);
+    Run("WinNovel", {on});
+    EXPECT_EQ(windows.novelMode(), 1);
+    Run("WinNovel", {"off"});
+    EXPECT_EQ(windows.novelMode(), 0);
+    Run("WinMsgLength", {on});
+    EXPECT_EQ(windows.Current().settings.vertical, 1);
+    Run("WinMsgLength", {"off"});
+    Run("WinFrame", {on, on});
+    EXPECT_EQ(windows.Current().settings.hidden, 0);
+    EXPECT_EQ(windows.Current().settings.frameFade, 255);
+    Run("WinOff");
+    EXPECT_EQ(windows.Current().settings.hidden, 1);
+    Run("WinOn", {on});
+    EXPECT_EQ(windows.Current().settings.frameFade, 255);
+  }
+  Run("WinNumber", {"n", "full", "comma"});
+  EXPECT_EQ(Text(), "－１，２３４");
+  Run("WinClear");
+  Run("WinNumber", {"n", "FULL", "COMMA"});
+  EXPECT_EQ(Text(), "－１，２３４");
+  Run("WinClear");
+  Run("WinNumber", {"n", "fulls", "com"});  // a keyword is the whole argument
+  EXPECT_EQ(Text(), "-1234");
+}
+
 TEST_F(MessageWindowsTest, NumbersStringsRubyAndIcons) {
   EXPECT_EQ(Run("WinNumber", {"n", "Full", "Comma"}), 0);
   EXPECT_EQ(Text(), "－１，２３４");

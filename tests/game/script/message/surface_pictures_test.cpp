@@ -10,6 +10,7 @@
 #include "engine/log/game_error_log.h"
 #include "engine/resource/resource_manager.h"
 #include "platform/message_box.h"
+#include "platform/sjis.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "tools/fixtures/arc_writer.h"
@@ -17,30 +18,46 @@
 
 namespace {
 
-TEST(SurfacePictures, LoadsOnceAndReportsAMissingPictureOnce) {
+imagefiles::BmpLayout Picture(int width, int height) {
+  imagefiles::BmpLayout layout;
+  layout.width = width;
+  layout.height = height;
+  layout.pixel = [](int x, int y) { return 0xFF000000u | (x * 40u) << 16 | (y * 90u) << 8 | 7u; };
+  return layout;
+}
+
+// An install folder whose graphics archive holds the given pictures, with the resource manager
+// that reads it.
+struct PictureFolder {
   TempDir dir;
   CHeadlessMessageBox box;
-  box.SetEcho(false);
   CGameErrorLog log;
-  log.SetMessageBox(&box);
-  log.Init(1, nullptr, (dir.path() / "GameErrorLog.txt").string());
   CArchiveKeySettings keys;
-  imagefiles::BmpLayout layout;
-  layout.width = 4;
-  layout.height = 3;
-  layout.pixel = [](int x, int y) { return 0xFF000000u | (x * 40u) << 16 | (y * 90u) << 8 | 7u; };
-  for (const char* name : {"msg.arc", "snd.arc", "system.arc"}) WriteFile(dir.path() / name, BuildArchive({}, true, keys.dataKey));
-  WriteFile(dir.path() / "gra.arc", BuildArchive({{"main_sys02.bmp", imagefiles::MakeBmp(layout)}}, true, keys.dataKey));
-  WriteFile(dir.path() / "dat.arc", BuildArchive({{"name.csv", "name\r\nA,1\r\n"}}, true, keys.dataKey));
-
   CDirectDrawManager surfaces;
-  ASSERT_EQ(surfaces.Init(nullptr, 0), 0);
   CDirectDrawSurface primary;
-  surfaces.CreatePrimary(primary);
-  CResourceManager res(&log, &box);
-  res.SetSurfaceManager(&surfaces);
-  ASSERT_EQ(res.ReadInstallInfoFromFolder(dir.str()), 1);
-  res.OpenArchives();
+  CResourceManager res{&log, &box};
+
+  explicit PictureFolder(const std::vector<CArcWriteEntry>& pictures) {
+    box.SetEcho(false);
+    log.SetMessageBox(&box);
+    log.Init(1, nullptr, (dir.path() / "GameErrorLog.txt").string());
+    for (const char* name : {"msg.arc", "snd.arc", "system.arc"})
+      WriteFile(dir.path() / name, BuildArchive({}, true, keys.dataKey));
+    WriteFile(dir.path() / "gra.arc", BuildArchive(pictures, true, keys.dataKey));
+    WriteFile(dir.path() / "dat.arc", BuildArchive({{"name.csv", "name\r\nA,1\r\n"}}, true, keys.dataKey));
+    EXPECT_EQ(surfaces.Init(nullptr, 0), 0);
+    surfaces.CreatePrimary(primary);
+    res.SetSurfaceManager(&surfaces);
+    EXPECT_EQ(res.ReadInstallInfoFromFolder(dir.str()), 1);
+    res.OpenArchives();
+  }
+};
+
+TEST(SurfacePictures, LoadsOnceAndReportsAMissingPictureOnce) {
+  PictureFolder folder({{"main_sys02.bmp", imagefiles::MakeBmp(Picture(4, 3))}});
+  TempDir& dir = folder.dir;
+  CResourceManager& res = folder.res;
+  const CDirectDrawSurface& primary = folder.primary;
 
   CSurfacePictures pictures(res);
   const PictureView a = pictures.Picture("MAIN_SYS02.BMP");
@@ -58,6 +75,22 @@ TEST(SurfacePictures, LoadsOnceAndReportsAMissingPictureOnce) {
   EXPECT_EQ(ReadOptionalTable(res, "name.csv"), "name\r\nA,1\r\n");
   EXPECT_EQ(ReadOptionalTable(res, "face.csv"), "");
   EXPECT_EQ(ReadAll(dir.path() / "GameErrorLog.txt"), text);  // an absent optional table is no error
+}
+
+TEST(SurfacePictures, NamesThatDifferOnlyInASecondByteAreTwoPictures) {
+  // "ア" is 0x83 0x41 and "ヂ" 0x83 0x61: folding the second byte would make them one name.
+  PictureFolder folder(
+      {{SJ("ア.bmp"), imagefiles::MakeBmp(Picture(4, 3))}, {SJ("ヂ.bmp"), imagefiles::MakeBmp(Picture(2, 5))}});
+  CSurfacePictures pictures(folder.res);
+  const PictureView a = pictures.Picture(SJ("ア.BMP"));
+  const PictureView di = pictures.Picture(SJ("ヂ.bmp"));
+  ASSERT_FALSE(a.empty());
+  ASSERT_FALSE(di.empty());
+  EXPECT_EQ(a.pixels.width, 4);
+  EXPECT_EQ(di.pixels.width, 2);
+  EXPECT_EQ(di.pixels.height, 5);
+  EXPECT_NE(di.pixels.pixels, a.pixels.pixels);
+  EXPECT_EQ(pictures.Picture(SJ("ア.bmp")).pixels.pixels, a.pixels.pixels);
 }
 
 }  // namespace

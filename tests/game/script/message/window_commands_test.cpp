@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -134,23 +135,103 @@ TEST(WindowCommands, AClickCompletesTheTextThenEndsTheWait) {
   EXPECT_TRUE(g.interp->waitingForClick());
 }
 
-TEST(WindowCommands, AutoModeWaitsFromTheEndOfTheReveal) {
+// The auto delay counts from the frame the last character starts its reveal, not from the
+// end of its fade (that would add the ten frames of the fade, about 330 ms, to every page).
+TEST(WindowCommands, AutoModeWaitsFromTheStartOfTheLastCharacter) {
   Game g("<WinOn>あいう<KW>え<KW>");
   g.options[COptionBlock::kTextSpeed] = 8;
   g.options[COptionBlock::kAuto] = 1;
   g.options[COptionBlock::kAutoSpeed] = 8;  // (10 - 8) × 500 = 1000 ms
-  int shownAt = -1, endedAt = -1;
+  int lastStartedAt = -1, shownAt = -1, endedAt = -1;
   for (int frame = 0; frame < 100 && endedAt < 0; ++frame) {
     const uint32_t now = g.clock.NowMs();
     g.Frame();
+    if (lastStartedAt < 0 && g.windows->Window(0).revealed == 3) lastStartedAt = static_cast<int>(now);
     if (shownAt < 0 && g.windows->DisplayComplete()) shownAt = static_cast<int>(now);
     if (!g.interp->waitingForClick() || g.WindowText() != "あいう") endedAt = static_cast<int>(now);
   }
-  ASSERT_GE(shownAt, 0);
+  ASSERT_GE(lastStartedAt, 0);
+  ASSERT_GT(shownAt, lastStartedAt);
   ASSERT_GE(endedAt, 0);
-  // Three characters start in three frames and fade in over nine more; then one second.
-  EXPECT_GE(endedAt - shownAt, 1000);
-  EXPECT_LE(endedAt - shownAt, 1000 + 2 * 33);
+  // Three characters start in three frames; one second after the third, the page ends.
+  EXPECT_GE(endedAt - lastStartedAt, 1000);
+  EXPECT_LE(endedAt - lastStartedAt, 1000 + 2 * 33);
+}
+
+// Text added after a page was shown waits for its own rendering: a command that ends the
+// frame before the next wait (SystemIcon, result 2) leaves it unrevealed, so the previous
+// page's glyphs never fade in from the layer.
+TEST(WindowCommands, TheRevealWaitsForTheTextToBeRendered) {
+  Game g("<WinOn>あいう<KW><WinClear>えお<SystemIcon ON>か<KW>");
+  g.options[COptionBlock::kTextSpeed] = 9;
+  g.Frame();
+  EXPECT_EQ(g.windows->Window(0).revealed, 3);
+  g.Frame(CScriptInterpreter::kInputAdvance);  // completes the fade
+  g.Frame(CScriptInterpreter::kInputAdvance);  // ends the wait
+  g.Frame();                                   // the script runs to SystemIcon
+  EXPECT_EQ(g.WindowText(), "えお");
+  EXPECT_FALSE(g.interp->waitingForClick());
+  EXPECT_EQ(g.windows->Window(0).revealed, 0);
+  EXPECT_EQ(g.windows->Window(0).cells[0].reveal, 0);
+  g.Frame();  // the wait renders the page, then it is revealed
+  EXPECT_EQ(g.WindowText(), "えおか");
+  EXPECT_TRUE(g.interp->waitingForClick());
+  EXPECT_EQ(g.windows->Window(0).revealed, 3);
+}
+
+// Drawing only what changed gives the same picture as drawing everything: the target keeps
+// its picture, each frame the scene is restored under the changed area and the windows are
+// drawn there; after every frame it is compared with a full drawing over the bare scene, through
+// fades, a reveal, a speaker, a click, a new page and the player hiding the windows.
+TEST(WindowCommands, DrawingWhatChangedMatchesDrawingEverything) {
+  Game g("<WinPos 0,440><WinOn ON>\r\n【陽子】\r\nこんにちは、世界。<KW><WinClear>次の頁<KW><WinOff ON><TW 200>");
+  g.pictures.Add("main_sys02.bmp", 800, 160, 0, 100, 0, 160);  // translucent: a second blend shows
+  g.options[COptionBlock::kTextSpeed] = 8;
+  CMessageLayer bare, full;
+  bare.Create(800, 600, kFormat8888);
+  full.Create(800, 600, kFormat8888);
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) {
+      uint8_t* p = bare.View().row(y) + x * 4;
+      p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(y), p[2] = static_cast<uint8_t>(x ^ y);
+    }
+  auto copy = [](const PixelView& from, const PixelView& to, const Rect& r) {
+    for (int y = r.top; y < r.bottom; ++y)
+      std::memcpy(to.row(y) + r.left * 4, from.row(y) + r.left * 4, static_cast<size_t>(r.right - r.left) * 4);
+  };
+  copy(bare.View(), g.scene.View(), Rect{0, 0, 800, 600});
+  int hidden = 0, mismatches = 0, drawnFrames = 0;
+  CDrawMessage::Hooks hooks;
+  hooks.target = [&] { return g.scene.View(); };
+  hooks.frameState = [&] {
+    MessageFrameState st;
+    st.waitingForClick = g.interp->waitingForClick();
+    st.windowsHidden = hidden;
+    st.textSpeed = g.options.Level(COptionBlock::kTextSpeed);
+    return st;
+  };
+  hooks.restore = [&](const Rect& r) {
+    copy(bare.View(), g.scene.View(), r);
+    return r;
+  };
+  hooks.touched = [&](const Rect&) { ++drawnFrames; };
+  hooks.afterWindows = [&] {
+    copy(bare.View(), full.View(), Rect{0, 0, 800, 600});
+    g.windows->Paint(full.View(), Rect{0, 0, 800, 600}, nullptr);
+    for (int y = 0; y < 600; ++y) mismatches += std::memcmp(full.View().row(y), g.scene.View().row(y), 800 * 4) != 0;
+  };
+  g.tasks.Unlink(g.draw.get());
+  CDrawMessage incremental(*g.windows, hooks);
+  incremental.Start(g.tasks);
+  for (int frame = 0; frame < 120; ++frame) {
+    hidden = frame >= 50 && frame < 55 ? 1 : 0;
+    const int input = frame == 40 || frame == 41 || frame == 70 || frame == 71 ? CScriptInterpreter::kInputAdvance : 0;
+    g.Frame(input);
+    ASSERT_EQ(mismatches, 0) << "frame " << frame;
+  }
+  EXPECT_EQ(g.WindowText(), "次の頁");
+  EXPECT_EQ(g.windows->Current().settings.hidden, 1);
+  EXPECT_LT(drawnFrames, 120);  // still frames draw nothing
 }
 
 TEST(WindowCommands, CommandsReadVariablesThroughTheInterpreter) {

@@ -14,6 +14,7 @@
 #include "game/script/script_parser.h"
 #include "game/script/state/variable_table.h"
 #include "platform/atomic_file.h"
+#include "platform/little_endian.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -27,7 +28,7 @@ const char* kTable =
 
 std::string Int(int32_t v) {
   std::string s;
-  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF));
+  le::Append32(s, static_cast<uint32_t>(v));
   return s;
 }
 

@@ -1,0 +1,156 @@
+#include "game/script/sound/sound_commands.h"
+
+#include <algorithm>
+
+#include "engine/sound/sound_manager.h"
+#include "game/script/script_interpreter.h"
+#include "game/script/state/game_options.h"
+
+namespace {
+int Eval(CScriptInterpreter& in, std::string_view arg) {
+  return CScriptParser::EvalNumber(arg, in.services().variables);
+}
+bool IsMusic(int ch) { return ch <= 1; }
+bool IsVoice(int ch) { return ch >= 5; }
+}  // namespace
+
+CSoundCommands::CSoundCommands(ITaskHost& host, CSoundManager& manager, IClock& clock, CSoundProcess::Reader reader,
+                               const COptionBlock& options)
+    : m_options(options) {
+  for (int i = 0; i < kChannels; ++i) {
+    auto c = std::make_unique<CSoundProcess>(host, manager, clock);
+    c->SetTraceLabel(std::to_string(i));
+    c->SetReader(reader);
+    m_channels[static_cast<size_t>(i)] = std::move(c);
+    Reset(i);
+  }
+}
+
+void CSoundCommands::Reset(int ch) {
+  channel(ch).ResetAndRelease();
+  ChannelRecord& r = m_records[static_cast<size_t>(ch)];
+  r = ChannelRecord{};
+  r.loop = IsMusic(ch) ? 1 : 0;  // music loops unless the script says otherwise
+  channel(ch).SetLoop(r.loop);
+  ApplyVolume(ch);
+}
+
+void CSoundCommands::ResetAll() {
+  for (int i = 0; i < kChannels; ++i) Reset(i);
+}
+
+void CSoundCommands::ApplyVolume(int ch) {
+  CSoundProcess& c = channel(ch);
+  c.SetMasterMute(m_options[9]);
+  c.SetMasterVolume(CSoundProcess::MasterLevelVolume(m_options.Level(15)));
+  const int level = IsMusic(ch) ? 16 : IsVoice(ch) ? 22 + ch : 18;
+  const int mute = IsMusic(ch) ? 10 : IsVoice(ch) ? 32 + ch : 12;
+  c.SetChannelMute(m_options[mute] || m_records[static_cast<size_t>(ch)].mute);
+  c.SetCategoryVolume(CSoundProcess::CategoryLevelVolume(m_options.Level(level)));
+}
+
+void CSoundCommands::ApplyVolumes() {
+  for (int i = 0; i < kChannels; ++i) ApplyVolume(i);
+}
+
+int CSoundCommands::Load(int ch, const std::string& file) {
+  const int r = channel(ch).Load(file, IsMusic(ch) ? CSoundManager::kStream : CSoundManager::kStatic);
+  m_records[static_cast<size_t>(ch)].file = file.substr(0, 31);
+  ApplyVolume(ch);
+  return r;
+}
+
+bool CSoundCommands::VoicePlaying() {
+  for (int ch = 5; ch < kChannels; ++ch) {
+    if (channel(ch).IsPlaying() && !channel(ch).IsPaused()) return true;
+  }
+  return false;
+}
+
+void CSoundCommands::StopVoices() {
+  for (int ch = 5; ch < kChannels; ++ch) {
+    if (!channel(ch).IsPlaying() && !channel(ch).IsPaused()) continue;
+    channel(ch).Stop();
+    m_records[static_cast<size_t>(ch)].playing = m_records[static_cast<size_t>(ch)].paused = 0;
+  }
+}
+
+int CSoundCommands::Execute(CScriptInterpreter& in, const CScriptCommand& cmd) {
+  const std::string_view name = cmd.name;
+  if (name.substr(0, 10) == "ImageMovie") {
+    in.Trace("not built yet: " + std::string(name));  // the movie player comes with the effects
+    return 0;
+  }
+  if (name == "SoundInit" && cmd.Arg(0) == "ALL") {
+    ResetAll();
+    return 0;
+  }
+  const int ch = Eval(in, cmd.Arg(0));
+  if (ch < 0 || ch >= kChannels) return 0;
+  CSoundProcess& c = channel(ch);
+  ChannelRecord& r = m_records[static_cast<size_t>(ch)];
+  const auto time = [&](int i) { return static_cast<uint32_t>(std::max(0, Eval(in, cmd.Arg(i)))); };
+  if (name == "SoundInit") {
+    Reset(ch);
+  } else if (name == "SoundLoad") {
+    Load(ch, cmd.Arg(1));
+  } else if (name == "SoundPlay") {
+    c.Stop();
+    Load(ch, cmd.Arg(1));
+    c.SetLoop(r.loop);
+    if (cmd.Arg(2) == "ON") c.FadeIn(time(3), 1);  // before Play, so nothing sounds at full volume
+    c.Play(r.loop);
+    r.playing = 1, r.paused = 0, r.fadingOut = 0;
+  } else if (name == "SoundRun") {
+    const std::string& what = cmd.Arg(1);
+    if (what == "Play") {
+      if (c.IsPaused()) {
+        c.TogglePause();
+      } else {
+        if (cmd.Arg(2) == "ON") c.FadeIn(time(3), 1);
+        c.Play(r.loop);
+      }
+      r.playing = 1, r.paused = 0;
+    } else if (what == "Pause") {
+      c.TogglePause();
+      r.paused = c.IsPaused();
+      r.playing = r.paused ? 0 : 1;
+    } else if (what == "Stop") {
+      if (cmd.Arg(2) == "ON") {
+        c.FadeOut(time(3), 0);
+        r.fadingOut = 1;
+      } else {
+        c.Stop();
+      }
+      r.playing = 0, r.paused = 0;
+    }
+  } else if (name == "SoundLoop") {
+    r.loop = cmd.Arg(1) == "OFF" ? 0 : 1;
+    c.SetLoop(r.loop);
+  } else if (name == "SoundDir") {
+    r.pan = cmd.Arg(1) == "Left" ? -10000 : cmd.Arg(1) == "Right" ? 10000 : 0;
+    c.SetPan(r.pan);
+  } else if (name == "SoundMute") {
+    r.mute = cmd.Arg(1) == "ON" ? 1 : 0;
+    ApplyVolume(ch);
+  } else if (name == "SoundVolume") {
+    r.volume = std::clamp(Eval(in, cmd.Arg(1)), -10000, 0);
+    if (!cmd.Arg(2).empty()) {
+      c.VolumeSlide(time(2), r.volume);
+    } else {
+      c.SetVolume(r.volume);
+    }
+  } else if (name == "SoundLoopPos") {
+    r.loopPosition = std::max(0, Eval(in, cmd.Arg(1)));
+    c.SetLoopPositionMode(r.loopPosition != 0, static_cast<uint32_t>(r.loopPosition));
+  } else if (name == "SoundFade") {
+    if (cmd.Arg(1) == "Out") {
+      c.FadeOut(time(2), 0);
+      r.fadingOut = 1;
+    } else {
+      c.FadeIn(time(2), 1);  // a fade-in rises from silence
+      r.fadingOut = 0;
+    }
+  }
+  return 0;
+}
