@@ -15,8 +15,8 @@ CScriptRunParts CGameMainLink::WithHooks(CScriptRunParts parts, CGameMainLink& l
     if (link.m_scriptEcho) link.m_scriptEcho(line);
   };
   parts.event = [&link](std::string_view word, std::string_view details) { link.m_trace.LineSjis(word, details); };
-  // The automatic save at a choice needs the save data.
-  parts.saveLastChoice = [&link] { link.Stub("the automatic save at a choice (save_sel.sav)"); };
+  // The automatic save at a choice: "save_sel.sav", which the previous-choice action loads.
+  parts.saveLastChoice = [&link] { link.SaveGame("save_sel.sav"); };
   parts.openOriginScreen = [&link](int origin) {
     if (link.m_openOrigin) link.m_openOrigin(origin);
   };

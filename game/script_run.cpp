@@ -10,6 +10,7 @@
 #include "game/effects/weather.h"
 #include "game/game_system_commands.h"
 #include "game/random_source.h"
+#include "game/script/choice_effect_blocks.h"
 #include "game/script/choices/choice_commands.h"
 #include "game/script/effects/effect_commands.h"
 #include "game/script/images/game_images.h"
@@ -176,6 +177,8 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
                                                 .loadSurface = [this](CDirectDrawSurface& s, const std::string& name) {
                                                   return m_parts.resources.LoadSurface(name, s);
                                                 }});
+  m_choiceEffectBlocks = std::make_unique<CChoiceEffectBlocks>(*m_choices, *m_effects, m_gameMain->interpreter());
+  m_saves->AddBlocks(m_choiceEffectBlocks.get());
   // The game screen: every frame the scene's animations step and the scene is drawn when it
   // changed. While no game runs other screens own the back buffer.
   m_gameMain->SetPhaseHandler(CTask::kDrawPhase, [this] {

@@ -14,6 +14,7 @@
 #include "game/script/state/save_data.h"
 
 class CChoiceCommands;
+class CChoiceEffectBlocks;
 class CDirectDrawManager;
 class CEffectCommands;
 struct CTransitions;
@@ -115,5 +116,6 @@ class CScriptRun {
   std::unique_ptr<CSoundCommands> m_sound;
   std::unique_ptr<CGameMain> m_gameMain;
   std::unique_ptr<CSaveGame> m_saves;
+  std::unique_ptr<CChoiceEffectBlocks> m_choiceEffectBlocks;  // after the save game, which holds it
   std::unique_ptr<save_data::SaveData> m_pendingSave;  // read and checked, applied by StartGame
 };

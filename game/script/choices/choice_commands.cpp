@@ -75,6 +75,18 @@ void CChoiceCommands::EndGame() {
   m_regions = MaskRegions{};
 }
 
+void CChoiceCommands::ReloadPictures() {
+  m_mask.ReleaseDib();
+  if (!m_regions.maskName.empty() && (!m_host.loadImage || m_host.loadImage(m_regions.maskName, m_mask) != 0))
+    m_mask.ReleaseDib();
+  for (size_t r = 0; r < MaskRegions::kRegions; ++r) {
+    CDirectDrawSurface& picture = m_overPictures[r];
+    picture.Release();
+    const std::string& name = m_regions.regions[r].overName;
+    if (!name.empty() && m_host.loadSurface && m_host.loadSurface(name, picture) != 0) picture.Release();
+  }
+}
+
 void CChoiceCommands::ClearChoiceWindow() {
   if (m_host.windows) m_host.windows->ChoiceWindow().Clear();
 }

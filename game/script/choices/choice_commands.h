@@ -53,6 +53,8 @@ class CChoiceCommands final : public IChoiceCommands {
   // A new game: the slots, the regions and their pictures cleared, "choice.bmp" loaded.
   void StartGame();
   void EndGame();
+  // After a load: the mask and the over-pictures again from their names.
+  void ReloadPictures();
   // Drawn over the message windows each frame while a choice is on screen.
   void Draw(const CScriptInterpreter& interpreter);
 

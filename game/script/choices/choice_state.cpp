@@ -70,6 +70,7 @@ bool ChoiceLayout::Decode(std::string_view data) {
 
 std::string MaskRegions::Encode() const {
   std::string out;
+  byte_io::PutFixed(out, FitField(maskName, kMaskNameBytes), kMaskNameBytes);
   for (const MaskRegion& m : regions) {
     byte_io::PutFixed(out, FitField(m.overName, MaskRegion::kNameBytes), MaskRegion::kNameBytes);
     byte_io::PutInt(out, m.x);
@@ -81,7 +82,6 @@ std::string MaskRegions::Encode() const {
     byte_io::PutFixed(out, FitField(m.file, MaskRegion::kFileBytes), MaskRegion::kFileBytes);
     byte_io::PutFixed(out, FitField(m.label, MaskRegion::kLabelBytes), MaskRegion::kLabelBytes);
   }
-  byte_io::PutFixed(out, FitField(maskName, kMaskNameBytes), kMaskNameBytes);
   byte_io::PutInt(out, active);
   return out;
 }
@@ -90,6 +90,8 @@ bool MaskRegions::Decode(std::string_view data) {
   if (data.size() != kBytes) return false;
   byte_io::Reader r(data);
   MaskRegions next;
+  r.GetFixed(next.maskName, kMaskNameBytes);
+  next.maskName = FitField(next.maskName, kMaskNameBytes);
   for (MaskRegion& m : next.regions) {
     r.GetFixed(m.overName, MaskRegion::kNameBytes);
     r.GetInt(m.x);
@@ -103,8 +105,6 @@ bool MaskRegions::Decode(std::string_view data) {
     m.file = FitField(m.file, MaskRegion::kFileBytes);
     m.label = FitField(m.label, MaskRegion::kLabelBytes);
   }
-  r.GetFixed(next.maskName, kMaskNameBytes);
-  next.maskName = FitField(next.maskName, kMaskNameBytes);
   r.GetInt(next.active);
   *this = std::move(next);
   return true;

@@ -52,6 +52,21 @@ void CEffectCommands::EndGame() {
   m_letterbox = Letterbox{};
 }
 
+void CEffectCommands::RestoreZooms(std::vector<ZoomWindow> zooms) {
+  if (zooms.size() > static_cast<size_t>(kMaxZooms)) zooms.resize(kMaxZooms);
+  m_zooms = std::move(zooms);
+  m_zoomSurfaces.clear();
+  m_zoomSurfaces.resize(m_zooms.size());
+}
+
+void CEffectCommands::RestartWeather() {
+  if (!m_host.weather) return;
+  m_host.weather->StopAll();
+  if (m_weather.rain.on) StartRain(true);
+  if (m_weather.snow.on) StartSnow(true);
+  if (m_weather.leaf.on) StartLeaves(true);
+}
+
 void CEffectCommands::CreateZooms(int count) {
   m_zooms.assign(static_cast<size_t>(std::clamp(count, 0, kMaxZooms)), ZoomWindow{});
   for (ZoomWindow& z : m_zooms) z.used = 1;
@@ -204,7 +219,7 @@ void CEffectCommands::StartRain(bool scattered) {
   rain.Start(*m_host.screen, CWeatherEffect::kPriority, scattered);
 }
 
-void CEffectCommands::StartSnow(CScriptInterpreter&, bool scattered) {
+void CEffectCommands::StartSnow(bool scattered) {
   if (!m_host.weather || !m_host.screen) return;
   CEasySnow& snow = m_host.weather->snow;
   for (size_t i = 0; i < m_flakes.size(); ++i) {
@@ -221,7 +236,7 @@ void CEffectCommands::StartSnow(CScriptInterpreter&, bool scattered) {
   snow.Start(*m_host.screen, CWeatherEffect::kPriority, scattered);
 }
 
-void CEffectCommands::StartLeaves(CScriptInterpreter&, bool scattered) {
+void CEffectCommands::StartLeaves(bool scattered) {
   if (!m_host.weather || !m_host.screen) return;
   CEasyLeaf& leaf = m_host.weather->leaf;
   leaf.SetCount(m_weather.leaf.count);
@@ -314,7 +329,7 @@ int CEffectCommands::Weather(CScriptInterpreter& in, const CScriptCommand& c) {
   if (n == "EasySnow") {
     m_weather.snow.on = on ? 1 : 0;
     if (on)
-      StartSnow(in, now);
+      StartSnow(now);
     else if (w)
       w->snow.Stop();
     return 0;
@@ -333,7 +348,7 @@ int CEffectCommands::Weather(CScriptInterpreter& in, const CScriptCommand& c) {
                                   kStandardLeaves[i].height,
                                   kStandardLeaves[i].count,
                                   kStandardLeaves[i].delay};
-    StartLeaves(in, now);
+    StartLeaves(now);
     return 0;
   }
   return 0;

@@ -73,6 +73,10 @@ class CEffectCommands final : public IEffectCommands {
   void StartGameFade();
   // The game ended: the effects stopped and their pictures freed.
   void EndGame();
+  // After a load: the saved zooms (at most 100), and the weather that was on started again,
+  // spread over the screen.
+  void RestoreZooms(std::vector<ZoomWindow> zooms);
+  void RestartWeather();
 
   // The letterbox bars over the target (the scene's hook after its lowest object).
   void DrawLetterbox(CDirectDrawSurface& target);
@@ -95,8 +99,8 @@ class CEffectCommands final : public IEffectCommands {
   void ShowNewAtOnce();
   void Suspend();
   void StartRain(bool scattered);
-  void StartSnow(CScriptInterpreter& in, bool scattered);
-  void StartLeaves(CScriptInterpreter& in, bool scattered);
+  void StartSnow(bool scattered);
+  void StartLeaves(bool scattered);
 
   CEffectHost m_host;
   WeatherParameters m_weather;

@@ -14,6 +14,7 @@
 #include "engine/task/task_host.h"
 #include "engine/task/task_list.h"
 #include "game/random_source.h"
+#include "game/script/effects/effect_commands.h"
 #include "game/script/message/message_display.h"
 #include "game/script_run.h"
 #include "game/text/text_renderer.h"
@@ -245,6 +246,26 @@ TEST(Choices, SkipComesBackAfterTheChoiceOnlyWithOption26Off) {
     f.run->choices().AnswerItself(f.in(), 0);
     EXPECT_EQ(f.run->state().options[COptionBlock::kSkip], option26 ? 0 : 1) << option26;
   }
+}
+
+// A game saved while a choice is up comes back with the choice up, its slots and its zooms.
+TEST(Choices, ASaveAtAChoiceBringsTheChoiceBack) {
+  ChoiceFixture f(std::string("<WinOn><ZoomDst 1,10,20,30,40>") + kTwoChoices);
+  f.Frames(3);
+  ASSERT_EQ(f.in().choicesActive, 1);
+  std::string error;
+  ASSERT_EQ(f.run->SaveGame("t.sav", &error), 1) << error;
+  f.run->choices().list() = ChoiceList{};
+  f.in().choicesActive = 0;
+  f.run->effects().zooms()[1].dx = 0;
+  ASSERT_EQ(f.run->LoadGame("t.sav", &error), 1) << error;
+  f.Frames(2);
+  EXPECT_EQ(f.in().choicesActive, 1);
+  EXPECT_EQ(f.run->choices().list().slots[2].label, SJ("先"));
+  EXPECT_EQ(f.run->choices().list().slots[2].file, "other.txt");
+  ASSERT_EQ(f.run->effects().zooms().size(), 5u);
+  EXPECT_EQ(f.run->effects().zooms()[1].dx, 10);
+  EXPECT_EQ(f.run->effects().zooms()[1].dh, 40);
 }
 
 TEST(ChoiceRecords, EncodeToTheirSizesAndBackAgain) {
