@@ -70,24 +70,41 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                               return std::pair{mouse().x(), mouse().y()};
                             },
                         .trace = [&trace](std::string_view line) { trace.Line("dialog", line); }});
-  m_gameMain = std::make_unique<CGameMainLink>(trace, *m_errorLog,
-                                               CScriptRunParts{.host = *this,
-                                                               .clock = clock,
-                                                               .resources = *m_resources,
-                                                               .surfaces = draw().manager(),
-                                                               .backBuffer = draw().backBuffer(),
-                                                               .renderer = *m_textRenderer,
-                                                               .tables = *m_mathTables,
-                                                               .random = m_random,
-                                                               .sound = &sound()});
+  m_transitions = std::make_unique<CTransitions>(*this, clock, *m_mathTables);
+  m_transitions->context.trace = [&trace](std::string_view line) {
+    const size_t space = line.find(' ');
+    trace.Line(line.substr(0, space), space == std::string_view::npos ? std::string_view{} : line.substr(space + 1));
+  };
+  m_weather = std::make_unique<CWeather>(*this, m_random.Draw());
+  m_gameMain = std::make_unique<CGameMainLink>(
+      trace, *m_errorLog,
+      CScriptRunParts{.host = *this,
+                      .clock = clock,
+                      .resources = *m_resources,
+                      .surfaces = draw().manager(),
+                      .backBuffer = draw().backBuffer(),
+                      .renderer = *m_textRenderer,
+                      .tables = *m_mathTables,
+                      .random = m_random,
+                      .transitions = m_transitions.get(),
+                      .weather = m_weather.get(),
+                      .fadeIntoGame = true,
+                      .warpPointer =
+                          [this, &trace](int x, int y) {
+                            trace.Line("pointer", "warp " + std::to_string(x) + " " + std::to_string(y));
+                            this->window().platform().cursor().WarpPointer(x, y);
+                          },
+                      .sound = &sound()});
   m_gameMain->SetScriptEcho(m_settings.scriptEcho);
   m_gameMain->SetSystemSoundPlayer([this](std::string_view name) { m_systemSounds->PlayInterfaceSound(name); });
   m_gameMain->SetYesNo(m_yesNo.get());
   m_title = std::make_unique<CStubScreen>(*this, trace, "CTitle", "the title screen", false);
   // A game ends back at the title; the script start mode's game ends the run instead.
   m_gameMain->SetOnGameEnd([this](int) {
-    if (m_settings.script.empty()) m_title->Open();
-    else m_scriptGameEnded = true;
+    if (m_settings.script.empty())
+      m_title->Open();
+    else
+      m_scriptGameEnded = true;
   });
   m_title->SetOnOpen([this] { PaintPlaceholderCard(draw().backBuffer()); });
   // The test card's one choice is the title's "new game": the game main starts "main.txt".
@@ -126,7 +143,8 @@ int CGameApp::CheckSingleInstance() {
   const std::string title = SJ(kTitleUtf8);
   // The install menu first: while it runs, its message wins even over a running game.
   if (CNamedMutex::IsHeld(kMenuMutexName)) {
-    messageBox().Show(title, SJ("起動メニューが起動されています、起動メニューを終了して再度起動して下さい。"), MB_ICONERROR);
+    messageBox().Show(title, SJ("起動メニューが起動されています、起動メニューを終了して再度起動して下さい。"),
+                      MB_ICONERROR);
     return 0;
   }
   if (CNamedMutex::IsHeld(kAppMutexName) || !m_instanceMutex.Create(kAppMutexName)) {
@@ -222,7 +240,7 @@ void CGameApp::ConnectSystemCommands() {
 
 void CGameApp::StartScriptRun() {
   trace().LineSjis("script-run", "start " + m_settings.script);
-  m_gameMain->task()->SetAnswerClickWaits(m_settings.answerClickWaits);
+  m_gameMain->task()->SetAnswerClickWaits(m_settings.answerClickWaits, m_settings.chooseSlot);
   m_gameMain->StartNewGame(m_settings.script);
 }
 
@@ -269,8 +287,10 @@ int CGameApp::MainLoop() {
       return 0;
   }
   m_gameMain->Start();
-  if (m_settings.script.empty()) m_title->Open();
-  else StartScriptRun();
+  if (m_settings.script.empty())
+    m_title->Open();
+  else
+    StartScriptRun();
 
   for (;;) {
     if (!PumpMessage()) break;
@@ -355,16 +375,35 @@ namespace {
 void TraceInput(CTraceLog& trace, UINT message, WPARAM wParam, LPARAM lParam) {
   const char* what = nullptr;
   switch (message) {
-    case WM_LBUTTONDOWN: what = "left-down"; break;
-    case WM_LBUTTONUP: what = "left-up"; break;
-    case WM_RBUTTONDOWN: what = "right-down"; break;
-    case WM_RBUTTONUP: what = "right-up"; break;
-    case WM_MBUTTONDOWN: what = "middle-down"; break;
-    case WM_MBUTTONUP: what = "middle-up"; break;
-    case WM_KEYDOWN: what = "key-down"; break;
-    case WM_KEYUP: what = "key-up"; break;
-    case WM_MOUSEWHEEL: what = "wheel"; break;
-    default: return;
+    case WM_LBUTTONDOWN:
+      what = "left-down";
+      break;
+    case WM_LBUTTONUP:
+      what = "left-up";
+      break;
+    case WM_RBUTTONDOWN:
+      what = "right-down";
+      break;
+    case WM_RBUTTONUP:
+      what = "right-up";
+      break;
+    case WM_MBUTTONDOWN:
+      what = "middle-down";
+      break;
+    case WM_MBUTTONUP:
+      what = "middle-up";
+      break;
+    case WM_KEYDOWN:
+      what = "key-down";
+      break;
+    case WM_KEYUP:
+      what = "key-up";
+      break;
+    case WM_MOUSEWHEEL:
+      what = "wheel";
+      break;
+    default:
+      return;
   }
   char text[64];
   if (message == WM_KEYDOWN || message == WM_KEYUP) {
@@ -463,7 +502,8 @@ int CGameApp::DoAction(int action, int pressed) {
 
   const bool inGame = m_gameMain->IsRunning();
   if (action != kActionNone && trace().enabled()) {
-    trace().Line("action", std::to_string(action) + " " + CInputActionTable::ActionNameUtf8(action) + (inGame ? "" : " (no game running)"));
+    trace().Line("action", std::to_string(action) + " " + CInputActionTable::ActionNameUtf8(action) +
+                               (inGame ? "" : " (no game running)"));
   }
   const std::string change = SJ("change.ogg"), cancel = SJ("cancel.ogg");
   switch (action) {

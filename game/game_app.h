@@ -14,6 +14,8 @@
 #include "engine/resource/install_names.h"
 #include "engine/resource/resource_manager.h"
 #include "engine/tables/math_tables.h"
+#include "game/effects/transitions.h"
+#include "game/effects/weather.h"
 #include "game/game_main_link.h"
 #include "game/input_action_table.h"
 #include "game/random_source.h"
@@ -48,6 +50,7 @@ class CGameApp final : public CQDKApp {
     std::string script;
     uint64_t lastShotFrame = 0;
     bool answerClickWaits = false;  // every click wait answered by itself (no input script)
+    int chooseSlot = -1;            // and every choice by this slot (-1: the first used one)
     std::function<void(std::string_view)> scriptEcho;  // each script trace line (Shift-JIS), besides the trace
   };
 
@@ -92,6 +95,8 @@ class CGameApp final : public CQDKApp {
   CGameMainLink& gameMain() { return *m_gameMain; }
   CSystemSounds& systemSounds() { return *m_systemSounds; }
   CYesNoManager& yesNo() { return *m_yesNo; }
+  CTransitions& transitions() { return *m_transitions; }
+  CWeather& weather() { return *m_weather; }
   CStubScreen& title() { return *m_title; }
   CStubScreen& saveLoad() { return *m_saveLoad; }
   CStubScreen& config() { return *m_config; }
@@ -140,6 +145,8 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CSystemSounds> m_systemSounds;  // on the engine's sound manager (one for the program)
   std::unique_ptr<CSystemButtonManager> m_systemButtons;
   std::unique_ptr<CYesNoManager> m_yesNo;
+  std::unique_ptr<CTransitions> m_transitions;  // one of each, for the program's life
+  std::unique_ptr<CWeather> m_weather;
   std::unique_ptr<CGameMainLink> m_gameMain;
   std::unique_ptr<CStubScreen> m_title;
   std::unique_ptr<CStubScreen> m_saveLoad;

@@ -14,6 +14,9 @@ CScriptRunParts CGameMainLink::WithHooks(CScriptRunParts parts, CGameMainLink& l
     link.m_trace.LineSjis("script", line);  // script text is Shift-JIS
     if (link.m_scriptEcho) link.m_scriptEcho(line);
   };
+  parts.event = [&link](std::string_view word, std::string_view details) { link.m_trace.LineSjis(word, details); };
+  // The automatic save at a choice: "save_sel.sav", which the previous-choice action loads.
+  parts.saveLastChoice = [&link] { link.SaveGame("save_sel.sav"); };
   parts.openOriginScreen = [&link](int origin) {
     if (link.m_openOrigin) link.m_openOrigin(origin);
   };
@@ -62,6 +65,11 @@ void CGameMainLink::StartNewGame(const std::string& scriptFile) {
 bool CGameMainLink::IsRunning() const {
   const CGameMain& task = m_run.gameMain();
   return task.list() != nullptr && !task.removeRequested;
+}
+
+bool CGameMainLink::InputBlocked() const {
+  const CScriptInterpreter& in = m_run.gameMain().interpreter();
+  return in.choicesActive || in.maskChoiceActive;
 }
 
 bool CGameMainLink::GameUnderway() { return m_run.gameMain().gameInProgress() && !m_run.interpreter().ended(); }

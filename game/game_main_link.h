@@ -71,7 +71,8 @@ class CGameMainLink final {
   // Focus lost or minimised.
   void SetDeactivated() { m_deactivated = 1; }
   bool WheelEnabled() const { return m_run.state().options[21] != 0; }
-  bool InputBlocked() const { return false; }
+  // A choice on screen takes the pointer and the keys.
+  bool InputBlocked() const;
 
   // The end of the main loop: "option.dat" and "kidoku.dat", then the game is told to finish.
   void SaveOptions();

@@ -6,8 +6,13 @@
 #include "engine/resource/resource_manager.h"
 #include "engine/task/task_host.h"
 #include "engine/task/task_list.h"
+#include "game/effects/transitions.h"
+#include "game/effects/weather.h"
 #include "game/game_system_commands.h"
 #include "game/random_source.h"
+#include "game/script/choice_effect_blocks.h"
+#include "game/script/choices/choice_commands.h"
+#include "game/script/effects/effect_commands.h"
 #include "game/script/images/game_images.h"
 #include "game/script/message/message_display.h"
 #include "game/script/message/surface_pictures.h"
@@ -38,6 +43,20 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
       m_parts.host, m_parts.resources, m_parts.surfaces, [this](int row) { m_state.seen.Mark(row); }, log,
       m_parts.random.Draw());
 
+  if (!m_parts.transitions) {
+    m_ownTransitions = std::make_unique<CTransitions>(m_parts.host, m_parts.clock, m_parts.tables);
+    m_parts.transitions = m_ownTransitions.get();
+    if (m_parts.event)
+      m_ownTransitions->context.trace = [this](std::string_view line) {
+        const size_t space = line.find(' ');
+        m_parts.event(line.substr(0, space), space == std::string_view::npos ? "" : line.substr(space + 1));
+      };
+  }
+  if (!m_parts.weather) {
+    m_ownWeather = std::make_unique<CWeather>(m_parts.host, m_parts.random.Draw());
+    m_parts.weather = m_ownWeather.get();
+  }
+
   CDrawMessage::Hooks hooks;
   CDirectDrawSurface& back = m_parts.backBuffer;
   hooks.target = [&back] { return back.View(); };
@@ -58,6 +77,13 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
   hooks.revealEnded = [this] {
     m_state.options[COptionBlock::kAutoTimerStart] = static_cast<int>(m_parts.clock.NowMs());
   };
+  // The zoom windows under the message windows, the choices over them.
+  hooks.beforeWindows = [this] {
+    if (m_effects) m_effects->DrawZooms();
+  };
+  hooks.afterWindows = [this] {
+    if (m_choices && m_gameMain) m_choices->Draw(m_gameMain->interpreter());
+  };
   m_messages =
       std::make_unique<CMessageDisplay>(m_parts.renderer, m_parts.resources, &m_parts.tables, std::move(hooks));
   m_messages->family().trace = m_parts.trace;
@@ -71,11 +97,61 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
   };
   files.hideWindows = [this] { m_messages->EndGame(); };
 
+  CChoiceHost choiceHost;
+  choiceHost.windows = &m_messages->windows();
+  choiceHost.text = &m_messages->text();
+  choiceHost.loadSurface = [this](std::string_view name, CDirectDrawSurface& s) {
+    return m_parts.resources.LoadSurface(name, s) == 1 ? 0 : 1;
+  };
+  choiceHost.loadImage = [this](std::string_view name, CDIB& image) {
+    return m_parts.resources.LoadDib(name, image) == 1 ? 0 : 1;
+  };
+  choiceHost.target = &m_parts.backBuffer;
+  choiceHost.warpPointer = m_parts.warpPointer;
+  choiceHost.saveLastChoice = m_parts.saveLastChoice;
+  choiceHost.event = m_parts.event;
+  m_choices = std::make_unique<CChoiceCommands>(std::move(choiceHost));
+
+  CEffectHost effectHost;
+  effectHost.scene = &m_images->scene();
+  effectHost.screen = &m_parts.backBuffer;
+  effectHost.surfaces = &m_parts.surfaces;
+  effectHost.transitions = m_parts.transitions;
+  effectHost.weather = m_parts.weather;
+  effectHost.loadGreyMap = [this](std::string_view name, CGreyMap& map) {
+    return m_parts.resources.LoadGreyMap(name, map) == 1 ? 0 : 1;
+  };
+  effectHost.loadSurface = [this](std::string_view name, CDirectDrawSurface& s) {
+    return m_parts.resources.LoadSurface(name, s) == 1 ? 0 : 1;
+  };
+  // While a transition runs the game main is out of the task list (its scene draw with it):
+  // the transition draws the screen, the message windows still go over it.
+  effectHost.suspendGame = [this] { m_gameMain->End(); };
+  effectHost.resumeGame = [this] { m_gameMain->StartTask(); };
+  effectHost.random = [this] { return m_parts.random.NextState(); };
+  m_effects = std::make_unique<CEffectCommands>(std::move(effectHost));
+  m_images->scene().afterLowest = [this](CDirectDrawSurface& target) { m_effects->DrawLetterbox(target); };
+
+  files.startGame = [this] {
+    m_images->scene().Create(CImageScene::kDefaultCount);
+    m_choices->StartGame();
+    m_effects->StartGame();
+    // A new game fades in from the screen before it over 1000 ms; its script starts after.
+    if (m_parts.fadeIntoGame) m_effects->StartGameFade();
+  };
+  files.endGame = [this] {
+    m_choices->EndGame();
+    m_effects->EndGame();
+    m_images->scene().Create(0);
+  };
+
   CCommandFamilies families;
   families.image = &m_images->family();
   families.window = &m_messages->family();
   families.message = &m_messages->family();
   families.system = m_system.get();
+  families.choice = m_choices.get();
+  families.effect = m_effects.get();
   if (m_parts.sound) {
     auto reader = [this](std::string_view name, CResourceBuffer& data, uint32_t& size) {
       return m_parts.resources.ReadResource(name, 2, data, size);
@@ -90,6 +166,7 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
     return true;
   };
   m_gameMain = std::make_unique<CGameMain>(m_parts.host, std::move(services), families, std::move(files));
+  m_choices->SetPointer(&m_gameMain->pointer());
   m_saves =
       std::make_unique<CSaveGame>(SaveGameParts{.interpreter = m_gameMain->interpreter(),
                                                 .state = m_state,
@@ -100,6 +177,8 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
                                                 .loadSurface = [this](CDirectDrawSurface& s, const std::string& name) {
                                                   return m_parts.resources.LoadSurface(name, s);
                                                 }});
+  m_choiceEffectBlocks = std::make_unique<CChoiceEffectBlocks>(*m_choices, *m_effects, m_gameMain->interpreter());
+  m_saves->AddBlocks(m_choiceEffectBlocks.get());
   // The game screen: every frame the scene's animations step and the scene is drawn when it
   // changed. While no game runs other screens own the back buffer.
   m_gameMain->SetPhaseHandler(CTask::kDrawPhase, [this] {

@@ -13,7 +13,12 @@
 #include "game/script/script_state.h"
 #include "game/script/state/save_data.h"
 
+class CChoiceCommands;
+class CChoiceEffectBlocks;
 class CDirectDrawManager;
+class CEffectCommands;
+struct CTransitions;
+struct CWeather;
 class CDirectDrawSurface;
 class CGameImages;
 class CGameSystemCommands;
@@ -42,6 +47,16 @@ struct CScriptRunParts {
   std::function<void(std::string_view line)> errorLog = {};  // the game error log
   std::function<void(std::string_view line)> trace = {};     // what the script did (Shift-JIS); empty: off
   std::function<void(int origin)> openOriginScreen = {};     // where a game goes when it ends
+  // The application's transitions and weather effects; a run made without them (tests, fuzz
+  // targets) makes its own over its task list.
+  CTransitions* transitions = nullptr;
+  CWeather* weather = nullptr;
+  // A new game fades in from the screen before it (the game); runs for tests start at once.
+  bool fadeIntoGame = false;
+  std::function<void(int x, int y)> warpPointer = {};  // the pointer to a game-screen point
+  std::function<void()> saveLastChoice = {};           // "save_sel.sav" when a choice is shown
+  // Events of the run trace: a word ("choice", "transition") and its details.
+  std::function<void(std::string_view word, std::string_view details)> event = {};
   CSoundManager* sound = nullptr;  // what the script's fifteen channels play on; null: no sound family
 };
 
@@ -78,6 +93,9 @@ class CScriptRun {
   CScriptInterpreter& interpreter() { return m_gameMain->interpreter(); }
   CGameImages& images() { return *m_images; }
   CMessageDisplay& messages() { return *m_messages; }
+  CChoiceCommands& choices() { return *m_choices; }
+  CEffectCommands& effects() { return *m_effects; }
+  CTransitions& transitions() { return *m_parts.transitions; }
   CSoundCommands* sound() { return m_sound.get(); }  // null without a sound manager
   std::string optionFile() const;
   std::string kidokuFile() const;
@@ -91,8 +109,13 @@ class CScriptRun {
   std::unique_ptr<CGameSystemCommands> m_system;
   std::unique_ptr<CGameImages> m_images;
   std::unique_ptr<CMessageDisplay> m_messages;
+  std::unique_ptr<CTransitions> m_ownTransitions;
+  std::unique_ptr<CWeather> m_ownWeather;
+  std::unique_ptr<CChoiceCommands> m_choices;
+  std::unique_ptr<CEffectCommands> m_effects;
   std::unique_ptr<CSoundCommands> m_sound;
   std::unique_ptr<CGameMain> m_gameMain;
   std::unique_ptr<CSaveGame> m_saves;
+  std::unique_ptr<CChoiceEffectBlocks> m_choiceEffectBlocks;  // after the save game, which holds it
   std::unique_ptr<save_data::SaveData> m_pendingSave;  // read and checked, applied by StartGame
 };

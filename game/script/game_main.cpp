@@ -2,6 +2,7 @@
 
 #include "game/script/state/option_file.h"
 #include "platform/sjis.h"
+#include "platform/window_messages.h"
 
 CGameMain::CGameMain(ITaskHost& host, CScriptServices services, CCommandFamilies families, CGameMainFiles files)
     : CGameTask(host, SJ("CGameMain::【ゲームメイン】"), "CGameMain"),
@@ -17,6 +18,22 @@ int CGameMain::StartTask() {
 }
 
 LRESULT CGameMain::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+      m_pointer.x = PointParamX(lParam);
+      m_pointer.y = PointParamY(lParam);
+      m_pointer.moved = true;
+      if (message != WM_MOUSEMOVE) m_pointer.held = message == WM_LBUTTONDOWN;
+      break;
+    case WM_KEYDOWN:
+      if (wParam == VK_UP) --m_pointer.steps;
+      if (wParam == VK_DOWN) ++m_pointer.steps;
+      break;
+    default:
+      break;
+  }
   if (message == WM_LBUTTONDOWN) m_interpreter.PressButton();
   return CGameTask::OnMessage(window, message, wParam, lParam);
 }
@@ -28,7 +45,12 @@ void CGameMain::Update() {
     advanceRequested = advanceRequested2 = 0;
     m_interpreter.SetInput(CScriptInterpreter::kInputAdvance);
   }
+  if (m_answerClickWaits && (m_interpreter.choicesActive || m_interpreter.maskChoiceActive))
+    m_interpreter.families().choice->AnswerItself(m_interpreter, m_chooseSlot);
   m_interpreter.Update();
+  // Moves and key presses count for the frame they arrived in.
+  m_pointer.moved = false;
+  m_pointer.steps = 0;
 }
 
 void CGameMain::Log(const std::string& line) { m_interpreter.ErrorLog(line); }
@@ -37,6 +59,7 @@ void CGameMain::StartGame(const std::string& scriptFile, const std::string& save
   StartTask();
   m_gameInProgress = true;
   if (m_files.setUpWindows) m_files.setUpWindows();
+  if (m_files.startGame) m_files.startGame();
   m_interpreter.Start(scriptFile);
   CScriptServices& s = m_interpreter.services();
   if (!saveFile.empty()) {
@@ -71,4 +94,5 @@ void CGameMain::EndGame() {
       !option_file::Write(m_files.optionFile, *s.variables, *s.options, *s.seen, &error))
     Log(error);
   if (m_files.hideWindows) m_files.hideWindows();
+  if (m_files.endGame) m_files.endGame();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/task/game_task.h"
+#include "game/script/choices/choice_pointer.h"
 #include "game/script/script_interpreter.h"
 
 // Where a game's state comes from and goes to.
@@ -19,6 +20,8 @@ struct CGameMainFiles {
   std::function<void(int origin)> openOriginScreen;  // title (0) or extras gallery (5)
   std::function<void()> setUpWindows;  // a game starts: the message windows emptied and reset
   std::function<void()> hideWindows;   // the game ended: the message-window layer hidden
+  std::function<void()> startGame;     // a game starts: choices, zooms, weather, images made anew
+  std::function<void()> endGame;       // the game ended: its images and effects freed
 };
 
 class CGameMain final : public CGameTask {
@@ -40,13 +43,22 @@ class CGameMain final : public CGameTask {
   LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   CScriptInterpreter& interpreter() { return m_interpreter; }
+  const CScriptInterpreter& interpreter() const { return m_interpreter; }
   // The paths are set once the install folder is known.
   CGameMainFiles& files() { return m_files; }
   // A script run without input answers every click wait by itself: each frame is an advance
   // (the first completes the text, the next ends the wait).
-  void SetAnswerClickWaits(bool on) { m_answerClickWaits = on; }
+  // Choices are answered too: by chooseSlot when it is used, else by the first used slot
+  // (a region choice by its first region with a target).
+  void SetAnswerClickWaits(bool on, int chooseSlot = -1) {
+    m_answerClickWaits = on;
+    m_chooseSlot = chooseSlot;
+  }
   // From StartGame to EndGame: the game screen is showing (the task itself runs from start-up).
   bool gameInProgress() const { return m_gameInProgress; }
+  // The pointer and the up and down keys as the choices read them (moves and presses since
+  // the last update).
+  const ChoicePointer& pointer() const { return m_pointer; }
 
  private:
   void Update();
@@ -55,5 +67,7 @@ class CGameMain final : public CGameTask {
   CGameMainFiles m_files;
   bool m_gameInProgress = false;
   bool m_answerClickWaits = false;
+  int m_chooseSlot = -1;
+  ChoicePointer m_pointer;
   std::function<bool()> m_beforeUpdate;
 };

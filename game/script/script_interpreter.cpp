@@ -552,6 +552,7 @@ void CScriptInterpreter::RunScript() {
       case 3:
         SetSkipMode(0);
         SetAutoMode(0);
+        m_families.choice->ShowChoiceText();
         return;
       case 4:
         SetSkipMode(0);

@@ -12,11 +12,12 @@
 #     moves, with the colours and places sample/pictures.txt and main.txt ask for (computed here
 #     from those lines, not taken from the program's own output).
 # Commands whose family is still a stand-in say "not built yet" in the trace and do nothing; the
-# run goes past them. The choices (SltRun) are such a stand-in: the script then takes its first
-# answer (main.txt jumps to the first answer after SltRun). The tarot is built: the play clicks
-# the card holding entry 0 and confirms it.
-# Once the choices are built, the input has to click each answer in its own run. The image
-# commands and the message windows are built: a stand-in of theirs is a failure.
+# run goes past them. The choices are built: every click of the play falls on the first row of
+# the choice list (window 0 at 0,400 with its text home at 40,40: the first row's characters
+# stand at y 454 to 475 from x 40), so a play of clicks takes the first answer of each choice;
+# the region choice's left half is under the same point. The tarot is built: the play clicks the
+# card holding entry 0 and confirms it. The image commands, the message windows and the choices
+# are built: a stand-in of theirs is a failure.
 set -euo pipefail
 build=$1
 src=$2
@@ -40,13 +41,15 @@ problem() { echo "$*"; fail=1; }
 
 # Clicks on a fixed grid: the first on the test card, then one every $period frames. A page
 # still revealing its text takes two (the first shows it whole); a click during a timed wait
-# is kept for the frame after it.
+# is kept for the frame after it; a click during a screen transition ends the transition (the
+# game main is out of the task list meanwhile), so the grid has clicks to spare.
 period=12
-clicks=90
+clicks=130
 frames=$((20 + period * clicks + 60))
+click_x=100 click_y=465
 {
-  echo "0 mouse 400 300"
-  for ((i = 0; i < clicks; i++)); do echo "$((20 + i * period)) click left 400 300"; done
+  echo "0 mouse $click_x $click_y"
+  for ((i = 0; i < clicks; i++)); do echo "$((20 + i * period)) click left $click_x $click_y"; done
 } >"$work/input.txt"
 
 # Each run on a fresh install folder: what one run writes (the read-text record, option.dat)
@@ -86,10 +89,10 @@ else
     read -r cx cy <<<"$card"
     cx=$((cx + 30)) cy=$((cy + 50))
     {
-      echo "0 mouse 400 300"
+      echo "0 mouse $click_x $click_y"
       for ((i = 0; i < clicks; i++)); do
         f=$((20 + i * period))
-        ((f > tarot_frame && f <= tarot_frame + 36)) || echo "$f click left 400 300"
+        ((f > tarot_frame && f <= tarot_frame + 36)) || echo "$f click left $click_x $click_y"
       done
       echo "$((tarot_frame + 2)) mouse $cx $cy"
       echo "$((tarot_frame + 6)) click left $cx $cy"
@@ -188,14 +191,24 @@ check_room() {  # the shot in $shotfile, named $what
   done
 }
 
-# The script start mode's pictures (no title): its first frame runs to the first page (while the
-# opening movie is a stand-in that holds nothing), which the second frame presents.
-shotfile=$work/scene2.png what="script start mode, frame 2"
-"$app" --headless --install-dir "$work/game" --script main.txt --shot "2:$shotfile" >"$work/scene.txt" 2>&1 ||
-  problem "the script start mode with a shot failed: $(tail -3 "$work/scene.txt")"
-[[ -f $shotfile ]] && check_room
+# The script start mode's pictures (no title): the new game fades in, then its first frame runs
+# to the cross-fade of the first scene (while the opening movie is a stand-in that holds nothing); the frame after the
+# fade's end shows the room under the first page.
+"$app" --headless --install-dir "$work/game" --script main.txt --frames 60 --trace "$work/scene_trace.txt" \
+  >"$work/scene.txt" 2>&1 || problem "the script runner failed: $(tail -3 "$work/scene.txt")"
+# The second cross-fade's end: the first is the new game's own fade in.
+fade_end=$(grep -a ' transition CUpdateCross 1000 end$' "$work/scene_trace.txt" | sed -n 2p | cut -d' ' -f1 || true)
+if [[ -z $fade_end ]]; then
+  problem "the script start mode ran no cross-fade into its first scene"
+else
+  shot_frame=$((fade_end + 2))
+  shotfile=$work/scene.png what="script start mode, frame $shot_frame"
+  "$app" --headless --install-dir "$work/game" --script main.txt --shot "$shot_frame:$shotfile" >"$work/scene.txt" 2>&1 ||
+    problem "the script runner with a shot failed: $(tail -3 "$work/scene.txt")"
+  [[ -f $shotfile ]] && check_room
+fi
 
-for family in ImageLoad WinOn; do
+for family in ImageLoad WinOn SltRun Update; do
   grep -q -a " script not built yet: $family\$" "$first" && problem "$family is a stand-in: its family is built, the run must carry it out"
 done
 
@@ -350,9 +363,24 @@ if [[ -n $sen_page && -f $work/page$sen_page.png && -f $work/page$((sen_page - 1
     problem "千's head top at row $top_after after his move (x $((sx + sw / 2)), frame $sen), at row $top_before before it (x 600): he left the bottom edge"
 fi
 
+# --- the other answers -----------------------------------------------------------------------
+# The second path: the script start mode answers every choice by itself, with slot 1 where it is
+# used: やめる at the first choice, back to [迷い], then (asked twice) [念押し] and its one answer
+# on the special plates, 行く; the region choice takes its first region. The game must end.
+"$app" --headless --install-dir "$work/game" --script main.txt --choose 1 --seed 1 --trace "$work/trace3.txt" \
+  >"$work/choose.txt" 2>&1 || problem "the script start mode with --choose 1 failed: $(tail -3 "$work/choose.txt")"
+jumps=$(LC_ALL=C grep -a -oP ' script jump main\.txt:\K\S+(?= -> )' "$work/trace3.txt" | tr '\n' ' ' || true)
+[[ $jumps == *"やめる 迷い 念押し 行く "* ]] || problem "--choose 1 took the path: $jumps (want やめる 迷い 念押し 行く …)"
+for taken in "choice taken 1 やめる" "choice taken 0 行く" "choice answered by itself 1" "choice answered by itself region 0"; do
+  grep -q -a " $taken\$" "$work/trace3.txt" || problem "--choose 1: no \"$taken\" in the trace"
+done
+grep -q -a ' script-run game ended$' "$work/trace3.txt" || problem "--choose 1: the game did not end"
+bad=$(grep -a -e ' message-box ' -e '^[0-9]* error ' -e ' script error: ' "$work/trace3.txt" || true)
+[[ -z $bad ]] || problem "--choose 1: errors on the way:"$'\n'"$bad"
+
 # The mix of the new game's first seconds, written by the null device: silence until the click,
-# then ok.ogg and main.txt's looping music without a gap to the end of the run; two runs write
-# the same bytes.
+# then ok.ogg and, after the fade into the game, main.txt's looping music without a gap to the
+# end of the run; two runs write the same bytes.
 printf '0 mouse 400 300\n20 click left 400 300\n' >"$work/click.txt"
 for mix in a b; do
   rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
@@ -361,17 +389,22 @@ for mix in a b; do
 done
 cmp -s "$work/mix_a.wav" "$work/mix_b.wav" || problem "two runs with the same input wrote different mixes"
 # First and last frame that is not silent, and how many are not, after the 44-byte header.
-read -r first_sound last_sound heard < <(od -An -td2 -v -w4 -j44 "$work/mix_a.wav" |
-  awk '{ a = $1 < 0 ? -$1 : $1; b = $2 < 0 ? -$2 : $2; if (a + b > 0) { if (!f) f = NR; l = NR; n++ } }
-       END { print f + 0, l + 0, n + 0 }')
+# The music starts once the new game has faded in (1000 ms, whole at 765): the first sound more
+# than 300 ms after ok.ogg's start; from there on the mix has no gap.
+read -r first_sound last_sound heard music music_heard < <(od -An -td2 -v -w4 -j44 "$work/mix_a.wav" |
+  awk '{ a = $1 < 0 ? -$1 : $1; b = $2 < 0 ? -$2 : $2
+         if (a + b > 0) { if (!f) f = NR; l = NR; n++; if (f && NR > f + 13230 && !m) m = NR; if (m) mh++ } }
+       END { print f + 0, l + 0, n + 0, m + 0, mh + 0 }')
 if ((heard == 0)); then
   problem "the mix is silent: ok.ogg was not heard"
 else
   # The click is at frame 20 (about 667 ms at 30 frames a second); the tone lasts 120 ms.
   ((first_sound >= 44100 * 600 / 1000)) || problem "the mix has sound before the click (frame $first_sound)"
   ((last_sound >= 44100 * 1900 / 1000)) || problem "the mix falls silent before the run's end (frame $last_sound)"
-  ((heard * 100 >= (last_sound - first_sound + 1) * 99)) ||
-    problem "the mix has gaps ($heard of $((last_sound - first_sound + 1)) frames heard)"
+  ((music > 0 && music - first_sound <= 44100 * 1200 / 1000)) ||
+    problem "the music did not start after the fade into the game (frame $music, ok.ogg at $first_sound)"
+  ((music_heard * 100 >= (last_sound - music + 1) * 99)) ||
+    problem "the mix has gaps ($music_heard of $((last_sound - music + 1)) frames heard after the music's start)"
 fi
 
 # --- saves and questions ----------------------------------------------------------------------

@@ -391,7 +391,8 @@ namespace {
 // (a second release shows them), 1 opens the config screen; the key assignment is not asked.
 TEST(GameAppInput, TheRightButtonOnTheGameScreenFollowsTheRightClickOption) {
   for (int option : {0, 1}) {
-    AppFixture f("3 click left 100 100\n20 click right 100 100\n40 click right 100 100\n");
+    // The new game fades in over its first 1000 ms; the right clicks come on the game screen after.
+    AppFixture f("3 click left 100 100\n40 click right 100 100\n60 click right 100 100\n");
     f.app->inputActions().Assign(kInputLeftButton, kActionDecide);
     f.app->inputActions().Assign(kInputRightButton, kActionQuit);  // never reached on the game screen
     f.app->gameMain().options()[COptionBlock::kRightClick] = option;
@@ -399,10 +400,10 @@ TEST(GameAppInput, TheRightButtonOnTheGameScreenFollowsTheRightClickOption) {
     CTask probe;
     probe.SetPhaseHandler(CTask::kUpdatePhase, [&] {
       const uint64_t frame = f.window->presenter().frameCount();
-      if (frame == 30 || frame == 50) hidden.push_back(f.app->gameMain().run().interpreter().windowsHidden);
+      if (frame == 50 || frame == 70) hidden.push_back(f.app->gameMain().run().interpreter().windowsHidden);
     });
     f.app->tasks().Insert(&probe, 0x80000000);
-    EXPECT_EQ(f.Run(60), 0);
+    EXPECT_EQ(f.Run(80), 0);
     const std::string trace = f.Trace();
     EXPECT_FALSE(Has(trace, "quit requested")) << trace;
     if (option == 0) {

@@ -41,6 +41,8 @@ std::vector<LintFixedName> MakeNames() {
   add(P::kImage, "name_chip.bmp", "speaker name plates");
   add(P::kImage, "message_idle.bmp", "click-wait icon: two 16 x 17 frames side by side", 32, 17);
   add(P::kImage, "choice.bmp", "choice plates: normal, highlighted, held, 576 x 40 each", 1728, 40);
+  // The flakes of EasySnow and the leaves of EasyLeaf are needed only by a game that uses
+  // them: the script checks ask for them where the commands stand.
   add(P::kImage, "backlog.bmp", "backlog scroll bar");
   add(P::kImage, "save.bmp", "save screen background", 800, 600);
   add(P::kImage, "load.bmp", "load screen background", 800, 600);
@@ -108,24 +110,36 @@ const std::vector<LintFixedVariable>& FixedVariables() {
 
 const char* PlaceName(LintPlace place) {
   switch (place) {
-    case LintPlace::kScript: return "msg.arc";
-    case LintPlace::kImage: return "gra.arc";
-    case LintPlace::kSound: return "snd.arc";
-    case LintPlace::kData: return "dat.arc";
-    case LintPlace::kSystem: return "system.arc";
-    case LintPlace::kMovie: return "movie/";
+    case LintPlace::kScript:
+      return "msg.arc";
+    case LintPlace::kImage:
+      return "gra.arc";
+    case LintPlace::kSound:
+      return "snd.arc";
+    case LintPlace::kData:
+      return "dat.arc";
+    case LintPlace::kSystem:
+      return "system.arc";
+    case LintPlace::kMovie:
+      return "movie/";
   }
   return "?";
 }
 
 const char* PlaceKind(LintPlace place) {
   switch (place) {
-    case LintPlace::kScript: return "script";
-    case LintPlace::kImage: return "picture";
-    case LintPlace::kSound: return "sound";
-    case LintPlace::kData: return "table";
-    case LintPlace::kSystem: return "definition file";
-    case LintPlace::kMovie: return "movie";
+    case LintPlace::kScript:
+      return "script";
+    case LintPlace::kImage:
+      return "picture";
+    case LintPlace::kSound:
+      return "sound";
+    case LintPlace::kData:
+      return "table";
+    case LintPlace::kSystem:
+      return "definition file";
+    case LintPlace::kMovie:
+      return "movie";
   }
   return "?";
 }
