@@ -1,11 +1,12 @@
 #include "game/game_main_link.h"
 
+#include <filesystem>
 #include <utility>
 
 #include "engine/log/game_error_log.h"
-#include "game/script/sound/sound_commands.h"
 #include "game/screens/yes_no_manager.h"
 #include "game/script/images/game_images.h"
+#include "game/script/sound/sound_commands.h"
 #include "platform/sjis.h"
 
 CScriptRunParts CGameMainLink::WithHooks(CScriptRunParts parts, CGameMainLink& link) {
@@ -33,15 +34,20 @@ void CGameMainLink::ReturnToTitle() {
 }
 
 bool CGameMainLink::AnsweredQuestions() {
-  if (!m_titleReturnAsked || !m_yesNo) return false;
+  if ((!m_titleReturnAsked && !m_quickSaveAsked) || !m_yesNo) return false;
   if (m_yesNo->IsRunning()) return true;  // the script waits for the answer
-  m_titleReturnAsked = false;
   const int answer = m_yesNo->Answer();
   m_yesNo->ClearAnswer();
-  if (answer != CYesNoManager::kYes) return false;
-  m_trace.Line("dialog", "title return: the game ends");
-  m_run.gameMain().EndGame();
-  return true;
+  if (m_titleReturnAsked) {
+    m_titleReturnAsked = false;
+    if (answer != CYesNoManager::kYes) return false;
+    m_trace.Line("dialog", "title return: the game ends");
+    m_run.gameMain().EndGame();
+    return true;
+  }
+  m_quickSaveAsked = false;
+  if (answer == CYesNoManager::kYes && m_run.interpreter().gameOrigin == 0) SaveGame("saveq.sav");
+  return false;
 }
 
 CGameMainLink::~CGameMainLink() = default;
@@ -127,7 +133,17 @@ void CGameMainLink::QuickSave() {
     m_trace.Line("save", "refused saveq.sav: the game is not at a click wait or a choice");
     return;
   }
-  SaveGame("saveq.sav");
+  if (!m_yesNo) {
+    SaveGame("saveq.sav");
+    return;
+  }
+  // The question first (over an existing quick save, the overwrite question); the save follows
+  // at the game main's next update once it has been answered yes. With the confirmation option
+  // off the answer is yes at once.
+  if (m_yesNo->IsRunning()) return;
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(m_run.SaveFile("saveq.sav"), ec);
+  if (m_yesNo->Ask(exists ? CYesNoManager::kOverwriteSlot : CYesNoManager::kSaveSlot)) m_quickSaveAsked = true;
 }
 
 void CGameMainLink::QuickLoad() {

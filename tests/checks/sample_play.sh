@@ -384,13 +384,15 @@ if [[ -n $page_frame ]]; then
   # The page's wait ends at the click of frame page_frame; the click before completed its text.
   k=$(((page_frame - 20) / period))  # the clicks before the one that ends the page
   save_at=$((20 + (k - 1) * period + 6))
-  { grid "$k"; echo "$save_at key down F3"; echo "$((save_at + 1)) key up F3"; } >"$work/save_input.txt"
+  # F3 asks the quick-save question first; its yes saves.
+  { grid "$k"; echo "$save_at key down F3"; echo "$((save_at + 1)) key up F3"; echo "$((save_at + 12)) click left 300 310"; } >"$work/save_input.txt"
   rm -rf "$work/saved" && cp -r "$work/sample" "$work/saved"
   "$app" --headless --install-dir "$work/saved" --frames $((save_at + 90)) --input "$work/save_input.txt" --seed 1 \
     --trace "$work/save_trace.txt" --shot "$((save_at + 80)):$work/saved.png" >/dev/null 2>&1 || problem "the quick-save run failed"
   saved=$(grep -a -m1 -oP ' save saved saveq\.sav at \K\S+' "$work/save_trace.txt" || true)
   [[ -n $saved ]] || problem "F3 saved nothing: $(grep -a ' save ' "$work/save_trace.txt" | head -3)"
   [[ -f $work/saved/save/saveq.sav ]] || problem "F3 wrote no save/saveq.sav"
+  grep -q -a ' dialog open kind 6 dlg_save.bmp$' "$work/save_trace.txt" || problem "F3 asked no quick-save question"
   # A new run from the title: a click starts the game, two pages are clicked through, F4.
   rm -rf "$work/loaded" && cp -r "$work/sample" "$work/loaded" && mkdir -p "$work/loaded/save"
   cp "$work/saved/save/saveq.sav" "$work/loaded/save/" 2>/dev/null || true
