@@ -58,7 +58,9 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                        return !m_gameMain->run().state().record.IsCurrentWaitRead() &&
                               !m_gameMain->options()[COptionBlock::kSkipUnread];
                      },
-                 .backlogEmpty = {}});
+                 // The backlog holds nothing until it is built: "バックログ" shows disabled. Its
+                 // record count will feed this, in this one place.
+                 .backlogEmpty = [] { return true; }});
   m_yesNo = std::make_unique<CYesNoManager>(
       *this, YesNoParts{.loadSurface = [this](CDirectDrawSurface& s,
                                               const std::string& name) { return m_resources->LoadSurface(name, s); },
