@@ -88,6 +88,7 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   m_title = std::make_unique<CStubScreen>(*this, trace, "CTitle", "the title screen", false);
   // A game ends back at the title; the script start mode's game ends the run instead.
   m_gameMain->SetOnGameEnd([this](int) {
+    m_tarot->CloseNow();  // no tarot screen outlives its game into the title
     if (m_settings.script.empty()) m_title->Open();
     else m_scriptGameEnded = true;
   });
