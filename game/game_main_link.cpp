@@ -34,7 +34,14 @@ void CGameMainLink::ReturnToTitle() {
 }
 
 bool CGameMainLink::AnsweredQuestions() {
-  if ((!m_titleReturnAsked && !m_quickSaveAsked) || !m_yesNo) return false;
+  if (!m_yesNo) return false;
+  if (m_yesNo->IsRunning()) {
+    // The dialog's clicks are its own: the game main hears them first (it listens from
+    // start-up) but must not take the click that answers a question for an advance.
+    CGameMain& task = m_run.gameMain();
+    task.advanceRequested = task.advanceRequested2 = 0;
+  }
+  if (!m_titleReturnAsked && !m_quickSaveAsked) return false;
   if (m_yesNo->IsRunning()) return true;  // the script waits for the answer
   const int answer = m_yesNo->Answer();
   m_yesNo->ClearAnswer();

@@ -161,21 +161,26 @@ TEST(GameMainLinkMessages, TheQuickSaveAsksAndAYesSaves) {
     mx = x, my = 310;
     yesNo.OnMessage(nullptr, WM_MOUSEMOVE, 0, MakePointParam(x, 310));
     frames(1);
+    // The game main listens from start-up, so it hears the click before the dialog does.
+    link.task()->OnMessage(nullptr, WM_LBUTTONUP, 0, MakePointParam(x, 310));
     yesNo.OnMessage(nullptr, WM_LBUTTONUP, 0, MakePointParam(x, 310));
     frames(10);  // the fade-out, then the game main's next update
   };
   const std::filesystem::path quick = dir.path() / "save" / "saveq.sav";
   frames(3);
   ASSERT_TRUE(link.task()->interpreter().waitingForClick());
+  const int wait = link.task()->interpreter().position();
   link.options()[COptionBlock::kConfirmations] = 1;
   link.QuickSave();
   EXPECT_TRUE(yesNo.IsRunning());
   answer(440);  // no
   EXPECT_FALSE(std::filesystem::exists(quick));
   EXPECT_TRUE(link.task()->interpreter().waitingForClick());
+  EXPECT_EQ(link.task()->interpreter().position(), wait);  // the answering click advanced nothing
   link.QuickSave();
   answer(300);  // yes
   EXPECT_TRUE(std::filesystem::exists(quick));
+  EXPECT_EQ(link.task()->interpreter().position(), wait);
   link.QuickSave();  // over the quick save now there: the overwrite question
   answer(440);
   EXPECT_EQ(kinds,
