@@ -5,6 +5,7 @@
 #include "engine/log/engine_log.h"
 #include "game/input_codes.h"
 #include "game/placeholder_card.h"
+#include "game/script/images/game_images.h"
 #include "game/script/message/message_display.h"
 #include "platform/sjis.h"
 
@@ -114,7 +115,14 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                               return std::pair{mouse().x(), mouse().y()};
                             },
                         .yesNo = m_yesNo.get(),
-                        .trace = [&trace](std::string_view line) { trace.Line("tarot", line); }});
+                        .trace = [&trace](std::string_view line) { trace.Line("tarot", line); },
+                        // crossFade and cancelFade: the application's CUpdateCross, once the
+                        // screen transitions are here; until then the screen shows at once.
+                        .createSurface =
+                            [this](CDirectDrawSurface& s, int w, int h) {
+                              return draw().manager().CreateSurface(s, w, h, kSystemMemory) == 0 ? 1 : 0;
+                            },
+                        .drawGame = [this](CDirectDrawSurface& into) { m_gameMain->images()->scene().Compose(into); }});
   ConnectSystemCommands();
   m_work0 = std::make_unique<CDirectDrawSurface>();
   m_work1 = std::make_unique<CDirectDrawSurface>();
