@@ -35,7 +35,12 @@ void CGameMainLink::ReturnToTitle() {
 
 bool CGameMainLink::AnsweredQuestions() {
   if (!m_yesNo) return false;
-  if (m_yesNo->IsRunning()) {
+  // The dialog dims and covers the whole screen every frame: the game screen is drawn anew
+  // under it each frame, and once more after it has gone, or its last frame would stay.
+  const bool open = m_yesNo->IsRunning();
+  if (open || m_dialogShown) m_run.images().scene().Invalidate();
+  m_dialogShown = open;
+  if (open) {
     // The dialog's clicks are its own: the game main hears them first (it listens from
     // start-up) but must not take the click that answers a question for an advance.
     CGameMain& task = m_run.gameMain();

@@ -108,6 +108,7 @@ class CGameMainLink final {
   CYesNoManager* m_yesNo = nullptr;
   bool m_titleReturnAsked = false;
   bool m_quickSaveAsked = false;
+  bool m_dialogShown = false;  // the dialog was up at the last update
   CScriptRun m_run;
   int m_deactivated = 0;
   bool m_prepared = false;
