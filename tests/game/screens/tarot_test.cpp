@@ -131,29 +131,27 @@ TEST(Tarot, TheScreenFadesInAndBackToTheGame) {
   std::vector<Fade> fades;
   int cancelled = 0;
   auto blue = [](const CDirectDrawSurface& s) { return s.View().row(0)[0]; };
-  CTarot tarot{f.host, TarotParts{.loadSurface =
-                                      [&f](CDirectDrawSurface& s, const std::string&) {
-                                        return f.surfaces.CreateSurface(s, 120, 200) == 0 ? 1 : 0;
-                                      },
-                                  .target = [&f]() -> CDirectDrawSurface& { return f.back; },
-                                  .random = f.random.Draw(),
-                                  .mouse =
-                                      [] {
-                                        return std::pair{0, 0};
-                                      },
-                                  .yesNo = &f.dialog,
-                                  .crossFade =
-                                      [&](const CDirectDrawSurface& old, const CDirectDrawSurface& next, int ms,
-                                          std::function<void()> done) {
-                                        fades.push_back({ms, blue(old), blue(next), std::move(done)});
-                                        return true;
-                                      },
-                                  .cancelFade = [&cancelled] { ++cancelled; },
-                                  .createSurface =
-                                      [&f](CDirectDrawSurface& s, int w, int h) {
-                                        return f.surfaces.CreateSurface(s, w, h) == 0 ? 1 : 0;
-                                      },
-                                  .drawGame = [](CDirectDrawSurface& into) { into.Fill(0, 0, 77); }}};
+  CTarot tarot{
+      f.host,
+      TarotParts{
+          .loadSurface = [&f](CDirectDrawSurface& s,
+                              const std::string&) { return f.surfaces.CreateSurface(s, 120, 200) == 0 ? 1 : 0; },
+          .target = [&f]() -> CDirectDrawSurface& { return f.back; },
+          .random = f.random.Draw(),
+          .mouse =
+              [] {
+                return std::pair{0, 0};
+              },
+          .yesNo = &f.dialog,
+          .crossFade =
+              [&](const CDirectDrawSurface& old, const CDirectDrawSurface& next, int ms, std::function<void()> done) {
+                fades.push_back({ms, blue(old), blue(next), std::move(done)});
+                return true;
+              },
+          .cancelFade = [&cancelled] { ++cancelled; },
+          .createSurface = [&f](CDirectDrawSurface& s, int w,
+                                int h) { return f.surfaces.CreateSurface(s, w, h) == 0 ? 1 : 0; },
+          .drawGame = [](CDirectDrawSurface& into) { into.Fill(0, 0, 77); }}};
   f.back.Fill(0, 0, 200);  // the game screen as it was
   int chosen = -1;
   ASSERT_EQ(tarot.Open(ThreeCards(), [&](int e) { chosen = e; }), 1);
@@ -161,8 +159,8 @@ TEST(Tarot, TheScreenFadesInAndBackToTheGame) {
   ASSERT_EQ(fades.size(), 1u);
   EXPECT_EQ(fades[0].ms, 500);
   EXPECT_EQ(fades[0].oldBlue, 200);
-  EXPECT_NE(fades[0].nextBlue, 200);                // the tarot's own frame
-  EXPECT_EQ(f.back.View().row(0)[0], 200);          // the fade draws the screen, not the tarot
+  EXPECT_NE(fades[0].nextBlue, 200);        // the tarot's own frame
+  EXPECT_EQ(f.back.View().row(0)[0], 200);  // the fade draws the screen, not the tarot
   const int slot = [&] {
     for (int i = 0; i < CTarot::kSlots; ++i)
       if (tarot.order()[static_cast<size_t>(i)] == 2) return i;
