@@ -5,6 +5,7 @@
 #include "engine/log/engine_log.h"
 #include "game/input_codes.h"
 #include "game/placeholder_card.h"
+#include "game/script/images/game_images.h"
 #include "game/script/message/message_display.h"
 #include "platform/sjis.h"
 
@@ -58,7 +59,9 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                        return !m_gameMain->run().state().record.IsCurrentWaitRead() &&
                               !m_gameMain->options()[COptionBlock::kSkipUnread];
                      },
-                 .backlogEmpty = {}});
+                 // The backlog holds nothing until it is built: "バックログ" shows disabled. Its
+                 // record count will feed this, in this one place.
+                 .backlogEmpty = [] { return true; }});
   m_yesNo = std::make_unique<CYesNoManager>(
       *this, YesNoParts{.loadSurface = [this](CDirectDrawSurface& s,
                                               const std::string& name) { return m_resources->LoadSurface(name, s); },
@@ -101,6 +104,7 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   m_title = std::make_unique<CStubScreen>(*this, trace, "CTitle", "the title screen", false);
   // A game ends back at the title; the script start mode's game ends the run instead.
   m_gameMain->SetOnGameEnd([this](int) {
+    m_tarot->CloseNow();  // no tarot screen outlives its game into the title
     if (m_settings.script.empty())
       m_title->Open();
     else
@@ -128,7 +132,21 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                               return std::pair{mouse().x(), mouse().y()};
                             },
                         .yesNo = m_yesNo.get(),
-                        .trace = [&trace](std::string_view line) { trace.Line("tarot", line); }});
+                        .trace = [&trace](std::string_view line) { trace.Line("tarot", line); },
+                        // The screen's 500 ms fades are the application's cross-fade.
+                        .crossFade =
+                            [this](const CDirectDrawSurface& old, const CDirectDrawSurface& next, int ms,
+                                   std::function<void()> done) {
+                              m_transitions->cross.SetEndCallback(std::move(done));
+                              m_transitions->cross.Start(static_cast<uint32_t>(ms), draw().backBuffer(), old, next);
+                              return true;
+                            },
+                        .cancelFade = [this] { m_transitions->cross.Cancel(); },
+                        .createSurface =
+                            [this](CDirectDrawSurface& s, int w, int h) {
+                              return draw().manager().CreateSurface(s, w, h, kSystemMemory) == 0 ? 1 : 0;
+                            },
+                        .drawGame = [this](CDirectDrawSurface& into) { m_gameMain->images()->scene().Compose(into); }});
   ConnectSystemCommands();
   m_work0 = std::make_unique<CDirectDrawSurface>();
   m_work1 = std::make_unique<CDirectDrawSurface>();

@@ -1,11 +1,12 @@
 #include "game/game_main_link.h"
 
+#include <filesystem>
 #include <utility>
 
 #include "engine/log/game_error_log.h"
-#include "game/script/sound/sound_commands.h"
 #include "game/screens/yes_no_manager.h"
 #include "game/script/images/game_images.h"
+#include "game/script/sound/sound_commands.h"
 #include "platform/sjis.h"
 
 CScriptRunParts CGameMainLink::WithHooks(CScriptRunParts parts, CGameMainLink& link) {
@@ -36,15 +37,32 @@ void CGameMainLink::ReturnToTitle() {
 }
 
 bool CGameMainLink::AnsweredQuestions() {
-  if (!m_titleReturnAsked || !m_yesNo) return false;
+  if (!m_yesNo) return false;
+  // The dialog dims and covers the whole screen every frame: the game screen is drawn anew
+  // under it each frame, and once more after it has gone, or its last frame would stay.
+  const bool open = m_yesNo->IsRunning();
+  if (open || m_dialogShown) m_run.images().scene().Invalidate();
+  m_dialogShown = open;
+  if (open) {
+    // The dialog's clicks are its own: the game main hears them first (it listens from
+    // start-up) but must not take the click that answers a question for an advance.
+    CGameMain& task = m_run.gameMain();
+    task.advanceRequested = task.advanceRequested2 = 0;
+  }
+  if (!m_titleReturnAsked && !m_quickSaveAsked) return false;
   if (m_yesNo->IsRunning()) return true;  // the script waits for the answer
-  m_titleReturnAsked = false;
   const int answer = m_yesNo->Answer();
   m_yesNo->ClearAnswer();
-  if (answer != CYesNoManager::kYes) return false;
-  m_trace.Line("dialog", "title return: the game ends");
-  m_run.gameMain().EndGame();
-  return true;
+  if (m_titleReturnAsked) {
+    m_titleReturnAsked = false;
+    if (answer != CYesNoManager::kYes) return false;
+    m_trace.Line("dialog", "title return: the game ends");
+    m_run.gameMain().EndGame();
+    return true;
+  }
+  m_quickSaveAsked = false;
+  if (answer == CYesNoManager::kYes && m_run.interpreter().gameOrigin == 0) SaveGame("saveq.sav");
+  return false;
 }
 
 CGameMainLink::~CGameMainLink() = default;
@@ -135,7 +153,17 @@ void CGameMainLink::QuickSave() {
     m_trace.Line("save", "refused saveq.sav: the game is not at a click wait or a choice");
     return;
   }
-  SaveGame("saveq.sav");
+  if (!m_yesNo) {
+    SaveGame("saveq.sav");
+    return;
+  }
+  // The question first (over an existing quick save, the overwrite question); the save follows
+  // at the game main's next update once it has been answered yes. With the confirmation option
+  // off the answer is yes at once.
+  if (m_yesNo->IsRunning()) return;
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(m_run.SaveFile("saveq.sav"), ec);
+  if (m_yesNo->Ask(exists ? CYesNoManager::kOverwriteSlot : CYesNoManager::kSaveSlot)) m_quickSaveAsked = true;
 }
 
 void CGameMainLink::QuickLoad() {

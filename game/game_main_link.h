@@ -47,8 +47,8 @@ class CGameMainLink final {
   void ToggleAuto();
   void ToggleSkip();
   void HideMessageWindow();
-  // "ok.ogg", then "saveq.sav" at once in a game started from the title (at a click wait or a
-  // choice, with nothing animating).
+  // "ok.ogg", then in a game started from the title (at a click wait or a choice, with nothing
+  // animating) the quick-save question; a yes saves "saveq.sav" at the game main's next update.
   void QuickSave();
   // "saveq.sav" back, then the cross-fade into the loaded scene.
   void QuickLoad();
@@ -93,8 +93,9 @@ class CGameMainLink final {
 
  private:
   static CScriptRunParts WithHooks(CScriptRunParts parts, CGameMainLink& link);
-  // The game main's first update step: while the title-return question is open the script
-  // waits; once it has closed, a yes ends the game. True stops the update.
+  // The game main's first update steps: while the title-return or quick-save question is open
+  // the script waits; once it has closed, a yes ends the game or saves "saveq.sav". True stops
+  // the update.
   bool AnsweredQuestions();
   void Stub(std::string_view what);
   void Log(std::string_view line);
@@ -107,6 +108,8 @@ class CGameMainLink final {
   std::function<void(int)> m_crossFade;
   CYesNoManager* m_yesNo = nullptr;
   bool m_titleReturnAsked = false;
+  bool m_quickSaveAsked = false;
+  bool m_dialogShown = false;  // the dialog was up at the last update
   CScriptRun m_run;
   int m_deactivated = 0;
   bool m_prepared = false;

@@ -41,15 +41,21 @@ bool ParseSystemButtons(std::string_view text, SystemButtonDefinition& out) {
   const std::string imagesEnd = SJ("□画像定義終了"), entriesEnd = SJ("□定義終了");
   const std::string yes = SJ("○"), none = SJ("×"), absolute = SJ("絶対"), hidden = SJ("非表示");
   size_t i = 2;  // two header lines
+  auto missing = [&out](int marker) {
+    out.missing = marker;
+    return false;
+  };
   for (; i < lines.size() && !StartsWith(lines[i], imagesEnd); ++i) {
     std::string name = CScriptParser::TrimSpaces(Field(lines[i], 1));
     out.images.push_back(name == none ? std::string() : name);
+    out.imageLines.push_back(static_cast<int>(i) + 1);
   }
-  if (i >= lines.size()) return out = {}, false;
+  if (i >= lines.size()) return missing(SystemButtonDefinition::kImagesEnd);
   i += 1 + 9;  // the end-of-images line and nine lines not read
   for (;;) {
-    if (i >= lines.size()) return out = {}, false;
+    if (i >= lines.size()) return missing(SystemButtonDefinition::kEntriesEnd);
     if (StartsWith(lines[i], entriesEnd)) return true;
+    const int headLine = static_cast<int>(i) + 1;
     SystemButton b;
     const std::string& head = lines[i];
     b.enabled = StartsWith(Field(head, 1), yes) ? 1 : 0;
@@ -60,7 +66,7 @@ bool ParseSystemButtons(std::string_view text, SystemButtonDefinition& out) {
     b.parent = StartsWith(parent, absolute) ? -1 : CScriptParser::ParseInt(parent);
     b.visible = StartsWith(Field(head, 5), hidden) ? 0 : 1;
     for (size_t s = 0; s < b.states.size(); ++s) {
-      if (++i >= lines.size()) return out = {}, false;
+      if (++i >= lines.size()) return missing(SystemButtonDefinition::kEntriesEnd);
       const std::string& line = lines[i];
       SystemButtonState& st = b.states[s];
       st.image = CScriptParser::GetFieldInt(line, 1);
@@ -72,6 +78,7 @@ bool ParseSystemButtons(std::string_view text, SystemButtonDefinition& out) {
       st.height = CScriptParser::GetFieldInt(line, 7);
     }
     out.entries.push_back(std::move(b));
+    out.entryLines.push_back(headLine);
     ++i;
   }
 }

@@ -29,11 +29,18 @@ struct SystemButton {
 };
 
 struct SystemButtonDefinition {
+  enum Missing : int { kNothingMissing = 0, kImagesEnd = 1, kEntriesEnd = 2 };
   std::vector<std::string> images;  // per image line; empty for none
   std::vector<SystemButton> entries;
+  // Where each came from, for reports: the file's line (from 1) of each image line and of each
+  // entry's head line (its five state lines follow it).
+  std::vector<int> imageLines;
+  std::vector<int> entryLines;
+  int missing = kNothingMissing;  // the end marker the file lacks
 };
 
-// Reads the (unscrambled) text of "system1.lib"; false when an end marker is missing.
+// Reads the (unscrambled) text of "system1.lib"; false when an end marker is missing (out then
+// keeps what came before it, for reports; the game loads nothing).
 bool ParseSystemButtons(std::string_view text, SystemButtonDefinition& out);
 
 class CSystemButtonManager final : public CGameTask {

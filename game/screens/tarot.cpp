@@ -75,6 +75,27 @@ void CTarot::CloseNow() {
   if (!IsRunning()) return;
   End();
   m_state = kFinished;
+  if (m_fading && m_parts.cancelFade) m_parts.cancelFade();  // it draws from our pictures
+  m_fading = false;
+  ReleasePictures();
+}
+
+void CTarot::ReleasePictures() {
+  for (Slot& s : m_slots) s.card.Release(), s.small.Release(), s.large.Release();
+  m_background.Release();
+  m_faceDown.Release();
+  m_old.Release();
+  m_next.Release();
+}
+
+bool CTarot::StartFade(const CDirectDrawSurface& next, std::function<void()> done) {
+  if (!m_parts.crossFade || !m_parts.target) return false;
+  const CDirectDrawSurface& screen = m_parts.target();
+  if (!m_old.hasSurface() && !(m_parts.createSurface && m_parts.createSurface(m_old, screen.width(), screen.height())))
+    return false;
+  m_old.Copy(0, 0, screen.width(), screen.height(), screen, 0, 0);
+  m_fading = m_parts.crossFade(m_old, next, kFadeMs, std::move(done));
+  return m_fading;
 }
 
 int CTarot::SlotUnderMouse() const {
@@ -90,22 +111,42 @@ int CTarot::SlotUnderMouse() const {
 void CTarot::Finish() {
   End();
   m_state = kFinished;
-  for (Slot& s : m_slots) s.card.Release(), s.small.Release(), s.large.Release();
-  m_background.Release();
-  m_faceDown.Release();
+  m_fading = false;
+  ReleasePictures();
   const int entry = m_order[static_cast<size_t>(m_choice)];
   Trace("chosen slot " + std::to_string(m_choice) + " entry " + std::to_string(entry));
   if (m_chosen) m_chosen(entry);
 }
 
 void CTarot::Draw() {
-  if (!m_parts.target) return;
+  if (!m_parts.target || m_fading) return;  // the fade draws the screen meanwhile
+  CDirectDrawSurface& screen = m_parts.target();
+  auto madeNext = [&] {
+    return m_next.hasSurface() ||
+           (m_parts.createSurface && m_parts.createSurface(m_next, screen.width(), screen.height()));
+  };
   if (m_state == kClosing) {
+    // The game screen again, faded in from the tarot; the choice goes to the game at its end.
+    if (m_parts.drawGame && madeNext()) {
+      m_next.Fill(0, 0, 0);
+      m_parts.drawGame(m_next);
+      if (StartFade(m_next, [this] { Finish(); })) return;
+    }
     Finish();
     return;
   }
-  if (m_state == kEntering) m_state = kRunning;  // the transitions into and out of it are not built yet
-  CDirectDrawSurface& target = m_parts.target();
+  if (m_state == kEntering) {
+    // Drawn once into a picture, faded in from the screen as it was; running at the fade's end.
+    m_state = kRunning;
+    if (m_parts.crossFade && madeNext()) {
+      DrawScreen(m_next);
+      if (StartFade(m_next, [this] { m_fading = false, m_clicked = false; })) return;
+    }
+  }
+  DrawScreen(screen);
+}
+
+void CTarot::DrawScreen(CDirectDrawSurface& target) {
   target.Copy(0, 0, target.width(), target.height(), m_background, 0, 0);
   CYesNoManager* dialog = m_parts.yesNo;
   const bool asking = dialog && dialog->IsRunning();

@@ -23,6 +23,14 @@ struct TarotParts {
   std::function<std::pair<int, int>()> mouse = {};   // the pointer now, in picture coordinates
   CYesNoManager* yesNo = nullptr;
   std::function<void(std::string_view line)> trace = {};
+  // The screen's fades: a cross-fade of the screen from old to next over ms, calling done at
+  // its end; false when there is none (the screen then shows at once). The pictures are the
+  // tarot's own, screen-sized, made with createSurface.
+  std::function<bool(const CDirectDrawSurface& old, const CDirectDrawSurface& next, int ms, std::function<void()> done)>
+      crossFade = {};
+  std::function<void()> cancelFade = {};  // ends the running fade without its done
+  std::function<int(CDirectDrawSurface& surface, int width, int height)> createSurface = {};  // 1 on success
+  std::function<void(CDirectDrawSurface& into)> drawGame = {};  // the game screen, for the way back
 };
 
 class CTarot final : public CGameTask {
@@ -31,6 +39,7 @@ class CTarot final : public CGameTask {
   static constexpr std::array<std::pair<int, int>, kSlots> kCardPlaces = {
       {{614, 44}, {637, 224}, {548, 391}, {348, 424}, {291, 224}, {396, 61}}};
   static constexpr int kLargeX = 200, kLargeY = 0, kSmallX = 12, kSmallY = 172;
+  static constexpr int kFadeMs = 500;  // into the screen and back to the game
   enum State : int { kEntering = 0, kRunning = 1, kClosing = 3, kFinished = 4 };
 
   CTarot(ITaskHost& host, TarotParts parts);
@@ -38,7 +47,7 @@ class CTarot final : public CGameTask {
   // 0 while it is running; else opens over the game with these entries and calls chosen(entry)
   // when a card has been confirmed (after the task has left the list).
   int Open(const TarotEntries& entries, std::function<void(int entry)> chosen);
-  // Ends it at once (the game returns to the title).
+  // Ends it at once, without its fade or a choice (the game returns to the title).
   void CloseNow();
   bool IsRunning() const { return list() != nullptr && !removeRequested; }
   // The entry lying in each slot, as drawn at the last Open.
@@ -54,6 +63,10 @@ class CTarot final : public CGameTask {
     bool obtained = false;
   };
   void Draw();
+  void DrawScreen(CDirectDrawSurface& target);
+  // The fade from the screen as it is now to next; false when there is none.
+  bool StartFade(const CDirectDrawSurface& next, std::function<void()> done);
+  void ReleasePictures();
   void Finish();
   int SlotUnderMouse() const;
   void Trace(const std::string& line) const {
@@ -65,6 +78,8 @@ class CTarot final : public CGameTask {
   std::array<int, kSlots> m_order{};
   std::array<Slot, kSlots> m_slots;
   CDirectDrawSurface m_background, m_faceDown;
+  CDirectDrawSurface m_old, m_next;  // the fades' pictures
+  bool m_fading = false;             // a fade draws the screen; the tarot waits
   int m_hovered = -1, m_previous = -1;
   int m_largeFade = 0, m_smallFade = 0;
   bool m_held = false, m_clicked = false;

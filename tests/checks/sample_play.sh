@@ -72,7 +72,9 @@ run() {  # run TRACE [--shot ...]
 # The tarot screen waits for a card: a first run with the grid alone finds the frame it opens
 # at and its arrangement (the seed fixes both, "tarot arrangement E E E ...", an x after a card
 # not obtained). The play then points at the card holding entry 0 (the path of main.txt's block
-# goes on at its label), clicks it and confirms with yes; the grid leaves those frames alone.
+# goes on at its label), clicks it once the screen's 500 ms fade-in is over (15 frames; a click
+# during the fade opens no question) and confirms with yes; the grid leaves those frames, and
+# the fade back to the game, alone.
 run "$work/probe.txt"
 tarot=$(grep -m1 -a ' tarot arrangement ' "$work/probe.txt" || true)
 if [[ -z $tarot ]]; then
@@ -92,11 +94,11 @@ else
       echo "0 mouse $click_x $click_y"
       for ((i = 0; i < clicks; i++)); do
         f=$((20 + i * period))
-        ((f > tarot_frame && f <= tarot_frame + 36)) || echo "$f click left $click_x $click_y"
+        ((f > tarot_frame && f <= tarot_frame + 66)) || echo "$f click left $click_x $click_y"
       done
       echo "$((tarot_frame + 2)) mouse $cx $cy"
-      echo "$((tarot_frame + 6)) click left $cx $cy"
-      echo "$((tarot_frame + 20)) click left 300 310"
+      echo "$((tarot_frame + 20)) click left $cx $cy"
+      echo "$((tarot_frame + 34)) click left 300 310"
     } >"$work/input.txt"
   fi
 fi
@@ -417,13 +419,15 @@ if [[ -n $page_frame ]]; then
   # The page's wait ends at the click of frame page_frame; the click before completed its text.
   k=$(((page_frame - 20) / period))  # the clicks before the one that ends the page
   save_at=$((20 + (k - 1) * period + 6))
-  { grid "$k"; echo "$save_at key down F3"; echo "$((save_at + 1)) key up F3"; } >"$work/save_input.txt"
+  # F3 asks the quick-save question first; its yes saves.
+  { grid "$k"; echo "$save_at key down F3"; echo "$((save_at + 1)) key up F3"; echo "$((save_at + 12)) click left 300 310"; } >"$work/save_input.txt"
   rm -rf "$work/saved" && cp -r "$work/sample" "$work/saved"
   "$app" --headless --install-dir "$work/saved" --frames $((save_at + 90)) --input "$work/save_input.txt" --seed 1 \
     --trace "$work/save_trace.txt" --shot "$((save_at + 80)):$work/saved.png" >/dev/null 2>&1 || problem "the quick-save run failed"
   saved=$(grep -a -m1 -oP ' save saved saveq\.sav at \K\S+' "$work/save_trace.txt" || true)
   [[ -n $saved ]] || problem "F3 saved nothing: $(grep -a ' save ' "$work/save_trace.txt" | head -3)"
   [[ -f $work/saved/save/saveq.sav ]] || problem "F3 wrote no save/saveq.sav"
+  grep -q -a ' dialog open kind 6 dlg_save.bmp$' "$work/save_trace.txt" || problem "F3 asked no quick-save question"
   # A new run from the title: a click starts the game, two pages are clicked through, F4.
   rm -rf "$work/loaded" && cp -r "$work/sample" "$work/loaded" && mkdir -p "$work/loaded/save"
   cp "$work/saved/save/saveq.sav" "$work/loaded/save/" 2>/dev/null || true

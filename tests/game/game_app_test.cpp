@@ -428,4 +428,29 @@ TEST(GameAppTitleStandIn, DecideOnTheTestCardStartsANewGameAtMainTxt) {
   // The second click comes while the game runs: it is the game's, not the title's.
   EXPECT_EQ(trace.find("stub CTitle: the test card starts", start + 1), std::string::npos) << trace;
 }
+// A game that ends (back to the title) takes its tarot screen with it: none survives into the
+// title, and no card is chosen.
+TEST(GameAppTarot, AGameThatEndsClosesItsTarotScreen) {
+  AppFixture f;
+  bool chosen = false, runningAfter = true, runningBefore = false;
+  CTask probe;
+  probe.SetPhaseHandler(CTask::kUpdatePhase, [&] {
+    const uint64_t frame = f.window->presenter().frameCount();
+    if (frame == 3) {
+      f.app->gameMain().StartNewGame("main.txt");
+      f.app->tarot().Open(TarotEntries{}, [&chosen](int) { chosen = true; });
+    } else if (frame == 5) {
+      runningBefore = f.app->tarot().IsRunning();
+      f.app->gameMain().task()->EndGame();
+    } else if (frame == 7) {
+      runningAfter = f.app->tarot().IsRunning();
+    }
+  });
+  f.app->tasks().Insert(&probe, 0x80000000);
+  EXPECT_EQ(f.Run(10), 0);
+  EXPECT_TRUE(runningBefore);
+  EXPECT_FALSE(runningAfter);
+  EXPECT_FALSE(chosen);
+}
+
 }  // namespace

@@ -186,6 +186,21 @@ TEST(KageroLint, ReportsEachGapWhereItWasNamed) {
        "サウンドリスト.csv:2: variable G_曲 is not in variable.csv (unlocks song 昼)"},
       {"system/system1.lib", MiniGame::SystemButtons("sys_nai.bmp"),
        "system1.lib:3: picture sys_nai.bmp is not in gra.arc (system button image 0)"},
+      // The game's reader places the lines: its third state line (the file's 17th) names image 3.
+      {"system/system1.lib",
+       [] {
+         std::string s = MiniGame::SystemButtons("sys.bmp");
+         const std::string state = "状態,0,0,0,0,0,10,10\n";
+         const size_t third = s.find(state + state + state + "□");
+         return s.replace(third, state.size(), "状態,3,0,0,0,0,10,10\n");
+       }(),
+       "system1.lib:17: image 3 is not one of the pictures listed above"},
+      {"system/system1.lib",
+       [] {
+         std::string s = MiniGame::SystemButtons("sys.bmp");
+         return s.substr(0, s.find("□定義終了"));
+       }(),
+       "system1.lib: no line starts with □定義終了: the game shows no system buttons"},
       {"system/system4.lib", "ボタン定義,8\n1,はじめから,300,330,200,40\n",
        "system4.lib:2: the row has 6 fields, its reader needs 14 (number, name, x, y, width, height, then four source "
        "positions)"},

@@ -57,8 +57,7 @@ void CGameLint::CheckEventPictures() {
   std::string text;
   if (!ReadTable(name, 3, 1000, t, text)) return;
   for (size_t r = 0; r < t.rows(); ++r) {
-    if (t.Field(r, 0).size() > 31)
-      Report({name, static_cast<int>(r) + 4}, "the picture name is longer than 31 bytes");
+    if (t.Field(r, 0).size() > 31) Report({name, static_cast<int>(r) + 4}, "the picture name is longer than 31 bytes");
     Need(LintPlace::kImage, t.Field(r, 0), {name, static_cast<int>(r) + 4}, "event picture");
   }
 }
@@ -200,48 +199,41 @@ void CGameLint::CheckSystemButtons() {
   deffile::CTable t;
   std::string text;
   if (!ReadTable(name, 2, 1 << 20, t, text)) return;
-  // The entries as the game reads them; the table gives the lines to report.
+  // The game's own reader gives the values and their lines; the table only counts the fields
+  // of a line (its row is the line less the two header lines).
   SystemButtonDefinition def;
   ParseSystemButtons(text, def);
-  auto lineOf = [](size_t r) { return static_cast<int>(r) + 3; };
-  const std::string imagesEnd = SJ("□画像定義終了"), entriesEnd = SJ("□定義終了"), none = SJ("×");
-  size_t r = 0;
-  std::vector<std::string> images;  // per image line: the picture, empty for none
-  for (; r < t.rows() && !StartsWith(t.Field(r, 0), imagesEnd); ++r) {
-    std::string_view file = t.Field(r, 1);
-    const bool named = !file.empty() && file != none;
-    images.push_back(named ? std::string(file) : std::string());
-    if (named) Need(LintPlace::kImage, file, {name, lineOf(r)}, "system button image " + std::to_string(images.size() - 1));
-  }
-  if (r >= t.rows()) {
-    Report({name, 0}, "no line starts with " + Utf8(imagesEnd) + ": the game shows no system buttons");
+  auto columns = [&](int line, size_t count, std::string_view what) {
+    const int row = line - 3;
+    return row < 0 || static_cast<size_t>(row) >= t.rows() ||
+           NeedColumns(t, static_cast<size_t>(row), count, name, 2, what);
+  };
+  for (size_t i = 0; i < def.images.size(); ++i)
+    if (!def.images[i].empty())
+      Need(LintPlace::kImage, def.images[i], {name, def.imageLines[i]}, "system button image " + std::to_string(i));
+  if (def.missing == SystemButtonDefinition::kImagesEnd) {
+    Report({name, 0}, "no line starts with " + Utf8(SJ("□画像定義終了")) + ": the game shows no system buttons");
     return;
   }
-  r += 1 + 9;  // the end-of-images line and nine lines the reader skips
-  for (size_t entry = 0;; ++entry) {
-    if (r >= t.rows()) {
-      Report({name, 0}, "no line starts with " + Utf8(entriesEnd) + ": the game shows no system buttons");
-      return;
-    }
-    if (StartsWith(t.Field(r, 0), entriesEnd)) return;
-    NeedColumns(t, r, 6, name, 2, "number, ○/× enabled, action, ○/× draggable, parent, 表示/非表示");
-    for (size_t s = 1; s <= 5; ++s) {
-      const size_t row = r + s;
-      if (row >= t.rows()) break;
-      if (!NeedColumns(t, row, 8, name, 2, "unused, image, x, y, source x, source y, width, height")) continue;
-      if (entry >= def.entries.size()) break;
-      const SystemButtonState& state = def.entries[entry].states[s - 1];
-      const int image = state.image;
-      const int w = state.width, h = state.height;
-      if (w <= 0 || h <= 0) continue;  // an empty state draws nothing
-      if (image < 0 || static_cast<size_t>(image) >= images.size() || images[image].empty())
-        Report({name, lineOf(row)}, "image " + std::to_string(image) + " is not one of the pictures listed above");
+  for (size_t entry = 0; entry < def.entries.size(); ++entry) {
+    const SystemButton& b = def.entries[entry];
+    const int head = def.entryLines[entry];
+    columns(head, 6, "number, ○/× enabled, action, ○/× draggable, parent, 表示/非表示");
+    for (size_t s = 0; s < b.states.size(); ++s) {
+      const int line = head + 1 + static_cast<int>(s);
+      if (!columns(line, 8, "unused, image, x, y, source x, source y, width, height")) continue;
+      const SystemButtonState& state = b.states[s];
+      if (state.width <= 0 || state.height <= 0) continue;  // an empty state draws nothing
+      if (state.image < 0 || static_cast<size_t>(state.image) >= def.images.size() ||
+          def.images[static_cast<size_t>(state.image)].empty())
+        Report({name, line}, "image " + std::to_string(state.image) + " is not one of the pictures listed above");
       else
-        NeedRegion(images[image], state.sourceX, state.sourceY, w, h, {name, lineOf(row)},
-                   "state " + std::to_string(s - 1) + " of " + Utf8(t.Field(r, 2)));
+        NeedRegion(def.images[static_cast<size_t>(state.image)], state.sourceX, state.sourceY, state.width,
+                   state.height, {name, line}, "state " + std::to_string(s) + " of " + Utf8(b.name));
     }
-    r += 6;
   }
+  if (def.missing == SystemButtonDefinition::kEntriesEnd)
+    Report({name, 0}, "no line starts with " + Utf8(SJ("□定義終了")) + ": the game shows no system buttons");
 }
 
 void CGameLint::CheckInputActions() {
@@ -257,6 +249,7 @@ void CGameLint::CheckInputActions() {
     if (action.empty()) continue;
     // The engine's own table of names: what it cannot find, the game does nothing for.
     if (CInputActionTable::ActionByName(action) == kActionNone)
-      Report({name, static_cast<int>(r) + 2}, "input slot " + std::to_string(r) + ": no action is called " + Utf8(action));
+      Report({name, static_cast<int>(r) + 2},
+             "input slot " + std::to_string(r) + ": no action is called " + Utf8(action));
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,64 @@ TEST(SystemButtons, GroupsBeyondTenAreNotAddressableAndAMissingMarkerLoadsNothin
   EXPECT_EQ(f.buttons.Load(cut), 0);
   EXPECT_TRUE(f.buttons.entries().empty());
   EXPECT_EQ(f.buttons.Load(SJ("head\r\nx\r\n0,a.bmp\r\n")), 0);
+}
+
+// One entry whose five states name different parts of the image: left half red (normal,
+// hover, pressed), top right blue (disabled), bottom right green (the caption).
+std::string StatedEntry(int n, const char* name, int x, int y) {
+  std::string s = std::to_string(n) + ",○," + name + ",×,絶対,表示\r\n";
+  const int sources[5][2] = {{0, 0}, {0, 0}, {0, 0}, {32, 0}, {32, 32}};
+  for (int i = 0; i < 5; ++i) {
+    const int sx = i == 4 ? x + 100 : x, sy = i == 4 ? y - 50 : y;  // the caption lies elsewhere
+    s += "状態,0," + std::to_string(sx) + "," + std::to_string(sy) + "," + std::to_string(sources[i][0]) + "," +
+         std::to_string(sources[i][1]) + ",10,10\r\n";
+  }
+  return s;
+}
+
+// Blue, green, red of a back-buffer pixel.
+std::array<int, 3> At(const CDirectDrawSurface& s, int x, int y) {
+  const uint8_t* p = s.View().row(y) + 4 * x;
+  return {p[0], p[1], p[2]};
+}
+
+TEST(SystemButtons, TheBacklogShowsDisabledWhileEmptyAndTheHoveredEntryShowsItsCaption) {
+  ButtonsFixture f;
+  bool backlogEmpty = true;
+  CSystemButtonManager buttons{f.host,
+                               CSystemButtonManager::Parts{.loadSurface =
+                                                               [&f](CDirectDrawSurface& s, const std::string&) {
+                                                                 if (f.surfaces.CreateSurface(s, 64, 64) != 0) return 0;
+                                                                 s.FillRect(0, 0, 32, 64, 255, 0, 0);
+                                                                 s.FillRect(32, 0, 32, 32, 0, 0, 255);
+                                                                 s.FillRect(32, 32, 32, 32, 0, 255, 0);
+                                                                 s.alphaMap().Fill(255);
+                                                                 return 1;
+                                                               },
+                                                           .mouse =
+                                                               [&f] {
+                                                                 return std::pair{f.mx, f.my};
+                                                               },
+                                                           .dialogOpen = [] { return false; },
+                                                           .shown = [] { return true; },
+                                                           .backlogEmpty = [&backlogEmpty] { return backlogEmpty; }}};
+  ASSERT_EQ(buttons.Load(File(StatedEntry(0, "バックログ", 100, 100) + StatedEntry(1, "セーブ", 300, 100))), 1);
+  buttons.Attach(&f.back);
+  const std::array<int, 3> red{0, 0, 255}, blue{255, 0, 0}, green{0, 255, 0}, black{0, 0, 0};
+  f.mx = 0, f.my = 0;
+  f.Frame();
+  EXPECT_EQ(At(f.back, 105, 105), blue);  // the empty backlog: its disabled state
+  EXPECT_EQ(At(f.back, 305, 105), red);
+  EXPECT_EQ(At(f.back, 405, 55), black);  // no caption while nothing is under the pointer
+  backlogEmpty = false;
+  f.Frame();
+  EXPECT_EQ(At(f.back, 105, 105), red);
+  // The entry under the pointer shows its caption state at the caption's own place.
+  f.back.Fill(0, 0, 0);
+  f.mx = 305, f.my = 105;
+  f.Frame();
+  EXPECT_EQ(At(f.back, 405, 55), green);
+  EXPECT_EQ(At(f.back, 205, 55), black);  // only the hovered entry's
 }
 
 }  // namespace

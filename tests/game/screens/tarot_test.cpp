@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -115,6 +116,88 @@ TEST(Tarot, AConfirmedObtainedCardIsChosen) {
   }
   const std::set<std::array<int, 6>> distinct(orders.begin(), orders.end());
   EXPECT_GT(distinct.size(), 1u);
+}
+
+// With fades, the screen is drawn once into a picture and faded in from the screen as it was
+// (500 ms) and waits meanwhile; a confirmed card fades back to the game screen, and the game
+// gets the card only at that fade's end. A tarot closed during a fade cancels it.
+TEST(Tarot, TheScreenFadesInAndBackToTheGame) {
+  TarotFixture f;
+  struct Fade {
+    int ms;
+    uint8_t oldBlue, nextBlue;  // the first pixel of each picture
+    std::function<void()> done;
+  };
+  std::vector<Fade> fades;
+  int cancelled = 0;
+  auto blue = [](const CDirectDrawSurface& s) { return s.View().row(0)[0]; };
+  CTarot tarot{
+      f.host,
+      TarotParts{
+          .loadSurface = [&f](CDirectDrawSurface& s,
+                              const std::string&) { return f.surfaces.CreateSurface(s, 120, 200) == 0 ? 1 : 0; },
+          .target = [&f]() -> CDirectDrawSurface& { return f.back; },
+          .random = f.random.Draw(),
+          .mouse =
+              [] {
+                return std::pair{0, 0};
+              },
+          .yesNo = &f.dialog,
+          .crossFade =
+              [&](const CDirectDrawSurface& old, const CDirectDrawSurface& next, int ms, std::function<void()> done) {
+                fades.push_back({ms, blue(old), blue(next), std::move(done)});
+                return true;
+              },
+          .cancelFade = [&cancelled] { ++cancelled; },
+          .createSurface = [&f](CDirectDrawSurface& s, int w,
+                                int h) { return f.surfaces.CreateSurface(s, w, h) == 0 ? 1 : 0; },
+          .drawGame = [](CDirectDrawSurface& into) { into.Fill(0, 0, 77); }}};
+  f.back.Fill(0, 0, 200);  // the game screen as it was
+  int chosen = -1;
+  ASSERT_EQ(tarot.Open(ThreeCards(), [&](int e) { chosen = e; }), 1);
+  f.Frames(3);
+  ASSERT_EQ(fades.size(), 1u);
+  EXPECT_EQ(fades[0].ms, 500);
+  EXPECT_EQ(fades[0].oldBlue, 200);
+  EXPECT_NE(fades[0].nextBlue, 200);        // the tarot's own frame
+  EXPECT_EQ(f.back.View().row(0)[0], 200);  // the fade draws the screen, not the tarot
+  const int slot = [&] {
+    for (int i = 0; i < CTarot::kSlots; ++i)
+      if (tarot.order()[static_cast<size_t>(i)] == 2) return i;
+    return -1;
+  }();
+  const auto [x, y] = CTarot::kCardPlaces[static_cast<size_t>(slot)];
+  f.ClickAt(tarot, x + 10, y + 10);  // during the fade: no question afterwards
+  f.Frames(2);
+  fades[0].done();
+  f.Frames(2);
+  EXPECT_FALSE(f.dialog.IsRunning());
+  f.ClickAt(tarot, x + 10, y + 10);
+  f.Frames(2);
+  ASSERT_TRUE(f.dialog.IsRunning());
+  f.Frames(6);
+  f.ClickAt(f.dialog, 300, 310);
+  f.Frames(12);
+  ASSERT_EQ(fades.size(), 2u);
+  EXPECT_EQ(fades[1].ms, 500);
+  EXPECT_EQ(fades[1].nextBlue, 77);  // the game screen again
+  EXPECT_EQ(chosen, -1);             // not before the fade has ended
+  EXPECT_TRUE(tarot.IsRunning());
+  fades[1].done();
+  EXPECT_EQ(chosen, 2);
+  f.Frames(1);
+  EXPECT_FALSE(tarot.IsRunning());
+
+  // Closed during its fade in: the fade is cancelled and nothing is chosen.
+  chosen = -1;
+  ASSERT_EQ(tarot.Open(ThreeCards(), [&](int e) { chosen = e; }), 1);
+  f.Frames(1);
+  ASSERT_EQ(fades.size(), 3u);
+  tarot.CloseNow();
+  EXPECT_EQ(cancelled, 1);
+  f.Frames(1);
+  EXPECT_FALSE(tarot.IsRunning());
+  EXPECT_EQ(chosen, -1);
 }
 
 TEST(TimeWait, AWaitEndsAtItsSteppedLengthOrAtAClick) {
