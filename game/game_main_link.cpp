@@ -168,11 +168,7 @@ void CGameMainLink::QuickSave() {
 
 void CGameMainLink::QuickLoad() {
   if (m_run.interpreter().gameOrigin != 0) return;
-  if (!LoadGame("saveq.sav")) return;
-  if (m_crossFade)
-    m_crossFade(1000);
-  else
-    m_trace.Line("stub", "CGameMain: the 1000 ms cross-fade into the loaded game is not built yet");
+  LoadGame("saveq.sav");  // the run fades into the loaded game
 }
 
 void CGameMainLink::BackToPreviousChoice() {

@@ -63,7 +63,6 @@ class CGameMainLink final {
   int LoadGame(const std::string& name);
   // The screen transition that leads into a loaded game (ms); until transitions exist the
   // loaded scene shows at once.
-  void SetCrossFade(std::function<void(int ms)> fade) { m_crossFade = std::move(fade); }
   void ReplayVoice() { Stub("voice replay"); }
   // "change.ogg", "cancel.ogg": the system sounds of the game main.
   void PlaySystemSound(std::string_view nameSjis);
@@ -105,7 +104,6 @@ class CGameMainLink final {
   std::function<void(int)> m_openOrigin;
   std::function<void(std::string_view)> m_scriptEcho;
   std::function<void(std::string_view)> m_playSystemSound;
-  std::function<void(int)> m_crossFade;
   CYesNoManager* m_yesNo = nullptr;
   bool m_titleReturnAsked = false;
   bool m_quickSaveAsked = false;

@@ -136,8 +136,9 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
     m_images->scene().Create(CImageScene::kDefaultCount);
     m_choices->StartGame();
     m_effects->StartGame();
-    // A new game fades in from the screen before it over 1000 ms; its script starts after.
-    if (m_parts.fadeIntoGame) m_effects->StartGameFade();
+    // A new game fades in from the screen before it over 1000 ms; its script starts after. A
+    // loaded game fades in once its save has been applied (LoadGame).
+    if (m_parts.fadeIntoGame && !m_loading) m_effects->StartGameFade();
   };
   files.endGame = [this] {
     m_choices->EndGame();
@@ -253,8 +254,12 @@ int CScriptRun::LoadGame(const std::string& name, std::string* error) {
   const std::string script = data->scriptFile;
   m_pendingSave = std::move(data);
   in.gameOrigin = 0;  // only a game started from the title saves
+  m_loading = true;
   m_gameMain->StartGame(script, name);
+  m_loading = false;
   m_pendingSave.reset();
+  // From the screen as it was into the loaded scene, over 1000 ms.
+  if (m_parts.fadeIntoGame) m_effects->StartGameFade();
   // The last choice's save belongs to the game that was left, unless it is the one loaded.
   if (!EqualsNoCase(name, "save_sel.sav")) {
     std::error_code ec;

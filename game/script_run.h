@@ -112,6 +112,7 @@ class CScriptRun {
   std::unique_ptr<CTransitions> m_ownTransitions;
   std::unique_ptr<CWeather> m_ownWeather;
   std::unique_ptr<CChoiceCommands> m_choices;
+  bool m_loading = false;  // LoadGame is setting a game up: its fade comes after the save is applied
   std::unique_ptr<CEffectCommands> m_effects;
   std::unique_ptr<CSoundCommands> m_sound;
   std::unique_ptr<CGameMain> m_gameMain;
