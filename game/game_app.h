@@ -14,6 +14,7 @@
 #include "engine/resource/install_names.h"
 #include "engine/resource/resource_manager.h"
 #include "engine/tables/math_tables.h"
+#include "game/debug/debug_viewers.h"
 #include "game/game_main_link.h"
 #include "game/input_action_table.h"
 #include "game/random_source.h"
@@ -45,6 +46,17 @@ class CGameApp final : public CQDKApp {
     uint64_t lastShotFrame = 0;
     bool answerClickWaits = false;  // every click wait answered by itself (no input script)
     std::function<void(std::string_view)> scriptEcho;  // each script trace line (Shift-JIS), besides the trace
+    // The debug viewers' lists written as text once each frame is presented (--dump-viewers).
+    struct ViewerDump {
+      uint64_t frame = 0;
+      std::string path;
+    };
+    std::vector<ViewerDump> viewerDumps;
+    // From the launch settings: the task viewer shown at start, errors also in a message box,
+    // the system data not read at start.
+    bool showTaskViewer = false;
+    bool errorDialog = false;
+    bool resetSystemData = false;
   };
 
   CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMessageBox& messageBox, CTraceLog& trace,
@@ -87,6 +99,7 @@ class CGameApp final : public CQDKApp {
   const CMathTables& mathTables() const { return *m_mathTables; }
   CGameMainLink& gameMain() { return *m_gameMain; }
   CSystemSounds& systemSounds() { return *m_systemSounds; }
+  CDebugViewers& viewers() { return *m_viewers; }
   CYesNoStub& yesNo() { return *m_yesNo; }
   CStubScreen& title() { return *m_title; }
   CStubScreen& saveLoad() { return *m_saveLoad; }
@@ -105,6 +118,9 @@ class CGameApp final : public CQDKApp {
   void StartScriptRun();
   bool ScriptRunOver();
   void PointControllerAtHideKey();
+  // What the game reports to the debug viewers, wired once the game main exists.
+  void WireViewers();
+  void DumpViewersDue();
   void Shutdown();
   // The mouse-button half of the routing, with the purge of input typed ahead.
   void RouteButton(int inputCode, int pressed, UINT ownRelease);
@@ -119,6 +135,7 @@ class CGameApp final : public CQDKApp {
   CRandomSource m_random;
   bool m_scriptGameEnded = false;
   bool m_scriptRunOverTraced = false;
+  size_t m_viewerDumpsDone = 0;
 
   // Owned parts, declared in the order they are built, so they are taken down in reverse: the
   // screens go before the logs and tables they use.
@@ -129,6 +146,7 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CTextRenderer> m_textRenderer;
   std::unique_ptr<CSystemSounds> m_systemSounds;  // on the engine's sound manager (one for the program)
   std::unique_ptr<CYesNoStub> m_yesNo;
+  std::unique_ptr<CDebugViewers> m_viewers;  // before the game main, which reports to them
   std::unique_ptr<CGameMainLink> m_gameMain;
   std::unique_ptr<CStubScreen> m_title;
   std::unique_ptr<CStubScreen> m_saveLoad;

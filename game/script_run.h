@@ -24,6 +24,7 @@ class CSoundCommands;
 class CSoundManager;
 class CTextRenderer;
 class IClock;
+class IScriptReports;
 class ITaskHost;
 
 // What a run is built over; all of it outlives the run.
@@ -39,7 +40,9 @@ struct CScriptRunParts {
   std::function<void(std::string_view line)> errorLog = {};  // the game error log
   std::function<void(std::string_view line)> trace = {};     // what the script did (Shift-JIS); empty: off
   std::function<void(int origin)> openOriginScreen = {};     // where a game goes when it ends
-  CSoundManager* sound = nullptr;  // what the script's fifteen channels play on; null: no sound family
+  CSoundManager* sound = nullptr;     // what the script's fifteen channels play on; null: no sound family
+  IScriptReports* reports = nullptr;  // the debug viewers; null: none
+  bool resetSystemData = false;       // Load leaves "kidoku.dat" and "option.dat" unread (a data reset)
 };
 
 class CScriptRun {
