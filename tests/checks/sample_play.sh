@@ -350,4 +350,21 @@ else
     problem "the mix has gaps ($heard of $((last_sound - first_sound + 1)) frames heard)"
 fi
 
+# --- debug viewers --------------------------------------------------------------------------
+# End (the sample's task viewer key) on the first page shows the task viewer's panel over the
+# frame; a dump of the viewers on that page lists the presenter, the message surfaces, the music
+# channel and the variables with their values.
+rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
+printf '6 key down End\n6 key up End\n' >"$work/viewer_input.txt"
+KAGERO_CONFIG_HOME=$work/config "$app" --headless --install-dir "$work/game" --script main.txt --frames 12 \
+  --input "$work/viewer_input.txt" --trace "$work/viewer_trace.txt" --shot "10:$work/viewer.png" \
+  --dump-viewers "10:$work/viewers.txt" >"$work/viewer_out.txt" 2>&1 ||
+  problem "the viewer run failed: $(tail -3 "$work/viewer_out.txt")"
+grep -q -a ' viewer show 24 CViewerTask::' "$work/viewer_trace.txt" || problem "End did not show the task viewer"
+[[ -f $work/viewer.png ]] && { near "$(pixel "$work/viewer.png" 790 290)" "0 0 40" 0 || problem "no task panel in the shot"; }
+for want in 'FFFFFFFE CDraw::Flip' ' メッセージ領域 幅:800 高さ:600' 'テストサウンド 0 ファイル名:bgm_hiru.ogg' \
+  '[0006] 好感度 = 0 (0...100)' '現在読み込み中のファイル[main.txt]'; do
+  grep -q -a -F -- "$want" "$work/viewers.txt" 2>/dev/null || problem "the viewers' dump lacks '$want'"
+done
+
 exit $fail
