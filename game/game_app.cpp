@@ -45,7 +45,8 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                           },
                           .startNewGame = [this](const std::string& file) { m_gameMain->StartNewGame(file); },
                           .sceneChanged = [this] { m_gameMain->images()->scene().Invalidate(); },
-                          .copyToClipboard = [this](std::string_view text) { return CopyToClipboard(text); }});
+                          .copyToClipboard = [this](std::string_view text) { return CopyToClipboard(text); },
+                          .outputPath = [this](const std::string& file) { return m_resources->InstallFile(file); }});
   m_gameMain = std::make_unique<CGameMainLink>(trace, *m_errorLog,
                                                CScriptRunParts{.host = *this,
                                                                .clock = clock,

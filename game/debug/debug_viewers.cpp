@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/graphics/bmp_writer.h"
 #include "engine/graphics/direct_draw_surface.h"
+#include "engine/graphics/pixel_format.h"
 #include "engine/log/trace_log.h"
 #include "engine/sound/sound_process.h"
 #include "engine/task/task_list.h"
@@ -245,6 +247,8 @@ bool CDebugViewers::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case kSurf:
       if (step == 1 || step == -1)
         m_surf->selected = std::clamp(m_surf->selected + step, 0, std::max(0, m_surf->count() - 1));
+      else if (key == VK_RETURN)
+        WriteSelectedSurface();
       else
         return false;
       return true;
@@ -349,6 +353,29 @@ int CDebugViewers::StopSound() {
   if (!p) return 0;
   p->Stop();
   TraceLine("stop " + p->soundName());
+  return 1;
+}
+
+int CDebugViewers::WriteSelectedSurface() {
+  std::string name;
+  const PixelView view = m_surf->Selected(&name);
+  if (view.empty()) return TraceLine("bmp refused " + SJ("サーフェイスがありません")), 0;
+  if (view.width % 8 != 0) return TraceLine("bmp refused " + name + " " + SJ("※幅を8の倍数にして下さい")), 0;
+  std::vector<uint8_t> rgb(static_cast<size_t>(view.width) * view.height * 3);
+  for (int y = 0; y < view.height; ++y)
+    ConvertRowTo24(view.row(y), rgb.data() + static_cast<size_t>(y) * view.width * 3, view.width, view.formatCode);
+  bmp::Layout layout;
+  layout.width = view.width;
+  layout.height = view.height;
+  layout.pixel = [&rgb, &view](int x, int y) {
+    const uint8_t* p = rgb.data() + (static_cast<size_t>(y) * view.width + x) * 3;  // B, G, R
+    return 0xFF000000u | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+  };
+  const std::string path = m_game.outputPath ? m_game.outputPath(sjis::ToUtf8(name) + ".bmp") : std::string();
+  std::string error;
+  if (path.empty() || !WriteFileAtomically(path, bmp::Encode(layout), &error))
+    return TraceLine("bmp refused " + name + " " + error), 0;
+  m_game.trace.Line("viewer", "bmp " + path);
   return 1;
 }
 

@@ -39,10 +39,11 @@ class CDebugViewers final : public IScriptReports {
     CTraceLog& trace;
     CTextRenderer& renderer;
     CDirectDrawSurface& backBuffer;
-    std::function<CScriptInterpreter*()> interpreter;           // null while no game main exists
-    std::function<void(const std::string& file)> startNewGame;  // a new game at that script
-    std::function<void()> sceneChanged;                         // a panel painted over the frame, or went
-    std::function<int(std::string_view textSjis)> copyToClipboard;
+    std::function<CScriptInterpreter*()> interpreter = {};           // null while no game main exists
+    std::function<void(const std::string& file)> startNewGame = {};  // a new game at that script
+    std::function<void()> sceneChanged = {};                         // a panel painted over the frame, or went
+    std::function<int(std::string_view textSjis)> copyToClipboard = {};
+    std::function<std::string(const std::string& fileUtf8)> outputPath = {};  // where a surface's BMP goes
   };
   explicit CDebugViewers(Game game);
   ~CDebugViewers() override;
@@ -71,6 +72,9 @@ class CDebugViewers final : public IScriptReports {
   // "テスト再生" / "停止" of the selected sound process.
   int TestPlay();
   int StopSound();
+  // The selected surface as "NAME.bmp" (24-bit) where outputPath says; refused, with the
+  // viewer's message, when there is none or its width is not a multiple of 8.
+  int WriteSelectedSurface();
 
   // IScriptReports
   void ScriptText(std::string_view fileName, std::string_view text) override;

@@ -109,6 +109,7 @@ TEST(ViewersRun, KeysShowAndHideThePanelsAndThePanelsChangeTheGame) {
       "10 key down Down\n10 key down Up\n11 key down Return\n12 key down Return\n"
       "14 click left 300 170\n15 key down Right\n16 key down Right\n"
       "18 key down End\n18 key up End\n"
+      "19 key down Shift\n19 key up Shift\n20 click left 100 330\n21 key down Return\n"
       "30 terminate\n";
   ASSERT_EQ(g.Run(input, "--shot 6:" + ShellQuote(g.file("shown.png")) +
                              " --dump-viewers 7:" + ShellQuote(g.file("before.txt")) +
@@ -123,6 +124,10 @@ TEST(ViewersRun, KeysShowAndHideThePanelsAndThePanelsChangeTheGame) {
   ExpectHas(trace, "viewer set 好感度 8\n");
   ExpectHas(trace, "viewer set 好感度 9\n");
   ExpectHas(trace, "viewer hide 24 CViewerTask::【タスクビュア】\n");
+  // Shift shows the surface viewer; a click on its first row and Enter write the back buffer.
+  ExpectHas(trace, "viewer show 21 CViewerSurf::【サーフェイスビュア】\n");
+  ExpectHas(trace, "viewer bmp " + g.file("Secondery.bmp") + "\n");
+  EXPECT_EQ(std::filesystem::file_size(g.file("Secondery.bmp")), 54u + 800 * 600 * 3);
   // A shown viewer is a task in the list.
   const std::string before = g.text("before.txt");
   ExpectHas(before, "== CViewerTask::【タスクビュア】 (shown)\n");
