@@ -198,6 +198,10 @@ TEST(ViewersRun, DebugSettingsAreWrittenToTheRecordAndTaken) {
   ASSERT_EQ(bytes.size(), 304u);
   EXPECT_EQ(bytes[12], 0);  // data reset, done
   EXPECT_EQ(bytes[36], 1);  // no dialog, kept
+
+  // Errors in dialogs: error-log lines become message boxes too.
+  ASSERT_EQ(g.Run("5 terminate\n", "--debug-settings error-dialog=1"), 0) << g.err();
+  ExpectHas(g.text("trace.txt"), " message-box Error: ");
 }
 
 }  // namespace
