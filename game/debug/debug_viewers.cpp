@@ -125,7 +125,7 @@ void CDebugViewers::Paint(Index i) {
   CTextRenderer& t = m_game.renderer;
   const int cw = t.charWidth(), h = t.height(), style = t.style(), x = t.x(), y = t.y();
   const int red = t.red(), green = t.green(), blue = t.blue(), weight = t.weight();
-  t.SetSize(kFontSize / 2, kFontSize);
+  t.SetSize(kFontSize, kFontSize);  // full-width cells of 12 pixels, half-width of 6
   t.SetStyle(0);
   t.SetWeight(4);
   if (i == kScript) FollowPosition();
@@ -139,6 +139,7 @@ void CDebugViewers::Paint(Index i) {
     const size_t at = mark == lines.end() ? 0 : static_cast<size_t>(mark - lines.begin());
     first = std::min(at > room / 2 ? at - room / 2 : 0, lines.size() - room);
   }
+  m_scroll[static_cast<size_t>(i)] = static_cast<int>(first);
   lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(first));
   lines.insert(lines.begin(), "[" + v.title() + "]");
   int top = kMargin;
@@ -170,7 +171,10 @@ bool CDebugViewers::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (!shown(index) || px < r.left || px >= r.right || py < r.top || py >= r.bottom) continue;
       if (message == WM_LBUTTONUP) return true;  // the release of a click on a panel is the panel's
       m_focus = i;
-      const int row = (py - r.top - kMargin) / kLineHeight - 1;  // the first line is the title
+      // The panel's first line is its title, then the list from where it was scrolled to.
+      const int shownRow = (py - r.top - kMargin) / kLineHeight;
+      if (shownRow < 1) return true;  // the title: the panel takes the keys, nothing is selected
+      const int row = shownRow - 1 + m_scroll[static_cast<size_t>(i)];
       if (index == kScript && row >= 2) m_script->SelectLine(m_script->firstShownLine() + row - 2);
       if (index == kNumList && row >= 0 && row < static_cast<int>(m_numList->rows().size())) m_numList->selected = row;
       if (index == kSound && row >= 0 && row < m_sound->count()) m_sound->selected = row;

@@ -104,5 +104,6 @@ class CDebugViewers final : public IScriptReports {
   std::unique_ptr<CViewerSurf> m_surf;
   std::unique_ptr<CViewerTask> m_task;
   std::array<CViewer*, kCount> m_all{};
-  int m_focus = -1;  // the panel clicked last, while shown
+  int m_focus = -1;                    // the panel clicked last, while shown
+  std::array<int, kCount> m_scroll{};  // the first list line each panel showed last
 };
