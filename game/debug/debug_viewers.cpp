@@ -100,6 +100,7 @@ void CDebugViewers::Hide(Index i) {
   v.shown = false;
   v.removeRequested = 1;
   if (m_focus == i) m_focus = -1;
+  if (i == kScript) Hide(kNumList);                // the variable viewer goes with the script viewer that opened it
   if (m_game.sceneChanged) m_game.sceneChanged();  // the frame under the panel is drawn again
   TraceLine("hide " + std::to_string(kActionOf[static_cast<size_t>(i)]) + " " + v.name);
 }
@@ -193,6 +194,8 @@ bool CDebugViewers::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                    : key == VK_NEXT                    ? 10
                                                        : 0;
   if (key == VK_ESCAPE) {
+    // The variable viewer has no action of its own: Esc on it closes it.
+    if (index == kNumList) Hide(kNumList);
     m_focus = -1;
     return true;
   }
@@ -210,7 +213,7 @@ bool CDebugViewers::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       else if (key == 'C')
         CopySelectedLines(1);
       else if (key == VK_TAB)
-        Show(kNumList);
+        shown(kNumList) ? Hide(kNumList) : Show(kNumList);
       else if (key == 'H')
         m_script->ClearHistory();
       else if (key == 'F')

@@ -93,5 +93,9 @@ std::vector<std::string> CViewerScript::Lines() {
   if (askingJump) out.push_back(SJ("指定個所へ移動しますか？（※強制ジャンプなので処理に注意）Enter"));
   out.push_back(SJ("▽JumpRスタック"));
   for (const std::string& e : m_stack) out.push_back("  " + e);
+  // The newest entries of the execution history ("file:line" of each jump, load and return).
+  out.push_back(SJ("▽実行履歴"));
+  const size_t from = m_history.size() > kHistoryShown ? m_history.size() - kHistoryShown : 0;
+  for (size_t k = from; k < m_history.size(); ++k) out.push_back("  " + m_history[k]);
   return out;
 }

@@ -14,6 +14,7 @@ class CViewerScript final : public CViewer {
  public:
   static constexpr int kShownLines = 9;
   static constexpr size_t kHistoryLimit = 100;
+  static constexpr size_t kHistoryShown = 5;
   CViewerScript();
 
   void ScriptText(std::string_view fileName, std::string_view text);

@@ -93,6 +93,8 @@ TEST(ViewersRun, DumpsListTasksSurfacesChannelsVariablesAndTheScript) {
   ExpectHas(dump, "現在読み込み中のファイル[sub.txt]\n[ファイル名] sub.txt : 1～6 行目 [\n");
   ExpectHas(dump, ">*行番号[00003] 一行目<KW>\n");
   ExpectHas(dump, "▽JumpRスタック\n  main.txt:");
+  // The history: the start of main.txt, then the jump to [入口] on line 2 of sub.txt.
+  ExpectHas(dump, "▽実行履歴\n  main.txt:1\n  sub.txt:2\n");
 }
 
 TEST(ViewersRun, KeysShowAndHideThePanelsAndThePanelsChangeTheGame) {
@@ -110,6 +112,7 @@ TEST(ViewersRun, KeysShowAndHideThePanelsAndThePanelsChangeTheGame) {
       "14 click left 300 170\n15 key down Right\n16 key down Right\n"
       "18 key down End\n18 key up End\n"
       "19 key down Shift\n19 key up Shift\n20 click left 100 330\n21 key down Return\n"
+      "22 key down Insert\n22 key up Insert\n"
       "30 terminate\n";
   ASSERT_EQ(g.Run(input, "--shot 6:" + ShellQuote(g.file("shown.png")) +
                              " --dump-viewers 7:" + ShellQuote(g.file("before.txt")) +
@@ -127,6 +130,9 @@ TEST(ViewersRun, KeysShowAndHideThePanelsAndThePanelsChangeTheGame) {
   // Shift shows the surface viewer; a click on its first row and Enter write the back buffer.
   ExpectHas(trace, "viewer show 21 CViewerSurf::【サーフェイスビュア】\n");
   ExpectHas(trace, "viewer bmp " + g.file("Secondery.bmp") + "\n");
+  // Hiding the script viewer closes the variable viewer it opened.
+  ExpectHas(trace, "viewer hide 23 CViewerScript::【スクリプトビュア】\n");
+  ExpectHas(trace, "viewer hide 0 CViewerNumList::【変数ビュア】\n");
   EXPECT_EQ(std::filesystem::file_size(g.file("Secondery.bmp")), 54u + 800 * 600 * 3);
   // A shown viewer is a task in the list.
   const std::string before = g.text("before.txt");
