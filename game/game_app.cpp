@@ -9,6 +9,7 @@
 #include "game/script/message/message_display.h"
 #include "game/script/sound/sound_commands.h"
 #include "platform/sjis.h"
+#include "platform/sjis_fold.h"
 
 CGameApp* g_app = nullptr;
 
@@ -46,6 +47,7 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                           .startNewGame = [this](const std::string& file) { m_gameMain->StartNewGame(file); },
                           .sceneChanged = [this] { m_gameMain->images()->scene().Invalidate(); },
                           .copyToClipboard = [this](std::string_view text) { return CopyToClipboard(text); },
+                          .scriptFiles = [this] { return ScriptFileNames(); },
                           .outputPath = [this](const std::string& file) { return m_resources->InstallFile(file); }});
   m_gameMain = std::make_unique<CGameMainLink>(trace, *m_errorLog,
                                                CScriptRunParts{.host = *this,
@@ -102,6 +104,15 @@ void CGameApp::WireViewers() {
     for (int i = 0; i < CSoundCommands::kChannels; ++i) v.sound().Register(channels->channel(i), std::to_string(i));
   for (int i = 0; i < CSystemSounds::kChannels; ++i)
     v.sound().Register(m_systemSounds->channel(i), "sys" + std::to_string(i));
+}
+
+std::vector<std::string> CGameApp::ScriptFileNames() const {
+  std::vector<std::string> names;
+  for (const CArcReader::Record* r : m_resources->archive(CResourceManager::kScript).Entries()) {
+    const std::string& n = r->entry.name;
+    if (n.size() > 4 && sjis::EqualsNoCase(std::string_view(n).substr(n.size() - 4), ".txt")) names.push_back(n);
+  }
+  return names;
 }
 
 void CGameApp::DumpViewersDue() {

@@ -121,6 +121,8 @@ class CGameApp final : public CQDKApp {
   // What the game reports to the debug viewers, wired once the game main exists.
   void WireViewers();
   void DumpViewersDue();
+  // The ".txt" entries of the script archive, in its order (the script viewer's "ﾌｧｲﾙから実行").
+  std::vector<std::string> ScriptFileNames() const;
   void Shutdown();
   // The mouse-button half of the routing, with the purge of input typed ahead.
   void RouteButton(int inputCode, int pressed, UINT ownRelease);

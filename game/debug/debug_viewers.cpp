@@ -201,6 +201,28 @@ bool CDebugViewers::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   switch (index) {
     case kScript: {
+      CViewerScript::Chooser& chooser = m_script->chooser;
+      if (!chooser.files.empty()) {
+        // Choosing the file to run from: Up and Down choose, Enter runs it, Left goes back.
+        const int count = static_cast<int>(chooser.files.size());
+        if (key == VK_UP || key == VK_DOWN)
+          chooser.selected = std::clamp(chooser.selected + step, 0, count - 1);
+        else if (key == VK_RETURN) {
+          const std::string file = chooser.files[static_cast<size_t>(std::clamp(chooser.selected, 0, count - 1))];
+          chooser = {};
+          RunFromFile(file);
+        } else if (key == VK_LEFT)
+          chooser = {};
+        else
+          return false;
+        return true;
+      }
+      if (key == VK_RIGHT) {
+        chooser.files = m_game.scriptFiles ? m_game.scriptFiles() : std::vector<std::string>{};
+        chooser.selected = 0;
+        if (chooser.files.empty()) TraceLine("run refused: no script files");
+        return true;
+      }
       // A jump to the selected line is forced: the first Enter asks, the second jumps.
       const bool asked = m_script->askingJump;
       m_script->askingJump = false;

@@ -43,6 +43,7 @@ class CDebugViewers final : public IScriptReports {
     std::function<void(const std::string& file)> startNewGame = {};  // a new game at that script
     std::function<void()> sceneChanged = {};                         // a panel painted over the frame, or went
     std::function<int(std::string_view textSjis)> copyToClipboard = {};
+    std::function<std::vector<std::string>()> scriptFiles = {};               // the ".txt" names of the script archive
     std::function<std::string(const std::string& fileUtf8)> outputPath = {};  // where a surface's BMP goes
   };
   explicit CDebugViewers(Game game);

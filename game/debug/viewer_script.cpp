@@ -77,6 +77,12 @@ int CViewerScript::firstShownLine() const {
 
 std::vector<std::string> CViewerScript::Lines() {
   std::vector<std::string> out;
+  if (!chooser.files.empty()) {
+    out.push_back(SJ("実行するスクリプトファイルを選んでください"));
+    for (size_t i = 0; i < chooser.files.size(); ++i)
+      out.push_back((static_cast<int>(i) == chooser.selected ? "*" : " ") + chooser.files[i]);
+    return out;
+  }
   out.push_back(SJ("現在読み込み中のファイル[") + m_file + "]");
   const int first = firstShownLine();
   const int last = std::min(LineCount(), first + kShownLines - 1);

@@ -27,7 +27,12 @@ class CViewerScript final : public CViewer {
   // "実行履歴を使用しない" and "スクリプト実行位置の追尾をしない".
   bool noHistory = false;
   bool noFollow = false;
-  bool askingJump = false;  // the panel asks "指定個所へ移動しますか？" before a forced jump
+  bool askingJump = false;
+  // "ﾌｧｲﾙから実行": while files is not empty the panel shows them to choose from ("スクリプト.txt").
+  struct Chooser {
+    std::vector<std::string> files;
+    int selected = 0;
+  } chooser;  // the panel asks "指定個所へ移動しますか？" before a forced jump
   void ClearHistory() { m_history.clear(); }
   // The selected line (1-based); moving it turns following off.
   int selectedLine() const { return m_selected; }

@@ -155,6 +155,29 @@ TEST(ViewersRun, KeysShowAndHideThePanelsAndThePanelsChangeTheGame) {
   EXPECT_EQ(px[2], 40);
 }
 
+TEST(ViewersRun, RunFromAFileChosenInTheScriptPanel) {
+  ViewerGame g;
+  // Insert shows the script viewer, a click on its title gives it the keys, Right lists the
+  // script files, Down chooses sub.txt and Enter starts a new game there.
+  const std::string input =
+      "3 key down Insert\n3 key up Insert\n6 click left 100 12\n8 key down Right\n9 key down Down\n"
+      "14 key down Return\n30 terminate\n";
+  ASSERT_EQ(g.Run(input, "--dump-viewers 12:" + ShellQuote(g.file("choosing.txt")) +
+                             " --dump-viewers 25:" + ShellQuote(g.file("after.txt"))),
+            0)
+      << g.err();
+  ExpectHas(g.text("choosing.txt"), "実行するスクリプトファイルを選んでください\n main.txt\n*sub.txt\n");
+  const std::string trace = g.text("trace.txt");
+  ExpectHas(trace, "viewer run sub.txt\n");
+  const size_t run = trace.find("viewer run sub.txt");
+  ASSERT_NE(run, std::string::npos);
+  EXPECT_NE(trace.find("script load sub.txt", run), std::string::npos) << trace;
+  const std::string after = g.text("after.txt");
+  ExpectHas(after, "現在読み込み中のファイル[sub.txt]\n");
+  ExpectHas(after, ">*行番号[00003] 一行目<KW>\n");
+  ExpectHas(after, "▽JumpRスタック\n▽実行履歴\n");  // a new game: the stack is empty
+}
+
 TEST(ViewersRun, BadDumpAndSettingsValuesAreRefused) {
   ViewerGame g;
   const struct {
