@@ -16,7 +16,6 @@ CGameApp* g_app = nullptr;
 const char* const CGameApp::kTitleUtf8 = "見本譚 ～遠景の頁～　体験版";
 
 namespace {
-constexpr int kQuitConfirmation = 0;  // the yes/no manager's kind of the quit question
 constexpr size_t kClipboardLimit = 1024;
 }  // namespace
 
@@ -35,7 +34,45 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   m_inputActions = std::make_unique<CInputActionTable>();
   m_textRenderer = std::make_unique<CTextRenderer>();
   m_systemSounds = std::make_unique<CSystemSounds>(*this, sound(), clock, *m_resources);
-  m_yesNo = std::make_unique<CYesNoStub>(trace);
+  m_systemButtons = std::make_unique<CSystemButtonManager>(
+      *this, CSystemButtonManager::Parts{
+                 .loadSurface = [this](CDirectDrawSurface& s,
+                                       const std::string& name) { return m_resources->LoadSurface(name, s); },
+                 .mouse =
+                     [this] {
+                       return std::pair{mouse().x(), mouse().y()};
+                     },
+                 .dialogOpen = [this] { return m_yesNo->IsRunning(); },
+                 .perform = [this](const std::string& name) { DoAction(CInputActionTable::ActionByName(name), 0); },
+                 .shown =
+                     [this] {
+                       return m_gameMain->IsRunning() && m_gameMain->GameUnderway() &&
+                              !m_gameMain->run().interpreter().windowsHidden &&
+                              m_gameMain->messages()->drawTask().visible;
+                     },
+                 .novelMode = [this] { return m_gameMain->messages()->windows().novelMode() != 0; },
+                 .choiceActive =
+                     [this] {
+                       const CScriptInterpreter& in = m_gameMain->run().interpreter();
+                       return in.choicesActive || in.maskChoiceActive;
+                     },
+                 .unreadText =
+                     [this] {
+                       return !m_gameMain->run().state().record.IsCurrentWaitRead() &&
+                              !m_gameMain->options()[COptionBlock::kSkipUnread];
+                     },
+                 .backlogEmpty = {}});
+  m_yesNo = std::make_unique<CYesNoManager>(
+      *this, YesNoParts{.loadSurface = [this](CDirectDrawSurface& s,
+                                              const std::string& name) { return m_resources->LoadSurface(name, s); },
+                        .target = [this]() -> CDirectDrawSurface& { return draw().backBuffer(); },
+                        .confirmationsOn = [this] { return m_gameMain->options()[COptionBlock::kConfirmations] != 0; },
+                        .sound = [this](std::string_view name) { m_gameMain->PlaySystemSound(name); },
+                        .mouse =
+                            [this] {
+                              return std::pair{mouse().x(), mouse().y()};
+                            },
+                        .trace = [&trace](std::string_view line) { trace.Line("dialog", line); }});
   m_viewers = std::make_unique<CDebugViewers>(
       CDebugViewers::Game{.tasks = tasks(),
                           .trace = trace,
@@ -63,6 +100,7 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                                                                .resetSystemData = m_settings.resetSystemData});
   m_gameMain->SetScriptEcho(m_settings.scriptEcho);
   m_gameMain->SetSystemSoundPlayer([this](std::string_view name) { m_systemSounds->PlayInterfaceSound(name); });
+  m_gameMain->SetYesNo(m_yesNo.get());
   m_title = std::make_unique<CStubScreen>(*this, trace, "CTitle", "the title screen", false);
   // A game ends back at the title; the script start mode's game ends the run instead.
   m_gameMain->SetOnGameEnd([this](int) {
@@ -80,6 +118,19 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   m_saveLoad = std::make_unique<CStubScreen>(*this, trace, "CSaveLoad", "the save/load screen", true);
   m_config = std::make_unique<CStubScreen>(*this, trace, "CConfig", "the config screen", true);
   m_history = std::make_unique<CStubScreen>(*this, trace, "CHistory", "the backlog", true);
+  m_timeWait = std::make_unique<CTimeWait>(*this, clock);
+  m_tarot = std::make_unique<CTarot>(
+      *this, TarotParts{.loadSurface = [this](CDirectDrawSurface& s,
+                                              const std::string& name) { return m_resources->LoadSurface(name, s); },
+                        .target = [this]() -> CDirectDrawSurface& { return draw().backBuffer(); },
+                        .random = m_random.Draw(),
+                        .mouse =
+                            [this] {
+                              return std::pair{mouse().x(), mouse().y()};
+                            },
+                        .yesNo = m_yesNo.get(),
+                        .trace = [&trace](std::string_view line) { trace.Line("tarot", line); }});
+  ConnectSystemCommands();
   m_work0 = std::make_unique<CDirectDrawSurface>();
   m_work1 = std::make_unique<CDirectDrawSurface>();
   WireViewers();
@@ -185,7 +236,12 @@ void CGameApp::InitGame() {
     trace().Line("key-assignment", std::to_string(m_inputActions->Load(buffer.text())) + " slots assigned");
   }
   PointControllerAtHideKey();
-  trace().Line("stub", "CSystemButtonManager: system1.lib not read (the system buttons are not built yet)");
+  if (m_resources->ReadStartupDefinitionFile("system1.lib", buffer, size)) {
+    if (m_systemButtons->Load(buffer.text()))
+      trace().Line("system-buttons", std::to_string(m_systemButtons->entries().size()) + " entries");
+    else
+      trace().Line("system-buttons", "system1.lib has no end marker: no system buttons");
+  }
   // "省略.csv" and the event-picture table are read with the game main (Prepare); "name.csv" and
   // "face.csv" when a game sets up its windows.
 
@@ -196,6 +252,7 @@ void CGameApp::InitGame() {
   ApplyDisplayMode();
   tasks().Sweep();
   tasks().Insert(&draw(), CDraw::kPriority);
+  m_systemButtons->Attach(&draw().backBuffer());
   draw().backBuffer().MarkDirty(0, 0, screenWidth(), screenHeight());
   draw().manager().CreateSurface(*m_work0, screenWidth(), screenHeight(), kSystemMemory);
   draw().manager().CreateSurface(*m_work1, screenWidth(), screenHeight(), kSystemMemory);
@@ -204,6 +261,30 @@ void CGameApp::InitGame() {
     m_viewers->task().archives.push_back(
         {kArchiveLabels[i], m_resources->InstallFile(CResourceManager::kDefaultArchiveNames[i])});
   if (m_settings.showTaskViewer) m_viewers->Show(CDebugViewers::kTask);
+}
+
+void CGameApp::ConnectSystemCommands() {
+  CGameSystemCommands& system = m_gameMain->run().system();
+  system.SetFrameRateHook([this](int fps) { draw().SetFrameRate(static_cast<uint32_t>(fps)); });
+  system.SetIconsHook([this](int visible) { m_systemButtons->SetGroupVisible(0, visible); });
+  system.SetCaptionHook([this](const std::string& caption) { m_systemButtons->SetCaption(caption); });
+  // A script run that answers its own click waits has nobody to choose a card: it takes the
+  // first obtained one without the screen.
+  if (!m_settings.answerClickWaits) {
+    system.SetTarotScreen([this](const TarotEntries& entries, std::function<void(int)> chosen) {
+      return m_tarot->Open(entries, std::move(chosen)) != 0;
+    });
+  }
+  // While the tarot shows, the game main is out of the task list and its windows are not drawn.
+  system.SetGameMainHooks(
+      [this] {
+        m_gameMain->task()->End();
+        m_gameMain->messages()->drawTask().visible = 0;
+      },
+      [this] {
+        m_gameMain->messages()->drawTask().visible = 1;
+        m_gameMain->task()->StartTask();
+      });
 }
 
 void CGameApp::StartScriptRun() {
@@ -260,12 +341,16 @@ int CGameApp::MainLoop() {
 
   for (;;) {
     if (!PumpMessage()) break;
+    m_systemButtons->SetAutoIndicator(m_gameMain->options()[COptionBlock::kAuto]);
+    m_systemButtons->SetSkipIndicator(m_gameMain->options()[COptionBlock::kSkip]);
     RunFrame();
     DumpViewersDue();
     clock().SleepMs(1);
     if (m_quitPending == 1 && !m_yesNo->IsRunning()) {
       SetQuitPending(0);
-      if (m_yesNo->Answer() == 1) {
+      const int answer = m_yesNo->Answer();
+      m_yesNo->ClearAnswer();
+      if (answer == CYesNoManager::kYes) {
         trace().Line("quit", "confirmed");
         break;
       }
@@ -300,7 +385,7 @@ int CGameApp::RequestQuit() {
 
 void CGameApp::SetQuitPending(int value) {
   m_quitPending = value;
-  if (value == 1 && !m_yesNo->Open(kQuitConfirmation)) m_quitPending = 0;
+  if (value == 1 && !m_yesNo->Ask(CYesNoManager::kQuitConfirmation)) m_quitPending = 0;
 }
 
 void CGameApp::SetFullScreen(int on) {
@@ -398,6 +483,16 @@ LRESULT CGameApp::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
       RouteButton(kInputRightButton, 1, WM_RBUTTONUP);
       return 0;
     case WM_RBUTTONUP:
+      // On the game screen the right button's release is the game's own: the player's right-click
+      // setting (option entry 3) hides the windows or opens the config screen.
+      if (m_gameMain->IsRunning() && m_gameMain->task()->gameInProgress() && !m_yesNo->IsRunning()) {
+        m_gameMain->StopAutoAndSkip();
+        if (m_gameMain->options()[COptionBlock::kRightClick] == 1)
+          m_config->Open();
+        else
+          m_gameMain->HideMessageWindow();
+        return 1;
+      }
       RouteButton(kInputRightButton, 0, 0);
       return 0;
     case WM_MBUTTONDOWN:
@@ -445,7 +540,7 @@ int CGameApp::DoAction(int action, int pressed) {
     case kActionDecide2:
       // The title stand-in takes the decide action as its "new game".
       if (m_title->Decide()) return 1;
-      // No system button can be under the cursor while the system buttons are not built.
+      if (m_systemButtons->ButtonUnderCursor() >= 0) return 1;  // the button's own click
       m_gameMain->Decide();
       return 1;
     case kActionCancel:

@@ -18,6 +18,10 @@
 #include "game/game_main_link.h"
 #include "game/input_action_table.h"
 #include "game/random_source.h"
+#include "game/screens/system_buttons.h"
+#include "game/screens/tarot.h"
+#include "game/screens/time_wait.h"
+#include "game/screens/yes_no_manager.h"
 #include "game/stub_tasks.h"
 #include "game/system_sounds.h"
 #include "game/text/text_renderer.h"
@@ -100,11 +104,14 @@ class CGameApp final : public CQDKApp {
   CGameMainLink& gameMain() { return *m_gameMain; }
   CSystemSounds& systemSounds() { return *m_systemSounds; }
   CDebugViewers& viewers() { return *m_viewers; }
-  CYesNoStub& yesNo() { return *m_yesNo; }
+  CYesNoManager& yesNo() { return *m_yesNo; }
   CStubScreen& title() { return *m_title; }
   CStubScreen& saveLoad() { return *m_saveLoad; }
   CStubScreen& config() { return *m_config; }
   CStubScreen& history() { return *m_history; }
+  CTarot& tarot() { return *m_tarot; }
+  CSystemButtonManager& systemButtons() { return *m_systemButtons; }
+  CTimeWait& timeWait() { return *m_timeWait; }
   CDirectDrawSurface& workSurface(int i) { return i == 0 ? *m_work0 : *m_work1; }
   int archiveMode() const { return m_archiveMode; }
   uint32_t seed() const { return m_seed; }
@@ -123,6 +130,9 @@ class CGameApp final : public CQDKApp {
   void DumpViewersDue();
   // The ".txt" entries of the script archive, in its order (the script viewer's "ﾌｧｲﾙから実行").
   std::vector<std::string> ScriptFileNames() const;
+  // The tarot screen, the frame pacer and the game main's leaving and coming back, for the
+  // system commands.
+  void ConnectSystemCommands();
   void Shutdown();
   // The mouse-button half of the routing, with the purge of input typed ahead.
   void RouteButton(int inputCode, int pressed, UINT ownRelease);
@@ -147,13 +157,16 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CInputActionTable> m_inputActions;
   std::unique_ptr<CTextRenderer> m_textRenderer;
   std::unique_ptr<CSystemSounds> m_systemSounds;  // on the engine's sound manager (one for the program)
-  std::unique_ptr<CYesNoStub> m_yesNo;
+  std::unique_ptr<CSystemButtonManager> m_systemButtons;
+  std::unique_ptr<CYesNoManager> m_yesNo;
   std::unique_ptr<CDebugViewers> m_viewers;  // before the game main, which reports to them
   std::unique_ptr<CGameMainLink> m_gameMain;
   std::unique_ptr<CStubScreen> m_title;
   std::unique_ptr<CStubScreen> m_saveLoad;
   std::unique_ptr<CStubScreen> m_config;
   std::unique_ptr<CStubScreen> m_history;
+  std::unique_ptr<CTimeWait> m_timeWait;
+  std::unique_ptr<CTarot> m_tarot;
   std::unique_ptr<CDirectDrawSurface> m_work0;
   std::unique_ptr<CDirectDrawSurface> m_work1;
 };

@@ -10,6 +10,9 @@
 #include "game/random_source.h"
 #include "game/script/images/game_images.h"
 #include "game/script/message/message_display.h"
+#include "game/script/message/surface_pictures.h"
+#include "game/script/save_game.h"
+#include "game/script/script_parser.h"
 #include "game/script/script_sources.h"
 #include "game/script/sound/sound_commands.h"
 #include "game/script/state/option_file.h"
@@ -62,6 +65,8 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
   m_messages->windows().trace = m_parts.trace;
   files.setUpWindows = [this] {
     m_messages->StartGame(m_parts.backBuffer.formatCode());
+    m_system->ClearTarot();
+    m_saves->SetHighlights(ParseHighlightTable(ReadOptionalTable(m_parts.resources, "highlight.csv")));
     CTaskList* list = m_parts.host.TaskList();
     if (list && !m_messages->drawTask().list()) m_messages->drawTask().Start(*list);
   };
@@ -79,7 +84,23 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
     m_sound = std::make_unique<CSoundCommands>(m_parts.host, *m_parts.sound, m_parts.clock, reader, m_state.options);
     families.sound = m_sound.get();
   }
+  files.restoreSave = [this](const std::string&) {
+    if (!m_pendingSave) return false;
+    m_saves->Apply(*m_pendingSave);
+    m_pendingSave.reset();
+    return true;
+  };
   m_gameMain = std::make_unique<CGameMain>(m_parts.host, std::move(services), families, std::move(files));
+  m_saves =
+      std::make_unique<CSaveGame>(SaveGameParts{.interpreter = m_gameMain->interpreter(),
+                                                .state = m_state,
+                                                .scene = m_images->scene(),
+                                                .windows = m_messages->windows(),
+                                                .surfaces = m_parts.surfaces,
+                                                .clock = m_parts.clock,
+                                                .loadSurface = [this](CDirectDrawSurface& s, const std::string& name) {
+                                                  return m_parts.resources.LoadSurface(name, s);
+                                                }});
   // The game screen: every frame the scene's animations step and the scene is drawn when it
   // changed. While no game runs other screens own the back buffer.
   m_gameMain->SetPhaseHandler(CTask::kDrawPhase, [this] {
@@ -116,6 +137,57 @@ void CScriptRun::SaveState() {
   if (!m_state.record.Write(kidokuFile(), &error)) Log(error);
   error.clear();
   if (!option_file::Write(optionFile(), m_state.variables, m_state.options, m_state.seen, &error)) Log(error);
+}
+
+std::string CScriptRun::SaveFile(const std::string& name) const {
+  return m_parts.resources.InstallFile("save\\" + name);
+}
+
+void CScriptRun::AddSaveBlocks(ISaveBlocks* blocks) { m_saves->AddBlocks(blocks); }
+
+int CScriptRun::SaveGame(const std::string& name, std::string* error) {
+  if (interpreter().gameOrigin != 0) {
+    if (error) *error = "saving is refused outside a game started from the title";
+    return 0;
+  }
+  std::string why;
+  if (!option_file::Write(optionFile(), m_state.variables, m_state.options, m_state.seen, &why)) Log(why);
+  why.clear();
+  if (!m_saves->Write(SaveFile(name), &why)) {
+    Log(why);
+    if (error) *error = why;
+    return 0;
+  }
+  return 1;
+}
+
+int CScriptRun::LoadGame(const std::string& name, std::string* error) {
+  CScriptInterpreter& in = interpreter();
+  in.SetSkipMode(0);
+  in.SetAutoMode(0);
+  std::string why;
+  if (!option_file::Write(optionFile(), m_state.variables, m_state.options, m_state.seen, &why)) Log(why);
+  why.clear();
+  auto data = std::make_unique<save_data::SaveData>();
+  if (!m_saves->Read(SaveFile(name), *data, &why)) {
+    Log(why);
+    if (error) *error = why;
+    return 0;
+  }
+  const std::string script = data->scriptFile;
+  m_pendingSave = std::move(data);
+  in.gameOrigin = 0;  // only a game started from the title saves
+  m_gameMain->StartGame(script, name);
+  m_pendingSave.reset();
+  // The last choice's save belongs to the game that was left, unless it is the one loaded.
+  if (!EqualsNoCase(name, "save_sel.sav")) {
+    std::error_code ec;
+    std::filesystem::remove(SaveFile("save_sel.sav"), ec);
+  }
+  why.clear();
+  if (!option_file::Read(optionFile(), m_state.variables, m_state.options, m_state.seen, &why) && !why.empty())
+    Log(why);
+  return 1;
 }
 
 void CScriptRun::Log(std::string_view line) const {

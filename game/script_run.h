@@ -11,6 +11,7 @@
 
 #include "game/script/game_main.h"
 #include "game/script/script_state.h"
+#include "game/script/state/save_data.h"
 
 class CDirectDrawManager;
 class CDirectDrawSurface;
@@ -19,6 +20,8 @@ class CGameSystemCommands;
 class CMathTables;
 class CMessageDisplay;
 class CRandomSource;
+class CSaveGame;
+class ISaveBlocks;
 class CResourceManager;
 class CSoundCommands;
 class CSoundManager;
@@ -59,6 +62,18 @@ class CScriptRun {
   // The end of the main loop: "kidoku.dat" and "option.dat"; a failure goes to the error log.
   void SaveState();
 
+  // Saves the game into "save/NAME" (1), or 0 with the reason in error: refused outside a game
+  // started from the title, or the file could not be written (the old one is kept).
+  int SaveGame(const std::string& name, std::string* error = nullptr);
+  // Loads "save/NAME" (1), or 0 with the reason in error and the game untouched: a missing,
+  // short, damaged or foreign save is refused before anything of the game changes.
+  int LoadGame(const std::string& name, std::string* error = nullptr);
+  std::string SaveFile(const std::string& name) const;
+  CSaveGame& saves() { return *m_saves; }
+  CGameSystemCommands& system() { return *m_system; }
+  // The families that keep parts of a save (choices, zooms, sound, weather, movie) join here.
+  void AddSaveBlocks(ISaveBlocks* blocks);
+
   CScriptState& state() { return m_state; }
   const CScriptState& state() const { return m_state; }
   CGameMain& gameMain() { return *m_gameMain; }
@@ -81,4 +96,6 @@ class CScriptRun {
   std::unique_ptr<CMessageDisplay> m_messages;
   std::unique_ptr<CSoundCommands> m_sound;
   std::unique_ptr<CGameMain> m_gameMain;
+  std::unique_ptr<CSaveGame> m_saves;
+  std::unique_ptr<save_data::SaveData> m_pendingSave;  // read and checked, applied by StartGame
 };

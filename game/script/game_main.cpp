@@ -22,6 +22,7 @@ LRESULT CGameMain::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
 }
 
 void CGameMain::Update() {
+  if (m_beforeUpdate && m_beforeUpdate()) return;
   // A released button or Enter is the decide action until the input table takes over.
   if (advanceRequested || m_answerClickWaits) {
     advanceRequested = advanceRequested2 = 0;
@@ -46,15 +47,17 @@ void CGameMain::StartGame(const std::string& scriptFile, const std::string& save
       std::string error;
       if (!option_file::Read(m_files.optionFile, *s.variables, *s.options, *s.seen, &error)) Log(error);
     }
+    // A new game has no last choice. A load keeps the file: it may be the very save being
+    // loaded, and the load deletes it itself once it has succeeded.
+    if (!m_files.lastChoiceSave.empty()) {
+      std::error_code ec;
+      std::filesystem::remove(m_files.lastChoiceSave, ec);
+    }
   }
   m_interpreter.SetSkipMode(0);
   m_interpreter.SetAutoMode(0);
   if (s.variables) s.variables->SetNumber("g_scene_mode", 0);
   m_interpreter.ClearTimeWait();
-  if (!m_files.lastChoiceSave.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(m_files.lastChoiceSave, ec);
-  }
 }
 
 void CGameMain::EndGame() {

@@ -14,7 +14,8 @@ struct CGameMainFiles {
   std::filesystem::path kidokuFile;  // "<install>/sys/kidoku.dat"
   std::filesystem::path lastChoiceSave;  // "<install>/save/save_sel.sav"
   std::function<void()> reloadVariables;  // "variable.csv" again: every value back to its start
-  std::function<bool(const std::string& saveFile)> restoreSave;  // the save data's state
+  // Applies the save that was read and checked before the game was set up.
+  std::function<bool(const std::string& saveFile)> restoreSave;
   std::function<void(int origin)> openOriginScreen;  // title (0) or extras gallery (5)
   std::function<void()> setUpWindows;  // a game starts: the message windows emptied and reset
   std::function<void()> hideWindows;   // the game ended: the message-window layer hidden
@@ -24,8 +25,12 @@ class CGameMain final : public CGameTask {
  public:
   CGameMain(ITaskHost& host, CScriptServices services, CCommandFamilies families, CGameMainFiles files = {});
 
-  // A new game at scriptFile ("main.txt" when empty), or the state of saveFile when given.
+  // A new game at scriptFile ("main.txt" when empty), or the state of saveFile when given
+  // (read and checked by the caller first: restoreSave applies it).
   void StartGame(const std::string& scriptFile, const std::string& saveFile = {});
+  // Steps run before the script's own each frame (the confirmations the game main waits for);
+  // true stops this frame's update.
+  void SetBeforeUpdate(std::function<bool()> step) { m_beforeUpdate = std::move(step); }
   // Writes the read-text record, leaves the task, opens the screen the game came from and
   // writes the global variables, options and picture-seen flags.
   void EndGame();
@@ -50,4 +55,5 @@ class CGameMain final : public CGameTask {
   CGameMainFiles m_files;
   bool m_gameInProgress = false;
   bool m_answerClickWaits = false;
+  std::function<bool()> m_beforeUpdate;
 };

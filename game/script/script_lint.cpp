@@ -81,6 +81,9 @@ std::vector<CLintMessage> LintScripts(const std::map<std::string, std::string>& 
     std::array<std::string, CScriptParser::kMaxArguments> args;
     for (int pos = 0, at = 0; pos < static_cast<int>(text.size());) {
       pos = parser.NextSegment(text, pos, seg, 1, &at);
+      // The interpreter stops when a segment reaches the end of the file, before running it.
+      if (pos >= static_cast<int>(text.size()) && seg.find_first_not_of(" \t\r\n") != std::string::npos)
+        report(at, "the file ends right after this, and the game never runs a file's last segment (end it with a line break)");
       if (seg.empty() || CScriptParser::IsTextSegment(seg)) continue;
       const int n = parser.SplitCommand(seg, cmdName, args, at);
       const int id = CScriptInterpreter::FindCommand(cmdName);

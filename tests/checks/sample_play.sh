@@ -12,8 +12,9 @@
 #     moves, with the colours and places sample/pictures.txt and main.txt ask for (computed here
 #     from those lines, not taken from the program's own output).
 # Commands whose family is still a stand-in say "not built yet" in the trace and do nothing; the
-# run goes past them. The choices (SltRun) and the tarot (TarotRun) are such stand-ins: the script
-# then takes its first answer and first card (main.txt jumps to the first answer after SltRun).
+# run goes past them. The choices (SltRun) are such a stand-in: the script then takes its first
+# answer (main.txt jumps to the first answer after SltRun). The tarot is built: the play clicks
+# the card holding entry 0 and confirms it.
 # Once the choices are built, the input has to click each answer in its own run. The image
 # commands and the message windows are built: a stand-in of theirs is a failure.
 set -euo pipefail
@@ -26,19 +27,9 @@ command -v convert >/dev/null || { echo "ImageMagick (convert) is missing: tools
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The sample is rebuilt from the current sources under the lock the other sample checks take,
-# then copied: the runs write sys/ and save/ into an install folder of their own.
-mkdir -p "$build"
-(
-  exec 9>"$build/.sample.lock"
-  flock 9
-  export KAGERO_SAMPLE_LOCKED=1
-  bash "$src/tools/make_sample.sh" "$build" >/dev/null
-  # Only what the build makes: a player's sys/ and save/ from `make run` stay behind.
-  mkdir -p "$work/sample"
-  cp "$build/sample-game"/*.arc "$work/sample/"
-  cp -r "$build/sample-game/movie" "$work/sample/"
-)
+# The runs write sys/ and save/ into an install folder of their own.
+source "$src/tests/checks/lib/fresh_sample.sh"
+fresh_sample "$build" "$src" game "$work/sample"
 
 # A lock folder of our own: the single-instance guard must not see games of other checks.
 export XDG_RUNTIME_DIR=$work/runtime
@@ -75,8 +66,41 @@ run() {  # run TRACE [--shot ...]
   fi
 }
 
+# The tarot screen waits for a card: a first run with the grid alone finds the frame it opens
+# at and its arrangement (the seed fixes both, "tarot arrangement E E E ...", an x after a card
+# not obtained). The play then points at the card holding entry 0 (the path of main.txt's block
+# goes on at its label), clicks it and confirms with yes; the grid leaves those frames alone.
+run "$work/probe.txt"
+tarot=$(grep -m1 -a ' tarot arrangement ' "$work/probe.txt" || true)
+if [[ -z $tarot ]]; then
+  problem "the tarot screen never opened"
+else
+  tarot_frame=${tarot%% *}
+  read -ra arrangement <<<"${tarot#* tarot arrangement }"
+  places=("614 44" "637 224" "548 391" "348 424" "291 224" "396 61")
+  card=
+  for i in "${!arrangement[@]}"; do [[ ${arrangement[$i]} == 0 ]] && card=${places[$i]}; done
+  if [[ -z $card ]]; then
+    problem "the tarot's entry 0 lies in no slot: $tarot"
+  else
+    read -r cx cy <<<"$card"
+    cx=$((cx + 30)) cy=$((cy + 50))
+    {
+      echo "0 mouse 400 300"
+      for ((i = 0; i < clicks; i++)); do
+        f=$((20 + i * period))
+        ((f > tarot_frame && f <= tarot_frame + 36)) || echo "$f click left 400 300"
+      done
+      echo "$((tarot_frame + 2)) mouse $cx $cy"
+      echo "$((tarot_frame + 6)) click left $cx $cy"
+      echo "$((tarot_frame + 20)) click left 300 310"
+    } >"$work/input.txt"
+  fi
+fi
+
 run "$work/trace.txt"
 trace=$work/trace.txt
+grep -q -a ' tarot chosen slot [0-5] entry 0$' "$trace" || problem "the tarot's card with entry 0 was not chosen"
 
 # The first play, up to the title that its end brings back (the clicks after it start a second).
 end_frame=$(grep -m1 -a ' script game end: back to the title$' "$trace" | cut -d' ' -f1 || true)
@@ -366,5 +390,62 @@ for want in 'FFFFFFFE CDraw::Flip' ' メッセージ領域 幅:800 高さ:600' '
   '[0006] 好感度 = 0 (0...100)' '現在読み込み中のファイル[main.txt]'; do
   grep -q -a -F -- "$want" "$work/viewers.txt" 2>/dev/null || problem "the viewers' dump lacks '$want'"
 done
+
+# --- saves and questions ----------------------------------------------------------------------
+# F3 quick-saves on a page, F4 in a new run loads it: the load lands at the saved place and,
+# once its text has been revealed again, shows the very pixels the saved run showed there.
+# grid N: the play's first N clicks.
+grid() { echo "0 mouse 400 300"; for ((i = 0; i < $1; i++)); do echo "$((20 + i * period)) click left 400 300"; done; }
+page_frame=$(awk '$1 == 3 { print $3 }' "$work/pages.txt")
+if [[ -n $page_frame ]]; then
+  # The page's wait ends at the click of frame page_frame; the click before completed its text.
+  k=$(((page_frame - 20) / period))  # the clicks before the one that ends the page
+  save_at=$((20 + (k - 1) * period + 6))
+  { grid "$k"; echo "$save_at key down F3"; echo "$((save_at + 1)) key up F3"; } >"$work/save_input.txt"
+  rm -rf "$work/saved" && cp -r "$work/sample" "$work/saved"
+  "$app" --headless --install-dir "$work/saved" --frames $((save_at + 90)) --input "$work/save_input.txt" --seed 1 \
+    --trace "$work/save_trace.txt" --shot "$((save_at + 80)):$work/saved.png" >/dev/null 2>&1 || problem "the quick-save run failed"
+  saved=$(grep -a -m1 -oP ' save saved saveq\.sav at \K\S+' "$work/save_trace.txt" || true)
+  [[ -n $saved ]] || problem "F3 saved nothing: $(grep -a ' save ' "$work/save_trace.txt" | head -3)"
+  [[ -f $work/saved/save/saveq.sav ]] || problem "F3 wrote no save/saveq.sav"
+  # A new run from the title: a click starts the game, two pages are clicked through, F4.
+  rm -rf "$work/loaded" && cp -r "$work/sample" "$work/loaded" && mkdir -p "$work/loaded/save"
+  cp "$work/saved/save/saveq.sav" "$work/loaded/save/" 2>/dev/null || true
+  load_at=$((20 + 4 * period + 6))
+  { grid 4; echo "$load_at key down F4"; echo "$((load_at + 1)) key up F4"; } >"$work/load_input.txt"
+  "$app" --headless --install-dir "$work/loaded" --frames $((load_at + 90)) --input "$work/load_input.txt" --seed 1 \
+    --trace "$work/load_trace.txt" --shot "$((load_at + 80)):$work/loaded.png" >/dev/null 2>&1 || problem "the quick-load run failed"
+  loaded=$(grep -a -m1 -oP ' save loaded saveq\.sav at \K\S+' "$work/load_trace.txt" || true)
+  [[ -n $saved && $loaded == "$saved" ]] || problem "F4 loaded '${loaded}', F3 had saved at '${saved}'"
+  if [[ -f $work/saved.png && -f $work/loaded.png ]]; then
+    n=$(compare -metric AE "$work/saved.png" "$work/loaded.png" null: 2>&1 || true)
+    [[ $n == 0 ]] || problem "the loaded page differs from the saved one in $n pixels"
+  fi
+  # With no save, F8 (the previous choice) loads nothing and says why.
+  grep -q -a ' save load refused ' "$work/load_trace.txt" && problem "the quick load was refused: $(grep -a ' save load refused ' "$work/load_trace.txt")"
+fi
+
+# F10 asks the title-return question: yes ends the game at the title. Then the close button:
+# no goes on, yes ends the run.
+{
+  grid 3
+  q=$((20 + 3 * period + 6))
+  echo "$q key down F10"; echo "$((q + 1)) key up F10"
+  echo "$((q + 12)) click left 300 310"
+  echo "$((q + 40)) quit"; echo "$((q + 52)) click left 440 310"
+  echo "$((q + 80)) quit"; echo "$((q + 92)) click left 300 310"
+} >"$work/ask_input.txt"
+rm -rf "$work/asked" && cp -r "$work/sample" "$work/asked"
+"$app" --headless --install-dir "$work/asked" --frames 600 --input "$work/ask_input.txt" --seed 1 \
+  --trace "$work/ask_trace.txt" >/dev/null 2>&1 || problem "the question run failed"
+ask=$work/ask_trace.txt
+grep -q -a ' dialog open kind 2 dlg_title.bmp$' "$ask" || problem "F10 opened no title-return question"
+grep -q -a ' dialog title return: the game ends$' "$ask" || problem "yes to the title-return question did not end the game"
+awk '/ dialog title return: the game ends$/ { ended = 1 } ended && / stub CTitle: the title screen is not built yet$/ { found = 1 } END { exit !found }' "$ask" ||
+  problem "the title did not come back after the title-return question"
+grep -q -a ' quit declined$' "$ask" || problem "no to the quit question did not go on"
+grep -q -a ' quit confirmed$' "$ask" || problem "yes to the quit question did not end the run"
+last=$(grep -a ' exit 0$' "$ask" | cut -d' ' -f1)
+((${last:-600} < 600)) || problem "the run did not end at the quit question's yes"
 
 exit $fail

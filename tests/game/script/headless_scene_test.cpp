@@ -88,11 +88,13 @@ class HeadlessScene : public ::testing::Test {
     err = Read("err.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  // Nothing went wrong: stderr holds at most the message box about the key assignment
-  // ("system2.lib"), which these tiny games do not have.
+  // Nothing went wrong: stderr holds at most the message boxes about the key assignment
+  // ("system2.lib") and the system buttons ("system1.lib"), which these tiny games do not have.
   void ExpectNoErrors() const {
     std::istringstream lines(err);
-    for (std::string line; std::getline(lines, line);) EXPECT_NE(line.find("system2.lib"), std::string::npos) << err;
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_TRUE(line.find("system2.lib") != std::string::npos || line.find("system1.lib") != std::string::npos)
+          << err;
   }
   std::string File(const char* name) const { return (dir.path() / name).string(); }
   std::string Read(const char* name) const {

@@ -11,6 +11,7 @@ TEST(ScriptLint, ReportsAuthorsMistakesWithFileAndLine) {
        "<Inc nobody>\r\n<If sub.txt,missing,a=1>\r\n<" + std::string(300, 'x') + ">\r\n<KW>\r\n<Add a,1\r\n"},
       {"sub.txt", "[go]<Mov a,1><Return>/* open"},
       {"clean.txt", "[l]<Mov a,b><Jump l>\r\n"},
+      {"tail.txt", "[t]\r\nEnd<KW>\r\n<TitleReturn>"},
   };
   auto got = LintScripts(files, "h\r\nINT,a,0,0,9\r\nINT,b,0,0,9\r\n");
   std::vector<std::string> lines;
@@ -25,6 +26,7 @@ TEST(ScriptLint, ReportsAuthorsMistakesWithFileAndLine) {
       "main.txt:9: command over its limit",
       "main.txt:11: unterminated command, label or comment",
       "sub.txt:1: unterminated command, label or comment",
+      "tail.txt:3: the file ends right after this, and the game never runs a file's last segment (end it with a line break)",
   };
   for (const std::string& w : want) EXPECT_NE(std::find(lines.begin(), lines.end(), w), lines.end()) << w;
   for (const std::string& l : lines) EXPECT_EQ(l.rfind("clean.txt", 0), std::string::npos) << l;
