@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/resource/resource_manager.h"
+#include "game/debug/launch_settings.h"
 #include "platform/headless/input_script.h"
 
 namespace {
@@ -29,8 +30,32 @@ const char* CommandLineUsage() {
   return "usage: kagero_ex_app [--headless] [--install-dir DIR] [--frames N] [--input FILE]\n"
          "                     [--shot FRAME:PATH.png]... [--trace FILE] [--seed S] [--audio-out FILE.wav]\n"
          "       kagero_ex_app --headless [--install-dir DIR] --script NAME.txt [--frames N] [--input FILE]\n"
-         "                     [--shot FRAME:PATH.png]... [--trace FILE] [--seed S] [--audio-out FILE.wav]\n";
+         "                     [--shot FRAME:PATH.png]... [--trace FILE] [--seed S] [--audio-out FILE.wav]\n"
+         "       either also takes [--dump-viewers FRAME:FILE]... (the debug viewers' lists, as text, once\n"
+         "       frame FRAME is presented) and [--debug-settings NAME=VALUE[,NAME=VALUE]...] (the launch\n"
+         "       settings, written to the record beside the registry store before the game starts):\n"
+         "         debug-window=0|1  the task viewer is shown at start\n"
+         "         folder-data=0|1   kept in the record (the data always come from the archives)\n"
+         "         error-dialog=0|1  errors are also shown in a message box\n"
+         "         data-reset=0|1    the next start ignores sys/option.dat and sys/kidoku.dat (once)\n"
+         "         no-dialog=0|1     kept in the record (no settings dialog is shown)\n"
+         "         data-path=DIR     the custom data path of the record (empty: none)\n";
 }
+
+namespace {
+// FRAME:FILE, FRAME counted from 1.
+bool ParseFrameFile(std::string_view option, std::string_view argument, CommandLine::ViewerDump& out,
+                    std::string& error) {
+  const size_t colon = argument.find(':');
+  const std::string where = std::string(option) + " " + std::string(argument);
+  if (colon == std::string_view::npos || colon == 0 || !ParseNumber(argument.substr(0, colon), out.frame))
+    return error = where + ": expected FRAME:FILE", false;
+  if (out.frame == 0) return error = where + ": frames count from 1", false;
+  if (colon + 1 == argument.size()) return error = where + ": no file name", false;
+  out.path = std::string(argument.substr(colon + 1));
+  return true;
+}
+}  // namespace
 
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error) {
   out = CommandLine{};
@@ -86,6 +111,16 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
       if (v.empty()) return error = "--audio-out needs a file name", false;
       out.audioOut = v;
       headlessOnly = true;
+    } else if (arg == "--dump-viewers") {
+      if (!value(v)) return false;
+      CommandLine::ViewerDump dump;
+      if (!ParseFrameFile(arg, v, dump, error)) return false;
+      out.viewerDumps.push_back(std::move(dump));
+    } else if (arg == "--debug-settings") {
+      if (!value(v)) return false;
+      LaunchSettings check;
+      if (!LaunchSettings::ApplyArgument(v, check, error)) return false;
+      out.debugSettings.emplace_back(v);
     } else if (arg == "--trace") {
       if (!value(v)) return false;
       out.tracePath = v;
@@ -117,6 +152,13 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
     if (!EndsWithPng(shot.path)) {
       error =
           "--shot " + std::to_string(shot.frame) + ":" + shot.path + ": shots are PNG files; the path must end in .png";
+      return false;
+    }
+  }
+  for (const CommandLine::ViewerDump& dump : out.viewerDumps) {
+    if (out.frames != 0 && dump.frame > out.frames) {
+      error = "--dump-viewers " + std::to_string(dump.frame) + ":" + dump.path + ": the run ends at frame " +
+              std::to_string(out.frames) + " (--frames)";
       return false;
     }
   }

@@ -4,6 +4,8 @@
 //                 [--shot FRAME:PATH.png]... [--trace FILE] [--seed S] [--audio-out FILE.wav]
 //   kagero_ex_app --headless [--install-dir DIR] --script NAME.txt [the options above]
 //                 (the script start mode: the game starts at NAME.txt, without its title)
+//   either with [--dump-viewers FRAME:FILE]... (the debug viewers' lists as text after that frame)
+//   and [--debug-settings NAME=VALUE,...] (written to the launch-settings record first)
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,13 +24,19 @@ struct CommandLine {
   std::string script;  // the script start mode's script; empty: the game starts at its title
   int choose = -1;     // the script start mode's answer to every choice (slot 0..4); -1: the first used slot
   std::string audioOut;  // headless: the WAV file the mix is written to
+  struct ViewerDump {
+    uint64_t frame = 0;
+    std::string path;
+  };
+  std::vector<ViewerDump> viewerDumps;
+  std::vector<std::string> debugSettings;  // each --debug-settings argument, checked, in order
   bool help = false;
 };
 
 // False with the reason in error for an unknown option, a missing or bad value, options that
 // only a headless run takes (--input, --shot, --script, --audio-out) without --headless, a headless run
 // that nothing would end (no --frames, --input or --script), or a shot that is no PNG file
-// or falls after the last frame.
+// or falls after the last frame; a --dump-viewers or --debug-settings value that is not good.
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error);
 // The --install-dir folder must exist and hold at least one of the five archives; otherwise
 // false with the reason in error (a mistyped folder is refused before anything is written).

@@ -7,7 +7,9 @@
 #include "game/placeholder_card.h"
 #include "game/script/images/game_images.h"
 #include "game/script/message/message_display.h"
+#include "game/script/sound/sound_commands.h"
 #include "platform/sjis.h"
+#include "platform/sjis_fold.h"
 
 CGameApp* g_app = nullptr;
 
@@ -73,6 +75,19 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                               return std::pair{mouse().x(), mouse().y()};
                             },
                         .trace = [&trace](std::string_view line) { trace.Line("dialog", line); }});
+  m_viewers = std::make_unique<CDebugViewers>(
+      CDebugViewers::Game{.tasks = tasks(),
+                          .trace = trace,
+                          .renderer = *m_textRenderer,
+                          .backBuffer = draw().backBuffer(),
+                          .interpreter = [this]() -> CScriptInterpreter* {
+                            return m_gameMain ? &m_gameMain->run().interpreter() : nullptr;
+                          },
+                          .startNewGame = [this](const std::string& file) { m_gameMain->StartNewGame(file); },
+                          .sceneChanged = [this] { m_gameMain->images()->scene().Invalidate(); },
+                          .copyToClipboard = [this](std::string_view text) { return CopyToClipboard(text); },
+                          .scriptFiles = [this] { return ScriptFileNames(); },
+                          .outputPath = [this](const std::string& file) { return m_resources->InstallFile(file); }});
   m_transitions = std::make_unique<CTransitions>(*this, clock, *m_mathTables);
   m_transitions->context.trace = [&trace](std::string_view line) {
     const size_t space = line.find(' ');
@@ -97,7 +112,9 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                             trace.Line("pointer", "warp " + std::to_string(x) + " " + std::to_string(y));
                             this->window().platform().cursor().WarpPointer(x, y);
                           },
-                      .sound = &sound()});
+                      .sound = &sound(),
+                      .reports = m_viewers.get(),
+                      .resetSystemData = m_settings.resetSystemData});
   m_gameMain->SetScriptEcho(m_settings.scriptEcho);
   m_gameMain->SetSystemSoundPlayer([this](std::string_view name) { m_systemSounds->PlayInterfaceSound(name); });
   m_gameMain->SetYesNo(m_yesNo.get());
@@ -150,6 +167,50 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   ConnectSystemCommands();
   m_work0 = std::make_unique<CDirectDrawSurface>();
   m_work1 = std::make_unique<CDirectDrawSurface>();
+  WireViewers();
+}
+
+void CGameApp::WireViewers() {
+  CDebugViewers& v = *m_viewers;
+  m_gameMain->variables().SetObserver(
+      {.loaded = [&v](const CVariableTable& table) { v.numList().Load(table); },
+       .changed = [&v](std::string_view name, std::string_view value) { v.numList().Changed(name, value); }});
+  // The surfaces a game starts with, by the names the viewer shows; each is looked at afresh.
+  CViewerSurf& surf = v.surf();
+  surf.Register("Secondery", [this] { return draw().backBuffer().View(); });
+  surf.Register("Dst", [this] { return m_work0->View(); });
+  surf.Register("Src", [this] { return m_work1->View(); });
+  surf.Register(SJ("メッセージ領域"), [this] { return m_gameMain->messages()->windows().Layer(0).View(); });
+  surf.Register(SJ("メッセージウィンドウ"), [this] { return m_gameMain->messages()->windows().Layer(1).View(); });
+  surf.Register(SJ("選択肢領域"), [this] { return m_gameMain->messages()->windows().Layer(3).View(); });
+  surf.liveCount = [this] { return draw().manager().surfaces().size(); };
+  // The sound processes: the script's fifteen channels and the application's system channels.
+  if (CSoundCommands* channels = m_gameMain->sound())
+    for (int i = 0; i < CSoundCommands::kChannels; ++i) v.sound().Register(channels->channel(i), std::to_string(i));
+  for (int i = 0; i < CSystemSounds::kChannels; ++i)
+    v.sound().Register(m_systemSounds->channel(i), "sys" + std::to_string(i));
+}
+
+std::vector<std::string> CGameApp::ScriptFileNames() const {
+  std::vector<std::string> names;
+  for (const CArcReader::Record* r : m_resources->archive(CResourceManager::kScript).Entries()) {
+    const std::string& n = r->entry.name;
+    if (n.size() > 4 && sjis::EqualsNoCase(std::string_view(n).substr(n.size() - 4), ".txt")) names.push_back(n);
+  }
+  return names;
+}
+
+void CGameApp::DumpViewersDue() {
+  const auto& dumps = m_settings.viewerDumps;
+  while (m_viewerDumpsDone < dumps.size() && dumps[m_viewerDumpsDone].frame <= framesPresented()) {
+    std::string error;
+    if (!m_viewers->Dump(dumps[m_viewerDumpsDone].path, error)) {
+      std::fprintf(stderr, "kagero_ex_app: --dump-viewers %s: %s\n", dumps[m_viewerDumpsDone].path.c_str(),
+                   error.c_str());
+      SetExitStatus(kExitRunFailed);
+    }
+    ++m_viewerDumpsDone;
+  }
 }
 
 CGameApp::~CGameApp() {
@@ -196,7 +257,7 @@ void CGameApp::InitGame() {
   m_seed = m_settings.seedGiven ? m_settings.seed : clock().NowMs();
   m_random.Seed(m_seed);
   m_archiveMode = 1;
-  m_errorLog->Init(1, &m_tracedTitle, m_resources->InstallFile("GameErrorLog.txt"));
+  m_errorLog->Init(m_settings.errorDialog ? 0 : 1, &m_tracedTitle, m_resources->InstallFile("GameErrorLog.txt"));
   m_resources->OpenArchives();
   m_gameMain->Prepare();
   if (!m_textRenderer->Init(window().handle())) {
@@ -230,6 +291,11 @@ void CGameApp::InitGame() {
   draw().backBuffer().MarkDirty(0, 0, screenWidth(), screenHeight());
   draw().manager().CreateSurface(*m_work0, screenWidth(), screenHeight(), kSystemMemory);
   draw().manager().CreateSurface(*m_work1, screenWidth(), screenHeight(), kSystemMemory);
+  static constexpr const char* kArchiveLabels[] = {"SCRIPT", "PICT", "SOUND", "DAT", "SYSTEM"};
+  for (size_t i = 0; i < std::size(kArchiveLabels); ++i)
+    m_viewers->task().archives.push_back(
+        {kArchiveLabels[i], m_resources->InstallFile(CResourceManager::kDefaultArchiveNames[i])});
+  if (m_settings.showTaskViewer) m_viewers->Show(CDebugViewers::kTask);
 }
 
 void CGameApp::ConnectSystemCommands() {
@@ -315,6 +381,7 @@ int CGameApp::MainLoop() {
     m_systemButtons->SetAutoIndicator(m_gameMain->options()[COptionBlock::kAuto]);
     m_systemButtons->SetSkipIndicator(m_gameMain->options()[COptionBlock::kSkip]);
     RunFrame();
+    DumpViewersDue();
     clock().SleepMs(1);
     if (m_quitPending == 1 && !m_yesNo->IsRunning()) {
       SetQuitPending(0);
@@ -437,6 +504,7 @@ void TraceInput(CTraceLog& trace, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CGameApp::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
   if (trace().enabled()) TraceInput(trace(), message, wParam, lParam);
+  if (m_viewers->OnMessage(message, wParam, lParam)) return 0;  // a click on a viewer's panel, or its keys
   switch (message) {
     case WM_ACTIVATEAPP:
       if (wParam == 0) {
@@ -583,7 +651,7 @@ int CGameApp::DoAction(int action, int pressed) {
     case kActionSoundViewer:
     case kActionScriptViewer:
     case kActionTaskViewer:
-      trace().Line("stub", "viewer " + std::to_string(action) + ": the debug viewers are not built yet");
+      m_viewers->Toggle(action);
       return 1;
     case kActionPreviousChoice:
       m_gameMain->BackToPreviousChoice();

@@ -14,6 +14,7 @@
 #include "engine/resource/install_names.h"
 #include "engine/resource/resource_manager.h"
 #include "engine/tables/math_tables.h"
+#include "game/debug/debug_viewers.h"
 #include "game/effects/transitions.h"
 #include "game/effects/weather.h"
 #include "game/game_main_link.h"
@@ -52,6 +53,17 @@ class CGameApp final : public CQDKApp {
     bool answerClickWaits = false;  // every click wait answered by itself (no input script)
     int chooseSlot = -1;            // and every choice by this slot (-1: the first used one)
     std::function<void(std::string_view)> scriptEcho;  // each script trace line (Shift-JIS), besides the trace
+    // The debug viewers' lists written as text once each frame is presented (--dump-viewers).
+    struct ViewerDump {
+      uint64_t frame = 0;
+      std::string path;
+    };
+    std::vector<ViewerDump> viewerDumps;
+    // From the launch settings: the task viewer shown at start, errors also in a message box,
+    // the system data not read at start.
+    bool showTaskViewer = false;
+    bool errorDialog = false;
+    bool resetSystemData = false;
   };
 
   CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMessageBox& messageBox, CTraceLog& trace,
@@ -94,6 +106,7 @@ class CGameApp final : public CQDKApp {
   const CMathTables& mathTables() const { return *m_mathTables; }
   CGameMainLink& gameMain() { return *m_gameMain; }
   CSystemSounds& systemSounds() { return *m_systemSounds; }
+  CDebugViewers& viewers() { return *m_viewers; }
   CYesNoManager& yesNo() { return *m_yesNo; }
   CTransitions& transitions() { return *m_transitions; }
   CWeather& weather() { return *m_weather; }
@@ -117,6 +130,11 @@ class CGameApp final : public CQDKApp {
   void StartScriptRun();
   bool ScriptRunOver();
   void PointControllerAtHideKey();
+  // What the game reports to the debug viewers, wired once the game main exists.
+  void WireViewers();
+  void DumpViewersDue();
+  // The ".txt" entries of the script archive, in its order (the script viewer's "ﾌｧｲﾙから実行").
+  std::vector<std::string> ScriptFileNames() const;
   // The tarot screen, the frame pacer and the game main's leaving and coming back, for the
   // system commands.
   void ConnectSystemCommands();
@@ -134,6 +152,7 @@ class CGameApp final : public CQDKApp {
   CRandomSource m_random;
   bool m_scriptGameEnded = false;
   bool m_scriptRunOverTraced = false;
+  size_t m_viewerDumpsDone = 0;
 
   // Owned parts, declared in the order they are built, so they are taken down in reverse: the
   // screens go before the logs and tables they use.
@@ -147,6 +166,7 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CYesNoManager> m_yesNo;
   std::unique_ptr<CTransitions> m_transitions;  // one of each, for the program's life
   std::unique_ptr<CWeather> m_weather;
+  std::unique_ptr<CDebugViewers> m_viewers;  // before the game main, which reports to them
   std::unique_ptr<CGameMainLink> m_gameMain;
   std::unique_ptr<CStubScreen> m_title;
   std::unique_ptr<CStubScreen> m_saveLoad;

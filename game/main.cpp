@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "game/command_line.h"
+#include "game/debug/launch_settings.h"
 #include "game/game_app.h"
 #include "platform/clock.h"
 #include "platform/sjis.h"
@@ -31,6 +33,22 @@ int main(int argc, char** argv) {
   if (!args.installDir.empty() && !CheckInstallFolder(args.installDir, error)) {
     std::fprintf(stderr, "kagero_ex_app: %s\n", error.c_str());
     return CQDKApp::kExitStartFailed;
+  }
+
+  // The launch settings: the record beside the registry store, changed first by --debug-settings.
+  const std::filesystem::path launchPath = LaunchSettingsPath();
+  LaunchSettings launch;
+  if (!ReadLaunchSettings(launchPath, launch, error)) std::fprintf(stderr, "kagero_ex_app: %s\n", error.c_str());
+  for (const std::string& change : args.debugSettings) LaunchSettings::ApplyArgument(change, launch, error);
+  // A data reset is done once: the record forgets it as this start takes it.
+  const bool resetSystemData = launch.dataReset;
+  if (!args.debugSettings.empty() || resetSystemData) {
+    LaunchSettings stored = launch;
+    stored.dataReset = false;
+    if (!WriteLaunchSettings(launchPath, stored, error)) {
+      std::fprintf(stderr, "kagero_ex_app: %s\n", error.c_str());
+      return CQDKApp::kExitStartFailed;
+    }
   }
 
   // A headless run keeps its own time: it moves only as the frame pacer sleeps.
@@ -61,9 +79,16 @@ int main(int argc, char** argv) {
   settings.installDir = args.installDir;
   settings.seed = args.seed;
   settings.seedGiven = args.seedGiven;
+  for (const CommandLine::ViewerDump& dump : args.viewerDumps) settings.viewerDumps.push_back({dump.frame, dump.path});
+  std::sort(settings.viewerDumps.begin(), settings.viewerDumps.end(),
+            [](const auto& a, const auto& b) { return a.frame < b.frame; });
+  settings.showTaskViewer = launch.debugWindow;
+  settings.errorDialog = launch.errorDialog;
+  settings.resetSystemData = resetSystemData;
   if (!args.script.empty()) {
     settings.script = args.script;
     for (const ShotRequest& shot : args.shots) settings.lastShotFrame = std::max(settings.lastShotFrame, shot.frame);
+    for (const auto& dump : settings.viewerDumps) settings.lastShotFrame = std::max(settings.lastShotFrame, dump.frame);
     settings.answerClickWaits = args.inputPath.empty();
     settings.chooseSlot = args.choose;
     // Without a trace file, what the script does goes to standard output, as the trace has it.

@@ -30,6 +30,7 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
   callbacks.trace = m_parts.trace;
   callbacks.random = m_parts.random.Draw();
   CScriptServices services = ScriptServices(m_state, m_parts.clock, m_parts.resources, std::move(callbacks));
+  services.reports = m_parts.reports;
 
   // The file paths are filled in by Load, when the install folder is known.
   CGameMainFiles files;
@@ -202,6 +203,8 @@ void CScriptRun::Load() {
   files.lastChoiceSave = m_parts.resources.InstallFile("save\\save_sel.sav");
   m_images->LoadTables();
   m_state.Load(m_parts.resources, [this](std::string_view line) { Log(line); });
+  // A data reset starts from fresh system data; the files are written anew at the end.
+  if (m_parts.resetSystemData) return Log("data reset: sys\\kidoku.dat and sys\\option.dat not read");
   std::string error;
   if (!m_state.record.Read(kidokuFile(), &error) && !error.empty()) Log(error);
   error.clear();

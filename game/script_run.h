@@ -32,6 +32,7 @@ class CSoundCommands;
 class CSoundManager;
 class CTextRenderer;
 class IClock;
+class IScriptReports;
 class ITaskHost;
 
 // What a run is built over; all of it outlives the run.
@@ -57,7 +58,9 @@ struct CScriptRunParts {
   std::function<void()> saveLastChoice = {};           // "save_sel.sav" when a choice is shown
   // Events of the run trace: a word ("choice", "transition") and its details.
   std::function<void(std::string_view word, std::string_view details)> event = {};
-  CSoundManager* sound = nullptr;  // what the script's fifteen channels play on; null: no sound family
+  CSoundManager* sound = nullptr;     // what the script's fifteen channels play on; null: no sound family
+  IScriptReports* reports = nullptr;  // the debug viewers; null: none
+  bool resetSystemData = false;       // Load leaves "kidoku.dat" and "option.dat" unread (a data reset)
 };
 
 class CScriptRun {

@@ -73,14 +73,8 @@ void Bgrx16(const uint8_t* src, uint8_t* dst, int count) {
       g = (g << 3) | (g >> 2);
     r = (r << 3) | (r >> 2);
     const U16x8 bg = b | g << 8, ra = r | 0xFF00;
-#if defined(__clang__)
-    // clang (the fuzz build) has the index-list form only.
     const U16x8 lo = __builtin_shufflevector(bg, ra, 0, 8, 1, 9, 2, 10, 3, 11);
     const U16x8 hi = __builtin_shufflevector(bg, ra, 4, 12, 5, 13, 6, 14, 7, 15);
-#else
-    const U16x8 lo = __builtin_shuffle(bg, ra, U16x8{0, 8, 1, 9, 2, 10, 3, 11});
-    const U16x8 hi = __builtin_shuffle(bg, ra, U16x8{4, 12, 5, 13, 6, 14, 7, 15});
-#endif
     std::memcpy(dst + 4 * i, &lo, 16);
     std::memcpy(dst + 4 * i + 16, &hi, 16);
   }

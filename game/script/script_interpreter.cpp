@@ -218,6 +218,15 @@ void CScriptInterpreter::MakeCurrent(ScriptFile&& file) {
     m_services.errorLog("====================================");
   }
   Trace("load " + m_script.fileName);
+  if (m_services.reports) m_services.reports->ScriptText(m_script.fileName, m_script.text);
+}
+
+void CScriptInterpreter::ReportPosition() {
+  if (m_services.reports) m_services.reports->Position(m_script.fileName, m_position);
+}
+
+void CScriptInterpreter::ReportStack() {
+  if (m_services.reports) m_services.reports->JumpStack(m_returnStack);
 }
 
 void CScriptInterpreter::SetReporterFor(const std::string& fileName) {
@@ -249,6 +258,7 @@ int CScriptInterpreter::JumpToLabel(std::string_view label) {
   m_position = target;
   if (m_services.record) m_services.record->SelectFile(m_script.fileName, m_position);
   Trace("jump " + m_script.fileName + ":" + std::string(label) + " -> " + std::to_string(target));
+  ReportPosition();
   return 1;
 }
 
@@ -305,6 +315,8 @@ void CScriptInterpreter::Start(std::string_view fileName) {
   m_waitClick = m_timeWait = movieWait = choicesActive = maskChoiceActive = 0;
   LoadScript(fileName.empty() ? std::string_view("main.txt") : fileName);
   m_position = 0;
+  ReportPosition();
+  ReportStack();
   SetSkipMode(0);
   SetAutoMode(0);
   if (m_services.variables) m_services.variables->SetNumber("g_scene_mode", 0);
@@ -351,7 +363,7 @@ int CScriptInterpreter::RunCore(const CScriptCommand& c) {
   if (n == "Jump") return Jump(c, 0);
   if (n == "JumpR") return Jump(c, 1);
   if (n == "Return") return Return();
-  if (n == "JumpClear") { m_returnStack.Clear(); return 0; }
+  if (n == "JumpClear") { m_returnStack.Clear(); ReportStack(); return 0; }
   if (n == "If") return If(c);
   if (n == "SceneSet") {
     m_sceneName.assign(c.Arg(0).substr(0, sjis::CutLength(c.Arg(0), 63)));
@@ -390,6 +402,7 @@ int CScriptInterpreter::Jump(const CScriptCommand& c, int pushReturn) {
     size_t i = static_cast<size_t>(m_returnStack.count++);
     m_returnStack.positions[i] = fromPos;
     m_returnStack.files[i] = fromFile;
+    ReportStack();
   }
   return 0;
 }
@@ -405,6 +418,8 @@ int CScriptInterpreter::Return() {
   m_position = pos;
   if (m_services.record) m_services.record->SelectFile(m_script.fileName, m_position);
   Trace("return " + m_script.fileName + ":" + std::to_string(pos));
+  ReportPosition();
+  ReportStack();
   return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "game/script/state/read_text_record.h"
 #include "game/script/script_file.h"
 #include "game/script/script_parser.h"
+#include "game/script/script_reports.h"
 #include "game/script/state/variable_table.h"
 #include "platform/clock.h"
 
@@ -43,6 +44,7 @@ struct CScriptServices {
   std::function<void(std::string_view line)> errorLog;  // the game error log
   std::function<void(std::string_view line)> trace;     // what the script did, for tests and authors
   std::function<int()> random;                          // 0 to 32767: the application's random source
+  IScriptReports* reports = nullptr;                    // the debug viewers; null: none
 };
 
 struct CCommandFamilies {
@@ -131,6 +133,8 @@ class CScriptInterpreter {
   int ReadScriptInto(std::string_view fileName, ScriptFile& out);
   void MakeCurrent(ScriptFile&& file);
   void SetReporterFor(const std::string& fileName);
+  void ReportPosition();
+  void ReportStack();
   int Eval(std::string_view arg) const { return CScriptParser::EvalNumber(arg, m_services.variables); }
 
   CScriptServices m_services;

@@ -409,6 +409,24 @@ else
     problem "the mix has gaps ($music_heard of $((last_sound - music + 1)) frames heard after the music's start)"
 fi
 
+# --- debug viewers --------------------------------------------------------------------------
+# End (the sample's task viewer key) on the first page shows the task viewer's panel over the
+# frame; a dump of the viewers on that page lists the presenter, the message surfaces, the music
+# channel and the variables with their values. The first page shows once the game's 1000 ms
+# opening cross-fade (30 frames) is over.
+rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
+printf '46 key down End\n46 key up End\n' >"$work/viewer_input.txt"
+KAGERO_CONFIG_HOME=$work/config "$app" --headless --install-dir "$work/game" --script main.txt --frames 52 \
+  --input "$work/viewer_input.txt" --trace "$work/viewer_trace.txt" --shot "50:$work/viewer.png" \
+  --dump-viewers "50:$work/viewers.txt" >"$work/viewer_out.txt" 2>&1 ||
+  problem "the viewer run failed: $(tail -3 "$work/viewer_out.txt")"
+grep -q -a ' viewer show 24 CViewerTask::' "$work/viewer_trace.txt" || problem "End did not show the task viewer"
+[[ -f $work/viewer.png ]] && { near "$(pixel "$work/viewer.png" 790 290)" "0 0 40" 0 || problem "no task panel in the shot"; }
+for want in 'FFFFFFFE CDraw::Flip' ' メッセージ領域 幅:800 高さ:600' 'テストサウンド 0 ファイル名:bgm_hiru.ogg' \
+  '[0006] 好感度 = 0 (0...100)' '現在読み込み中のファイル[main.txt]'; do
+  grep -q -a -F -- "$want" "$work/viewers.txt" 2>/dev/null || problem "the viewers' dump lacks '$want'"
+done
+
 # --- saves and questions ----------------------------------------------------------------------
 # F3 quick-saves on a page, F4 in a new run loads it: the load lands at the saved place and,
 # once its text has been revealed again, shows the very pixels the saved run showed there.

@@ -46,6 +46,7 @@ void CVariableTable::LoadFromText(std::string_view csv, const Logger& log) {
       m_numbers.push_back(std::move(v));
     }
   }
+  if (m_observer.loaded) m_observer.loaded(*this);
 }
 
 const NumericVariable* CVariableTable::FindNumber(std::string_view name) const {
@@ -67,7 +68,7 @@ int CVariableTable::SetNumber(std::string_view name, int64_t value, int notify) 
   if (value < v->minimum) value = v->minimum;
   else if (value >= v->maximum) value = v->maximum;
   v->value = static_cast<int>(value);
-  if (notify && m_observer) m_observer(v->name, v->value);
+  if (notify && m_observer.changed) m_observer.changed(v->name, std::to_string(v->value));
   return 1;
 }
 
@@ -83,10 +84,11 @@ std::string CVariableTable::GetString(std::string_view name) const {
   const StringVariable* v = FindString(name);
   return v ? v->value : std::string();
 }
-int CVariableTable::SetString(std::string_view name, std::string_view text, int) {
+int CVariableTable::SetString(std::string_view name, std::string_view text, int notify) {
   StringVariable* v = FindString(name);
   if (!v) return 0;
   v->value.assign(text.substr(0, sjis::CutLength(text, StringVariable::kMaxValue)));
+  if (notify && m_observer.changed) m_observer.changed(v->name, v->value);
   return 1;
 }
 

@@ -27,8 +27,12 @@ struct StringVariable {
 class CVariableTable {
  public:
   static constexpr size_t kMaxName = 31;
-  // Told (name, new value) when a numeric variable changes with notify set (the variable viewer).
-  using Observer = std::function<void(std::string_view name, int value)>;
+  // What the variable viewer is told: every row after each load, and (name, new value as text)
+  // for every assignment made with notify set.
+  struct Observer {
+    std::function<void(const CVariableTable& table)> loaded;
+    std::function<void(std::string_view name, std::string_view value)> changed;
+  };
   using Logger = std::function<void(std::string_view line)>;
 
   // Builds both arrays from the table text; every value back to its initial value.

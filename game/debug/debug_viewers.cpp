@@ -1,0 +1,415 @@
+#include "game/debug/debug_viewers.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/graphics/bmp_writer.h"
+#include "engine/graphics/direct_draw_surface.h"
+#include "engine/graphics/pixel_format.h"
+#include "engine/log/trace_log.h"
+#include "engine/sound/sound_process.h"
+#include "engine/task/task_list.h"
+#include "game/input_codes.h"
+#include "game/script/script_interpreter.h"
+#include "game/text/text_renderer.h"
+#include "platform/atomic_file.h"
+#include "platform/sjis.h"
+#include "platform/sjis_fold.h"
+
+namespace {
+constexpr int kLineHeight = 14;
+constexpr int kFontSize = 12;
+constexpr int kMargin = 4;
+// The action that shows each viewer (the variable viewer has none: the script viewer opens it).
+constexpr std::array<int, CDebugViewers::kCount> kActionOf = {0, kActionScriptViewer, kActionSoundViewer,
+                                                              kActionSurfaceViewer, kActionTaskViewer};
+
+// Bottom to top: the variable viewer opens over the others.
+constexpr std::array<CDebugViewers::Index, CDebugViewers::kCount> kStacking = {
+    CDebugViewers::kScript, CDebugViewers::kSound, CDebugViewers::kSurf, CDebugViewers::kTask, CDebugViewers::kNumList};
+uint32_t Layer(CDebugViewers::Index i) {
+  return static_cast<uint32_t>(std::find(kStacking.begin(), kStacking.end(), i) - kStacking.begin());
+}
+
+bool ParseInt(std::string_view text, int& out) {
+  if (text.empty()) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+}  // namespace
+
+CDebugViewers::CDebugViewers(Game game)
+    : m_game(std::move(game)),
+      m_numList(std::make_unique<CViewerNumList>()),
+      m_script(std::make_unique<CViewerScript>()),
+      m_sound(std::make_unique<CViewerSound>()),
+      m_surf(std::make_unique<CViewerSurf>()),
+      m_task(std::make_unique<CViewerTask>(m_game.tasks)) {
+  m_all = {m_numList.get(), m_script.get(), m_sound.get(), m_surf.get(), m_task.get()};
+  for (int i = 0; i < kCount; ++i) {
+    const Index index = static_cast<Index>(i);
+    viewer(index).SetPhaseHandler(CTask::kDrawPhase, [this, index] { Paint(index); });
+  }
+}
+
+CDebugViewers::~CDebugViewers() {
+  for (CViewer* v : m_all)
+    if (m_game.tasks.Contains(v)) m_game.tasks.Unlink(v);
+}
+
+Rect CDebugViewers::PanelRect(Index i) {
+  switch (i) {
+    case kScript:
+      return {5, 5, 400, 295};
+    case kTask:
+      return {405, 5, 795, 295};
+    case kSurf:
+      return {5, 305, 400, 595};
+    case kSound:
+      return {405, 305, 795, 595};
+    default:
+      return {205, 155, 595, 445};
+  }
+}
+
+void CDebugViewers::TraceLine(const std::string& textSjis) { m_game.trace.LineSjis("viewer", textSjis); }
+
+void CDebugViewers::Toggle(int action) {
+  for (int i = 0; i < kCount; ++i) {
+    if (kActionOf[static_cast<size_t>(i)] != action || action == 0) continue;
+    const Index index = static_cast<Index>(i);
+    if (shown(index))
+      Hide(index);
+    else
+      Show(index);
+  }
+}
+
+void CDebugViewers::Show(Index i) {
+  CViewer& v = viewer(i);
+  if (v.shown) return;
+  v.shown = true;
+  if (i == kTask) m_task->Refresh();
+  m_game.tasks.Insert(&v, kPanelPriority + Layer(i));
+  TraceLine("show " + std::to_string(kActionOf[static_cast<size_t>(i)]) + " " + v.name);
+}
+
+void CDebugViewers::Hide(Index i) {
+  CViewer& v = viewer(i);
+  if (!v.shown) return;
+  v.shown = false;
+  v.removeRequested = 1;
+  if (m_focus == i) m_focus = -1;
+  if (i == kScript) Hide(kNumList);                // the variable viewer goes with the script viewer that opened it
+  if (m_game.sceneChanged) m_game.sceneChanged();  // the frame under the panel is drawn again
+  TraceLine("hide " + std::to_string(kActionOf[static_cast<size_t>(i)]) + " " + v.name);
+}
+
+void CDebugViewers::Paint(Index i) {
+  CViewer& v = viewer(i);
+  if (!v.shown) return;
+  const PixelView back = m_game.backBuffer.View();
+  if (back.empty()) return;
+  Rect r = PanelRect(i);
+  r.right = std::min(r.right, back.width);
+  r.bottom = std::min(r.bottom, back.height);
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  const bool focused = m_focus == i;
+  m_game.backBuffer.FillRect(r.left, r.top, r.right - r.left, r.bottom - r.top, focused ? 24 : 0, focused ? 24 : 0,
+                             focused ? 64 : 40);
+  PixelView panel = back;
+  panel.pixels = back.row(r.top) + static_cast<intptr_t>(r.left) * BytesPerPixel(back.formatCode);
+  panel.width = r.right - r.left;
+  panel.height = r.bottom - r.top;
+
+  // The renderer is shared with the message windows: what the panel changes is put back.
+  CTextRenderer& t = m_game.renderer;
+  const int cw = t.charWidth(), h = t.height(), style = t.style(), x = t.x(), y = t.y();
+  const int red = t.red(), green = t.green(), blue = t.blue(), weight = t.weight();
+  t.SetSize(kFontSize, kFontSize);  // full-width cells of 12 pixels, half-width of 6
+  t.SetStyle(0);
+  t.SetWeight(4);
+  if (i == kScript) FollowPosition();
+  std::vector<std::string> lines = v.Lines();
+  // A list longer than the panel shows the part around its selected row.
+  const size_t room = static_cast<size_t>(std::max(1, (panel.height - kMargin) / kLineHeight - 1));
+  size_t first = 0;
+  if (lines.size() > room) {
+    const auto mark =
+        std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return !l.empty() && l[0] == '*'; });
+    const size_t at = mark == lines.end() ? 0 : static_cast<size_t>(mark - lines.begin());
+    first = std::min(at > room / 2 ? at - room / 2 : 0, lines.size() - room);
+  }
+  m_scroll[static_cast<size_t>(i)] = static_cast<int>(first);
+  lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(first));
+  lines.insert(lines.begin(), "[" + v.title() + "]");
+  int top = kMargin;
+  for (const std::string& line : lines) {
+    if (top + kLineHeight > panel.height) break;
+    const bool mark = !line.empty() && line[0] == '*';
+    t.SetColor(mark ? 255 : 230, mark ? 224 : 230, mark ? 96 : 230);
+    t.SetPosition(kMargin, top);
+    t.DrawTextOpaque(panel, line);
+    top += kLineHeight;
+  }
+  t.SetSize(cw, h);
+  t.SetStyle(style);
+  t.SetWeight(weight);
+  t.SetColor(red, green, blue);
+  t.SetPosition(x, y);
+  m_game.backBuffer.MarkDirty(r.left, r.top, r.right, r.bottom);
+  // The next frame draws the scene again, so the panel never leaves a stale picture.
+  if (m_game.sceneChanged) m_game.sceneChanged();
+}
+
+bool CDebugViewers::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) {
+    const int px = PointParamX(lParam), py = PointParamY(lParam);
+    for (auto top = kStacking.rbegin(); top != kStacking.rend(); ++top) {
+      const Index index = *top;
+      const int i = index;
+      const Rect r = PanelRect(index);
+      if (!shown(index) || px < r.left || px >= r.right || py < r.top || py >= r.bottom) continue;
+      if (message == WM_LBUTTONUP) return true;  // the release of a click on a panel is the panel's
+      m_focus = i;
+      // The panel's first line is its title, then the list from where it was scrolled to.
+      const int shownRow = (py - r.top - kMargin) / kLineHeight;
+      if (shownRow < 1) return true;  // the title: the panel takes the keys, nothing is selected
+      const int row = shownRow - 1 + m_scroll[static_cast<size_t>(i)];
+      if (index == kScript && row >= 2) m_script->SelectLine(m_script->firstShownLine() + row - 2);
+      if (index == kNumList && row >= 0 && row < static_cast<int>(m_numList->rows().size())) m_numList->selected = row;
+      if (index == kSound && row >= 0 && row < m_sound->count()) m_sound->selected = row;
+      if (index == kSurf && row >= 0 && row < m_surf->count()) m_surf->selected = row;
+      return true;
+    }
+    if (message == WM_LBUTTONDOWN) m_focus = -1;
+    return false;
+  }
+  if (message != WM_KEYDOWN || m_focus < 0) return false;
+  const Index index = static_cast<Index>(m_focus);
+  const int key = static_cast<int>(wParam);
+  const int step = key == VK_UP || key == VK_LEFT      ? -1
+                   : key == VK_DOWN || key == VK_RIGHT ? 1
+                   : key == VK_PRIOR                   ? -10
+                   : key == VK_NEXT                    ? 10
+                                                       : 0;
+  if (key == VK_ESCAPE) {
+    // The variable viewer has no action of its own: Esc on it closes it.
+    if (index == kNumList) Hide(kNumList);
+    m_focus = -1;
+    return true;
+  }
+  switch (index) {
+    case kScript: {
+      CViewerScript::Chooser& chooser = m_script->chooser;
+      if (!chooser.files.empty()) {
+        // Choosing the file to run from: Up and Down choose, Enter runs it, Left goes back.
+        const int count = static_cast<int>(chooser.files.size());
+        if (key == VK_UP || key == VK_DOWN)
+          chooser.selected = std::clamp(chooser.selected + step, 0, count - 1);
+        else if (key == VK_RETURN) {
+          const std::string file = chooser.files[static_cast<size_t>(std::clamp(chooser.selected, 0, count - 1))];
+          chooser = {};
+          RunFromFile(file);
+        } else if (key == VK_LEFT)
+          chooser = {};
+        else
+          return false;
+        return true;
+      }
+      if (key == VK_RIGHT) {
+        chooser.files = m_game.scriptFiles ? m_game.scriptFiles() : std::vector<std::string>{};
+        chooser.selected = 0;
+        if (chooser.files.empty()) TraceLine("run refused: no script files");
+        return true;
+      }
+      // A jump to the selected line is forced: the first Enter asks, the second jumps.
+      const bool asked = m_script->askingJump;
+      m_script->askingJump = false;
+      if (step)
+        m_script->SelectLine(m_script->selectedLine() + step);
+      else if (key == VK_RETURN && asked)
+        JumpToLine(m_script->selectedLine());
+      else if (key == VK_RETURN)
+        m_script->askingJump = true;
+      else if (key == 'C')
+        CopySelectedLines(1);
+      else if (key == VK_TAB)
+        shown(kNumList) ? Hide(kNumList) : Show(kNumList);
+      else if (key == 'H')
+        m_script->ClearHistory();
+      else if (key == 'F')
+        m_script->noFollow = !m_script->noFollow;
+      else if (key == VK_HOME)
+        RunFromStart();
+      else
+        return false;
+      return true;
+    }
+    case kNumList: {
+      const int rows = static_cast<int>(m_numList->rows().size());
+      if (!step || rows == 0) return step != 0;
+      if (key == VK_UP || key == VK_DOWN) {
+        m_numList->selected = std::clamp(m_numList->selected + step, 0, rows - 1);
+        return true;
+      }
+      // Left and right (page keys: by ten) change the selected number.
+      const CViewerNumList::Row& row =
+          m_numList->rows()[static_cast<size_t>(std::clamp(m_numList->selected, 0, rows - 1))];
+      int value = 0;
+      if (!row.text && ParseInt(row.value, value))
+        SetVariable(row.name, std::to_string(static_cast<int64_t>(value) + step));
+      return true;
+    }
+    case kSound:
+      if (step == 1 || step == -1)
+        m_sound->selected = std::clamp(m_sound->selected + step, 0, std::max(0, m_sound->count() - 1));
+      else if (key == VK_RETURN)
+        TestPlay();
+      else if (key == VK_DELETE)
+        StopSound();
+      else if (key == 'R')
+        m_sound->realtime = !m_sound->realtime;
+      else
+        return false;
+      return true;
+    case kSurf:
+      if (step == 1 || step == -1)
+        m_surf->selected = std::clamp(m_surf->selected + step, 0, std::max(0, m_surf->count() - 1));
+      else if (key == VK_RETURN)
+        WriteSelectedSurface();
+      else
+        return false;
+      return true;
+    case kTask:
+      if (key == VK_RETURN)
+        m_task->Refresh();
+      else if (key == 'R')
+        m_task->realtime = !m_task->realtime;
+      else
+        return false;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CDebugViewers::FollowPosition() {
+  CScriptInterpreter* in = m_game.interpreter ? m_game.interpreter() : nullptr;
+  if (in && sjis::EqualsNoCase(in->script().fileName, m_script->fileName())) m_script->Follow(in->position());
+}
+
+std::string CDebugViewers::DumpText() {
+  FollowPosition();
+  std::string out;
+  for (CViewer* v : m_all) {
+    out += "== " + sjis::ToUtf8(v->name) + (v->shown ? " (shown)" : "") + "\n";
+    for (const std::string& line : v->Lines()) out += sjis::ToUtf8(line) + "\n";
+  }
+  return out;
+}
+
+bool CDebugViewers::Dump(const std::string& path, std::string& error) {
+  if (!WriteFileAtomically(path, DumpText(), &error)) {
+    m_game.trace.Line("error", "--dump-viewers " + path + ": " + error);
+    return false;
+  }
+  m_game.trace.Line("viewer", "dump " + path);
+  return true;
+}
+
+int CDebugViewers::SetVariable(std::string_view nameSjis, std::string_view valueSjis) {
+  CScriptInterpreter* in = m_game.interpreter ? m_game.interpreter() : nullptr;
+  // The assignment is the script's own <Mov>: a name or value that would cut the command short is refused.
+  const bool bad = nameSjis.empty() || nameSjis.find_first_of("<>,\r\n") != std::string_view::npos ||
+                   valueSjis.find_first_of("<>,\r\n") != std::string_view::npos;
+  if (!in || bad ||
+      (!in->services().variables->FindNumber(nameSjis) && !in->services().variables->FindString(nameSjis))) {
+    TraceLine("set refused " + std::string(nameSjis));
+    return 0;
+  }
+  in->ExecuteCommand("<Mov " + std::string(nameSjis) + "," + std::string(valueSjis) + ">");
+  const NumericVariable* n = in->services().variables->FindNumber(nameSjis);
+  TraceLine("set " + std::string(nameSjis) + " " +
+            (n ? std::to_string(n->value) : in->services().variables->GetString(nameSjis)));
+  return 1;
+}
+
+int CDebugViewers::JumpToLine(int line) {
+  CScriptInterpreter* in = m_game.interpreter ? m_game.interpreter() : nullptr;
+  const int start = m_script->LineStart(line);
+  if (!in || start < 0 || !sjis::EqualsNoCase(in->script().fileName, m_script->fileName())) {
+    TraceLine("jump refused " + m_script->fileName() + ":" + std::to_string(line));
+    return 0;
+  }
+  // A forced jump: the click wait in progress is ended and the script runs on from that line.
+  if (in->waitingForClick()) in->EndClickWait();
+  in->ClearTimeWait();
+  in->SetPosition(start);
+  Position(in->script().fileName, start);
+  TraceLine("jump " + m_script->fileName() + ":" + std::to_string(line));
+  return 1;
+}
+
+int CDebugViewers::RunFromFile(const std::string& fileSjis) {
+  if (fileSjis.empty() || !m_game.startNewGame) {
+    TraceLine("run refused " + fileSjis);
+    return 0;
+  }
+  TraceLine("run " + fileSjis);
+  m_game.startNewGame(fileSjis);
+  return 1;
+}
+
+int CDebugViewers::CopySelectedLines(int count) {
+  const int first = m_script->selectedLine();
+  const std::string text = m_script->LinesText(first, first + std::max(count, 1) - 1);
+  const int result = m_game.copyToClipboard ? m_game.copyToClipboard(text) : -2;
+  TraceLine("copy " + m_script->fileName() + ":" + std::to_string(first) + (result == 0 ? "" : " failed"));
+  return result == 0;
+}
+
+int CDebugViewers::TestPlay() {
+  CSoundProcess* p = m_sound->Selected();
+  if (!p || p->soundName().empty()) return TraceLine("play refused"), 0;
+  p->Play(p->GetLoop());
+  TraceLine("play " + p->soundName());
+  return 1;
+}
+
+int CDebugViewers::StopSound() {
+  CSoundProcess* p = m_sound->Selected();
+  if (!p) return 0;
+  p->Stop();
+  TraceLine("stop " + p->soundName());
+  return 1;
+}
+
+int CDebugViewers::WriteSelectedSurface() {
+  std::string name;
+  const PixelView view = m_surf->Selected(&name);
+  if (view.empty()) return TraceLine("bmp refused " + SJ("サーフェイスがありません")), 0;
+  if (view.width % 8 != 0) return TraceLine("bmp refused " + name + " " + SJ("※幅を8の倍数にして下さい")), 0;
+  std::vector<uint8_t> rgb(static_cast<size_t>(view.width) * view.height * 3);
+  for (int y = 0; y < view.height; ++y)
+    ConvertRowTo24(view.row(y), rgb.data() + static_cast<size_t>(y) * view.width * 3, view.width, view.formatCode);
+  bmp::Layout layout;
+  layout.width = view.width;
+  layout.height = view.height;
+  layout.pixel = [&rgb, &view](int x, int y) {
+    const uint8_t* p = rgb.data() + (static_cast<size_t>(y) * view.width + x) * 3;  // B, G, R
+    return 0xFF000000u | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+  };
+  const std::string path = m_game.outputPath ? m_game.outputPath(sjis::ToUtf8(name) + ".bmp") : std::string();
+  std::string error;
+  if (path.empty() || !WriteFileAtomically(path, bmp::Encode(layout), &error))
+    return TraceLine("bmp refused " + name + " " + error), 0;
+  m_game.trace.Line("viewer", "bmp " + path);
+  return 1;
+}
+
+void CDebugViewers::ScriptText(std::string_view fileName, std::string_view text) {
+  m_script->ScriptText(fileName, text);
+}
+void CDebugViewers::Position(std::string_view fileName, int position) { m_script->Position(fileName, position); }
+void CDebugViewers::JumpStack(const ReturnStack& stack) { m_script->JumpStack(stack); }
