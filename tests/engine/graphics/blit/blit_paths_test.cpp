@@ -123,6 +123,37 @@ TEST(BlitPaths, TintMaskBlendCrossFade) {
   });
 }
 
+// The bilinear draws also add their alpha to a target alpha map: both outputs, every path.
+TEST(BlitPaths, ScaledDrawsTargetAlpha) {
+  std::mt19937 rng(99);
+  for (int fmt : kFormats) {
+    for (int iter = 0; iter < 200; ++iter) {
+      const Case c = RandomCase(rng);
+      TestImage dst(c.w, c.h, fmt), src(c.sw, c.sh, fmt);
+      TestMap m(c.sw, c.sh), dstAlpha(std::max(1, c.w - iter % 3), std::max(1, c.h - iter % 2));
+      dst.Randomize(rng), src.Randomize(rng), m.Randomize(rng), dstAlpha.Randomize(rng);
+      const int scale = 300 + 7 * c.param;
+      auto run = [&](BlitPath p, TestImage& out, TestMap& outAlpha) {
+        if (iter % 2)
+          return ScaledAlphaBlit(out.view, outAlpha.view, c.x, c.y, src.view, m.view, scale, Tables(), nullptr, p);
+        return ScaledBlendBlit(out.view, outAlpha.view, c.x, c.y, src.view, m.view, Rect{c.sx, c.sy, c.sw, c.sh},
+                               scale, c.param, Tables(), nullptr, p);
+      };
+      TestImage ref = dst;
+      TestMap refAlpha = dstAlpha;
+      const int refResult = run(BlitPath::kScalar, ref, refAlpha);
+      for (BlitPath path : {BlitPath::kSse2, BlitPath::kAvx2}) {
+        if (!BlitPathAvailable(path)) continue;
+        TestImage out = dst;
+        TestMap outAlpha = dstAlpha;
+        ASSERT_EQ(run(path, out, outAlpha), refResult) << "fmt " << fmt << " iter " << iter;
+        ASSERT_EQ(out.bytes, ref.bytes) << "fmt " << fmt << " path " << int(path) << " iter " << iter;
+        ASSERT_EQ(outAlpha.bytes, refAlpha.bytes) << "fmt " << fmt << " path " << int(path) << " iter " << iter;
+      }
+    }
+  }
+}
+
 TEST(BlitPaths, GreyNegativeNoise) {
   CheckOp("Grey", [](auto& d, auto&, auto&, auto&, const Case&, Rect* r, BlitPath p) { return Grey(d, r, p); });
   CheckOp("Negative", [](auto& d, auto&, auto&, auto&, const Case&, Rect* r, BlitPath p) { return Negative(d, r, p); });
