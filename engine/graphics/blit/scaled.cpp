@@ -98,8 +98,8 @@ inline void BilinearPixel8888(uint8_t* p, const uint8_t* top, const uint8_t* bot
 class CBilinearRows8888 {
  public:
   CBilinearRows8888(const PixelView& src, const GreyView& srcAlpha, const Rect& r, int i0, int n, int64_t stepX)
-      : src_(src), alpha_(srcAlpha), n_(n), colour_(static_cast<size_t>(n) * 4), outAlpha_(n),
-        xo_(n), x1_(n), fx_(n), weights_(static_cast<size_t>(n) * 8), fxWide_(n) {
+      : src_(src), alpha_(srcAlpha), n_(n), colour_(static_cast<size_t>(n) * 4), outAlpha_(n), xo_(n), x1_(n), fx_(n),
+        weights_(static_cast<size_t>(n) * 8), fxWide_(n) {
     for (auto& slot : slots_) slot.colour.resize(static_cast<size_t>(n) * 4), slot.alpha.resize(n), slot.a0.resize(n);
     paired_ = n;
     for (int k = 0; k < n; ++k) {
@@ -113,29 +113,39 @@ class CBilinearRows8888 {
     }
   }
 
-  // The interpolated colour and alpha of target row j (source rows y0, y1 at fy), in colour()
-  // and alpha(); opacity >= 0 multiplies the alpha.
-  void Build(int y0, int y1, int fy, int opacity) {
-    const Slot& top = Row(y0, -1);
-    if (fy == 0) {  // mul[h][255] = h: the lower row does not count
-      std::memcpy(colour_.data(), top.colour.data(), colour_.size());
-      std::memcpy(outAlpha_.data(), top.alpha.data(), outAlpha_.size());
-    } else {
-      const Slot& bottom = Row(y1, y0);
-      Mix(colour_.data(), top.colour.data(), bottom.colour.data(), fy, n_ * 4);
-      Mix(outAlpha_.data(), top.alpha.data(), bottom.alpha.data(), fy, n_);
-    }
-    if (opacity >= 0) Mix(outAlpha_.data(), outAlpha_.data(), outAlpha_.data(), 255 - opacity, n_, true);
-    uint8_t* al = outAlpha_.data();
+  // The interpolated colour and alpha of a target row (source rows y0, y1 at fy); opacity >= 0
+  // multiplies the alpha. Outside the returned columns [lo, hi) every top-left alpha sample is
+  // 0: nothing is drawn there, and the colour is left unworked.
+  std::pair<int, int> Build(int y0, int y1, int fy, int opacity) {
+    Slot& top = Row(y0, -1);
     const uint8_t* a0 = top.a0.data();
+    int lo = 0, hi = n_;
+    while (lo < hi && a0[lo] == 0) ++lo;
+    while (hi > lo && a0[hi - 1] == 0) --hi;
+    if (lo == hi) return {0, 0};
+    Colour(top, lo, hi);
+    const int m = hi - lo;
+    uint8_t *colour = colour_.data() + 4 * lo, *al = outAlpha_.data() + lo;
+    if (fy == 0) {  // mul[h][255] = h: the lower row does not count
+      std::memcpy(colour, &top.colour[4 * lo], static_cast<size_t>(m) * 4);
+      std::memcpy(al, &top.alpha[lo], m);
+    } else {
+      Slot& bottom = Row(y1, y0);
+      Colour(bottom, lo, hi);
+      Mix(colour, &top.colour[4 * lo], &bottom.colour[4 * lo], fy, m * 4);
+      Mix(al, &top.alpha[lo], &bottom.alpha[lo], fy, m);
+    }
+    if (opacity >= 0) Mix(al, al, al, 255 - opacity, m, true);
+    a0 += lo;
     int k = 0;
-    for (const __m128i zero = _mm_setzero_si128(); k + 16 <= n_; k += 16) {
+    for (const __m128i zero = _mm_setzero_si128(); k + 16 <= m; k += 16) {
       const __m128i z = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a0 + k)), zero);
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(al + k));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(al + k), _mm_andnot_si128(z, v));
     }
-    for (; k < n_; ++k)
+    for (; k < m; ++k)
       if (a0[k] == 0) al[k] = 0;
+    return {lo, hi};
   }
   const uint8_t* colour() const { return colour_.data(); }
   const uint8_t* alpha() const { return outAlpha_.data(); }
@@ -143,58 +153,76 @@ class CBilinearRows8888 {
  private:
   struct Slot {
     int y = -1;
+    int lo = 0, hi = 0;  // the columns whose colour is worked out
     std::vector<uint8_t> colour, alpha, a0;
   };
 
-  // The slot holding source row y interpolated across, filled unless it holds it already;
-  // the slot holding `keep` is not taken.
-  const Slot& Row(int y, int keep) {
+  // The slot holding source row y (its alpha interpolated across), filled unless it holds it
+  // already; the slot holding `keep` is not taken.
+  Slot& Row(int y, int keep) {
     for (Slot& s : slots_)
       if (s.y == y) return s;
     Slot& s = slots_[0].y == keep ? slots_[1] : slots_[0];
-    s.y = y;
-    Across(s, y);
+    s.y = y, s.lo = s.hi = 0;
+    AlphaAcross(s, y);
     return s;
   }
 
-  void Across(Slot& s, int y) {
-    const uint8_t* sr = src_.row(y);
-    const uint8_t* ar = alpha_.row(y);
+  // Widens the slot's worked colour columns to hold [lo, hi).
+  void Colour(Slot& s, int lo, int hi) {
+    if (s.lo == s.hi) {
+      ColourAcross(s, lo, hi);
+      s.lo = lo, s.hi = hi;
+      return;
+    }
+    if (lo < s.lo) ColourAcross(s, lo, s.lo), s.lo = lo;
+    if (hi > s.hi) ColourAcross(s, s.hi, hi), s.hi = hi;
+  }
+
+  void ColourAcross(Slot& s, int lo, int hi) {
+    const uint8_t* sr = src_.row(s.y);
+    const int* xo = xo_.data();
+    const int16_t* weights = weights_.data();
+    uint8_t* out = s.colour.data();
     const __m128i zero = _mm_setzero_si128();
     auto pair = [&](int k) {  // pixels x0 and x0 + 1 weighted, 16-bit lanes
-      const __m128i p = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sr + xo_[k] * 4)), zero);
-      const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&weights_[8 * k]));
+      const __m128i p = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sr + xo[k] * 4)), zero);
+      const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * k));
       return Div255(_mm_mullo_epi16(p, w));
     };
-    int k = 0;
-    for (; k + 4 <= paired_; k += 4) {
+    int k = lo;
+    for (const int end = std::min(hi, paired_); k + 4 <= end; k += 4) {
       const __m128i p0 = pair(k), p1 = pair(k + 1), p2 = pair(k + 2), p3 = pair(k + 3);
       const __m128i h01 = _mm_add_epi16(_mm_unpacklo_epi64(p0, p1), _mm_unpackhi_epi64(p0, p1));
       const __m128i h23 = _mm_add_epi16(_mm_unpacklo_epi64(p2, p3), _mm_unpackhi_epi64(p2, p3));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(&s.colour[4 * k]), _mm_packus_epi16(h01, h23));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), _mm_packus_epi16(h01, h23));
     }
-    for (; k < n_; ++k) {
+    for (; k < hi; ++k) {
       const int fx = fx_[k];
-      const uint8_t *a = sr + xo_[k] * 4, *b = sr + x1_[k] * 4;
-      for (int c = 0; c < 4; ++c) s.colour[4 * k + c] = static_cast<uint8_t>(Mul(a[c], 255 - fx) + Mul(b[c], fx));
+      const uint8_t *a = sr + xo[k] * 4, *b = sr + x1_[k] * 4;
+      for (int c = 0; c < 4; ++c) out[4 * k + c] = static_cast<uint8_t>(Mul(a[c], 255 - fx) + Mul(b[c], fx));
     }
-    // Alpha: eight columns at a time, each sample pair x0, x0 + 1 read as one 16-bit word.
+  }
+
+  void AlphaAcross(Slot& s, int y) {
+    const uint8_t* ar = alpha_.row(y);
+    // Eight columns at a time, each sample pair x0, x0 + 1 read as one 16-bit word.
     uint8_t *a0 = s.a0.data(), *ha = s.alpha.data();
     const int* xo = xo_.data();
     const int16_t* fxw = fxWide_.data();
-    const __m128i low = _mm_set1_epi16(255), full = _mm_set1_epi16(255);
-    for (k = 0; k + 8 <= paired_; k += 8) {
-      __m128i p = zero;
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    int k = 0;
+    for (; k + 8 <= paired_; k += 8) {
       auto word = [&](int q) {
         uint16_t w;
         std::memcpy(&w, ar + xo[k + q], 2);
         return static_cast<int>(w);
       };
-      p = _mm_insert_epi16(p, word(0), 0), p = _mm_insert_epi16(p, word(1), 1);
-      p = _mm_insert_epi16(p, word(2), 2), p = _mm_insert_epi16(p, word(3), 3);
-      p = _mm_insert_epi16(p, word(4), 4), p = _mm_insert_epi16(p, word(5), 5);
-      p = _mm_insert_epi16(p, word(6), 6), p = _mm_insert_epi16(p, word(7), 7);
-      const __m128i a = _mm_and_si128(p, low), b = _mm_srli_epi16(p, 8);
+      __m128i p = _mm_cvtsi32_si128(word(0));
+      p = _mm_insert_epi16(p, word(1), 1), p = _mm_insert_epi16(p, word(2), 2), p = _mm_insert_epi16(p, word(3), 3);
+      p = _mm_insert_epi16(p, word(4), 4), p = _mm_insert_epi16(p, word(5), 5), p = _mm_insert_epi16(p, word(6), 6);
+      p = _mm_insert_epi16(p, word(7), 7);
+      const __m128i a = _mm_and_si128(p, full), b = _mm_srli_epi16(p, 8);
       const __m128i fx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fxw + k));
       const __m128i h = _mm_add_epi16(Div255(_mm_mullo_epi16(a, _mm_sub_epi16(full, fx))), Div255(_mm_mullo_epi16(b, fx)));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(a0 + k), _mm_packus_epi16(a, zero));
@@ -267,12 +295,13 @@ int ScaledDraw(const PixelView& dst, const GreyView& dstAlpha, int x, int y, con
     for (int j = c.j0; j < c.j1; ++j) {
       const int64_t Y = j * stepY;
       const int y0 = r.top + static_cast<int>(Y >> 16), y1 = std::min(y0 + 1, r.bottom - 1);
-      rows.Build(y0, y1, static_cast<int>(Y >> 8) & 255, opacity);
-      k.blend32(dst.row(y + j) + (x + c.i0) * 4, rows.colour(), rows.alpha(), -1, c.i1 - c.i0, t);
+      const auto [lo, hi] = rows.Build(y0, y1, static_cast<int>(Y >> 8) & 255, opacity);
+      if (lo == hi) continue;
+      k.blend32(dst.row(y + j) + (x + c.i0 + lo) * 4, rows.colour() + 4 * lo, rows.alpha() + lo, -1, hi - lo, t);
       if (!dstAlpha.empty() && y + j < dstAlpha.height) {  // saturating sums, as the pixel loop's min(255, ...)
-        uint8_t* da = dstAlpha.row(y + j) + x + c.i0;
-        const uint8_t* al = rows.alpha();
-        const int m = std::min(c.i1, dstAlpha.width - x) - c.i0;
+        uint8_t* da = dstAlpha.row(y + j) + x + c.i0 + lo;
+        const uint8_t* al = rows.alpha() + lo;
+        const int m = std::min(c.i0 + hi, dstAlpha.width - x) - c.i0 - lo;
         int i = 0;
         for (; i + 16 <= m; i += 16) {
           const __m128i sum = _mm_adds_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(da + i)),
