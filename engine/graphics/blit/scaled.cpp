@@ -97,8 +97,9 @@ inline void BilinearPixel8888(uint8_t* p, const uint8_t* top, const uint8_t* bot
 // it is, as the pixel loop's skip does.
 class CBilinearRows8888 {
  public:
-  CBilinearRows8888(const PixelView& src, const GreyView& srcAlpha, const Rect& r, int i0, int n, int64_t stepX)
-      : src_(src), alpha_(srcAlpha), n_(n), colour_(static_cast<size_t>(n) * 4), outAlpha_(n), xo_(n), x1_(n), fx_(n),
+  CBilinearRows8888(const PixelView& src, const GreyView& srcAlpha, const Rect& r, int i0, int n, int64_t stepX,
+                    const BlitKernels& kernels)
+      : src_(src), alpha_(srcAlpha), kernels_(kernels), n_(n), colour_(static_cast<size_t>(n) * 4), outAlpha_(n), xo_(n), x1_(n), fx_(n),
         weights_(static_cast<size_t>(n) * 8), fxWide_(n) {
     for (auto& slot : slots_) slot.colour.resize(static_cast<size_t>(n) * 4), slot.alpha.resize(n), slot.a0.resize(n);
     paired_ = n;
@@ -132,8 +133,8 @@ class CBilinearRows8888 {
     } else {
       Slot& bottom = Row(y1, y0);
       Colour(bottom, lo, hi);
-      Mix(colour, &top.colour[4 * lo], &bottom.colour[4 * lo], fy, m * 4);
-      Mix(al, &top.alpha[lo], &bottom.alpha[lo], fy, m);
+      kernels_.lerpBytes(colour, &top.colour[4 * lo], &bottom.colour[4 * lo], fy, m * 4);
+      kernels_.lerpBytes(al, &top.alpha[lo], &bottom.alpha[lo], fy, m);
     }
     if (opacity >= 0) Mix(al, al, al, 255 - opacity, m, true);
     a0 += lo;
@@ -257,6 +258,7 @@ class CBilinearRows8888 {
 
   const PixelView& src_;
   const GreyView& alpha_;
+  const BlitKernels& kernels_;
   int n_, paired_ = 0;
   std::vector<uint8_t> colour_, outAlpha_;
   std::vector<int> xo_, x1_, fx_;
@@ -290,8 +292,8 @@ int ScaledDraw(const PixelView& dst, const GreyView& dstAlpha, int x, int y, con
   };
 #if KAGERO_BLIT_X86
   if (vector && bpp == 4 && !Overlap(dst, src)) {  // rows are read before any target row is written
-    CBilinearRows8888 rows(src, srcAlpha, r, c.i0, c.i1 - c.i0, stepX);
     const BlitKernels& k = KernelsFor(path);
+    CBilinearRows8888 rows(src, srcAlpha, r, c.i0, c.i1 - c.i0, stepX, k);
     for (int j = c.j0; j < c.j1; ++j) {
       const int64_t Y = j * stepY;
       const int y0 = r.top + static_cast<int>(Y >> 16), y1 = std::min(y0 + 1, r.bottom - 1);

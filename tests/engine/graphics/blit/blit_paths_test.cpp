@@ -8,8 +8,10 @@
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "blit_support.h"
+#include "engine/graphics/blit/kernels.h"
 
 namespace {
 
@@ -121,6 +123,29 @@ TEST(BlitPaths, TintMaskBlendCrossFade) {
   CheckOp("CrossFade", [](auto& d, auto& a, auto& b, auto&, const Case& c, Rect* r, BlitPath p) {
     return CrossFade(d, c.x, c.y, c.cw, c.ch, b, a, c.sx, c.sy, c.param, r, p);
   });
+}
+
+// The bilinear draw's vertical step, kernel against kernel (and against the formula): every
+// weight, odd lengths, in place.
+TEST(BlitPaths, LerpBytesKernel) {
+  std::mt19937 rng(7);
+  for (int n : {0, 1, 15, 16, 17, 31, 33, 64, 101}) {
+    std::vector<uint8_t> a(n), b(n);
+    for (int w = 0; w < 256; ++w) {
+      for (auto& v : a) v = static_cast<uint8_t>(rng());
+      for (auto& v : b) v = static_cast<uint8_t>(rng());
+      std::vector<uint8_t> ref(n);
+      for (int i = 0; i < n; ++i) ref[i] = static_cast<uint8_t>(a[i] * (255 - w) / 255 + b[i] * w / 255);
+      for (BlitPath path : {BlitPath::kScalar, BlitPath::kSse2, BlitPath::kAvx2}) {
+        if (!BlitPathAvailable(path)) continue;
+        std::vector<uint8_t> out(n, 0xAA), inPlace = a;
+        KernelsFor(path).lerpBytes(out.data(), a.data(), b.data(), w, n);
+        KernelsFor(path).lerpBytes(inPlace.data(), inPlace.data(), b.data(), w, n);
+        ASSERT_EQ(out, ref) << "path " << int(path) << " n " << n << " w " << w;
+        ASSERT_EQ(inPlace, ref) << "path " << int(path) << " n " << n << " w " << w;
+      }
+    }
+  }
 }
 
 // The bilinear draws also add their alpha to a target alpha map: both outputs, every path.
