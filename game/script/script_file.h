@@ -21,5 +21,10 @@ struct ScriptFile {
 
   int length() const { return static_cast<int>(text.size()); }
   int labelCount() const { return static_cast<int>(labels.size()); }
-  void Clear() { fileName.clear(); text.clear(); labels.clear(); labelIndex.clear(); }
+  void Clear() {
+    fileName.clear();
+    text.clear();
+    labels.clear();
+    labelIndex.clear();
+  }
 };

@@ -3,7 +3,8 @@
 // The store is left unwritten: every glyph writes all its bytes, and the pages never used by a
 // run's characters then take no memory.
 CGlyphCache::CGlyphCache(size_t slots, size_t storeBytes)
-    : m_slots(slots < 16 ? 16 : slots), m_store(std::make_unique_for_overwrite<uint8_t[]>(storeBytes)),
+    : m_slots(slots < 16 ? 16 : slots),
+      m_store(std::make_unique_for_overwrite<uint8_t[]>(storeBytes)),
       m_storeSize(storeBytes) {}
 
 uint64_t CGlyphCache::Pack(const GlyphKey& k) {

@@ -189,9 +189,9 @@ void LerpBytes(uint8_t* d, const uint8_t* T, const uint8_t* B, int W, int n) {
 }  // namespace
 
 const BlitKernels& ScalarKernels() {
-  static const BlitKernels k{BlendBytes, MixBytesUniform, MixBytes, Mix16, Mix16Uniform, KeyCopy16, KeyCopy32,
-                             Blend32,    Mix32,           AddBytes, Add16, Screen32,     Screen16,  TintBytes,
-                             KeyCopy24,  Screen24,        Grey,     Negate, Noise, LerpBytes};
+  static const BlitKernels k{BlendBytes, MixBytesUniform, MixBytes, Mix16,  Mix16Uniform, KeyCopy16, KeyCopy32,
+                             Blend32,    Mix32,           AddBytes, Add16,  Screen32,     Screen16,  TintBytes,
+                             KeyCopy24,  Screen24,        Grey,     Negate, Noise,        LerpBytes};
   return k;
 }
 

@@ -99,8 +99,17 @@ class CBilinearRows8888 {
  public:
   CBilinearRows8888(const PixelView& src, const GreyView& srcAlpha, const Rect& r, int i0, int n, int64_t stepX,
                     const BlitKernels& kernels)
-      : src_(src), alpha_(srcAlpha), kernels_(kernels), n_(n), colour_(static_cast<size_t>(n) * 4), outAlpha_(n), xo_(n), x1_(n), fx_(n),
-        weights_(static_cast<size_t>(n) * 8), fxWide_(n) {
+      : src_(src),
+        alpha_(srcAlpha),
+        kernels_(kernels),
+        n_(n),
+        colour_(static_cast<size_t>(n) * 4),
+        outAlpha_(n),
+        xo_(n),
+        x1_(n),
+        fx_(n),
+        weights_(static_cast<size_t>(n) * 8),
+        fxWide_(n) {
     for (auto& slot : slots_) slot.colour.resize(static_cast<size_t>(n) * 4), slot.alpha.resize(n), slot.a0.resize(n);
     paired_ = n;
     for (int k = 0; k < n; ++k) {
@@ -109,8 +118,10 @@ class CBilinearRows8888 {
       xo_[k] = x0, x1_[k] = std::min(x0 + 1, r.right - 1), fx_[k] = static_cast<int>(X >> 8) & 255;
       fxWide_[k] = static_cast<int16_t>(fx_[k]);
       if (x1_[k] != x0 + 1 && paired_ == n) paired_ = k;  // x0 rises with k: the clamped columns end the row
-      for (int q = 0; q < 4; ++q)
-        weights_[8 * k + q] = static_cast<int16_t>(255 - fx_[k]), weights_[8 * k + 4 + q] = static_cast<int16_t>(fx_[k]);
+      for (int q = 0; q < 4; ++q) {
+        weights_[8 * k + q] = static_cast<int16_t>(255 - fx_[k]);
+        weights_[8 * k + 4 + q] = static_cast<int16_t>(fx_[k]);
+      }
     }
   }
 
@@ -225,7 +236,8 @@ class CBilinearRows8888 {
       p = _mm_insert_epi16(p, word(7), 7);
       const __m128i a = _mm_and_si128(p, full), b = _mm_srli_epi16(p, 8);
       const __m128i fx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fxw + k));
-      const __m128i h = _mm_add_epi16(Div255(_mm_mullo_epi16(a, _mm_sub_epi16(full, fx))), Div255(_mm_mullo_epi16(b, fx)));
+      const __m128i h =
+          _mm_add_epi16(Div255(_mm_mullo_epi16(a, _mm_sub_epi16(full, fx))), Div255(_mm_mullo_epi16(b, fx)));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(a0 + k), _mm_packus_epi16(a, zero));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(ha + k), _mm_packus_epi16(h, zero));
     }

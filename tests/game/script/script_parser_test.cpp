@@ -162,8 +162,8 @@ TEST(ScriptParser, LabelTable) {
 TEST(ScriptParser, LabelLookupAnswersAsTheTableWalk) {
   CScriptParser p;
   const std::string longName = std::string(62, 'L') + "\x82\xa0";  // cut to 62 bytes at the character
-  const std::vector<std::string> names = {"Start", "start",  "\x83\x41", "\x83\x61", "a\x83\x41", "A\x83\x61",
-                                          "dup",   "DUP",    "Dup",      "x",        longName,    std::string(63, 'M')};
+  const std::vector<std::string> names = {"Start", "start", "\x83\x41", "\x83\x61", "a\x83\x41", "A\x83\x61",
+                                          "dup",   "DUP",   "Dup",      "x",        longName,    std::string(63, 'M')};
   ScriptFile f;
   for (const std::string& n : names) f.text += "[" + n + "]t";
   p.BuildLabels(f);
@@ -175,8 +175,8 @@ TEST(ScriptParser, LabelLookupAnswersAsTheTableWalk) {
     return -1;
   };
   std::vector<std::string> queries = names;
-  for (const char* q : {"START", "\x83\x41", "\x83\x61", "A\x83\x41", "a\x83\x61", "dUp", "X", "", "none",
-                               "\x83", "\x41"})
+  for (const char* q :
+       {"START", "\x83\x41", "\x83\x61", "A\x83\x41", "a\x83\x61", "dUp", "X", "", "none", "\x83", "\x41"})
     queries.emplace_back(q);
   queries.push_back(std::string(62, 'l'));
   queries.push_back(std::string(63, 'm'));

@@ -161,8 +161,8 @@ TEST(BlitPaths, ScaledDrawsTargetAlpha) {
       auto run = [&](BlitPath p, TestImage& out, TestMap& outAlpha) {
         if (iter % 2)
           return ScaledAlphaBlit(out.view, outAlpha.view, c.x, c.y, src.view, m.view, scale, Tables(), nullptr, p);
-        return ScaledBlendBlit(out.view, outAlpha.view, c.x, c.y, src.view, m.view, Rect{c.sx, c.sy, c.sw, c.sh},
-                               scale, c.param, Tables(), nullptr, p);
+        return ScaledBlendBlit(out.view, outAlpha.view, c.x, c.y, src.view, m.view, Rect{c.sx, c.sy, c.sw, c.sh}, scale,
+                               c.param, Tables(), nullptr, p);
       };
       TestImage ref = dst;
       TestMap refAlpha = dstAlpha;
