@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "game/script/script_interpreter.h"
@@ -14,15 +15,17 @@
 
 namespace {
 
-constexpr int kBlocks = 500;  // about 60 KB, a long scene file
+constexpr int kBlocks = 500;  // about 60 KB, a long scene file; BM_Run also runs one 16 times as long
 // Each block: a page (WinClear, a speaker's line, text), Mov, a loop that runs Inc / If / Jump
 // until a >= 3 (three times round), then Add; every label exists and is unique.
 constexpr int kCommandsPerBlock = 1 + 1 + 3 * 2 + 2 + 1;  // WinClear, Mov, 2 x (Inc If Jump), Inc If, Add
 
-const std::string& Script() {
-  static const std::string text = [] {
-    std::string t;
-    for (int i = 0; i < kBlocks; ++i) {
+const std::string& Script(int blocks = kBlocks) {
+  static std::map<int, std::string> texts;
+  std::string& text = texts[blocks];
+  if (text.empty()) {
+    std::string& t = text;
+    for (int i = 0; i < blocks; ++i) {
       const std::string n = std::to_string(i);
       t +=
           "<WinClear>\r\n\x81\x79\x96\xbc\x81\x7a\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd\x81\x42\r\n";  // 【名】こんにちは。
@@ -30,8 +33,7 @@ const std::string& Script() {
       t += "<Mov a,0>\r\n[again" + n + "]\r\n<Inc a>\r\n<If next" + n + ",(a>=3)>\r\n<Jump again" + n + ">\r\n";
       t += "[next" + n + "]\r\n<Add b,1>\r\n";
     }
-    return t;
-  }();
+  }
   return text;
 }
 
@@ -65,13 +67,14 @@ void BM_Tokenize(benchmark::State& state) {
 }
 
 void BM_Run(benchmark::State& state) {
+  const int blocks = static_cast<int>(state.range(0));
   CScriptState script;
   script.variables.LoadFromText("h\r\nINT,a,0,0,100\r\nINT,b,0,0,100000\r\n");
   CVirtualClock clock;
   CScriptServices s = ScriptServices(script, clock);
   s.record = nullptr;  // the interpreter alone is measured, with no read-text bookkeeping
-  s.readScript = [](std::string_view, std::string& out) {
-    out = Script();
+  s.readScript = [blocks](std::string_view, std::string& out) {
+    out = Script(blocks);
     return true;
   };
   CScriptInterpreter interp(s, {});
@@ -82,14 +85,14 @@ void BM_Run(benchmark::State& state) {
     interp.RunScript();
   }
   // Every block ran its loop and its Add: the script went where it should.
-  if (script.variables.NumberValue("b") != kBlocks) state.SkipWithError("the script did not run every block");
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Script().size()));
+  if (script.variables.NumberValue("b") != blocks) state.SkipWithError("the script did not run every block");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Script(blocks).size()));
   state.counters["commands/s"] = benchmark::Counter(
-      static_cast<double>(int64_t{kCommandsPerBlock} * kBlocks * state.iterations()), benchmark::Counter::kIsRate);
+      static_cast<double>(int64_t{kCommandsPerBlock} * blocks * state.iterations()), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_Tokenize)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Run)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Run)->Arg(kBlocks)->Arg(16 * kBlocks)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -307,7 +307,10 @@ int CScriptParser::CountLabels(std::string_view text) const {
 
 void CScriptParser::BuildLabels(ScriptFile& script) const {
   script.labels.clear();
-  script.labels.reserve(static_cast<size_t>(CountLabels(script.text)));
+  script.labelIndex.clear();
+  const int count = CountLabels(script.text);
+  script.labels.reserve(static_cast<size_t>(count));
+  script.labelIndex.reserve(static_cast<size_t>(count));
   std::string label;
   const int length = script.length();
   for (int pos = NextLabel(script.text, 0, label); pos < length; pos = NextLabel(script.text, pos, label)) {
@@ -317,14 +320,14 @@ void CScriptParser::BuildLabels(ScriptFile& script) const {
       name = name.substr(0, sjis::CutLength(name, LabelEntry::kMaxName));
     }
     script.labels.push_back(LabelEntry{pos, std::string(name)});
+    script.labelIndex.emplace(sjis::FoldCase(name), pos);  // an earlier label of the name stays
   }
 }
 
 int CScriptParser::FindLabel(const ScriptFile& script, std::string_view name) {
   if (name.size() > 64) name = name.substr(0, 64);
-  for (const LabelEntry& e : script.labels)
-    if (EqualsNoCase(e.name, name)) return e.position;
-  return -1;
+  const auto it = script.labelIndex.find(sjis::FoldCase(name));
+  return it == script.labelIndex.end() ? -1 : it->second;
 }
 
 int CScriptParser::ReadField(std::string_view text, int start, std::string& out, size_t outSize, char d1, char d2) {

@@ -1,6 +1,11 @@
 #include "game/text/glyph_cache.h"
 
-CGlyphCache::CGlyphCache(size_t slots, size_t storeBytes) : m_slots(slots < 16 ? 16 : slots), m_store(storeBytes) {}
+// The store is left unwritten: every glyph writes all its bytes, and the pages never used by a
+// run's characters then take no memory.
+CGlyphCache::CGlyphCache(size_t slots, size_t storeBytes)
+    : m_slots(slots < 16 ? 16 : slots),
+      m_store(std::make_unique_for_overwrite<uint8_t[]>(storeBytes)),
+      m_storeSize(storeBytes) {}
 
 uint64_t CGlyphCache::Pack(const GlyphKey& k) {
   // face < 2^15, cell height < 2^16, code < 2^30 (Unicode needs 21 bits): one 64-bit key.
@@ -26,9 +31,9 @@ const CachedGlyph* CGlyphCache::Find(const GlyphKey& k) const {
 CachedGlyph* CGlyphCache::Insert(const GlyphKey& k, int width, int height, int left, int top) {
   ++m_misses;
   size_t bytes = static_cast<size_t>(width > 0 ? width : 0) * static_cast<size_t>(height > 0 ? height : 0);
-  if (bytes > m_store.size()) return nullptr;
+  if (bytes > m_storeSize) return nullptr;
   // Half-full table or full store: start again rather than grow.
-  if (m_used * 2 >= m_slots.size() || m_storeUsed + bytes > m_store.size()) Clear();
+  if (m_used * 2 >= m_slots.size() || m_storeUsed + bytes > m_storeSize) Clear();
   uint64_t key = Pack(k);
   size_t i = Index(key);
   while (m_slots[i].used && m_slots[i].key != key) i = (i + 1) % m_slots.size();
@@ -36,7 +41,7 @@ CachedGlyph* CGlyphCache::Insert(const GlyphKey& k, int width, int height, int l
   if (!s.used) ++m_used;
   s.used = true;
   s.key = key;
-  s.glyph = CachedGlyph{m_store.data() + m_storeUsed, width, height, left, top};
+  s.glyph = CachedGlyph{m_store.get() + m_storeUsed, width, height, left, top};
   m_storeUsed += bytes;
   return &s.glyph;
 }

@@ -4,6 +4,7 @@
 // finding allocate nothing; when the store is full it starts again empty.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct CachedGlyph {
@@ -45,7 +46,8 @@ class CGlyphCache {
   size_t Index(uint64_t key) const;
 
   std::vector<Slot> m_slots;
-  std::vector<uint8_t> m_store;
+  std::unique_ptr<uint8_t[]> m_store;
+  size_t m_storeSize = 0;
   size_t m_storeUsed = 0;
   size_t m_used = 0;
   uint64_t m_misses = 0;

@@ -47,6 +47,9 @@ struct BlitKernels {
   // `pairs` pairs of pixels of fmt, each pair one grey (state >> 16) & 255 after
   // state = state * 1103515245 + 12345.
   void (*noise)(uint8_t* d, int pairs, int fmt, uint32_t& state);
+  // d[i] = mul[T[i]][255 - W] + mul[B[i]][W] over n bytes, W 0..255 (the bilinear draw's
+  // vertical step); d may be T.
+  void (*lerpBytes)(uint8_t* d, const uint8_t* T, const uint8_t* B, int W, int n);
 };
 
 // The SSE2 and AVX2 kernels exist on x86 only; elsewhere every path is the scalar one.

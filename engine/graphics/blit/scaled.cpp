@@ -1,6 +1,8 @@
 // Scaled, stretched and rotated draws: one scalar path each (per-pixel sampling).
 #include <cmath>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 #include "engine/graphics/blit/blit.h"
 #include "engine/graphics/blit/clip.h"
@@ -19,6 +21,11 @@ int CheckPair(const PixelView& dst, const PixelView& src) {
   if (src.empty()) return kBlitNoSource;
   if (src.formatCode != dst.formatCode) return kBlitNoSurface;
   return kBlitOk;
+}
+
+bool Overlap(const PixelView& a, const PixelView& b) {
+  const uint8_t *a0 = a.pixels, *a1 = a.row(a.height), *b0 = b.pixels, *b1 = b.row(b.height);
+  return a0 < b1 && b0 < a1;
 }
 
 // Channel values of a pixel: bytes for 888/8888 (n = bytes per pixel), fields for 16-bit.
@@ -81,6 +88,197 @@ inline void BilinearPixel8888(uint8_t* p, const uint8_t* top, const uint8_t* bot
 }
 #endif
 
+#if KAGERO_BLIT_X86
+// The 8888 bilinear draw a row at a time. The interpolation is separable in the integers it
+// uses: mul[mul[a][~fx] + mul[b][fx]][~fy] + mul[mul[c][~fx] + mul[d][fx]][fy] is the vertical
+// step over two horizontally interpolated rows. A source row is interpolated across once (kept
+// while the next target row still uses it), the two rows are mixed by fy, and the row kernel
+// blends the result. A pixel whose top-left alpha sample is 0 gets alpha 0, which leaves it as
+// it is, as the pixel loop's skip does.
+class CBilinearRows8888 {
+ public:
+  CBilinearRows8888(const PixelView& src, const GreyView& srcAlpha, const Rect& r, int i0, int n, int64_t stepX,
+                    const BlitKernels& kernels)
+      : src_(src),
+        alpha_(srcAlpha),
+        kernels_(kernels),
+        n_(n),
+        colour_(static_cast<size_t>(n) * 4),
+        outAlpha_(n),
+        xo_(n),
+        x1_(n),
+        fx_(n),
+        weights_(static_cast<size_t>(n) * 8),
+        fxWide_(n) {
+    for (auto& slot : slots_) slot.colour.resize(static_cast<size_t>(n) * 4), slot.alpha.resize(n), slot.a0.resize(n);
+    paired_ = n;
+    for (int k = 0; k < n; ++k) {
+      const int64_t X = (i0 + k) * stepX;
+      const int x0 = r.left + static_cast<int>(X >> 16);
+      xo_[k] = x0, x1_[k] = std::min(x0 + 1, r.right - 1), fx_[k] = static_cast<int>(X >> 8) & 255;
+      fxWide_[k] = static_cast<int16_t>(fx_[k]);
+      if (x1_[k] != x0 + 1 && paired_ == n) paired_ = k;  // x0 rises with k: the clamped columns end the row
+      for (int q = 0; q < 4; ++q) {
+        weights_[8 * k + q] = static_cast<int16_t>(255 - fx_[k]);
+        weights_[8 * k + 4 + q] = static_cast<int16_t>(fx_[k]);
+      }
+    }
+  }
+
+  // The interpolated colour and alpha of a target row (source rows y0, y1 at fy); opacity >= 0
+  // multiplies the alpha. Outside the returned columns [lo, hi) every top-left alpha sample is
+  // 0: nothing is drawn there, and the colour is left unworked.
+  std::pair<int, int> Build(int y0, int y1, int fy, int opacity) {
+    Slot& top = Row(y0, -1);
+    const uint8_t* a0 = top.a0.data();
+    int lo = 0, hi = n_;
+    while (lo < hi && a0[lo] == 0) ++lo;
+    while (hi > lo && a0[hi - 1] == 0) --hi;
+    if (lo == hi) return {0, 0};
+    Colour(top, lo, hi);
+    const int m = hi - lo;
+    uint8_t *colour = colour_.data() + 4 * lo, *al = outAlpha_.data() + lo;
+    if (fy == 0) {  // mul[h][255] = h: the lower row does not count
+      std::memcpy(colour, &top.colour[4 * lo], static_cast<size_t>(m) * 4);
+      std::memcpy(al, &top.alpha[lo], m);
+    } else {
+      Slot& bottom = Row(y1, y0);
+      Colour(bottom, lo, hi);
+      kernels_.lerpBytes(colour, &top.colour[4 * lo], &bottom.colour[4 * lo], fy, m * 4);
+      kernels_.lerpBytes(al, &top.alpha[lo], &bottom.alpha[lo], fy, m);
+    }
+    if (opacity >= 0) Mix(al, al, al, 255 - opacity, m, true);
+    a0 += lo;
+    int k = 0;
+    for (const __m128i zero = _mm_setzero_si128(); k + 16 <= m; k += 16) {
+      const __m128i z = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a0 + k)), zero);
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(al + k));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(al + k), _mm_andnot_si128(z, v));
+    }
+    for (; k < m; ++k)
+      if (a0[k] == 0) al[k] = 0;
+    return {lo, hi};
+  }
+  const uint8_t* colour() const { return colour_.data(); }
+  const uint8_t* alpha() const { return outAlpha_.data(); }
+
+ private:
+  struct Slot {
+    int y = -1;
+    int lo = 0, hi = 0;  // the columns whose colour is worked out
+    std::vector<uint8_t> colour, alpha, a0;
+  };
+
+  // The slot holding source row y (its alpha interpolated across), filled unless it holds it
+  // already; the slot holding `keep` is not taken.
+  Slot& Row(int y, int keep) {
+    for (Slot& s : slots_)
+      if (s.y == y) return s;
+    Slot& s = slots_[0].y == keep ? slots_[1] : slots_[0];
+    s.y = y, s.lo = s.hi = 0;
+    AlphaAcross(s, y);
+    return s;
+  }
+
+  // Widens the slot's worked colour columns to hold [lo, hi).
+  void Colour(Slot& s, int lo, int hi) {
+    if (s.lo == s.hi) {
+      ColourAcross(s, lo, hi);
+      s.lo = lo, s.hi = hi;
+      return;
+    }
+    if (lo < s.lo) ColourAcross(s, lo, s.lo), s.lo = lo;
+    if (hi > s.hi) ColourAcross(s, s.hi, hi), s.hi = hi;
+  }
+
+  void ColourAcross(Slot& s, int lo, int hi) {
+    const uint8_t* sr = src_.row(s.y);
+    const int* xo = xo_.data();
+    const int16_t* weights = weights_.data();
+    uint8_t* out = s.colour.data();
+    const __m128i zero = _mm_setzero_si128();
+    auto pair = [&](int k) {  // pixels x0 and x0 + 1 weighted, 16-bit lanes
+      const __m128i p = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sr + xo[k] * 4)), zero);
+      const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * k));
+      return Div255(_mm_mullo_epi16(p, w));
+    };
+    int k = lo;
+    for (const int end = std::min(hi, paired_); k + 4 <= end; k += 4) {
+      const __m128i p0 = pair(k), p1 = pair(k + 1), p2 = pair(k + 2), p3 = pair(k + 3);
+      const __m128i h01 = _mm_add_epi16(_mm_unpacklo_epi64(p0, p1), _mm_unpackhi_epi64(p0, p1));
+      const __m128i h23 = _mm_add_epi16(_mm_unpacklo_epi64(p2, p3), _mm_unpackhi_epi64(p2, p3));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * k), _mm_packus_epi16(h01, h23));
+    }
+    for (; k < hi; ++k) {
+      const int fx = fx_[k];
+      const uint8_t *a = sr + xo[k] * 4, *b = sr + x1_[k] * 4;
+      for (int c = 0; c < 4; ++c) out[4 * k + c] = static_cast<uint8_t>(Mul(a[c], 255 - fx) + Mul(b[c], fx));
+    }
+  }
+
+  void AlphaAcross(Slot& s, int y) {
+    const uint8_t* ar = alpha_.row(y);
+    // Eight columns at a time, each sample pair x0, x0 + 1 read as one 16-bit word.
+    uint8_t *a0 = s.a0.data(), *ha = s.alpha.data();
+    const int* xo = xo_.data();
+    const int16_t* fxw = fxWide_.data();
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    int k = 0;
+    for (; k + 8 <= paired_; k += 8) {
+      auto word = [&](int q) {
+        uint16_t w;
+        std::memcpy(&w, ar + xo[k + q], 2);
+        return static_cast<int>(w);
+      };
+      __m128i p = _mm_cvtsi32_si128(word(0));
+      p = _mm_insert_epi16(p, word(1), 1), p = _mm_insert_epi16(p, word(2), 2), p = _mm_insert_epi16(p, word(3), 3);
+      p = _mm_insert_epi16(p, word(4), 4), p = _mm_insert_epi16(p, word(5), 5), p = _mm_insert_epi16(p, word(6), 6);
+      p = _mm_insert_epi16(p, word(7), 7);
+      const __m128i a = _mm_and_si128(p, full), b = _mm_srli_epi16(p, 8);
+      const __m128i fx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fxw + k));
+      const __m128i h =
+          _mm_add_epi16(Div255(_mm_mullo_epi16(a, _mm_sub_epi16(full, fx))), Div255(_mm_mullo_epi16(b, fx)));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(a0 + k), _mm_packus_epi16(a, zero));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(ha + k), _mm_packus_epi16(h, zero));
+    }
+    for (; k < n_; ++k) {
+      const int fx = fx_[k], a = ar[xo[k]];
+      a0[k] = static_cast<uint8_t>(a);
+      ha[k] = static_cast<uint8_t>(Mul(a, 255 - fx) + Mul(ar[x1_[k]], fx));
+    }
+  }
+
+  static int Mul(int a, int b) { return a * b / 255; }
+
+  // d = mul[t][255 - fy] + mul[b][fy] over n bytes; with topOnly, d = mul[t][255 - fy].
+  static void Mix(uint8_t* d, const uint8_t* t, const uint8_t* b, int fy, int n, bool topOnly = false) {
+    const __m128i zero = _mm_setzero_si128(), wt = _mm_set1_epi16(short(255 - fy)), wb = _mm_set1_epi16(short(fy));
+    int k = 0;
+    for (; k + 16 <= n; k += 16) {
+      const __m128i tv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + k));
+      const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+      auto half = [&](__m128i tt, __m128i bb) {
+        const __m128i top = Div255(_mm_mullo_epi16(tt, wt));
+        return topOnly ? top : _mm_add_epi16(top, Div255(_mm_mullo_epi16(bb, wb)));
+      };
+      const __m128i lo = half(_mm_unpacklo_epi8(tv, zero), _mm_unpacklo_epi8(bv, zero));
+      const __m128i hi = half(_mm_unpackhi_epi8(tv, zero), _mm_unpackhi_epi8(bv, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_packus_epi16(lo, hi));
+    }
+    for (; k < n; ++k) d[k] = static_cast<uint8_t>(Mul(t[k], 255 - fy) + (topOnly ? 0 : Mul(b[k], fy)));
+  }
+
+  const PixelView& src_;
+  const GreyView& alpha_;
+  const BlitKernels& kernels_;
+  int n_, paired_ = 0;
+  std::vector<uint8_t> colour_, outAlpha_;
+  std::vector<int> xo_, x1_, fx_;
+  std::vector<int16_t> weights_, fxWide_;
+  Slot slots_[2];
+};
+#endif
+
 // Bilinear draw of the source rectangle r scaled by scale / 1024 at (x, y). The right and
 // lower neighbours are clamped to the rectangle's last column and row.
 int ScaledDraw(const PixelView& dst, const GreyView& dstAlpha, int x, int y, const PixelView& src,
@@ -104,6 +302,33 @@ int ScaledDraw(const PixelView& dst, const GreyView& dstAlpha, int x, int y, con
   auto lerp = [&t](int a, int b, int cc, int d, int fx, int fy) {
     return t.Mul(t.Mul(a, 255 - fx) + t.Mul(b, fx), 255 - fy) + t.Mul(t.Mul(cc, 255 - fx) + t.Mul(d, fx), fy);
   };
+#if KAGERO_BLIT_X86
+  if (vector && bpp == 4 && !Overlap(dst, src)) {  // rows are read before any target row is written
+    const BlitKernels& k = KernelsFor(path);
+    CBilinearRows8888 rows(src, srcAlpha, r, c.i0, c.i1 - c.i0, stepX, k);
+    for (int j = c.j0; j < c.j1; ++j) {
+      const int64_t Y = j * stepY;
+      const int y0 = r.top + static_cast<int>(Y >> 16), y1 = std::min(y0 + 1, r.bottom - 1);
+      const auto [lo, hi] = rows.Build(y0, y1, static_cast<int>(Y >> 8) & 255, opacity);
+      if (lo == hi) continue;
+      k.blend32(dst.row(y + j) + (x + c.i0 + lo) * 4, rows.colour() + 4 * lo, rows.alpha() + lo, -1, hi - lo, t);
+      if (!dstAlpha.empty() && y + j < dstAlpha.height) {  // saturating sums, as the pixel loop's min(255, ...)
+        uint8_t* da = dstAlpha.row(y + j) + x + c.i0 + lo;
+        const uint8_t* al = rows.alpha() + lo;
+        const int m = std::min(c.i0 + hi, dstAlpha.width - x) - c.i0 - lo;
+        int i = 0;
+        for (; i + 16 <= m; i += 16) {
+          const __m128i sum = _mm_adds_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(da + i)),
+                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(al + i)));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(da + i), sum);
+        }
+        for (; i < m; ++i) da[i] = static_cast<uint8_t>(std::min(255, da[i] + al[i]));
+      }
+    }
+    SetTouched(touched, x + c.i0, y + c.j0, x + c.i1, y + c.j1);
+    return kBlitOk;
+  }
+#endif
   for (int j = c.j0; j < c.j1; ++j) {
     const int64_t Y = j * stepY;
     const int y0 = r.top + static_cast<int>(Y >> 16), y1 = std::min(y0 + 1, r.bottom - 1);
@@ -221,11 +446,6 @@ void StretchColumns(int32_t* offsets, int i0, int n, int64_t sx, int64_t sw, int
 template <int kBpp>
 void GatherRow(uint8_t* d, const uint8_t* srow, const int32_t* offsets, int n) {
   for (int k = 0; k < n; ++k) std::memcpy(d + k * kBpp, srow + offsets[k], kBpp);
-}
-
-bool Overlap(const PixelView& a, const PixelView& b) {
-  const uint8_t *a0 = a.pixels, *a1 = a.row(a.height), *b0 = b.pixels, *b1 = b.row(b.height);
-  return a0 < b1 && b0 < a1;
 }
 
 }  // namespace

@@ -157,6 +157,38 @@ TEST(ScriptParser, LabelTable) {
   EXPECT_EQ(p.CountLabels(f.text), 4);
 }
 
+// The label lookup is hashed: it must answer as a walk of the table in order would (first
+// match wins, ASCII folded outside two-byte characters, the name cut to 64 bytes).
+TEST(ScriptParser, LabelLookupAnswersAsTheTableWalk) {
+  CScriptParser p;
+  const std::string longName = std::string(62, 'L') + "\x82\xa0";  // cut to 62 bytes at the character
+  const std::vector<std::string> names = {"Start", "start", "\x83\x41", "\x83\x61", "a\x83\x41", "A\x83\x61",
+                                          "dup",   "DUP",   "Dup",      "x",        longName,    std::string(63, 'M')};
+  ScriptFile f;
+  for (const std::string& n : names) f.text += "[" + n + "]t";
+  p.BuildLabels(f);
+  ASSERT_EQ(f.labelCount(), static_cast<int>(names.size()));
+  auto walk = [&](std::string_view q) {
+    if (q.size() > 64) q = q.substr(0, 64);
+    for (const LabelEntry& e : f.labels)
+      if (sjis::EqualsNoCase(e.name, q)) return e.position;
+    return -1;
+  };
+  std::vector<std::string> queries = names;
+  for (const char* q :
+       {"START", "\x83\x41", "\x83\x61", "A\x83\x41", "a\x83\x61", "dUp", "X", "", "none", "\x83", "\x41"})
+    queries.emplace_back(q);
+  queries.push_back(std::string(62, 'l'));
+  queries.push_back(std::string(63, 'm'));
+  queries.push_back(std::string(64, 'm'));
+  queries.push_back(std::string(63, 'm') + "extra");
+  for (const std::string& q : queries) EXPECT_EQ(CScriptParser::FindLabel(f, q), walk(q)) << q;
+  EXPECT_EQ(CScriptParser::FindLabel(f, "\x83\x61"), f.labels[3].position);  // "ヂ" is not "ア"
+  EXPECT_EQ(CScriptParser::FindLabel(f, "DUP"), f.labels[6].position);
+  f.Clear();
+  EXPECT_EQ(CScriptParser::FindLabel(f, "start"), -1);
+}
+
 TEST(ScriptParser, ReadLineStopsAfterTheRealTerminator) {
   std::string line;
   struct Case {

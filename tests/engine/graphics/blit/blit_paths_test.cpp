@@ -8,8 +8,10 @@
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "blit_support.h"
+#include "engine/graphics/blit/kernels.h"
 
 namespace {
 
@@ -121,6 +123,60 @@ TEST(BlitPaths, TintMaskBlendCrossFade) {
   CheckOp("CrossFade", [](auto& d, auto& a, auto& b, auto&, const Case& c, Rect* r, BlitPath p) {
     return CrossFade(d, c.x, c.y, c.cw, c.ch, b, a, c.sx, c.sy, c.param, r, p);
   });
+}
+
+// The bilinear draw's vertical step, kernel against kernel (and against the formula): every
+// weight, odd lengths, in place.
+TEST(BlitPaths, LerpBytesKernel) {
+  std::mt19937 rng(7);
+  for (int n : {0, 1, 15, 16, 17, 31, 33, 64, 101}) {
+    std::vector<uint8_t> a(n), b(n);
+    for (int w = 0; w < 256; ++w) {
+      for (auto& v : a) v = static_cast<uint8_t>(rng());
+      for (auto& v : b) v = static_cast<uint8_t>(rng());
+      std::vector<uint8_t> ref(n);
+      for (int i = 0; i < n; ++i) ref[i] = static_cast<uint8_t>(a[i] * (255 - w) / 255 + b[i] * w / 255);
+      for (BlitPath path : {BlitPath::kScalar, BlitPath::kSse2, BlitPath::kAvx2}) {
+        if (!BlitPathAvailable(path)) continue;
+        std::vector<uint8_t> out(n, 0xAA), inPlace = a;
+        KernelsFor(path).lerpBytes(out.data(), a.data(), b.data(), w, n);
+        KernelsFor(path).lerpBytes(inPlace.data(), inPlace.data(), b.data(), w, n);
+        ASSERT_EQ(out, ref) << "path " << int(path) << " n " << n << " w " << w;
+        ASSERT_EQ(inPlace, ref) << "path " << int(path) << " n " << n << " w " << w;
+      }
+    }
+  }
+}
+
+// The bilinear draws also add their alpha to a target alpha map: both outputs, every path.
+TEST(BlitPaths, ScaledDrawsTargetAlpha) {
+  std::mt19937 rng(99);
+  for (int fmt : kFormats) {
+    for (int iter = 0; iter < 200; ++iter) {
+      const Case c = RandomCase(rng);
+      TestImage dst(c.w, c.h, fmt), src(c.sw, c.sh, fmt);
+      TestMap m(c.sw, c.sh), dstAlpha(std::max(1, c.w - iter % 3), std::max(1, c.h - iter % 2));
+      dst.Randomize(rng), src.Randomize(rng), m.Randomize(rng), dstAlpha.Randomize(rng);
+      const int scale = 300 + 7 * c.param;
+      auto run = [&](BlitPath p, TestImage& out, TestMap& outAlpha) {
+        if (iter % 2)
+          return ScaledAlphaBlit(out.view, outAlpha.view, c.x, c.y, src.view, m.view, scale, Tables(), nullptr, p);
+        return ScaledBlendBlit(out.view, outAlpha.view, c.x, c.y, src.view, m.view, Rect{c.sx, c.sy, c.sw, c.sh}, scale,
+                               c.param, Tables(), nullptr, p);
+      };
+      TestImage ref = dst;
+      TestMap refAlpha = dstAlpha;
+      const int refResult = run(BlitPath::kScalar, ref, refAlpha);
+      for (BlitPath path : {BlitPath::kSse2, BlitPath::kAvx2}) {
+        if (!BlitPathAvailable(path)) continue;
+        TestImage out = dst;
+        TestMap outAlpha = dstAlpha;
+        ASSERT_EQ(run(path, out, outAlpha), refResult) << "fmt " << fmt << " iter " << iter;
+        ASSERT_EQ(out.bytes, ref.bytes) << "fmt " << fmt << " path " << int(path) << " iter " << iter;
+        ASSERT_EQ(outAlpha.bytes, refAlpha.bytes) << "fmt " << fmt << " path " << int(path) << " iter " << iter;
+      }
+    }
+  }
 }
 
 TEST(BlitPaths, GreyNegativeNoise) {

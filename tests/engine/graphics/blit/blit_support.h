@@ -32,6 +32,8 @@ struct TestMap {
   std::vector<uint8_t> bytes;
   GreyView view;
   TestMap(int w, int h, uint8_t v = 0) : bytes(static_cast<size_t>(w) * h, v) { view = GreyView{bytes.data(), w, w, h}; }
+  TestMap(const TestMap& o) : bytes(o.bytes), view(o.view) { view.pixels = bytes.data(); }
+  TestMap& operator=(const TestMap&) = delete;
   void Randomize(std::mt19937& rng) {
     // Mostly the interesting values: 0, 255 and runs of them, plus anything.
     for (auto& b : bytes) {
