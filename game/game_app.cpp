@@ -41,7 +41,8 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                                                                .renderer = *m_textRenderer,
                                                                .tables = *m_mathTables,
                                                                .random = m_random,
-                                                               .sound = &sound()});
+                                                               .sound = &sound(),
+                                                               .messageBox = &m_tracedBox});
   m_gameMain->SetScriptEcho(m_settings.scriptEcho);
   m_gameMain->SetSystemSoundPlayer([this](std::string_view name) { m_systemSounds->PlayInterfaceSound(name); });
   m_title = std::make_unique<CStubScreen>(*this, trace, "CTitle", "the title screen", false);

@@ -3,9 +3,12 @@
 #include <utility>
 
 #include "engine/graphics/direct_draw_surface.h"
+#include "engine/log/trace_log.h"
 #include "engine/resource/resource_manager.h"
+#include "engine/sound/sound_manager.h"
 #include "engine/task/task_host.h"
 #include "engine/task/task_list.h"
+#include "game/effects/movie_dx_show.h"
 #include "game/game_system_commands.h"
 #include "game/random_source.h"
 #include "game/script/images/game_images.h"
@@ -14,6 +17,7 @@
 #include "game/script/sound/sound_commands.h"
 #include "game/script/state/option_file.h"
 #include "platform/clock.h"
+#include "platform/message_box.h"
 
 CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
   auto log = [this](std::string_view line) { Log(line); };
@@ -71,11 +75,29 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
   families.window = &m_messages->family();
   families.message = &m_messages->family();
   families.system = m_system.get();
+  CMovieParts movieParts{
+      .host = m_parts.host, .clock = m_parts.clock, .resources = m_parts.resources, .backBuffer = back};
+  movieParts.messageBox = [this, log](std::string_view caption, std::string_view text) {
+    if (m_parts.messageBox) {
+      m_parts.messageBox->Show(caption, text, MB_ICONERROR);
+    } else {
+      log(std::string(caption) + ": " + std::string(text));
+    }
+  };
+  if (CTraceLog* trace = m_parts.sound ? m_parts.sound->trace() : nullptr) {
+    movieParts.trace = [trace](std::string_view line) { trace->LineSjis("movie", line); };
+  }
+  // The scene and the windows are drawn whole again over the movie's last frame.
+  movieParts.screenReleased = [this] { m_images->scene().Invalidate(); };
+  movieParts.gameScreenRunning = [this] { return m_gameMain && m_gameMain->gameInProgress(); };
+  m_movie = std::make_unique<CMovieDxShow>(std::move(movieParts));
+
   if (m_parts.sound) {
     auto reader = [this](std::string_view name, CResourceBuffer& data, uint32_t& size) {
       return m_parts.resources.ReadResource(name, 2, data, size);
     };
     m_sound = std::make_unique<CSoundCommands>(m_parts.host, *m_parts.sound, m_parts.clock, reader, m_state.options);
+    m_sound->SetMoviePlayer(m_movie.get());
     families.sound = m_sound.get();
   }
   m_gameMain = std::make_unique<CGameMain>(m_parts.host, std::move(services), families, std::move(files));

@@ -17,6 +17,7 @@ class CDirectDrawSurface;
 class CGameImages;
 class CGameSystemCommands;
 class CMathTables;
+class CMovieDxShow;
 class CMessageDisplay;
 class CRandomSource;
 class CResourceManager;
@@ -24,6 +25,7 @@ class CSoundCommands;
 class CSoundManager;
 class CTextRenderer;
 class IClock;
+class IMessageBox;
 class ITaskHost;
 
 // What a run is built over; all of it outlives the run.
@@ -39,7 +41,8 @@ struct CScriptRunParts {
   std::function<void(std::string_view line)> errorLog = {};  // the game error log
   std::function<void(std::string_view line)> trace = {};     // what the script did (Shift-JIS); empty: off
   std::function<void(int origin)> openOriginScreen = {};     // where a game goes when it ends
-  CSoundManager* sound = nullptr;  // what the script's fifteen channels play on; null: no sound family
+  CSoundManager* sound = nullptr;     // what the script's fifteen channels play on; null: no sound family
+  IMessageBox* messageBox = nullptr;  // the movie player's failures; null: they go to the error log
 };
 
 class CScriptRun {
@@ -64,6 +67,7 @@ class CScriptRun {
   CGameImages& images() { return *m_images; }
   CMessageDisplay& messages() { return *m_messages; }
   CSoundCommands* sound() { return m_sound.get(); }  // null without a sound manager
+  CMovieDxShow& movie() { return *m_movie; }
   std::string optionFile() const;
   std::string kidokuFile() const;
 
@@ -76,6 +80,7 @@ class CScriptRun {
   std::unique_ptr<CGameSystemCommands> m_system;
   std::unique_ptr<CGameImages> m_images;
   std::unique_ptr<CMessageDisplay> m_messages;
+  std::unique_ptr<CMovieDxShow> m_movie;
   std::unique_ptr<CSoundCommands> m_sound;
   std::unique_ptr<CGameMain> m_gameMain;
 };
