@@ -15,51 +15,16 @@ struct ArgRange {
 };
 // Argument counts of the commands whose forms are fixed; the others are not checked.
 const ArgRange kRanges[] = {
-    {"Jump", 1, 2},
-    {"JumpR", 1, 2},
-    {"Return", 0, 0},
-    {"JumpClear", 0, 0},
-    {"If", 2, 50},
-    {"Mov", 2, 2},
-    {"Add", 2, 2},
-    {"Sub", 2, 2},
-    {"Mul", 2, 2},
-    {"Div", 2, 2},
-    {"Mod", 2, 2},
-    {"Inc", 1, 1},
-    {"Dec", 1, 1},
-    {"Rnd", 3, 3},
-    {"SceneSet", 1, 1},
-    {"TitleReturn", 0, 0},
-    {"SystemIcon", 1, 1},
-    {"SaveRun", 0, 0},
-    {"KW", 0, 0},
-    {"TW", 1, 1},
-    {"ImageCreate", 1, 1},
-    {"BgInit", 0, 0},
-    {"ChrInit", 0, 0},
-    {"Image", 4, 5},
-    {"ImageLoad", 4, 5},
-    {"ImageLoadInit", 4, 5},
-    {"ImagePos", 3, 4},
-    {"ImageVisible", 2, 2},
-    {"SoundLoad", 2, 2},
-    {"SoundPlay", 2, 4},
-    {"SoundInit", 1, 1},
-    {"SoundRun", 2, 4},
-    {"SoundLoop", 2, 2},
-    {"SoundDir", 2, 2},
-    {"SoundMute", 2, 2},
-    {"SoundVolume", 2, 3},
-    {"SoundLoopPos", 2, 2},
-    {"SoundFade", 3, 3},
-    {"ImageMovieLoad", 1, 3},
-    {"ImageMovieStop", 0, 0},
-    {"ImageMoviePause", 1, 1},
-    {"WinPos", 2, 2},
-    {"WinMsgHome", 2, 2},
-    {"WinCurrent", 1, 1},
-    {"ZoomCreate", 1, 1},
+    {"Jump", 1, 2}, {"JumpR", 1, 2}, {"Return", 0, 0}, {"JumpClear", 0, 0}, {"If", 2, 50},
+    {"Mov", 2, 2}, {"Add", 2, 2}, {"Sub", 2, 2}, {"Mul", 2, 2}, {"Div", 2, 2}, {"Mod", 2, 2},
+    {"Inc", 1, 1}, {"Dec", 1, 1}, {"Rnd", 3, 3}, {"SceneSet", 1, 1}, {"TitleReturn", 0, 0},
+    {"SystemIcon", 1, 1}, {"SaveRun", 0, 0}, {"KW", 0, 0}, {"TW", 1, 1}, {"ImageCreate", 1, 1},
+    {"BgInit", 0, 0}, {"ChrInit", 0, 0}, {"Image", 4, 5}, {"ImageLoad", 4, 5}, {"ImageLoadInit", 4, 5},
+    {"ImagePos", 3, 4}, {"ImageVisible", 2, 2}, {"SoundLoad", 2, 2}, {"SoundPlay", 2, 4},
+    {"SoundInit", 1, 1}, {"SoundRun", 2, 4}, {"SoundLoop", 2, 2}, {"SoundDir", 2, 2}, {"SoundMute", 2, 2},
+    {"SoundVolume", 2, 3}, {"SoundLoopPos", 2, 2}, {"SoundFade", 3, 3}, {"ImageMovieLoad", 1, 3},
+    {"ImageMovieStop", 0, 0}, {"ImageMoviePause", 1, 1},
+    {"WinPos", 2, 2}, {"WinMsgHome", 2, 2}, {"WinCurrent", 1, 1}, {"ZoomCreate", 1, 1},
 };
 
 bool IsNumberText(const std::string& s) {
@@ -105,10 +70,7 @@ std::vector<CLintMessage> LintScripts(const std::map<std::string, std::string>& 
       const ScriptFile* target = &self;
       if (!file.empty()) {
         auto it = parsed.find(lower(file));
-        if (it == parsed.end()) {
-          report(pos, "jump to a file that does not exist: " + file);
-          return;
-        }
+        if (it == parsed.end()) { report(pos, "jump to a file that does not exist: " + file); return; }
         target = &it->second;
       }
       if (CScriptParser::FindLabel(*target, label) < 0)
@@ -125,10 +87,7 @@ std::vector<CLintMessage> LintScripts(const std::map<std::string, std::string>& 
       if (seg.empty() || CScriptParser::IsTextSegment(seg)) continue;
       const int n = parser.SplitCommand(seg, cmdName, args, at);
       const int id = CScriptInterpreter::FindCommand(cmdName);
-      if (id < 0) {
-        report(at, "unknown command: " + cmdName);
-        continue;
-      }
+      if (id < 0) { report(at, "unknown command: " + cmdName); continue; }
       const std::string canonical = CScriptInterpreter::CommandTable()[static_cast<size_t>(id)].name;
       for (const ArgRange& r : kRanges) {
         if (canonical == r.name && (n < r.min || n > r.max)) {
@@ -137,13 +96,10 @@ std::vector<CLintMessage> LintScripts(const std::map<std::string, std::string>& 
         }
       }
       if (canonical == "Jump" || canonical == "JumpR") {
-        if (n >= 2 && !args[1].empty())
-          checkTarget(at, args[0], args[1]);
-        else if (n >= 1)
-          checkTarget(at, "", args[0]);
+        if (n >= 2 && !args[1].empty()) checkTarget(at, args[0], args[1]);
+        else if (n >= 1) checkTarget(at, "", args[0]);
       } else if (canonical == "If" && n >= 1) {
-        const bool withFile =
-            args[0].size() >= 4 && EqualsNoCase(std::string_view(args[0]).substr(args[0].size() - 4), ".txt");
+        const bool withFile = args[0].size() >= 4 && EqualsNoCase(std::string_view(args[0]).substr(args[0].size() - 4), ".txt");
         checkTarget(at, withFile ? args[0] : "", withFile ? args[1] : args[0]);
       } else if (canonical == "Mov" || canonical == "Add" || canonical == "Sub" || canonical == "Mul" ||
                  canonical == "Div" || canonical == "Mod" || canonical == "Inc" || canonical == "Dec" ||
