@@ -50,7 +50,7 @@ class CGameMainLink final {
   void QuickLoad() { Stub("quick load"); }
   void ReturnToTitle() { Stub("return to title"); }
   void BackToPreviousChoice() { Stub("back to the previous choice"); }
-  void ReplayVoice() { Stub("voice replay"); }
+  void ReplayVoice() { m_run.ReplayVoices(); }
   // "change.ogg", "cancel.ogg": the system sounds of the game main.
   void PlaySystemSound(std::string_view nameSjis);
 

@@ -1,5 +1,6 @@
 #include "game/script_run.h"
 
+#include <array>
 #include <utility>
 
 #include "engine/graphics/direct_draw_surface.h"
@@ -101,6 +102,13 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
     families.sound = m_sound.get();
   }
   m_gameMain = std::make_unique<CGameMain>(m_parts.host, std::move(services), families, std::move(files));
+  // The backlog's voice half: each voice is recorded for the text on screen, and a page that
+  // enters the backlog starts the next text's record.
+  if (m_sound) {
+    m_sound->SetVoiceRecorder(
+        [this](int channel, std::string_view name) { m_gameMain->backlogVoices().Record(channel, name); });
+  }
+  m_messages->windows().onBacklog = [this](const MessageWindow&) { m_gameMain->backlogVoices().NextPage(); };
   // The game screen: every frame the scene's animations step and the scene is drawn when it
   // changed. While no game runs other screens own the back buffer.
   m_gameMain->SetPhaseHandler(CTask::kDrawPhase, [this] {
@@ -112,6 +120,16 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
 }
 
 CScriptRun::~CScriptRun() = default;
+
+void CScriptRun::ReplayVoices() {
+  if (!m_sound) return;
+  std::array<std::string, 10> names;
+  const CBacklogVoices& voices = m_gameMain->backlogVoices();
+  for (int i = 0; i < CBacklogVoices::kVoices; ++i)
+    names[static_cast<size_t>(i)] = voices.Name(voices.writePosition(), CBacklogVoices::kFirstChannel + i);
+  if (m_parts.trace) m_parts.trace("voice replay");
+  m_sound->ReplayVoices(names);
+}
 
 std::string CScriptRun::optionFile() const { return m_parts.resources.InstallFile("sys\\option.dat"); }
 std::string CScriptRun::kidokuFile() const { return m_parts.resources.InstallFile("sys\\kidoku.dat"); }

@@ -68,6 +68,8 @@ class CScriptRun {
   CMessageDisplay& messages() { return *m_messages; }
   CSoundCommands* sound() { return m_sound.get(); }  // null without a sound manager
   CMovieDxShow& movie() { return *m_movie; }
+  // Action 28: the voices recorded for the text on screen play again, each on its channel.
+  void ReplayVoices();
   std::string optionFile() const;
   std::string kidokuFile() const;
 

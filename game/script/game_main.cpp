@@ -35,6 +35,7 @@ void CGameMain::Log(const std::string& line) { m_interpreter.ErrorLog(line); }
 void CGameMain::StartGame(const std::string& scriptFile, const std::string& saveFile) {
   StartTask();
   m_gameInProgress = true;
+  m_backlogVoices.Clear();
   if (m_files.setUpWindows) m_files.setUpWindows();
   m_interpreter.Start(scriptFile);
   CScriptServices& s = m_interpreter.services();

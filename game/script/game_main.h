@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/task/game_task.h"
+#include "game/script/backlog_voices.h"
 #include "game/script/script_interpreter.h"
 
 // Where a game's state comes from and goes to.
@@ -42,12 +43,15 @@ class CGameMain final : public CGameTask {
   void SetAnswerClickWaits(bool on) { m_answerClickWaits = on; }
   // From StartGame to EndGame: the game screen is showing (the task itself runs from start-up).
   bool gameInProgress() const { return m_gameInProgress; }
+  // The backlog's voice records (emptied at every StartGame).
+  CBacklogVoices& backlogVoices() { return m_backlogVoices; }
 
  private:
   void Update();
   void Log(const std::string& line);
   CScriptInterpreter m_interpreter;
   CGameMainFiles m_files;
+  CBacklogVoices m_backlogVoices;
   bool m_gameInProgress = false;
   bool m_answerClickWaits = false;
 };

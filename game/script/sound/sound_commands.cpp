@@ -67,6 +67,7 @@ int CSoundCommands::Load(int ch, const std::string& file) {
   const int r = channel(ch).Load(file, IsMusic(ch) ? CSoundManager::kStream : CSoundManager::kStatic);
   m_records[static_cast<size_t>(ch)].file = sound_records::FitName(file);
   ApplyVolume(ch);
+  if (IsVoice(ch) && m_voiceRecorder) m_voiceRecorder(ch, file);
   return r;
 }
 
@@ -160,6 +161,20 @@ int CSoundCommands::Execute(CScriptInterpreter& in, const CScriptCommand& cmd) {
     }
   }
   return 0;
+}
+
+void CSoundCommands::ReplayVoices(const std::array<std::string, 10>& names) {
+  for (int i = 0; i < 10; ++i) {
+    const std::string& name = names[static_cast<size_t>(i)];
+    if (name.empty()) continue;
+    const int ch = 5 + i;
+    CSoundProcess& c = channel(ch);
+    ChannelRecord& r = m_records[static_cast<size_t>(ch)];
+    c.Stop();
+    Load(ch, name);
+    c.Play(r.loop);
+    r.playing = 1, r.paused = 0, r.fadingOut = 0;
+  }
 }
 
 bool CSoundCommands::MovieWaitOver() {

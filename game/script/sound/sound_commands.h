@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/sound/sound_process.h"
 #include "game/script/command_families.h"
@@ -31,6 +32,13 @@ class CSoundCommands final : public ISoundCommands {
   void StopVoices() override;
   bool MovieWaitOver() override;
 
+  // Told of every sound loaded or played on a voice channel (the backlog's voice record).
+  void SetVoiceRecorder(std::function<void(int channel, std::string_view name)> recorder) {
+    m_voiceRecorder = std::move(recorder);
+  }
+  // Plays again each named voice on its channel (index 0 is channel 5); empty names are passed.
+  void ReplayVoices(const std::array<std::string, 10>& names);
+
   // The movie player the ImageMovie commands drive (none: they do nothing).
   void SetMoviePlayer(CMovieDxShow* player) { m_movie = player; }
   // The movie's volume follows the first system channel: the master and the music settings.
@@ -54,6 +62,7 @@ class CSoundCommands final : public ISoundCommands {
   const COptionBlock& m_options;
   std::array<std::unique_ptr<CSoundProcess>, kChannels> m_channels;
   std::array<ChannelRecord, kChannels> m_records;
+  std::function<void(int, std::string_view)> m_voiceRecorder;
   CMovieDxShow* m_movie = nullptr;
   MovieRecord m_movieRecord;
   bool m_movieHolds = false;  // a movie started without Loop holds the script until it ends

@@ -1,6 +1,6 @@
 // The movie player on a virtual clock over an install folder made here: frames at their times,
 // the end, the loop, a click, movie.ini, the disguised copy left untouched, damaged files; and
-// the script's movie commands through a script run.
+// the script's movie commands and the voice replay through a script run.
 #include "game/effects/movie_dx_show.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +22,7 @@
 #include "engine/task/task_host.h"
 #include "engine/task/task_list.h"
 #include "game/random_source.h"
+#include "game/script/backlog_voices.h"
 #include "game/script/sound/sound_commands.h"
 #include "game/script_run.h"
 #include "game/text/text_renderer.h"
@@ -29,6 +30,7 @@
 #include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "support/movie_fixtures.h"
+#include "support/sound_fixtures.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "tools/fixtures/arc_writer.h"
@@ -54,7 +56,8 @@ struct MovieFixture {
   std::unique_ptr<CMovieDxShow> player;
   bool gameRunning = false;
 
-  explicit MovieFixture(const std::string& script = "<KW>\r\n") {
+  using Entries = std::vector<CArcWriteEntry>;
+  explicit MovieFixture(const std::string& script = "<KW>\r\n", const Entries& sounds = {}) {
     box.SetEcho(false);
     log.SetMessageBox(&box);
     log.Init(1, nullptr, (dir.path() / "GameErrorLog.txt").string());
@@ -71,8 +74,8 @@ struct MovieFixture {
     WriteFile(dir.path() / "msg.arc", BuildArchive({{"main.txt", script}}, true, keys.dataKey));
     WriteFile(dir.path() / "dat.arc",
               BuildArchive({{"variable.csv", "type,name,value,min,max\r\nINT,r,0,0,1\r\n"}}, true, keys.dataKey));
-    for (const char* name : {"snd.arc", "system.arc"})
-      WriteFile(dir.path() / name, BuildArchive({}, true, keys.dataKey));
+    WriteFile(dir.path() / "snd.arc", BuildArchive(sounds, true, keys.dataKey));
+    WriteFile(dir.path() / "system.arc", BuildArchive({}, true, keys.dataKey));
     resources = std::make_unique<CResourceManager>(&log, &box);
     surfaces.SetFormatCode(kFormat8888);
     resources->SetSurfaceManager(&surfaces);
@@ -262,7 +265,7 @@ struct ScriptMovieFixture : MovieFixture {
   CRandomSource random{1};
   std::unique_ptr<CScriptRun> run;
 
-  explicit ScriptMovieFixture(const std::string& script) : MovieFixture(script) {
+  explicit ScriptMovieFixture(const std::string& script, const Entries& sounds = {}) : MovieFixture(script, sounds) {
     std::string error;
     EXPECT_TRUE(traceLog.Open((dir.path() / "trace.txt").string(), &error)) << error;
     manager.Initialize(&device, clock);
@@ -348,4 +351,63 @@ TEST(MovieCommands, MovieVolumeFollowsTheMasterAndMusicOptions) {
     sound.ApplyVolumes();
     EXPECT_EQ(f.run->movie().volume(), c.volume) << c.master << " " << c.music << " " << c.masterMute << c.musicMute;
   }
+}
+
+TEST(VoiceReplay, PlaysTheVoicesRecordedForThePageAndAClickWaitEndsThem) {
+  const auto wav = [](const char* line) {
+    const std::vector<uint8_t> b = GenerateSound(line);
+    return std::string(b.begin(), b.end());
+  };
+  ScriptMovieFixture f(SJ("<WinOn>\r\n<SoundPlay 5,v.wav><SoundLoad 7,w.wav>こんにちは<KW>\r\n"
+                          "<WinClear><SoundPlay 6,v.wav>次<KW>\r\n"),
+                       {{"v.wav", wav("v.wav voice ms=3000")}, {"w.wav", wav("w.wav tone ms=3000")}});
+  f.run->gameMain().SetAnswerClickWaits(false);
+  CSoundCommands& sound = *f.run->sound();
+  CBacklogVoices& voices = f.run->gameMain().backlogVoices();
+  for (int i = 0; i < 10 && !f.run->interpreter().waitingForClick(); ++i) f.Frame();
+  ASSERT_TRUE(f.run->interpreter().waitingForClick());
+  EXPECT_EQ(voices.Name(voices.writePosition(), 5), "v.wav");
+  EXPECT_EQ(voices.Name(voices.writePosition(), 7), "w.wav");
+  EXPECT_EQ(voices.Name(voices.writePosition(), 6), "");
+  sound.StopVoices();
+  EXPECT_FALSE(sound.VoicePlaying());
+  f.run->ReplayVoices();
+  EXPECT_TRUE(sound.channel(5).IsPlaying());
+  EXPECT_TRUE(sound.channel(7).IsPlaying());  // loaded only at first: the replay plays it
+  EXPECT_FALSE(sound.channel(6).IsPlaying());
+
+  f.run->gameMain().SetAnswerClickWaits(true);  // the wait ends: its voices stop
+  for (int i = 0; i < 4 && f.run->interpreter().waitingForClick(); ++i) f.Frame();
+  f.run->gameMain().SetAnswerClickWaits(false);
+  for (int i = 0; i < 10 && !f.run->interpreter().waitingForClick(); ++i) f.Frame();
+  ASSERT_TRUE(f.run->interpreter().waitingForClick());
+  EXPECT_FALSE(sound.channel(5).IsPlaying());
+  EXPECT_FALSE(sound.channel(7).IsPlaying());
+  // The first page went into the backlog: the second text collects its own voices.
+  EXPECT_EQ(voices.count(), 1);
+  EXPECT_EQ(voices.writePosition(), 1);
+  EXPECT_EQ(voices.Name(1, 6), "v.wav");
+  EXPECT_EQ(voices.Name(1, 5), "");
+  EXPECT_EQ(voices.Name(0, 5), "v.wav");
+  f.run->ReplayVoices();
+  EXPECT_TRUE(sound.channel(6).IsPlaying());
+  EXPECT_FALSE(sound.channel(5).IsPlaying());
+}
+
+TEST(VoiceReplay, TheStoreIsARingOfAHundredSlots) {
+  CBacklogVoices v;
+  v.Record(4, "music.ogg");  // not a voice channel
+  v.Record(15, "x.ogg");
+  v.Record(14, std::string(40, 'a'));
+  EXPECT_EQ(v.Name(0, 14), std::string(31, 'a'));
+  EXPECT_EQ(v.Name(0, 4), "");
+  for (int i = 0; i < 150; ++i) v.NextPage();
+  EXPECT_EQ(v.count(), 99);
+  EXPECT_EQ(v.writePosition(), 50);
+  v.Record(5, "a.ogg");
+  for (int i = 0; i < 100; ++i) v.NextPage();
+  EXPECT_EQ(v.Name(50, 5), "");  // emptied when the ring came round to it
+  v.Clear();
+  EXPECT_EQ(v.count(), 0);
+  EXPECT_EQ(v.writePosition(), 0);
 }
