@@ -45,7 +45,7 @@ int CMovieDxShow::Play(std::string_view name, int copyToScreen, CDirectDrawSurfa
   const std::string path = m_parts.resources.InstallFile("movie\\" + std::string(name));
   const auto fail = [this](const char* caption, const char* text) {
     if (m_parts.messageBox) m_parts.messageBox(caption, SJ(text));
-    Trace("movie fail " + m_name);
+    Trace("fail " + m_name);
     finished = 1;
     m_decoder.reset();
     return 0;
@@ -75,7 +75,7 @@ int CMovieDxShow::Play(std::string_view name, int copyToScreen, CDirectDrawSurfa
   finished = 0;
   Start(kPriority);
   SetVolume(m_volume);
-  Trace("movie start " + m_name);
+  Trace("start " + m_name);
   return 1;
 }
 
@@ -148,7 +148,7 @@ void CMovieDxShow::Frame() {
     m_pending = m_exhausted = false;
     m_lastMs = 0;
     m_startMs = m_parts.clock.NowMs();
-    Trace("movie loop");
+    Trace("loop");
     return;
   }
   Finish("end");
@@ -166,7 +166,7 @@ void CMovieDxShow::Finish(const char* how) {
   // The scene and the windows draw the whole screen again.
   m_parts.backBuffer.MarkDirty(0, 0, m_parts.backBuffer.width(), m_parts.backBuffer.height());
   if (m_parts.screenReleased) m_parts.screenReleased();
-  Trace(std::string("movie ") + how);
+  Trace(how);
 }
 
 LRESULT CMovieDxShow::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM) {

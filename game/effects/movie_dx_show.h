@@ -26,7 +26,7 @@ struct CMovieParts {
   CDirectDrawSurface& backBuffer;  // what the movie covers (800 × 600)
   // "caption", "text" of a failure the player is shown (Shift-JIS); the game goes on.
   std::function<void(std::string_view caption, std::string_view text)> messageBox = {};
-  std::function<void(std::string_view line)> trace = {};  // "movie start NAME" and the others
+  std::function<void(std::string_view line)> trace = {};  // "start NAME", "end", "skip", "loop", "fail NAME"
   // The movie gave the screen back: whatever the back buffer showed must be drawn whole again.
   std::function<void()> screenReleased = {};
   // Whether the game screen runs (a click then also goes on to the game).

@@ -11,6 +11,9 @@
 #     a name plate with nothing but the name on it, and 千 standing on the bottom edge after he
 #     moves, with the colours and places sample/pictures.txt and main.txt ask for (computed here
 #     from those lines, not taken from the program's own output).
+# The movies: a click skips each (op.mpg at the start, the looping one at the station, ed.bmp at
+# the end); one run lets op.mpg play and shoots its colour bars and frame counter, one with
+# "movie.ini" in the install folder shows none. F9 plays a page's voice again.
 # Commands whose family is still a stand-in say "not built yet" in the trace and do nothing; the
 # run goes past them. The choices (SltRun) and the tarot (TarotRun) are such stand-ins: the script
 # then takes its first answer and first card (main.txt jumps to the first answer after SltRun).
@@ -94,6 +97,12 @@ grep -q -a ' script load main.txt$' "$first" || problem "main.txt was not loaded
 grep -q -a ' sound play sys2 ok.ogg$' "$first" || problem "the new game did not play ok.ogg on system channel 2"
 grep -q -a ' sound play 0 bgm_hiru.ogg$' "$first" || problem "main.txt's music did not play on channel 0"
 grep -q -a ' sound play 5 v_hiyori001.ogg$' "$first" || problem "ひより's first voice did not play on channel 5"
+# The sound and movie commands along the path: the MP3 music and chime, the slide and fade-out.
+for line in 'movie start op.mpg' 'movie skip' 'movie start ed.bmp' 'sound play 1 bgm_yuu.mp3' \
+  'sound play 4 se_chime.mp3' 'sound slide 1 -800 3000' 'sound fade 1 out 2000' 'sound stop 1'; do
+  grep -q -a " $line\$" "$first" || problem "the play did not trace '$line'"
+done
+(($(grep -c -a ' movie start op.mpg$' "$first") == 2)) || problem "op.mpg did not play twice (the opening and the looping view)"
 awk -v end="$end_frame" '$1 >= end && / stub CTitle: the title screen is not built yet$/ { found = 1 } END { exit !found }' "$trace" ||
   problem "the end of the game did not bring the title back"
 
@@ -164,14 +173,76 @@ check_room() {  # the shot in $shotfile, named $what
   done
 }
 
-# The script start mode's pictures (no title): its first frame runs to the first page (while the
-# opening movie is a stand-in that holds nothing), which the second frame presents.
-shotfile=$work/scene2.png what="script start mode, frame 2"
-"$app" --headless --install-dir "$work/game" --script main.txt --shot "2:$shotfile" >"$work/scene.txt" 2>&1 ||
-  problem "the script start mode with a shot failed: $(tail -3 "$work/scene.txt")"
+# The script start mode's pictures (no title). Its click waits answer themselves but do not
+# skip a movie: op.mpg plays whole on the run's clock, the frame after its end runs to the first
+# page, and the shot two frames later shows it (as frame 2 does when the script starts at 0). A shot in the middle of the movie shows its bars
+# (white, yellow, cyan, green, magenta, red, blue, black, left to right) and the counter strip
+# along the bottom, white up to 800 × (n + 1) / 60 at movie frame n (60 frames, 30 a second).
+movie_colour() {  # "R G B": the bar colour's name, or "other"
+  local -a c=($1)
+  local bits=
+  for v in "${c[@]}"; do if ((v >= 170)); then bits+=1; elif ((v <= 70)); then bits+=0; else bits+=x; fi; done
+  case $bits in 111) echo white ;; 110) echo yellow ;; 011) echo cyan ;; 010) echo green ;; 101) echo magenta ;;
+    100) echo red ;; 001) echo blue ;; 000) echo black ;; *) echo other ;; esac
+}
+"$app" --headless --install-dir "$work/game" --script main.txt --trace "$work/script.txt" --shot "30:$work/movie.png" \
+  >"$work/scene.txt" 2>&1 || problem "the script start mode with a shot failed: $(tail -3 "$work/scene.txt")"
+movie_end=$(grep -m1 -a ' movie end$' "$work/script.txt" | cut -d' ' -f1 || true)
+movie_start=$(grep -m1 -a ' movie start op.mpg$' "$work/script.txt" | cut -d' ' -f1 || true)
+if [[ -z $movie_end || -z $movie_start ]]; then
+  problem "the script start mode did not play op.mpg to its end"
+elif [[ -f $work/movie.png ]]; then
+  bars=(white yellow cyan green magenta red blue black)
+  for k in 0 1 2 3 4 5 6 7; do
+    got=$(movie_colour "$(pixel "$work/movie.png" $((k * 100 + 50)) 30)")
+    [[ $got == "${bars[k]}" ]] || problem "op.mpg's bar $k at frame 30: $got, ${bars[k]} expected"
+  done
+  # The movie's frame at the shot, from the share of its length played by then (± 4 frames).
+  n=$(((30 - movie_start) * 60 / (movie_end - movie_start)))
+  reach=$((800 * (n + 1) / 60))
+  got=$(movie_colour "$(pixel "$work/movie.png" $((reach - 60)) 590)")
+  [[ $got == white ]] || problem "op.mpg's counter at frame 30 does not reach x $((reach - 60)): $got"
+  got=$(movie_colour "$(pixel "$work/movie.png" $((reach + 60)) 590)")
+  [[ $got != white ]] || problem "op.mpg's counter at frame 30 reaches past x $((reach + 60))"
+fi
+if [[ -n $movie_end ]]; then
+  shot=$((movie_end + 3))
+  shotfile=$work/scene.png what="script start mode, frame $shot, after op.mpg"
+  "$app" --headless --install-dir "$work/game" --script main.txt --shot "$shot:$shotfile" >"$work/scene.txt" 2>&1 ||
+    problem "the script start mode with a shot failed: $(tail -3 "$work/scene.txt")"
+  [[ -f $shotfile ]] && check_room
+fi
+# With "movie.ini" in the install folder no movie starts: the second frame shows the first page.
+touch "$work/game/movie.ini"
+shotfile=$work/scene2.png what="script start mode with movie.ini, frame 2"
+"$app" --headless --install-dir "$work/game" --script main.txt --trace "$work/noini.txt" --shot "2:$shotfile" \
+  >"$work/scene.txt" 2>&1 || problem "the script start mode with movie.ini failed: $(tail -3 "$work/scene.txt")"
 [[ -f $shotfile ]] && check_room
+grep -q -a ' movie start' "$work/noini.txt" && problem "a movie started with movie.ini in the install folder"
+grep -q -a ' script game end: back to the title$' "$work/noini.txt" || problem "the run with movie.ini did not reach the end"
+rm -f "$work/game/movie.ini"
 
-for family in ImageLoad WinOn; do
+# F9 (ボイス再生 in system2.lib) on ひより's first page plays her voice again on its channel.
+voice_frame=$(grep -m1 -a ' sound play 5 v_hiyori001.ogg$' "$first" | cut -d' ' -f1 || true)
+if [[ -n $voice_frame ]]; then
+  f9=$((voice_frame + 3))
+  { echo "0 mouse 400 300"; for ((i = 0; i < clicks; i++)); do
+      c=$((20 + i * period))
+      ((c < f9)) && echo "$c click left 400 300"
+    done
+    echo "$f9 key down F9"
+    echo "$((f9 + 1)) key up F9"
+  } >"$work/f9.txt"
+  rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
+  "$app" --headless --install-dir "$work/game" --frames $((f9 + 10)) --input "$work/f9.txt" --seed 1 \
+    --trace "$work/f9trace.txt" >/dev/null 2>&1 || problem "the run with F9 failed"
+  awk -v f="$f9" '$1 >= f && / script voice replay$/ { r = 1 } r && $1 >= f && / sound play 5 v_hiyori001.ogg$/ { p = 1 } END { exit !p }' \
+    "$work/f9trace.txt" || problem "F9 did not play ひより's voice again on channel 5"
+else
+  problem "ひより's first voice was not played"
+fi
+
+for family in ImageLoad WinOn ImageMovieLoad SoundPlay; do
   grep -q -a " script not built yet: $family\$" "$first" && problem "$family is a stand-in: its family is built, the run must carry it out"
 done
 
@@ -327,27 +398,31 @@ if [[ -n $sen_page && -f $work/page$sen_page.png && -f $work/page$((sen_page - 1
 fi
 
 # The mix of the new game's first seconds, written by the null device: silence until the click,
-# then ok.ogg and main.txt's looping music without a gap to the end of the run; two runs write
-# the same bytes.
+# ok.ogg, the opening movie (silent), then main.txt's looping music without a gap to the end of
+# the run; two runs write the same bytes.
 printf '0 mouse 400 300\n20 click left 400 300\n' >"$work/click.txt"
 for mix in a b; do
   rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
-  "$app" --headless --install-dir "$work/game" --frames 60 --input "$work/click.txt" --seed 1 \
-    --audio-out "$work/mix_$mix.wav" >/dev/null 2>&1 || problem "the run with --audio-out failed"
+  "$app" --headless --install-dir "$work/game" --frames 130 --input "$work/click.txt" --seed 1 \
+    --trace "$work/mix_$mix.txt" --audio-out "$work/mix_$mix.wav" >/dev/null 2>&1 || problem "the run with --audio-out failed"
 done
+music=$(grep -m1 -a ' sound play 0 bgm_hiru.ogg$' "$work/mix_a.txt" | cut -d' ' -f1 || echo 0)
 cmp -s "$work/mix_a.wav" "$work/mix_b.wav" || problem "two runs with the same input wrote different mixes"
-# First and last frame that is not silent, and how many are not, after the 44-byte header.
-read -r first_sound last_sound heard < <(od -An -td2 -v -w4 -j44 "$work/mix_a.wav" |
-  awk '{ a = $1 < 0 ? -$1 : $1; b = $2 < 0 ? -$2 : $2; if (a + b > 0) { if (!f) f = NR; l = NR; n++ } }
-       END { print f + 0, l + 0, n + 0 }')
+# First and last frame that is not silent, and how many are not from the music's start on (the
+# frame of the run's clock where it started, 30 a second), after the 44-byte header.
+read -r first_sound last_sound heard music_sound < <(od -An -td2 -v -w4 -j44 "$work/mix_a.wav" |
+  awk -v from=$((music * 44100 / 30)) '{ a = $1 < 0 ? -$1 : $1; b = $2 < 0 ? -$2 : $2
+         if (a + b > 0) { if (!f) f = NR; l = NR; if (NR >= from) { if (!m) m = NR; n++ } } }
+       END { print f + 0, l + 0, n + 0, m + 0 }')
 if ((heard == 0)); then
   problem "the mix is silent: ok.ogg was not heard"
 else
   # The click is at frame 20 (about 667 ms at 30 frames a second); the tone lasts 120 ms.
   ((first_sound >= 44100 * 600 / 1000)) || problem "the mix has sound before the click (frame $first_sound)"
-  ((last_sound >= 44100 * 1900 / 1000)) || problem "the mix falls silent before the run's end (frame $last_sound)"
-  ((heard * 100 >= (last_sound - first_sound + 1) * 99)) ||
-    problem "the mix has gaps ($heard of $((last_sound - first_sound + 1)) frames heard)"
+  ((music > 20 && music_sound > 0)) || problem "main.txt's music was not heard after the opening movie"
+  ((last_sound >= 44100 * 4200 / 1000)) || problem "the mix falls silent before the run's end (frame $last_sound)"
+  ((heard * 100 >= (last_sound - music_sound + 1) * 99)) ||
+    problem "the music has gaps ($heard of $((last_sound - music_sound + 1)) frames heard)"
 fi
 
 exit $fail

@@ -86,7 +86,7 @@ struct MovieFixture {
     parts.messageBox = [this](std::string_view caption, std::string_view text) {
       box.Show(caption, text, MB_ICONERROR);
     };
-    parts.trace = [this](std::string_view line) { trace.emplace_back(line); };
+    parts.trace = [this](std::string_view line) { trace.push_back("movie " + std::string(line)); };
     parts.gameScreenRunning = [this] { return gameRunning; };
     player = std::make_unique<CMovieDxShow>(std::move(parts));
   }
