@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "engine/log/game_error_log.h"
-#include "game/script/sound/sound_commands.h"
 #include "platform/sjis.h"
 
 CScriptRunParts CGameMainLink::WithHooks(CScriptRunParts parts, CGameMainLink& link) {
@@ -32,7 +31,6 @@ void CGameMainLink::Start() { m_run.gameMain().StartTask(); }
 
 void CGameMainLink::StartNewGame(const std::string& scriptFile) {
   m_run.interpreter().gameOrigin = 0;
-  if (CSoundCommands* sound = m_run.sound()) sound->ResetAll();  // a new game sets the fifteen channels up afresh
   m_run.gameMain().StartGame(scriptFile);
 }
 

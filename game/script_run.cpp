@@ -70,6 +70,16 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
     if (list && !m_messages->drawTask().list()) m_messages->drawTask().Start(*list);
   };
   files.hideWindows = [this] { m_messages->EndGame(); };
+  files.setUpSounds = [this] {
+    if (m_sound) m_sound->ResetAll();  // every channel empty, music looping, the options' volumes
+  };
+  files.freeSounds = [this] {
+    m_movie->Stop();
+    if (m_sound) {
+      m_sound->StopMovie();
+      m_sound->ResetAll();
+    }
+  };
 
   CCommandFamilies families;
   families.image = &m_images->family();

@@ -37,6 +37,7 @@ void CGameMain::StartGame(const std::string& scriptFile, const std::string& save
   m_gameInProgress = true;
   m_backlogVoices.Clear();
   if (m_files.setUpWindows) m_files.setUpWindows();
+  if (m_files.setUpSounds) m_files.setUpSounds();
   m_interpreter.Start(scriptFile);
   CScriptServices& s = m_interpreter.services();
   if (!saveFile.empty()) {
@@ -69,4 +70,5 @@ void CGameMain::EndGame() {
       !option_file::Write(m_files.optionFile, *s.variables, *s.options, *s.seen, &error))
     Log(error);
   if (m_files.hideWindows) m_files.hideWindows();
+  if (m_files.freeSounds) m_files.freeSounds();
 }

@@ -19,6 +19,8 @@ struct CGameMainFiles {
   std::function<void(int origin)> openOriginScreen;  // title (0) or extras gallery (5)
   std::function<void()> setUpWindows;  // a game starts: the message windows emptied and reset
   std::function<void()> hideWindows;   // the game ended: the message-window layer hidden
+  std::function<void()> setUpSounds;   // a game starts: the fifteen channels set up afresh
+  std::function<void()> freeSounds;    // the game ended: its sounds freed, its movie stopped
 };
 
 class CGameMain final : public CGameTask {

@@ -177,6 +177,12 @@ void CSoundCommands::ReplayVoices(const std::array<std::string, 10>& names) {
   }
 }
 
+void CSoundCommands::StopMovie() {
+  if (m_movie) m_movie->Stop();
+  m_movieRecord = MovieRecord{};
+  m_movieHolds = false;
+}
+
 bool CSoundCommands::MovieWaitOver() {
   if (m_movieHolds && m_movie && m_movie->active()) return false;
   m_movieHolds = false;

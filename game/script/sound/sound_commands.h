@@ -41,6 +41,8 @@ class CSoundCommands final : public ISoundCommands {
 
   // The movie player the ImageMovie commands drive (none: they do nothing).
   void SetMoviePlayer(CMovieDxShow* player) { m_movie = player; }
+  // The movie ended with the game: stopped, its record cleared.
+  void StopMovie();
   // The movie's volume follows the first system channel: the master and the music settings.
   int MovieVolume() const;
 

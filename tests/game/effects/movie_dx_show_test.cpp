@@ -334,6 +334,25 @@ TEST(MovieCommands, AMovieThatCannotStartLetsTheScriptGoOn) {
   }
 }
 
+TEST(MovieCommands, TheGameEndStopsItsMovieAndFreesItsSounds) {
+  const std::vector<uint8_t> wav = GenerateSound("m.wav tone ms=3000");
+  ScriptMovieFixture f("<SoundPlay 0,m.wav><SoundPlay 3,m.wav><ImageMovieLoad op.mpg,Loop><TW 100><TitleReturn>\r\n",
+                       {{"m.wav", std::string(wav.begin(), wav.end())}});
+  CSoundCommands& sound = *f.run->sound();
+  f.Frame();
+  ASSERT_TRUE(f.run->movie().active());
+  ASSERT_TRUE(sound.channel(0).IsPlaying());
+  for (int i = 0; i < 10 && f.run->gameMain().gameInProgress(); ++i) f.Frame();
+  ASSERT_FALSE(f.run->gameMain().gameInProgress());
+  EXPECT_FALSE(f.run->movie().active());
+  EXPECT_EQ(sound.movieRecord(), MovieRecord{});
+  for (int ch : {0, 3}) {
+    EXPECT_FALSE(sound.channel(ch).IsPlaying()) << ch;
+    EXPECT_EQ(sound.record(ch).file, "") << ch;
+  }
+  EXPECT_EQ(sound.record(0).loop, 1);  // music loops again by default
+}
+
 TEST(MovieCommands, MovieVolumeFollowsTheMasterAndMusicOptions) {
   ScriptMovieFixture f("<KW>\r\n");
   COptionBlock& o = f.run->state().options;
