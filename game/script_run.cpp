@@ -101,6 +101,7 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
   // The scene and the windows are drawn whole again over the movie's last frame.
   movieParts.screenReleased = [this] { m_images->scene().Invalidate(); };
   movieParts.gameScreenRunning = [this] { return m_gameMain && m_gameMain->gameInProgress(); };
+  movieParts.sound = m_parts.sound;
   m_movie = std::make_unique<CMovieDxShow>(std::move(movieParts));
 
   if (m_parts.sound) {

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "engine/resource/resource_manager.h"
+#include "engine/sound/sound_manager.h"
+#include "platform/audio/audio_device.h"
 #include "platform/clock.h"
 #include "platform/sjis.h"
 #include "platform/video/movie_decoder.h"
@@ -12,6 +15,9 @@
 namespace {
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
 constexpr int kImageCategory = 1;
+constexpr AudioFormat kSoundFormat{44100, 2, 16};
+constexpr uint32_t kRingBytes = 44100 * 4;  // one second
+constexpr uint32_t kAheadBytes = 44100;     // a quarter of a second kept written ahead of the play cursor
 
 bool EndsWithBmp(std::string_view name) {
   if (name.size() < 4) return false;
@@ -56,7 +62,8 @@ int CMovieDxShow::Play(std::string_view name, int copyToScreen, CDirectDrawSurfa
   // The disguised file's first K bytes are the key picture's; the movie's own are at its end.
   const int64_t key = m_disguised ? m_parts.resources.ResourceSize(kKeyPicture, kImageCategory) : 0;
   auto decoder = std::make_unique<CMovieDecoder>();
-  if ((m_disguised && key <= 0) || !decoder->Open(path, key))
+  IAudioDevice* device = m_parts.sound ? m_parts.sound->device() : nullptr;
+  if ((m_disguised && key <= 0) || !decoder->Open(path, key, device ? static_cast<int>(kSoundFormat.rate) : 0))
     return fail("ERROR.DxShow", "ムービー再生で初期化エラーが発生しました。");
   m_video.Release();
   const int format = m_parts.backBuffer.formatCode() != kFormatNone ? m_parts.backBuffer.formatCode() : kFormat8888;
@@ -68,6 +75,10 @@ int CMovieDxShow::Play(std::string_view name, int copyToScreen, CDirectDrawSurfa
     m_target->Release();
     m_target->Create(decoder->width(), decoder->height(), kSystemMemory, format);
   }
+  m_audio.reset();
+  if (device && decoder->hasAudio()) m_audio = device->CreateBuffer(kSoundFormat, kRingBytes);
+  m_written = m_played = 0;
+  m_lastPlay = 0;
   m_decoder = std::move(decoder);
   m_pending = m_exhausted = m_paused = m_skipRequested = false;
   m_lastMs = 0;
@@ -87,15 +98,44 @@ void CMovieDxShow::Pause() {
   if (!active() || m_paused) return;
   m_paused = true;
   m_pausedAt = m_parts.clock.NowMs();
+  if (m_audio) m_audio->Stop();
 }
 
 void CMovieDxShow::Resume() {
   if (!active() || !m_paused) return;
   m_paused = false;
   m_startMs += m_parts.clock.NowMs() - m_pausedAt;  // the paused time does not count
+  if (m_audio) m_audio->Play(true);
 }
 
-void CMovieDxShow::SetVolume(int volume) { m_volume = std::clamp(volume, -10000, 0); }
+void CMovieDxShow::SetVolume(int volume) {
+  m_volume = std::clamp(volume, -10000, 0);
+  if (m_audio) m_audio->SetVolume(mute ? -10000 : m_volume);
+}
+
+void CMovieDxShow::FeedSound() {
+  uint32_t play = 0, write = 0;
+  m_audio->GetPositions(play, write);
+  m_played += (play + kRingBytes - m_lastPlay) % kRingBytes;
+  m_lastPlay = play;
+  if (m_written < m_played) m_written = m_played;  // fell behind: go on from where it plays
+  const uint32_t want =
+      static_cast<uint32_t>(kAheadBytes - std::min<uint64_t>(kAheadBytes, m_written - m_played)) & ~3u;
+  if (want == 0) return;
+  std::vector<int16_t> pcm(want / 2);
+  const size_t got = m_decoder->ReadAudio(pcm.data(), want / 4);
+  // Past the movie's sound the ring is kept silent; before it, only what was decoded is written.
+  const uint32_t bytes = m_exhausted ? want : static_cast<uint32_t>(got * 4);
+  if (bytes == 0) return;
+  AudioSpan first, second;
+  if (!m_audio->Lock(static_cast<uint32_t>(m_written % kRingBytes), bytes, first, second)) return;
+  const auto* from = reinterpret_cast<const uint8_t*>(pcm.data());
+  std::copy(from, from + first.size, first.data);
+  if (second.data) std::copy(from + first.size, from + first.size + second.size, second.data);
+  m_audio->Unlock();
+  m_written += bytes;
+  if (!m_audio->IsPlaying()) m_audio->Play(true);
+}
 
 bool CMovieDxShow::ShowDueFrames(uint32_t elapsed) {
   const double period = m_decoder->frameMs();
@@ -131,6 +171,7 @@ void CMovieDxShow::Frame() {
   if (m_paused) return;
   const uint32_t elapsed = m_parts.clock.NowMs() - m_startMs;
   const bool fresh = ShowDueFrames(elapsed);
+  if (m_audio) FeedSound();
   // Copied when a new frame came, or when something drew over the back buffer beneath us.
   if (m_copyToScreen && (fresh || m_parts.backBuffer.HasDirty())) {
     CDirectDrawSurface& to = m_target ? *m_target : m_parts.backBuffer;
@@ -155,6 +196,7 @@ void CMovieDxShow::Frame() {
 }
 
 void CMovieDxShow::Finish(const char* how) {
+  m_audio.reset();
   m_decoder.reset();
   m_video.Release();
   m_scratch.reset();

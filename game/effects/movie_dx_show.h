@@ -16,6 +16,8 @@
 #include "engine/task/game_task.h"
 
 class CMovieDecoder;
+class CSoundManager;
+class IAudioBuffer;
 class CResourceManager;
 class IClock;
 
@@ -31,6 +33,8 @@ struct CMovieParts {
   std::function<void()> screenReleased = {};
   // Whether the game screen runs (a click then also goes on to the game).
   std::function<bool()> gameScreenRunning = {};
+  // The device the movie's sound plays on (a ring of PCM the player keeps filled); null: silent.
+  CSoundManager* sound = nullptr;
 };
 
 class CMovieDxShow final : public CGameTask {
@@ -51,12 +55,16 @@ class CMovieDxShow final : public CGameTask {
   void Resume();
   // -10000..0 (clamped); muted plays at -10000.
   void SetVolume(int volume);
-  void SetMute(int on) { mute = on; }
+  void SetMute(int on) {
+    mute = on;
+    SetVolume(m_volume);
+  }
 
   LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   bool active() const { return m_decoder != nullptr; }
   bool paused() const { return m_paused; }
+  bool hasSound() const { return m_audio != nullptr; }
   int volume() const { return m_volume; }
   const CDirectDrawSurface& videoSurface() const { return m_video; }
 
@@ -69,6 +77,7 @@ class CMovieDxShow final : public CGameTask {
   void Frame();
   bool ShowDueFrames(uint32_t elapsed);
   void Finish(const char* how);
+  void FeedSound();
   void Trace(const std::string& line) const;
 
   CMovieParts m_parts;
@@ -86,4 +95,7 @@ class CMovieDxShow final : public CGameTask {
   int64_t m_pendingMs = 0, m_lastMs = 0;
   uint32_t m_startMs = 0, m_pausedAt = 0;
   int m_volume = 0;
+  std::unique_ptr<IAudioBuffer> m_audio;  // a looping ring of one second
+  uint64_t m_written = 0, m_played = 0;   // bytes written into the ring and played from it
+  uint32_t m_lastPlay = 0;
 };

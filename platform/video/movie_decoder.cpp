@@ -19,6 +19,7 @@ namespace {
 constexpr int kMaxSide = 4096;               // larger frames are refused, not allocated
 constexpr size_t kMaxHeldAudio = 44100 * 8;  // stereo frames held before the oldest are dropped
 constexpr int kIoBufferSize = 32768;
+constexpr size_t kMaxHeldPackets = 600;  // video packets read ahead while looking for sound
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -137,6 +138,7 @@ struct CMovieDecoder::State {
   std::unique_ptr<SwrContext, SwrFree> resampler;
   std::unique_ptr<SwsContext, SwsFree> scaler;
   std::deque<int16_t> pcm;
+  std::deque<std::unique_ptr<AVPacket, PacketFree>> videoPackets;  // read ahead for the sound's sake
   bool haveFrame = false, demuxEnded = false, videoFlushed = false;
 
   ~State() { Close(); }
@@ -152,6 +154,7 @@ struct CMovieDecoder::State {
     resampler.reset();
     scaler.reset();
     pcm.clear();
+    videoPackets.clear();
     haveFrame = demuxEnded = videoFlushed = false;
     videoIndex = audioIndex = -1;
     bytes.file.reset();
@@ -225,6 +228,24 @@ struct CMovieDecoder::State {
     }
   }
 
+  // Reads on until frames stereo frames of sound wait (or the file ends), keeping the video
+  // packets met on the way for NextFrame.
+  void FillAudio(size_t frames) {
+    while (audio && !demuxEnded && pcm.size() < frames * 2 && videoPackets.size() < kMaxHeldPackets) {
+      if (av_read_frame(format, packet.get()) < 0) {
+        demuxEnded = true;
+        DecodeAudio(nullptr);
+        break;
+      }
+      if (packet->stream_index == audioIndex) {
+        DecodeAudio(packet.get());
+      } else if (packet->stream_index == videoIndex) {
+        videoPackets.emplace_back(av_packet_clone(packet.get()));
+      }
+      av_packet_unref(packet.get());
+    }
+  }
+
   bool NextFrame(int64_t& timeMs) {
     for (;;) {
       const int r = avcodec_receive_frame(video.get(), frame.get());
@@ -239,6 +260,11 @@ struct CMovieDecoder::State {
       }
       if (r == AVERROR_EOF) return false;
       if (r != AVERROR(EAGAIN)) return false;
+      if (!videoPackets.empty()) {
+        avcodec_send_packet(video.get(), videoPackets.front().get());  // a broken packet is passed over
+        videoPackets.pop_front();
+        continue;
+      }
       if (demuxEnded) {
         if (videoFlushed) return false;
         avcodec_send_packet(video.get(), nullptr);
@@ -311,6 +337,7 @@ bool CMovieDecoder::CopyFrame(uint8_t* pixels, int pitch) {
 
 size_t CMovieDecoder::ReadAudio(int16_t* out, size_t frames) {
   if (!m_state) return 0;
+  m_state->FillAudio(frames);
   std::deque<int16_t>& q = m_state->pcm;
   const size_t n = std::min(frames, q.size() / 2);
   std::copy(q.begin(), q.begin() + static_cast<long>(n * 2), out);

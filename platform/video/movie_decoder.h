@@ -38,8 +38,9 @@ class CMovieDecoder {
   // Converts the last decoded frame into width() × height() pixels of 4 bytes (B, G, R, x).
   // False when no frame was decoded yet.
   bool CopyFrame(uint8_t* pixels, int pitch);
-  // Up to frames stereo frames of the audio decoded so far (the demuxer reads on as the video
-  // is decoded; audio is held back up to a few seconds). The frames written.
+  // Up to frames stereo frames of the sound, reading on in the file as far as needed (the video
+  // packets met on the way wait for NextFrame; sound decoded with the video waits up to eight
+  // seconds). The frames written.
   size_t ReadAudio(int16_t* out, size_t frames);
 
   // Back to the start (a looping movie). False when the file cannot seek.

@@ -407,6 +407,12 @@ for mix in a b; do
     --trace "$work/mix_$mix.txt" --audio-out "$work/mix_$mix.wav" >/dev/null 2>&1 || problem "the run with --audio-out failed"
 done
 music=$(grep -m1 -a ' sound play 0 bgm_hiru.ogg$' "$work/mix_a.txt" | cut -d' ' -f1 || echo 0)
+# op.mpg's sound track (a tone) is heard while it plays: its middle second, without gaps.
+opening=$(grep -m1 -a ' movie start op.mpg$' "$work/mix_a.txt" | cut -d' ' -f1 || echo 0)
+tone=$(od -An -td2 -v -w4 -j44 "$work/mix_a.wav" |
+  awk -v from=$(((opening * 1000 / 30 + 400) * 441 / 10)) -v to=$(((opening * 1000 / 30 + 1400) * 441 / 10)) \
+    'NR >= from && NR < to { n++; if ($1 != 0 || $2 != 0) h++ } END { print (n ? int(100 * h / n) : 0) }')
+((opening > 0 && tone >= 98)) || problem "op.mpg's sound track was not heard while it played ($tone % of its middle second)"
 cmp -s "$work/mix_a.wav" "$work/mix_b.wav" || problem "two runs with the same input wrote different mixes"
 # First and last frame that is not silent, and how many are not from the music's start on (the
 # frame of the run's clock where it started, 30 a second), after the 44-byte header.

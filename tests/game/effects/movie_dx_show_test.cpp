@@ -82,13 +82,17 @@ struct MovieFixture {
     EXPECT_EQ(resources->ReadInstallInfoFromFolder(dir.str()), 1);
     resources->OpenArchives();
     EXPECT_EQ(surfaces.CreateSurface(back, 800, 600), 0);
+    player = MakePlayer(nullptr);
+  }
+  std::unique_ptr<CMovieDxShow> MakePlayer(CSoundManager* sound) {
     CMovieParts parts{.host = host, .clock = clock, .resources = *resources, .backBuffer = back};
     parts.messageBox = [this](std::string_view caption, std::string_view text) {
       box.Show(caption, text, MB_ICONERROR);
     };
     parts.trace = [this](std::string_view line) { trace.push_back("movie " + std::string(line)); };
     parts.gameScreenRunning = [this] { return gameRunning; };
-    player = std::make_unique<CMovieDxShow>(std::move(parts));
+    parts.sound = sound;
+    return std::make_unique<CMovieDxShow>(std::move(parts));
   }
   void Frame() {
     tasks.BeginFrame();
@@ -243,6 +247,52 @@ TEST(MovieDxShow, MissingOrDamagedMoviesSayWhyAndDoNotStart) {
     EXPECT_EQ(f.player->finished, 1);
     EXPECT_FALSE(f.player->active());
   }
+}
+
+TEST(MovieDxShow, TheSoundTrackPlaysWithTheMovieAtItsVolume) {
+  MovieFixture f;
+  GenerateFiles("s.mpg movie size=64x48 frames=30 fps=30 tone=440\n", (f.dir.path() / "movie").string());
+  CNullAudioDevice device;
+  std::string error;
+  const fs::path wav = f.dir.path() / "mix.wav";
+  ASSERT_TRUE(device.OpenOutput(wav.string(), &error)) << error;
+  CSoundManager manager;
+  manager.Initialize(&device, f.clock);
+  const uint32_t t0 = f.clock.NowMs();
+  std::vector<uint32_t> starts;
+  for (int volume : {0, -10000}) {
+    auto player = f.MakePlayer(&manager);
+    player->SetVolume(volume);
+    starts.push_back(f.clock.NowMs() - t0);
+    ASSERT_EQ(player->Play("s.mpg"), 1);
+    EXPECT_TRUE(player->hasSound());
+    for (int i = 0; i < 60 && player->active(); ++i) {
+      f.Frame();
+      manager.Pump();
+    }
+    EXPECT_FALSE(player->active());
+  }
+  manager.Shutdown();
+  ASSERT_TRUE(device.Finish(&error)) << error;
+  const std::string bytes = ReadAll(wav);
+  const std::vector<int16_t> mix = WaveSamples(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  // The peak of each movie's middle half second (from 250 to 750 ms of its 1000).
+  const auto peak = [&](uint32_t startMs) {
+    int p = 0;
+    const size_t from = static_cast<size_t>((startMs + 250) * 44.1) * 2,
+                 to = static_cast<size_t>((startMs + 750) * 44.1) * 2;
+    for (size_t i = from; i < to && i < mix.size(); ++i) p = std::max(p, std::abs(static_cast<int>(mix[i])));
+    return p;
+  };
+  ASSERT_GT(mix.size(), static_cast<size_t>((starts[1] + 750) * 44.1 * 2));
+  EXPECT_GT(peak(starts[0]), 6000) << "the tone at full volume";
+  // Without gaps: the ring is kept filled ahead of the play cursor.
+  size_t heard = 0;
+  const size_t from = static_cast<size_t>((starts[0] + 250) * 44.1) * 2,
+               to = static_cast<size_t>((starts[0] + 750) * 44.1) * 2;
+  for (size_t i = from; i < to; ++i) heard += mix[i] != 0;
+  EXPECT_GT(heard * 100, (to - from) * 98);
+  EXPECT_EQ(peak(starts[1]), 0) << "the movie at -10000 is silent";
 }
 
 TEST(MovieDxShow, VolumeIsClamped) {

@@ -161,3 +161,31 @@ TEST_F(MovieDecoderTest, BadFilesAreRefusedOrEndEarlyWithoutHarm) {
   CMovieDecoder missing;
   EXPECT_FALSE(missing.Open((dir.path() / "none.mpg").string()));
 }
+
+TEST_F(MovieDecoderTest, TheSoundTrackComesAsStereoPcmAtTheRateAsked) {
+  GenerateFiles("s.mpg movie size=64x48 frames=12 fps=30 tone=440\n", dir.str());
+  CMovieDecoder d;
+  ASSERT_TRUE(d.Open(Path("s.mpg"), 0, 22050)) << d.error();
+  EXPECT_TRUE(d.hasAudio());
+  std::vector<int16_t> pcm;
+  std::vector<int16_t> chunk(4096 * 2);
+  int64_t t = 0;
+  while (d.NextFrame(t)) {
+    const size_t n = d.ReadAudio(chunk.data(), 4096);
+    pcm.insert(pcm.end(), chunk.begin(), chunk.begin() + static_cast<long>(n * 2));
+  }
+  for (size_t n; (n = d.ReadAudio(chunk.data(), 4096)) > 0;)
+    pcm.insert(pcm.end(), chunk.begin(), chunk.begin() + static_cast<long>(n * 2));
+  // 400 ms at 22050 Hz (the encoder pads its last frame), the tone on both sides.
+  EXPECT_NEAR(static_cast<double>(pcm.size() / 2), 22050 * 0.4, 22050 * 0.08);
+  int peak = 0;
+  for (size_t i = 2000; i < pcm.size(); i += 2) {
+    peak = std::max(peak, std::abs(static_cast<int>(pcm[i])));
+    EXPECT_NEAR(pcm[i], pcm[i + 1], 64);  // joint stereo: nearly the same on both sides
+  }
+  EXPECT_GT(peak, 6000);
+  // Without a rate the sound is not decoded.
+  CMovieDecoder silent;
+  ASSERT_TRUE(silent.Open(Path("s.mpg")));
+  EXPECT_FALSE(silent.hasAudio());
+}
