@@ -5,6 +5,7 @@
 #include "engine/log/engine_log.h"
 #include "game/input_codes.h"
 #include "game/placeholder_card.h"
+#include "game/script/sound/sound_commands.h"
 #include "platform/sjis.h"
 
 CGameApp* g_app = nullptr;
@@ -105,6 +106,11 @@ int CGameApp::Run(int width, int height, int surfaceFlags, int gdiOnly, int wide
   return status;
 }
 
+void CGameApp::ApplyVolumes() {
+  m_systemSounds->ApplyVolumes();
+  if (CSoundCommands* sound = m_gameMain->run().sound()) sound->ApplyVolumes();
+}
+
 void CGameApp::InitGame() {
   m_seed = m_settings.seedGiven ? m_settings.seed : clock().NowMs();
   m_random.Seed(m_seed);
@@ -112,6 +118,8 @@ void CGameApp::InitGame() {
   m_errorLog->Init(1, &m_tracedTitle, m_resources->InstallFile("GameErrorLog.txt"));
   m_resources->OpenArchives();
   m_gameMain->Prepare();
+  m_systemSounds->SetOptions(&m_gameMain->options());
+  ApplyVolumes();
   if (!m_textRenderer->Init(window().handle())) {
     EngineLog().Write("CTextRenderer::Init failed");
     trace().Line("error", "CTextRenderer::Init failed");

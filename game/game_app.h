@@ -87,6 +87,9 @@ class CGameApp final : public CQDKApp {
   const CMathTables& mathTables() const { return *m_mathTables; }
   CGameMainLink& gameMain() { return *m_gameMain; }
   CSystemSounds& systemSounds() { return *m_systemSounds; }
+  // The options' volumes on every sound: the system channels, the script's channels and the
+  // movie. Run after the options are read, and whenever they change (the config screen).
+  void ApplyVolumes();
   CYesNoStub& yesNo() { return *m_yesNo; }
   CStubScreen& title() { return *m_title; }
   CStubScreen& saveLoad() { return *m_saveLoad; }
