@@ -1,5 +1,7 @@
-// Tokenizing and running a 1 MB script of text runs and commands, beside the anchor: a plain
-// memchr scan of the same text for "<". Report the ratio of the two times.
+// Tokenizing and running scripts. BM_Run runs a realistic script: pages of text with a speaker,
+// variables, labels, loops of Inc / If / Jump to labels that exist, as a scene's script does,
+// and reports the commands run per second (the text goes to the interpreter's stand-in
+// window). BM_Tokenize splits the same script into segments and commands.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -12,15 +14,21 @@
 
 namespace {
 
+constexpr int kBlocks = 500;  // about 60 KB, a long scene file
+// Each block: a page (WinClear, a speaker's line, text), Mov, a loop that runs Inc / If / Jump
+// until a >= 3 (three times round), then Add; every label exists and is unique.
+constexpr int kCommandsPerBlock = 1 + 1 + 3 * 2 + 2 + 1;  // WinClear, Mov, 2 x (Inc If Jump), Inc If, Add
+
 const std::string& Script() {
   static const std::string text = [] {
     std::string t;
-    int i = 0;
-    while (t.size() < (1u << 20)) {
-      t += "\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd text of a line // note\r\n";
-      t += "<Mov a," + std::to_string(i % 50) + ">\r\n<Add a,b>\r\n<ImageLoad 0,bg" + std::to_string(i) + ".png,0,0>\r\n";
-      t += "<If skip" + std::to_string(i % 7) + ",(a>3),|,b=1>\r\n";
-      ++i;
+    for (int i = 0; i < kBlocks; ++i) {
+      const std::string n = std::to_string(i);
+      t +=
+          "<WinClear>\r\n\x81\x79\x96\xbc\x81\x7a\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd\x81\x42\r\n";  // 【名】こんにちは。
+      t += "\x8c\xa9\x96\x7b\x82\xcc\x95\xb6\x8e\x9a\x82\xc5\x82\xb7\x81\x42 // a note\r\n";
+      t += "<Mov a,0>\r\n[again" + n + "]\r\n<Inc a>\r\n<If next" + n + ",(a>=3)>\r\n<Jump again" + n + ">\r\n";
+      t += "[next" + n + "]\r\n<Add b,1>\r\n";
     }
     return t;
   }();
@@ -40,21 +48,6 @@ int64_t Commands() {
   return n;
 }
 
-void BM_MemchrScan(benchmark::State& state) {
-  const std::string& t = Script();
-  for (auto _ : state) {
-    size_t count = 0;
-    const char* p = t.data();
-    const char* end = p + t.size();
-    while ((p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)))) != nullptr) {
-      ++count;
-      ++p;
-    }
-    benchmark::DoNotOptimize(count);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * t.size()));
-}
-
 void BM_Tokenize(benchmark::State& state) {
   CScriptParser p;
   const std::string& t = Script();
@@ -67,29 +60,34 @@ void BM_Tokenize(benchmark::State& state) {
     }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * t.size()));
-  state.counters["commands/s"] = benchmark::Counter(static_cast<double>(Commands() * state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+  state.counters["commands/s"] =
+      benchmark::Counter(static_cast<double>(Commands() * state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_Run(benchmark::State& state) {
   CScriptState script;
-  script.variables.LoadFromText("h\r\nINT,a,0,0,100\r\nINT,b,0,0,100\r\n");
+  script.variables.LoadFromText("h\r\nINT,a,0,0,100\r\nINT,b,0,0,100000\r\n");
   CVirtualClock clock;
   CScriptServices s = ScriptServices(script, clock);
   s.record = nullptr;  // the interpreter alone is measured, with no read-text bookkeeping
-  s.readScript = [](std::string_view, std::string& out) { out = Script(); return true; };
+  s.readScript = [](std::string_view, std::string& out) {
+    out = Script();
+    return true;
+  };
   CScriptInterpreter interp(s, {});
   interp.maxSegmentsPerFrame = 1 << 30;
   for (auto _ : state) {
+    script.variables.LoadFromText("h\r\nINT,a,0,0,100\r\nINT,b,0,0,100000\r\n");
     interp.Start("main.txt");
     interp.RunScript();
   }
+  // Every block ran its loop and its Add: the script went where it should.
+  if (script.variables.NumberValue("b") != kBlocks) state.SkipWithError("the script did not run every block");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Script().size()));
-  state.counters["commands/s"] = benchmark::Counter(static_cast<double>(Commands() * state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+  state.counters["commands/s"] = benchmark::Counter(
+      static_cast<double>(int64_t{kCommandsPerBlock} * kBlocks * state.iterations()), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_MemchrScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tokenize)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Run)->Unit(benchmark::kMillisecond);
 

@@ -49,7 +49,12 @@ void BM_OggOurs(benchmark::State& state) {
   for (auto _ : state) {
     COggVorbis d;
     d.OpenMemory(OggFile().data(), OggFile().size());
-    while (d.Decode(out.data(), kRefill, 0) != COggVorbis::kEnd) bytes += kRefill;
+    // Every request's sound counts, the last (partly silence) one's too, as the anchor counts it.
+    int r;
+    do {
+      r = d.Decode(out.data(), kRefill, 0);
+      bytes += d.lastPcmBytes();
+    } while (r != COggVorbis::kEnd);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
@@ -97,7 +102,11 @@ void BM_Mp3Ours(benchmark::State& state) {
   for (auto _ : state) {
     CMp3 d;
     d.OpenStream(Mp3File().data(), Mp3File().size());
-    while (d.CopyPcm(out.data(), kRefill, 0) != CMp3::kEnd) bytes += kRefill;
+    int r;
+    do {
+      r = d.CopyPcm(out.data(), kRefill, 0);
+      bytes += d.lastPcmBytes();
+    } while (r != CMp3::kEnd);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(bytes));

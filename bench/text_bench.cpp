@@ -1,7 +1,8 @@
-// A message-window page: 400 characters of Japanese text at size 24, drawn one character per
-// call as the message window does, in the smooth style into an 800 × 600 layer with alpha.
+// A message-window page: 400 distinct kanji at size 24, drawn one character per call as the
+// message window does, in the smooth style into an 800 × 600 layer with alpha.
 // Anchor: FreeType's own FT_Load_Char + FT_Render_Glyph (monochrome) of the same characters at
-// the doubled size the smooth style rasterises at.
+// the doubled size the smooth style rasterises at. With every character new, FreeType's time is
+// a floor for a first-time page: report ours as a multiple of it (goal at most 1.2x).
 #include <benchmark/benchmark.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -23,21 +24,26 @@ struct Page {
   std::vector<char32_t> unicode;
 };
 
+char32_t FromUtf8One(const std::string& u) {
+  const auto b = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(u[k])); };
+  if (u.size() == 1) return b(0);
+  if (u.size() == 2) return (b(0) & 31) << 6 | (b(1) & 63);
+  return (b(0) & 15) << 12 | (b(1) & 63) << 6 | (b(2) & 63);
+}
+
+// 400 distinct characters: the first 400 kanji of JIS level 1 in Shift-JIS order (0x889F on),
+// so a first-time page rasterises every one of them, as a page of a new scene does.
 const Page& ThePage() {
   static Page page = [] {
-    const char32_t* sample =
-        U"陽炎の立つ坂道を上りきると、古い図書館が見えてきた。扉を押すと、埃と紙の匂いが私を迎える。"
-        U"窓辺の机には、誰かが読みかけた本が一冊、頁を開いたまま置かれていた。";
     Page p;
-    std::u32string text(sample);
-    for (int i = 0; i < kPageChars; ++i) {
-      char32_t c = text[i % text.size()];
+    for (unsigned code = 0x889F; static_cast<int>(p.chars.size()) < kPageChars; ++code) {
+      const unsigned lo = code & 0xFF;
+      if (lo < 0x40 || lo == 0x7F || lo > 0xFC) continue;
+      const std::string c = {static_cast<char>(code >> 8), static_cast<char>(lo)};
       std::string utf8;
-      if (c < 0x80) utf8 = static_cast<char>(c);
-      else if (c < 0x800) utf8 = {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 63))};
-      else utf8 = {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 63)), static_cast<char>(0x80 | (c & 63))};
-      p.chars.push_back(SJ(utf8));
-      p.unicode.push_back(c);
+      if (!sjis::TryToUtf8(c, utf8) || utf8.empty()) continue;
+      p.chars.push_back(c);
+      p.unicode.push_back(FromUtf8One(utf8));
     }
     return p;
   }();
@@ -61,8 +67,10 @@ void DrawPage(CTextRenderer& r, Layer& layer, bool vertical = false) {
   for (int i = 0; i < kPageChars; ++i) {
     r.SetColor(255, 255, 255);
     r.SetSize(kSize, kSize);
-    if (vertical) r.SetPosition(760 - (i / 20) * (kSize + 14), 20 + (i % 20) * (kSize + 2));
-    else r.SetPosition(20 + (i % 26) * (kSize + 2), 20 + (i / 26) * (kSize + 14));
+    if (vertical)
+      r.SetPosition(760 - (i / 20) * (kSize + 14), 20 + (i % 20) * (kSize + 2));
+    else
+      r.SetPosition(20 + (i % 26) * (kSize + 2), 20 + (i / 26) * (kSize + 14));
     r.DrawText(layer.View(), layer.Alpha(), page.chars[i]);
   }
 }

@@ -56,7 +56,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
       out.installDir = v;
     } else if (arg == "--frames") {
       if (!value(v)) return false;
-      if (!ParseNumber(v, out.frames) || out.frames == 0) return error = "--frames needs a positive number, not '" + std::string(v) + "'", false;
+      if (!ParseNumber(v, out.frames) || out.frames == 0)
+        return error = "--frames needs a positive number, not '" + std::string(v) + "'", false;
     } else if (arg == "--input") {
       if (!value(v)) return false;
       out.inputPath = v;
@@ -73,6 +74,13 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
       if (v.empty()) return error = "--script needs a script name", false;
       out.script = v;
       headlessOnly = true;
+    } else if (arg == "--choose") {
+      if (!value(v)) return false;
+      uint32_t slot = 0;
+      if (!ParseNumber(v, slot) || slot > 4)
+        return error = "--choose needs a slot from 0 to 4, not '" + std::string(v) + "'", false;
+      out.choose = static_cast<int>(slot);
+      headlessOnly = true;
     } else if (arg == "--audio-out") {
       if (!value(v)) return false;
       if (v.empty()) return error = "--audio-out needs a file name", false;
@@ -83,7 +91,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
       out.tracePath = v;
     } else if (arg == "--seed") {
       if (!value(v)) return false;
-      if (!ParseNumber(v, out.seed)) return error = "--seed needs a number from 0 to 4294967295, not '" + std::string(v) + "'", false;
+      if (!ParseNumber(v, out.seed))
+        return error = "--seed needs a number from 0 to 4294967295, not '" + std::string(v) + "'", false;
       out.seedGiven = true;
     } else {
       error = "unknown option '" + std::string(arg) + "'";
@@ -91,7 +100,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
     }
   }
   if (headlessOnly && !out.headless) {
-    error = "--input, --shot, --script and --audio-out need --headless";
+    error = "--input, --shot, --script, --choose and --audio-out need --headless";
     return false;
   }
   // Without a window to close, only these end a headless run: refuse one that would run for ever.
@@ -106,7 +115,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
       return false;
     }
     if (!EndsWithPng(shot.path)) {
-      error = "--shot " + std::to_string(shot.frame) + ":" + shot.path + ": shots are PNG files; the path must end in .png";
+      error =
+          "--shot " + std::to_string(shot.frame) + ":" + shot.path + ": shots are PNG files; the path must end in .png";
       return false;
     }
   }

@@ -3,8 +3,10 @@
 #include <cstdio>
 
 #include "engine/log/engine_log.h"
+#include "game/effects/movie_dx_show.h"
 #include "game/input_codes.h"
 #include "game/placeholder_card.h"
+#include "game/script/message/message_display.h"
 #include "game/script/sound/sound_commands.h"
 #include "platform/sjis.h"
 
@@ -13,7 +15,6 @@ CGameApp* g_app = nullptr;
 const char* const CGameApp::kTitleUtf8 = "見本譚 ～遠景の頁～　体験版";
 
 namespace {
-constexpr int kQuitConfirmation = 0;  // the yes/no manager's kind of the quit question
 constexpr size_t kClipboardLimit = 1024;
 }  // namespace
 
@@ -32,25 +33,82 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   m_inputActions = std::make_unique<CInputActionTable>();
   m_textRenderer = std::make_unique<CTextRenderer>();
   m_systemSounds = std::make_unique<CSystemSounds>(*this, sound(), clock, *m_resources);
-  m_yesNo = std::make_unique<CYesNoStub>(trace);
-  m_gameMain = std::make_unique<CGameMainLink>(trace, *m_errorLog,
-                                               CScriptRunParts{.host = *this,
-                                                               .clock = clock,
-                                                               .resources = *m_resources,
-                                                               .surfaces = draw().manager(),
-                                                               .backBuffer = draw().backBuffer(),
-                                                               .renderer = *m_textRenderer,
-                                                               .tables = *m_mathTables,
-                                                               .random = m_random,
-                                                               .sound = &sound(),
-                                                               .messageBox = &m_tracedBox});
+  m_systemButtons = std::make_unique<CSystemButtonManager>(
+      *this, CSystemButtonManager::Parts{
+                 .loadSurface = [this](CDirectDrawSurface& s,
+                                       const std::string& name) { return m_resources->LoadSurface(name, s); },
+                 .mouse =
+                     [this] {
+                       return std::pair{mouse().x(), mouse().y()};
+                     },
+                 .dialogOpen = [this] { return m_yesNo->IsRunning(); },
+                 .perform = [this](const std::string& name) { DoAction(CInputActionTable::ActionByName(name), 0); },
+                 .shown =
+                     [this] {
+                       // Not over a movie: it has the whole screen until it ends.
+                       return m_gameMain->IsRunning() && m_gameMain->GameUnderway() &&
+                              !m_gameMain->run().interpreter().windowsHidden &&
+                              m_gameMain->messages()->drawTask().visible && !m_gameMain->run().movie().active();
+                     },
+                 .novelMode = [this] { return m_gameMain->messages()->windows().novelMode() != 0; },
+                 .choiceActive =
+                     [this] {
+                       const CScriptInterpreter& in = m_gameMain->run().interpreter();
+                       return in.choicesActive || in.maskChoiceActive;
+                     },
+                 .unreadText =
+                     [this] {
+                       return !m_gameMain->run().state().record.IsCurrentWaitRead() &&
+                              !m_gameMain->options()[COptionBlock::kSkipUnread];
+                     },
+                 .backlogEmpty = {}});
+  m_yesNo = std::make_unique<CYesNoManager>(
+      *this, YesNoParts{.loadSurface = [this](CDirectDrawSurface& s,
+                                              const std::string& name) { return m_resources->LoadSurface(name, s); },
+                        .target = [this]() -> CDirectDrawSurface& { return draw().backBuffer(); },
+                        .confirmationsOn = [this] { return m_gameMain->options()[COptionBlock::kConfirmations] != 0; },
+                        .sound = [this](std::string_view name) { m_gameMain->PlaySystemSound(name); },
+                        .mouse =
+                            [this] {
+                              return std::pair{mouse().x(), mouse().y()};
+                            },
+                        .trace = [&trace](std::string_view line) { trace.Line("dialog", line); }});
+  m_transitions = std::make_unique<CTransitions>(*this, clock, *m_mathTables);
+  m_transitions->context.trace = [&trace](std::string_view line) {
+    const size_t space = line.find(' ');
+    trace.Line(line.substr(0, space), space == std::string_view::npos ? std::string_view{} : line.substr(space + 1));
+  };
+  m_weather = std::make_unique<CWeather>(*this, m_random.Draw());
+  m_gameMain = std::make_unique<CGameMainLink>(
+      trace, *m_errorLog,
+      CScriptRunParts{.host = *this,
+                      .clock = clock,
+                      .resources = *m_resources,
+                      .surfaces = draw().manager(),
+                      .backBuffer = draw().backBuffer(),
+                      .renderer = *m_textRenderer,
+                      .tables = *m_mathTables,
+                      .random = m_random,
+                      .transitions = m_transitions.get(),
+                      .weather = m_weather.get(),
+                      .fadeIntoGame = true,
+                      .warpPointer =
+                          [this, &trace](int x, int y) {
+                            trace.Line("pointer", "warp " + std::to_string(x) + " " + std::to_string(y));
+                            this->window().platform().cursor().WarpPointer(x, y);
+                          },
+                      .sound = &sound(),
+                      .messageBox = &m_tracedBox});
   m_gameMain->SetScriptEcho(m_settings.scriptEcho);
   m_gameMain->SetSystemSoundPlayer([this](std::string_view name) { m_systemSounds->PlayInterfaceSound(name); });
+  m_gameMain->SetYesNo(m_yesNo.get());
   m_title = std::make_unique<CStubScreen>(*this, trace, "CTitle", "the title screen", false);
   // A game ends back at the title; the script start mode's game ends the run instead.
   m_gameMain->SetOnGameEnd([this](int) {
-    if (m_settings.script.empty()) m_title->Open();
-    else m_scriptGameEnded = true;
+    if (m_settings.script.empty())
+      m_title->Open();
+    else
+      m_scriptGameEnded = true;
   });
   m_title->SetOnOpen([this] { PaintPlaceholderCard(draw().backBuffer()); });
   // The test card's one choice is the title's "new game": the game main starts "main.txt".
@@ -63,6 +121,19 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   m_saveLoad = std::make_unique<CStubScreen>(*this, trace, "CSaveLoad", "the save/load screen", true);
   m_config = std::make_unique<CStubScreen>(*this, trace, "CConfig", "the config screen", true);
   m_history = std::make_unique<CStubScreen>(*this, trace, "CHistory", "the backlog", true);
+  m_timeWait = std::make_unique<CTimeWait>(*this, clock);
+  m_tarot = std::make_unique<CTarot>(
+      *this, TarotParts{.loadSurface = [this](CDirectDrawSurface& s,
+                                              const std::string& name) { return m_resources->LoadSurface(name, s); },
+                        .target = [this]() -> CDirectDrawSurface& { return draw().backBuffer(); },
+                        .random = m_random.Draw(),
+                        .mouse =
+                            [this] {
+                              return std::pair{mouse().x(), mouse().y()};
+                            },
+                        .yesNo = m_yesNo.get(),
+                        .trace = [&trace](std::string_view line) { trace.Line("tarot", line); }});
+  ConnectSystemCommands();
   m_work0 = std::make_unique<CDirectDrawSurface>();
   m_work1 = std::make_unique<CDirectDrawSurface>();
 }
@@ -76,7 +147,8 @@ int CGameApp::CheckSingleInstance() {
   const std::string title = SJ(kTitleUtf8);
   // The install menu first: while it runs, its message wins even over a running game.
   if (CNamedMutex::IsHeld(kMenuMutexName)) {
-    messageBox().Show(title, SJ("起動メニューが起動されています、起動メニューを終了して再度起動して下さい。"), MB_ICONERROR);
+    messageBox().Show(title, SJ("起動メニューが起動されています、起動メニューを終了して再度起動して下さい。"),
+                      MB_ICONERROR);
     return 0;
   }
   if (CNamedMutex::IsHeld(kAppMutexName) || !m_instanceMutex.Create(kAppMutexName)) {
@@ -131,7 +203,12 @@ void CGameApp::InitGame() {
     trace().Line("key-assignment", std::to_string(m_inputActions->Load(buffer.text())) + " slots assigned");
   }
   PointControllerAtHideKey();
-  trace().Line("stub", "CSystemButtonManager: system1.lib not read (the system buttons are not built yet)");
+  if (m_resources->ReadStartupDefinitionFile("system1.lib", buffer, size)) {
+    if (m_systemButtons->Load(buffer.text()))
+      trace().Line("system-buttons", std::to_string(m_systemButtons->entries().size()) + " entries");
+    else
+      trace().Line("system-buttons", "system1.lib has no end marker: no system buttons");
+  }
   // "省略.csv" and the event-picture table are read with the game main (Prepare); "name.csv" and
   // "face.csv" when a game sets up its windows.
 
@@ -142,14 +219,39 @@ void CGameApp::InitGame() {
   ApplyDisplayMode();
   tasks().Sweep();
   tasks().Insert(&draw(), CDraw::kPriority);
+  m_systemButtons->Attach(&draw().backBuffer());
   draw().backBuffer().MarkDirty(0, 0, screenWidth(), screenHeight());
   draw().manager().CreateSurface(*m_work0, screenWidth(), screenHeight(), kSystemMemory);
   draw().manager().CreateSurface(*m_work1, screenWidth(), screenHeight(), kSystemMemory);
 }
 
+void CGameApp::ConnectSystemCommands() {
+  CGameSystemCommands& system = m_gameMain->run().system();
+  system.SetFrameRateHook([this](int fps) { draw().SetFrameRate(static_cast<uint32_t>(fps)); });
+  system.SetIconsHook([this](int visible) { m_systemButtons->SetGroupVisible(0, visible); });
+  system.SetCaptionHook([this](const std::string& caption) { m_systemButtons->SetCaption(caption); });
+  // A script run that answers its own click waits has nobody to choose a card: it takes the
+  // first obtained one without the screen.
+  if (!m_settings.answerClickWaits) {
+    system.SetTarotScreen([this](const TarotEntries& entries, std::function<void(int)> chosen) {
+      return m_tarot->Open(entries, std::move(chosen)) != 0;
+    });
+  }
+  // While the tarot shows, the game main is out of the task list and its windows are not drawn.
+  system.SetGameMainHooks(
+      [this] {
+        m_gameMain->task()->End();
+        m_gameMain->messages()->drawTask().visible = 0;
+      },
+      [this] {
+        m_gameMain->messages()->drawTask().visible = 1;
+        m_gameMain->task()->StartTask();
+      });
+}
+
 void CGameApp::StartScriptRun() {
   trace().LineSjis("script-run", "start " + m_settings.script);
-  m_gameMain->task()->SetAnswerClickWaits(m_settings.answerClickWaits);
+  m_gameMain->task()->SetAnswerClickWaits(m_settings.answerClickWaits, m_settings.chooseSlot);
   m_gameMain->StartNewGame(m_settings.script);
 }
 
@@ -196,16 +298,22 @@ int CGameApp::MainLoop() {
       return 0;
   }
   m_gameMain->Start();
-  if (m_settings.script.empty()) m_title->Open();
-  else StartScriptRun();
+  if (m_settings.script.empty())
+    m_title->Open();
+  else
+    StartScriptRun();
 
   for (;;) {
     if (!PumpMessage()) break;
+    m_systemButtons->SetAutoIndicator(m_gameMain->options()[COptionBlock::kAuto]);
+    m_systemButtons->SetSkipIndicator(m_gameMain->options()[COptionBlock::kSkip]);
     RunFrame();
     clock().SleepMs(1);
     if (m_quitPending == 1 && !m_yesNo->IsRunning()) {
       SetQuitPending(0);
-      if (m_yesNo->Answer() == 1) {
+      const int answer = m_yesNo->Answer();
+      m_yesNo->ClearAnswer();
+      if (answer == CYesNoManager::kYes) {
         trace().Line("quit", "confirmed");
         break;
       }
@@ -240,7 +348,7 @@ int CGameApp::RequestQuit() {
 
 void CGameApp::SetQuitPending(int value) {
   m_quitPending = value;
-  if (value == 1 && !m_yesNo->Open(kQuitConfirmation)) m_quitPending = 0;
+  if (value == 1 && !m_yesNo->Ask(CYesNoManager::kQuitConfirmation)) m_quitPending = 0;
 }
 
 void CGameApp::SetFullScreen(int on) {
@@ -278,16 +386,35 @@ namespace {
 void TraceInput(CTraceLog& trace, UINT message, WPARAM wParam, LPARAM lParam) {
   const char* what = nullptr;
   switch (message) {
-    case WM_LBUTTONDOWN: what = "left-down"; break;
-    case WM_LBUTTONUP: what = "left-up"; break;
-    case WM_RBUTTONDOWN: what = "right-down"; break;
-    case WM_RBUTTONUP: what = "right-up"; break;
-    case WM_MBUTTONDOWN: what = "middle-down"; break;
-    case WM_MBUTTONUP: what = "middle-up"; break;
-    case WM_KEYDOWN: what = "key-down"; break;
-    case WM_KEYUP: what = "key-up"; break;
-    case WM_MOUSEWHEEL: what = "wheel"; break;
-    default: return;
+    case WM_LBUTTONDOWN:
+      what = "left-down";
+      break;
+    case WM_LBUTTONUP:
+      what = "left-up";
+      break;
+    case WM_RBUTTONDOWN:
+      what = "right-down";
+      break;
+    case WM_RBUTTONUP:
+      what = "right-up";
+      break;
+    case WM_MBUTTONDOWN:
+      what = "middle-down";
+      break;
+    case WM_MBUTTONUP:
+      what = "middle-up";
+      break;
+    case WM_KEYDOWN:
+      what = "key-down";
+      break;
+    case WM_KEYUP:
+      what = "key-up";
+      break;
+    case WM_MOUSEWHEEL:
+      what = "wheel";
+      break;
+    default:
+      return;
   }
   char text[64];
   if (message == WM_KEYDOWN || message == WM_KEYUP) {
@@ -337,6 +464,16 @@ LRESULT CGameApp::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
       RouteButton(kInputRightButton, 1, WM_RBUTTONUP);
       return 0;
     case WM_RBUTTONUP:
+      // On the game screen the right button's release is the game's own: the player's right-click
+      // setting (option entry 3) hides the windows or opens the config screen.
+      if (m_gameMain->IsRunning() && m_gameMain->task()->gameInProgress() && !m_yesNo->IsRunning()) {
+        m_gameMain->StopAutoAndSkip();
+        if (m_gameMain->options()[COptionBlock::kRightClick] == 1)
+          m_config->Open();
+        else
+          m_gameMain->HideMessageWindow();
+        return 1;
+      }
       RouteButton(kInputRightButton, 0, 0);
       return 0;
     case WM_MBUTTONDOWN:
@@ -376,7 +513,8 @@ int CGameApp::DoAction(int action, int pressed) {
 
   const bool inGame = m_gameMain->IsRunning();
   if (action != kActionNone && trace().enabled()) {
-    trace().Line("action", std::to_string(action) + " " + CInputActionTable::ActionNameUtf8(action) + (inGame ? "" : " (no game running)"));
+    trace().Line("action", std::to_string(action) + " " + CInputActionTable::ActionNameUtf8(action) +
+                               (inGame ? "" : " (no game running)"));
   }
   const std::string change = SJ("change.ogg"), cancel = SJ("cancel.ogg");
   switch (action) {
@@ -384,7 +522,7 @@ int CGameApp::DoAction(int action, int pressed) {
     case kActionDecide2:
       // The title stand-in takes the decide action as its "new game".
       if (m_title->Decide()) return 1;
-      // No system button can be under the cursor while the system buttons are not built.
+      if (m_systemButtons->ButtonUnderCursor() >= 0) return 1;  // the button's own click
       m_gameMain->Decide();
       return 1;
     case kActionCancel:

@@ -14,9 +14,15 @@
 #include "engine/resource/install_names.h"
 #include "engine/resource/resource_manager.h"
 #include "engine/tables/math_tables.h"
+#include "game/effects/transitions.h"
+#include "game/effects/weather.h"
 #include "game/game_main_link.h"
 #include "game/input_action_table.h"
 #include "game/random_source.h"
+#include "game/screens/system_buttons.h"
+#include "game/screens/tarot.h"
+#include "game/screens/time_wait.h"
+#include "game/screens/yes_no_manager.h"
 #include "game/stub_tasks.h"
 #include "game/system_sounds.h"
 #include "game/text/text_renderer.h"
@@ -44,6 +50,7 @@ class CGameApp final : public CQDKApp {
     std::string script;
     uint64_t lastShotFrame = 0;
     bool answerClickWaits = false;  // every click wait answered by itself (no input script)
+    int chooseSlot = -1;            // and every choice by this slot (-1: the first used one)
     std::function<void(std::string_view)> scriptEcho;  // each script trace line (Shift-JIS), besides the trace
   };
 
@@ -90,11 +97,16 @@ class CGameApp final : public CQDKApp {
   // The options' volumes on every sound: the system channels, the script's channels and the
   // movie. Run after the options are read, and whenever they change (the config screen).
   void ApplyVolumes();
-  CYesNoStub& yesNo() { return *m_yesNo; }
+  CYesNoManager& yesNo() { return *m_yesNo; }
+  CTransitions& transitions() { return *m_transitions; }
+  CWeather& weather() { return *m_weather; }
   CStubScreen& title() { return *m_title; }
   CStubScreen& saveLoad() { return *m_saveLoad; }
   CStubScreen& config() { return *m_config; }
   CStubScreen& history() { return *m_history; }
+  CTarot& tarot() { return *m_tarot; }
+  CSystemButtonManager& systemButtons() { return *m_systemButtons; }
+  CTimeWait& timeWait() { return *m_timeWait; }
   CDirectDrawSurface& workSurface(int i) { return i == 0 ? *m_work0 : *m_work1; }
   int archiveMode() const { return m_archiveMode; }
   uint32_t seed() const { return m_seed; }
@@ -108,6 +120,9 @@ class CGameApp final : public CQDKApp {
   void StartScriptRun();
   bool ScriptRunOver();
   void PointControllerAtHideKey();
+  // The tarot screen, the frame pacer and the game main's leaving and coming back, for the
+  // system commands.
+  void ConnectSystemCommands();
   void Shutdown();
   // The mouse-button half of the routing, with the purge of input typed ahead.
   void RouteButton(int inputCode, int pressed, UINT ownRelease);
@@ -131,12 +146,17 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CInputActionTable> m_inputActions;
   std::unique_ptr<CTextRenderer> m_textRenderer;
   std::unique_ptr<CSystemSounds> m_systemSounds;  // on the engine's sound manager (one for the program)
-  std::unique_ptr<CYesNoStub> m_yesNo;
+  std::unique_ptr<CSystemButtonManager> m_systemButtons;
+  std::unique_ptr<CYesNoManager> m_yesNo;
+  std::unique_ptr<CTransitions> m_transitions;  // one of each, for the program's life
+  std::unique_ptr<CWeather> m_weather;
   std::unique_ptr<CGameMainLink> m_gameMain;
   std::unique_ptr<CStubScreen> m_title;
   std::unique_ptr<CStubScreen> m_saveLoad;
   std::unique_ptr<CStubScreen> m_config;
   std::unique_ptr<CStubScreen> m_history;
+  std::unique_ptr<CTimeWait> m_timeWait;
+  std::unique_ptr<CTarot> m_tarot;
   std::unique_ptr<CDirectDrawSurface> m_work0;
   std::unique_ptr<CDirectDrawSurface> m_work1;
 };

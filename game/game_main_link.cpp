@@ -3,6 +3,9 @@
 #include <utility>
 
 #include "engine/log/game_error_log.h"
+#include "game/screens/yes_no_manager.h"
+#include "game/script/images/game_images.h"
+#include "game/script/sound/sound_commands.h"
 #include "platform/sjis.h"
 
 CScriptRunParts CGameMainLink::WithHooks(CScriptRunParts parts, CGameMainLink& link) {
@@ -11,6 +14,9 @@ CScriptRunParts CGameMainLink::WithHooks(CScriptRunParts parts, CGameMainLink& l
     link.m_trace.LineSjis("script", line);  // script text is Shift-JIS
     if (link.m_scriptEcho) link.m_scriptEcho(line);
   };
+  parts.event = [&link](std::string_view word, std::string_view details) { link.m_trace.LineSjis(word, details); };
+  // The automatic save at a choice: "save_sel.sav", which the previous-choice action loads.
+  parts.saveLastChoice = [&link] { link.SaveGame("save_sel.sav"); };
   parts.openOriginScreen = [&link](int origin) {
     if (link.m_openOrigin) link.m_openOrigin(origin);
   };
@@ -18,7 +24,28 @@ CScriptRunParts CGameMainLink::WithHooks(CScriptRunParts parts, CGameMainLink& l
 }
 
 CGameMainLink::CGameMainLink(CTraceLog& trace, CGameErrorLog& errorLog, CScriptRunParts parts)
-    : m_trace(trace), m_errorLog(errorLog), m_run(WithHooks(std::move(parts), *this)) {}
+    : m_trace(trace), m_errorLog(errorLog), m_run(WithHooks(std::move(parts), *this)) {
+  m_run.gameMain().SetBeforeUpdate([this] { return AnsweredQuestions(); });
+}
+
+void CGameMainLink::ReturnToTitle() {
+  if (!IsRunning() || !GameUnderway() || !m_yesNo || m_yesNo->IsRunning()) return;
+  if (m_run.images().scene().sceneAnimating) return;  // the question waits for a still scene
+  StopAutoAndSkip();
+  if (m_yesNo->Ask(CYesNoManager::kTitleReturn)) m_titleReturnAsked = true;
+}
+
+bool CGameMainLink::AnsweredQuestions() {
+  if (!m_titleReturnAsked || !m_yesNo) return false;
+  if (m_yesNo->IsRunning()) return true;  // the script waits for the answer
+  m_titleReturnAsked = false;
+  const int answer = m_yesNo->Answer();
+  m_yesNo->ClearAnswer();
+  if (answer != CYesNoManager::kYes) return false;
+  m_trace.Line("dialog", "title return: the game ends");
+  m_run.gameMain().EndGame();
+  return true;
+}
 
 CGameMainLink::~CGameMainLink() = default;
 
@@ -37,6 +64,11 @@ void CGameMainLink::StartNewGame(const std::string& scriptFile) {
 bool CGameMainLink::IsRunning() const {
   const CGameMain& task = m_run.gameMain();
   return task.list() != nullptr && !task.removeRequested;
+}
+
+bool CGameMainLink::InputBlocked() const {
+  const CScriptInterpreter& in = m_run.gameMain().interpreter();
+  return in.choicesActive || in.maskChoiceActive;
 }
 
 bool CGameMainLink::GameUnderway() { return m_run.gameMain().gameInProgress() && !m_run.interpreter().ended(); }
@@ -69,6 +101,54 @@ void CGameMainLink::HideMessageWindow() {
 
 void CGameMainLink::PlaySystemSound(std::string_view nameSjis) {
   if (m_playSystemSound) m_playSystemSound(nameSjis);
+}
+
+int CGameMainLink::SaveGame(const std::string& name) {
+  std::string error;
+  if (!m_run.SaveGame(name, &error)) {
+    m_trace.Line("save", "refused " + name + ": " + error);
+    return 0;
+  }
+  m_trace.LineSjis("save", "saved " + name + " at " + m_run.interpreter().script().fileName + ":" +
+                               std::to_string(m_run.interpreter().position()));
+  return 1;
+}
+
+int CGameMainLink::LoadGame(const std::string& name) {
+  std::string error;
+  if (!m_run.LoadGame(name, &error)) {
+    m_trace.Line("save", "load refused " + name + ": " + error);
+    return 0;
+  }
+  m_trace.LineSjis("save", "loaded " + name + " at " + m_run.interpreter().script().fileName + ":" +
+                               std::to_string(m_run.interpreter().position()));
+  return 1;
+}
+
+void CGameMainLink::QuickSave() {
+  PlaySystemSound(SJ("ok.ogg"));
+  CScriptInterpreter& in = m_run.interpreter();
+  if (in.gameOrigin != 0) return;
+  // A save holds the game at a click wait or a choice, never in the middle of an animation.
+  if (m_run.images().scene().sceneAnimating || !(in.waitingForClick() || in.choicesActive || in.maskChoiceActive)) {
+    m_trace.Line("save", "refused saveq.sav: the game is not at a click wait or a choice");
+    return;
+  }
+  SaveGame("saveq.sav");
+}
+
+void CGameMainLink::QuickLoad() {
+  if (m_run.interpreter().gameOrigin != 0) return;
+  if (!LoadGame("saveq.sav")) return;
+  if (m_crossFade)
+    m_crossFade(1000);
+  else
+    m_trace.Line("stub", "CGameMain: the 1000 ms cross-fade into the loaded game is not built yet");
+}
+
+void CGameMainLink::BackToPreviousChoice() {
+  if (!IsRunning() || !GameUnderway() || m_run.interpreter().gameOrigin != 0) return;
+  LoadGame("save_sel.sav");
 }
 
 void CGameMainLink::SaveOptions() {

@@ -12,6 +12,7 @@
 #include "game/script_run.h"
 
 class CGameErrorLog;
+class CYesNoManager;
 class CMessageDisplay;
 class CSoundCommands;
 
@@ -46,10 +47,23 @@ class CGameMainLink final {
   void ToggleAuto();
   void ToggleSkip();
   void HideMessageWindow();
-  void QuickSave() { Stub("quick save"); }
-  void QuickLoad() { Stub("quick load"); }
-  void ReturnToTitle() { Stub("return to title"); }
-  void BackToPreviousChoice() { Stub("back to the previous choice"); }
+  // "ok.ogg", then "saveq.sav" at once in a game started from the title (at a click wait or a
+  // choice, with nothing animating).
+  void QuickSave();
+  // "saveq.sav" back, then the cross-fade into the loaded scene.
+  void QuickLoad();
+  // Asks the title-return question; a yes ends the game at the game main's next update.
+  void ReturnToTitle();
+  // The dialog the game main's questions go through.
+  void SetYesNo(CYesNoManager* yesNo) { m_yesNo = yesNo; }
+  // "save_sel.sav": the game as it was when the last choice appeared.
+  void BackToPreviousChoice();
+  // Saving and loading by name in "save/", traced as `save` lines; 1 on success.
+  int SaveGame(const std::string& name);
+  int LoadGame(const std::string& name);
+  // The screen transition that leads into a loaded game (ms); until transitions exist the
+  // loaded scene shows at once.
+  void SetCrossFade(std::function<void(int ms)> fade) { m_crossFade = std::move(fade); }
   void ReplayVoice() { m_run.ReplayVoices(); }
   // "change.ogg", "cancel.ogg": the system sounds of the game main.
   void PlaySystemSound(std::string_view nameSjis);
@@ -57,7 +71,8 @@ class CGameMainLink final {
   // Focus lost or minimised.
   void SetDeactivated() { m_deactivated = 1; }
   bool WheelEnabled() const { return m_run.state().options[21] != 0; }
-  bool InputBlocked() const { return false; }
+  // A choice on screen takes the pointer and the keys.
+  bool InputBlocked() const;
 
   // The end of the main loop: "option.dat" and "kidoku.dat", then the game is told to finish.
   void SaveOptions();
@@ -78,6 +93,9 @@ class CGameMainLink final {
 
  private:
   static CScriptRunParts WithHooks(CScriptRunParts parts, CGameMainLink& link);
+  // The game main's first update step: while the title-return question is open the script
+  // waits; once it has closed, a yes ends the game. True stops the update.
+  bool AnsweredQuestions();
   void Stub(std::string_view what);
   void Log(std::string_view line);
 
@@ -86,6 +104,9 @@ class CGameMainLink final {
   std::function<void(int)> m_openOrigin;
   std::function<void(std::string_view)> m_scriptEcho;
   std::function<void(std::string_view)> m_playSystemSound;
+  std::function<void(int)> m_crossFade;
+  CYesNoManager* m_yesNo = nullptr;
+  bool m_titleReturnAsked = false;
   CScriptRun m_run;
   int m_deactivated = 0;
   bool m_prepared = false;

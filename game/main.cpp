@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     settings.script = args.script;
     for (const ShotRequest& shot : args.shots) settings.lastShotFrame = std::max(settings.lastShotFrame, shot.frame);
     settings.answerClickWaits = args.inputPath.empty();
+    settings.chooseSlot = args.choose;
     // Without a trace file, what the script does goes to standard output, as the trace has it.
     if (args.tracePath.empty()) {
       settings.scriptEcho = [](std::string_view lineSjis) { std::cout << sjis::ToUtf8(lineSjis) << '\n'; };

@@ -10,10 +10,18 @@
 #include "engine/task/task_host.h"
 #include "engine/task/task_list.h"
 #include "game/effects/movie_dx_show.h"
+#include "game/effects/transitions.h"
+#include "game/effects/weather.h"
 #include "game/game_system_commands.h"
 #include "game/random_source.h"
+#include "game/script/choice_effect_blocks.h"
+#include "game/script/choices/choice_commands.h"
+#include "game/script/effects/effect_commands.h"
 #include "game/script/images/game_images.h"
 #include "game/script/message/message_display.h"
+#include "game/script/message/surface_pictures.h"
+#include "game/script/save_game.h"
+#include "game/script/script_parser.h"
 #include "game/script/script_sources.h"
 #include "game/script/sound/sound_commands.h"
 #include "game/script/state/option_file.h"
@@ -40,6 +48,20 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
       m_parts.host, m_parts.resources, m_parts.surfaces, [this](int row) { m_state.seen.Mark(row); }, log,
       m_parts.random.Draw());
 
+  if (!m_parts.transitions) {
+    m_ownTransitions = std::make_unique<CTransitions>(m_parts.host, m_parts.clock, m_parts.tables);
+    m_parts.transitions = m_ownTransitions.get();
+    if (m_parts.event)
+      m_ownTransitions->context.trace = [this](std::string_view line) {
+        const size_t space = line.find(' ');
+        m_parts.event(line.substr(0, space), space == std::string_view::npos ? "" : line.substr(space + 1));
+      };
+  }
+  if (!m_parts.weather) {
+    m_ownWeather = std::make_unique<CWeather>(m_parts.host, m_parts.random.Draw());
+    m_parts.weather = m_ownWeather.get();
+  }
+
   CDrawMessage::Hooks hooks;
   CDirectDrawSurface& back = m_parts.backBuffer;
   hooks.target = [&back] { return back.View(); };
@@ -60,12 +82,21 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
   hooks.revealEnded = [this] {
     m_state.options[COptionBlock::kAutoTimerStart] = static_cast<int>(m_parts.clock.NowMs());
   };
+  // The zoom windows under the message windows, the choices over them.
+  hooks.beforeWindows = [this] {
+    if (m_effects) m_effects->DrawZooms();
+  };
+  hooks.afterWindows = [this] {
+    if (m_choices && m_gameMain) m_choices->Draw(m_gameMain->interpreter());
+  };
   m_messages =
       std::make_unique<CMessageDisplay>(m_parts.renderer, m_parts.resources, &m_parts.tables, std::move(hooks));
   m_messages->family().trace = m_parts.trace;
   m_messages->windows().trace = m_parts.trace;
   files.setUpWindows = [this] {
     m_messages->StartGame(m_parts.backBuffer.formatCode());
+    m_system->ClearTarot();
+    m_saves->SetHighlights(ParseHighlightTable(ReadOptionalTable(m_parts.resources, "highlight.csv")));
     CTaskList* list = m_parts.host.TaskList();
     if (list && !m_messages->drawTask().list()) m_messages->drawTask().Start(*list);
   };
@@ -79,6 +110,54 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
       m_sound->StopMovie();
       m_sound->ResetAll();
     }
+  };
+
+  CChoiceHost choiceHost;
+  choiceHost.windows = &m_messages->windows();
+  choiceHost.text = &m_messages->text();
+  choiceHost.loadSurface = [this](std::string_view name, CDirectDrawSurface& s) {
+    return m_parts.resources.LoadSurface(name, s) == 1 ? 0 : 1;
+  };
+  choiceHost.loadImage = [this](std::string_view name, CDIB& image) {
+    return m_parts.resources.LoadDib(name, image) == 1 ? 0 : 1;
+  };
+  choiceHost.target = &m_parts.backBuffer;
+  choiceHost.warpPointer = m_parts.warpPointer;
+  choiceHost.saveLastChoice = m_parts.saveLastChoice;
+  choiceHost.event = m_parts.event;
+  m_choices = std::make_unique<CChoiceCommands>(std::move(choiceHost));
+
+  CEffectHost effectHost;
+  effectHost.scene = &m_images->scene();
+  effectHost.screen = &m_parts.backBuffer;
+  effectHost.surfaces = &m_parts.surfaces;
+  effectHost.transitions = m_parts.transitions;
+  effectHost.weather = m_parts.weather;
+  effectHost.loadGreyMap = [this](std::string_view name, CGreyMap& map) {
+    return m_parts.resources.LoadGreyMap(name, map) == 1 ? 0 : 1;
+  };
+  effectHost.loadSurface = [this](std::string_view name, CDirectDrawSurface& s) {
+    return m_parts.resources.LoadSurface(name, s) == 1 ? 0 : 1;
+  };
+  // While a transition runs the game main is out of the task list (its scene draw with it):
+  // the transition draws the screen, the message windows still go over it.
+  effectHost.suspendGame = [this] { m_gameMain->End(); };
+  effectHost.resumeGame = [this] { m_gameMain->StartTask(); };
+  effectHost.random = [this] { return m_parts.random.NextState(); };
+  m_effects = std::make_unique<CEffectCommands>(std::move(effectHost));
+  m_images->scene().afterLowest = [this](CDirectDrawSurface& target) { m_effects->DrawLetterbox(target); };
+
+  files.startGame = [this] {
+    m_images->scene().Create(CImageScene::kDefaultCount);
+    m_choices->StartGame();
+    m_effects->StartGame();
+    // A new game fades in from the screen before it over 1000 ms; its script starts after.
+    if (m_parts.fadeIntoGame) m_effects->StartGameFade();
+  };
+  files.endGame = [this] {
+    m_choices->EndGame();
+    m_effects->EndGame();
+    m_images->scene().Create(0);
   };
 
   CCommandFamilies families;
@@ -104,6 +183,8 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
   movieParts.sound = m_parts.sound;
   m_movie = std::make_unique<CMovieDxShow>(std::move(movieParts));
 
+  families.choice = m_choices.get();
+  families.effect = m_effects.get();
   if (m_parts.sound) {
     auto reader = [this](std::string_view name, CResourceBuffer& data, uint32_t& size) {
       return m_parts.resources.ReadResource(name, 2, data, size);
@@ -112,6 +193,12 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
     m_sound->SetMoviePlayer(m_movie.get());
     families.sound = m_sound.get();
   }
+  files.restoreSave = [this](const std::string&) {
+    if (!m_pendingSave) return false;
+    m_saves->Apply(*m_pendingSave);
+    m_pendingSave.reset();
+    return true;
+  };
   m_gameMain = std::make_unique<CGameMain>(m_parts.host, std::move(services), families, std::move(files));
   // The backlog's voice half: each voice is recorded for the text on screen, and a page that
   // enters the backlog starts the next text's record.
@@ -120,6 +207,19 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
         [this](int channel, std::string_view name) { m_gameMain->backlogVoices().Record(channel, name); });
   }
   m_messages->windows().onBacklog = [this](const MessageWindow&) { m_gameMain->backlogVoices().NextPage(); };
+  m_choices->SetPointer(&m_gameMain->pointer());
+  m_saves =
+      std::make_unique<CSaveGame>(SaveGameParts{.interpreter = m_gameMain->interpreter(),
+                                                .state = m_state,
+                                                .scene = m_images->scene(),
+                                                .windows = m_messages->windows(),
+                                                .surfaces = m_parts.surfaces,
+                                                .clock = m_parts.clock,
+                                                .loadSurface = [this](CDirectDrawSurface& s, const std::string& name) {
+                                                  return m_parts.resources.LoadSurface(name, s);
+                                                }});
+  m_choiceEffectBlocks = std::make_unique<CChoiceEffectBlocks>(*m_choices, *m_effects, m_gameMain->interpreter());
+  m_saves->AddBlocks(m_choiceEffectBlocks.get());
   // The game screen: every frame the scene's animations step and the scene is drawn when it
   // changed. While no game runs other screens own the back buffer.
   m_gameMain->SetPhaseHandler(CTask::kDrawPhase, [this] {
@@ -164,6 +264,57 @@ void CScriptRun::SaveState() {
   if (!m_state.record.Write(kidokuFile(), &error)) Log(error);
   error.clear();
   if (!option_file::Write(optionFile(), m_state.variables, m_state.options, m_state.seen, &error)) Log(error);
+}
+
+std::string CScriptRun::SaveFile(const std::string& name) const {
+  return m_parts.resources.InstallFile("save\\" + name);
+}
+
+void CScriptRun::AddSaveBlocks(ISaveBlocks* blocks) { m_saves->AddBlocks(blocks); }
+
+int CScriptRun::SaveGame(const std::string& name, std::string* error) {
+  if (interpreter().gameOrigin != 0) {
+    if (error) *error = "saving is refused outside a game started from the title";
+    return 0;
+  }
+  std::string why;
+  if (!option_file::Write(optionFile(), m_state.variables, m_state.options, m_state.seen, &why)) Log(why);
+  why.clear();
+  if (!m_saves->Write(SaveFile(name), &why)) {
+    Log(why);
+    if (error) *error = why;
+    return 0;
+  }
+  return 1;
+}
+
+int CScriptRun::LoadGame(const std::string& name, std::string* error) {
+  CScriptInterpreter& in = interpreter();
+  in.SetSkipMode(0);
+  in.SetAutoMode(0);
+  std::string why;
+  if (!option_file::Write(optionFile(), m_state.variables, m_state.options, m_state.seen, &why)) Log(why);
+  why.clear();
+  auto data = std::make_unique<save_data::SaveData>();
+  if (!m_saves->Read(SaveFile(name), *data, &why)) {
+    Log(why);
+    if (error) *error = why;
+    return 0;
+  }
+  const std::string script = data->scriptFile;
+  m_pendingSave = std::move(data);
+  in.gameOrigin = 0;  // only a game started from the title saves
+  m_gameMain->StartGame(script, name);
+  m_pendingSave.reset();
+  // The last choice's save belongs to the game that was left, unless it is the one loaded.
+  if (!EqualsNoCase(name, "save_sel.sav")) {
+    std::error_code ec;
+    std::filesystem::remove(SaveFile("save_sel.sav"), ec);
+  }
+  why.clear();
+  if (!option_file::Read(optionFile(), m_state.variables, m_state.options, m_state.seen, &why) && !why.empty())
+    Log(why);
+  return 1;
 }
 
 void CScriptRun::Log(std::string_view line) const {

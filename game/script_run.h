@@ -11,8 +11,14 @@
 
 #include "game/script/game_main.h"
 #include "game/script/script_state.h"
+#include "game/script/state/save_data.h"
 
+class CChoiceCommands;
+class CChoiceEffectBlocks;
 class CDirectDrawManager;
+class CEffectCommands;
+struct CTransitions;
+struct CWeather;
 class CDirectDrawSurface;
 class CGameImages;
 class CGameSystemCommands;
@@ -20,6 +26,8 @@ class CMathTables;
 class CMovieDxShow;
 class CMessageDisplay;
 class CRandomSource;
+class CSaveGame;
+class ISaveBlocks;
 class CResourceManager;
 class CSoundCommands;
 class CSoundManager;
@@ -41,6 +49,16 @@ struct CScriptRunParts {
   std::function<void(std::string_view line)> errorLog = {};  // the game error log
   std::function<void(std::string_view line)> trace = {};     // what the script did (Shift-JIS); empty: off
   std::function<void(int origin)> openOriginScreen = {};     // where a game goes when it ends
+  // The application's transitions and weather effects; a run made without them (tests, fuzz
+  // targets) makes its own over its task list.
+  CTransitions* transitions = nullptr;
+  CWeather* weather = nullptr;
+  // A new game fades in from the screen before it (the game); runs for tests start at once.
+  bool fadeIntoGame = false;
+  std::function<void(int x, int y)> warpPointer = {};  // the pointer to a game-screen point
+  std::function<void()> saveLastChoice = {};           // "save_sel.sav" when a choice is shown
+  // Events of the run trace: a word ("choice", "transition") and its details.
+  std::function<void(std::string_view word, std::string_view details)> event = {};
   CSoundManager* sound = nullptr;     // what the script's fifteen channels play on; null: no sound family
   IMessageBox* messageBox = nullptr;  // the movie player's failures; null: they go to the error log
 };
@@ -59,6 +77,18 @@ class CScriptRun {
   // The end of the main loop: "kidoku.dat" and "option.dat"; a failure goes to the error log.
   void SaveState();
 
+  // Saves the game into "save/NAME" (1), or 0 with the reason in error: refused outside a game
+  // started from the title, or the file could not be written (the old one is kept).
+  int SaveGame(const std::string& name, std::string* error = nullptr);
+  // Loads "save/NAME" (1), or 0 with the reason in error and the game untouched: a missing,
+  // short, damaged or foreign save is refused before anything of the game changes.
+  int LoadGame(const std::string& name, std::string* error = nullptr);
+  std::string SaveFile(const std::string& name) const;
+  CSaveGame& saves() { return *m_saves; }
+  CGameSystemCommands& system() { return *m_system; }
+  // The families that keep parts of a save (choices, zooms, sound, weather, movie) join here.
+  void AddSaveBlocks(ISaveBlocks* blocks);
+
   CScriptState& state() { return m_state; }
   const CScriptState& state() const { return m_state; }
   CGameMain& gameMain() { return *m_gameMain; }
@@ -66,6 +96,9 @@ class CScriptRun {
   CScriptInterpreter& interpreter() { return m_gameMain->interpreter(); }
   CGameImages& images() { return *m_images; }
   CMessageDisplay& messages() { return *m_messages; }
+  CChoiceCommands& choices() { return *m_choices; }
+  CEffectCommands& effects() { return *m_effects; }
+  CTransitions& transitions() { return *m_parts.transitions; }
   CSoundCommands* sound() { return m_sound.get(); }  // null without a sound manager
   CMovieDxShow& movie() { return *m_movie; }
   // Action 28: the voices recorded for the text on screen play again, each on its channel.
@@ -83,6 +116,13 @@ class CScriptRun {
   std::unique_ptr<CGameImages> m_images;
   std::unique_ptr<CMessageDisplay> m_messages;
   std::unique_ptr<CMovieDxShow> m_movie;
+  std::unique_ptr<CTransitions> m_ownTransitions;
+  std::unique_ptr<CWeather> m_ownWeather;
+  std::unique_ptr<CChoiceCommands> m_choices;
+  std::unique_ptr<CEffectCommands> m_effects;
   std::unique_ptr<CSoundCommands> m_sound;
   std::unique_ptr<CGameMain> m_gameMain;
+  std::unique_ptr<CSaveGame> m_saves;
+  std::unique_ptr<CChoiceEffectBlocks> m_choiceEffectBlocks;  // after the save game, which holds it
+  std::unique_ptr<save_data::SaveData> m_pendingSave;  // read and checked, applied by StartGame
 };

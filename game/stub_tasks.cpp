@@ -41,10 +41,3 @@ void CStubScreen::Update() {
   }
   if (m_endAtOnce) End();
 }
-
-int CYesNoStub::Open(int kind) {
-  m_answer = m_reply;
-  m_trace.Line("stub", "CYesNoManager: confirmation " + std::to_string(kind) + " answered " +
-                           (m_answer == 1 ? "yes" : "no") + " without a dialog (not built yet)");
-  return 1;
-}

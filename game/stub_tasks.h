@@ -1,7 +1,7 @@
 #pragma once
-// Stand-ins for the parts of the game that are not built yet: the system screens and the
-// yes/no dialogs. Each does nothing but say in the trace that it is a stand-in,
-// so a run never passes one off as a working screen.
+// Stand-ins for the parts of the game that are not built yet: the system screens. Each does
+// nothing but say in the trace that it is a stand-in, so a run never passes one off as a
+// working screen.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -43,24 +43,4 @@ class CStubScreen : public CGameTask {
   bool m_decided = false;
   std::function<void()> m_onOpen;
   std::function<void()> m_onDecide;
-};
-
-// The yes/no dialogs (quit, return to title). With no dialog to show, a question is answered
-// "yes" at once, so the player can still end the game; the trace says so.
-class CYesNoStub {
- public:
-  explicit CYesNoStub(CTraceLog& trace) : m_trace(trace) {}
-
-  // Opens the confirmation of that kind (0: quit); 1 when it opened.
-  int Open(int kind);
-  bool IsRunning() const { return false; }
-  // The answer of the last dialog: 1 yes, 0 no.
-  int Answer() const { return m_answer; }
-  // What the stand-in answers (tests try both).
-  void SetAnswer(int answer) { m_reply = answer; }
-
- private:
-  CTraceLog& m_trace;
-  int m_answer = 0;
-  int m_reply = 1;
 };

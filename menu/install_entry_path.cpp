@@ -11,19 +11,6 @@ bool Refuse(std::string* why, const char* reason) {
   return false;
 }
 
-// "\" to "/" at character boundaries (the second byte of "表" is no separator).
-std::string Separators(std::string_view text) {
-  std::string out(text);
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (sjis::IsLeadByte(out[i])) {
-      ++i;
-    } else if (out[i] == '\\') {
-      out[i] = '/';
-    }
-  }
-  return out;
-}
-
 bool CheckParts(const std::string& path, std::string* why) {
   size_t start = 0;
   while (start <= path.size()) {
@@ -42,7 +29,7 @@ bool CheckParts(const std::string& path, std::string* why) {
 std::optional<std::string> InstallRelativePath(std::string_view entrySjis, std::string* why) {
   for (unsigned char c : entrySjis)
     if (c < 0x20 || c == 0x7F) return Refuse(why, "a control character"), std::nullopt;
-  std::string path = Separators(entrySjis);
+  std::string path = sjis::ToForwardSlashes(entrySjis);
   if (path.empty()) return Refuse(why, "an empty path"), std::nullopt;
   if (path.front() == '/') return Refuse(why, "an absolute path"), std::nullopt;
   if (path.size() >= 2 && path[1] == ':' && ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z'))
@@ -56,7 +43,7 @@ std::optional<std::string> InstallRelativePath(std::string_view entrySjis, std::
 }
 
 std::optional<SaveDataPattern> SplitSaveData(std::string_view entrySjis, std::string* why) {
-  std::string path = Separators(entrySjis);
+  std::string path = sjis::ToForwardSlashes(entrySjis);
   const size_t slash = path.rfind('/');
   std::string folderSjis = slash == std::string::npos ? std::string() : path.substr(0, slash);
   std::string patternSjis = slash == std::string::npos ? path : path.substr(slash + 1);

@@ -2,39 +2,118 @@
 
 #include <cstring>
 
+namespace {
+
+// Whole pixels are moved as 32-bit words, four to eight at a time (GCC vector types, SSE2 on
+// x86-64): every frame presented headless or shot as PNG passes through here.
+typedef uint32_t U32x4 __attribute__((vector_size(16)));
+typedef uint16_t U16x8 __attribute__((vector_size(16)));
+
+uint32_t Load32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+void Bgrx8888(const uint8_t* src, uint8_t* dst, int count) {
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    U32x4 v;
+    std::memcpy(&v, src + 4 * i, 16);
+    v |= 0xFF000000u;
+    std::memcpy(dst + 4 * i, &v, 16);
+  }
+  for (; i < count; ++i) {
+    const uint32_t v = Load32(src + 4 * i) | 0xFF000000u;
+    std::memcpy(dst + 4 * i, &v, 4);
+  }
+}
+
+void Bgrx888(const uint8_t* src, uint8_t* dst, int count) {
+  // A 4-byte load per pixel takes its B, G, R and the next pixel's first byte (then replaced);
+  // the last pixel is read byte by byte so nothing past the row is touched.
+  int i = 0;
+  for (; i + 1 < count; ++i) {
+    const uint32_t v = Load32(src + 3 * i) | 0xFF000000u;
+    std::memcpy(dst + 4 * i, &v, 4);
+  }
+  if (i < count) {
+    const uint8_t* s = src + 3 * i;
+    const uint32_t v = s[0] | uint32_t{s[1]} << 8 | uint32_t{s[2]} << 16 | 0xFF000000u;
+    std::memcpy(dst + 4 * i, &v, 4);
+  }
+}
+
+// 16-bit fields widen by repeating their top bits: 5 bits v -> v << 3 | v >> 2, 6 bits
+// v -> v << 2 | v >> 4. greenBits is 6 (565) or 5 (555).
+template <int kGreenBits>
+void Bgrx16(const uint8_t* src, uint8_t* dst, int count) {
+  constexpr int kRedShift = 5 + kGreenBits;
+  constexpr uint16_t kGreenMask = (1u << kGreenBits) - 1;
+  auto widen = [](auto w) {
+    auto b = w & 0x1F, g = (w >> 5) & kGreenMask, r = (w >> kRedShift) & 0x1F;
+    b = (b << 3) | (b >> 2);
+    if constexpr (kGreenBits == 6)
+      g = (g << 2) | (g >> 4);
+    else
+      g = (g << 3) | (g >> 2);
+    r = (r << 3) | (r >> 2);
+    return b | g << 8 | r << 16 | 0xFF000000u;
+  };
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    // Eight words at once in 16-bit lanes: (B | G << 8) and (R | 0xFF00), then interleaved.
+    U16x8 w;
+    std::memcpy(&w, src + 2 * i, 16);
+    U16x8 b = w & 0x1F, g = (w >> 5) & kGreenMask, r = (w >> kRedShift) & 0x1F;
+    b = (b << 3) | (b >> 2);
+    if constexpr (kGreenBits == 6)
+      g = (g << 2) | (g >> 4);
+    else
+      g = (g << 3) | (g >> 2);
+    r = (r << 3) | (r >> 2);
+    const U16x8 bg = b | g << 8, ra = r | 0xFF00;
+#if defined(__clang__)
+    // clang (the fuzz build) has the index-list form only.
+    const U16x8 lo = __builtin_shufflevector(bg, ra, 0, 8, 1, 9, 2, 10, 3, 11);
+    const U16x8 hi = __builtin_shufflevector(bg, ra, 4, 12, 5, 13, 6, 14, 7, 15);
+#else
+    const U16x8 lo = __builtin_shuffle(bg, ra, U16x8{0, 8, 1, 9, 2, 10, 3, 11});
+    const U16x8 hi = __builtin_shuffle(bg, ra, U16x8{4, 12, 5, 13, 6, 14, 7, 15});
+#endif
+    std::memcpy(dst + 4 * i, &lo, 16);
+    std::memcpy(dst + 4 * i + 16, &hi, 16);
+  }
+  for (; i < count; ++i) {
+    uint16_t w;
+    std::memcpy(&w, src + 2 * i, 2);
+    const uint32_t v = widen(uint32_t{w});
+    std::memcpy(dst + 4 * i, &v, 4);
+  }
+}
+
+}  // namespace
+
 bool IsFrameFormat(int formatCode) {
   return formatCode == kFormat8888 || formatCode == kFormat888 || formatCode == kFormat565 || formatCode == kFormat555;
 }
 
 void ConvertRowToBgrx(const PixelView& view, int x, int y, int count, uint8_t* dst) {
+  if (count <= 0) return;
   const uint8_t* src = view.row(y) + static_cast<intptr_t>(x) * BytesPerPixel(view.formatCode);
   switch (view.formatCode) {
     case kFormat8888:
-      for (int i = 0; i < count; ++i, src += 4, dst += 4) {
-        dst[0] = src[0], dst[1] = src[1], dst[2] = src[2], dst[3] = 0xFF;
-      }
+      Bgrx8888(src, dst, count);
       break;
     case kFormat888:
-      for (int i = 0; i < count; ++i, src += 3, dst += 4) {
-        dst[0] = src[0], dst[1] = src[1], dst[2] = src[2], dst[3] = 0xFF;
-      }
+      Bgrx888(src, dst, count);
       break;
     case kFormat565:
-    case kFormat555: {
-      const bool is565 = view.formatCode == kFormat565;
-      for (int i = 0; i < count; ++i, src += 2, dst += 4) {
-        uint16_t w;
-        std::memcpy(&w, src, 2);
-        const unsigned b = w & 0x1F;
-        const unsigned g = is565 ? (w >> 5) & 0x3F : (w >> 5) & 0x1F;
-        const unsigned r = is565 ? (w >> 11) & 0x1F : (w >> 10) & 0x1F;
-        dst[0] = static_cast<uint8_t>((b << 3) | (b >> 2));
-        dst[1] = is565 ? static_cast<uint8_t>((g << 2) | (g >> 4)) : static_cast<uint8_t>((g << 3) | (g >> 2));
-        dst[2] = static_cast<uint8_t>((r << 3) | (r >> 2));
-        dst[3] = 0xFF;
-      }
+      Bgrx16<6>(src, dst, count);
       break;
-    }
+    case kFormat555:
+      Bgrx16<5>(src, dst, count);
+      break;
     default:
       std::memset(dst, 0, static_cast<size_t>(count) * 4);
       break;

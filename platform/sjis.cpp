@@ -79,4 +79,16 @@ size_t CutLength(std::string_view text, size_t maxBytes) {
   return i;
 }
 
+std::string ToForwardSlashes(std::string_view text) {
+  std::string out(text);
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (IsLeadByte(out[i])) {
+      ++i;
+    } else if (out[i] == '\\') {
+      out[i] = '/';
+    }
+  }
+  return out;
+}
+
 }  // namespace sjis

@@ -22,6 +22,10 @@ std::string FromUtf8(std::string_view utf8);
 // The longest prefix of text of at most maxBytes bytes that does not end inside a two-byte character.
 size_t CutLength(std::string_view text, size_t maxBytes);
 
+// "\" folder separators become "/"; a "\" that is the second byte of a two-byte character
+// (as in "表") stays.
+std::string ToForwardSlashes(std::string_view text);
+
 }  // namespace sjis
 
 // The system's own Japanese texts are written in the source as UTF-8 literals and turned into

@@ -11,6 +11,9 @@ class ICursor {
   // Capture keeps mouse messages coming while a button is held outside the window (positions
   // then go negative or past the edges).
   virtual void Capture(bool on) = 0;
+  // Moves the pointer to a point of the picture (through the letterbox in a window); the
+  // event source hears of it as a move, so the game gets a WM_MOUSEMOVE there.
+  virtual void WarpPointer(int x, int y) = 0;
 };
 
 class IInputMethod {

@@ -61,16 +61,24 @@ inline void Copy8(uint8_t* d, const uint8_t* s) {
   std::memcpy(d, &v, 8);
 }
 
+inline void Copy16(uint8_t* d, const uint8_t* s) {
+  typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+  Bytes16 v;
+  std::memcpy(&v, s, 16);
+  std::memcpy(d, &v, 16);
+}
+
 }  // namespace
 
 size_t Decode(const uint8_t* src, size_t srcSize, uint8_t* dst, size_t dstSize) {
   size_t in = 0, out = 0;
   // Fast groups: one flag byte and eight items. Every literal run, even an empty one after the
-  // eighth item, is one 8-byte word, and every reference writes 24 bytes, so a group reads at
-  // most 1 + 16 + 8 bytes and writes at most max(7 * 18 + 24, 8 * 18 + 8) bytes. While that
+  // eighth item, is one 8-byte word, and every reference writes 32 bytes, so a group reads at
+  // most 1 + 16 + 8 bytes and writes at most max(7 * 18 + 32, 8 * 18 + 8) bytes. While that
   // much room is left on both sides nothing inside the group needs checking.
   constexpr size_t kGroupIn = 1 + 16 + 8;
-  constexpr size_t kGroupOut = 8 * kMaxMatch + 8;
+  constexpr size_t kGroupOut = 7 * kMaxMatch + 32;
+  static_assert(kGroupOut >= 8 * kMaxMatch + 8);
   while (srcSize - in >= kGroupIn && dstSize - out >= kGroupOut) {
     unsigned flags = src[in++];
     unsigned left = 8;
@@ -93,10 +101,26 @@ size_t Decode(const uint8_t* src, size_t srcSize, uint8_t* dst, size_t dstSize) 
       uint8_t* d = dst + out;
       if (dist > out) {
         CopyFromStart(dst, out, dist, len);
+      } else if (dist >= 16) {
+        // Two 16-byte steps whatever the length (the room allows it): the second reads at most
+        // up to the first one's end, which is written by then.
+        Copy16(d, d - dist);
+        Copy16(d + 16, d - dist + 16);
+      } else if (dist == 3) {
+        // The commonest reference of a 24-bit picture: the previous pixel again. Its three
+        // bytes make an 8-byte pattern that repeats every 6 bytes.
+        const uint64_t pixel = d[-3] | uint64_t{d[-2]} << 8 | uint64_t{d[-1]} << 16;
+        const uint64_t pattern = pixel * (1 + (uint64_t{1} << 24) + (uint64_t{1} << 48));
+        std::memcpy(d, &pattern, 8);
+        std::memcpy(d + 6, &pattern, 8);
+        std::memcpy(d + 12, &pattern, 8);
+      } else if (dist == 1) {
+        // A run of one byte (flat areas of a picture).
+        std::memset(d, d[-1], 32);
       } else {
-        // Whole words, 24 bytes whatever the length (the room allows it). A word may only read
-        // bytes already written, so a short period (dist < 8) first writes eight bytes so that
-        // the source falls a multiple of the period, at least 8, behind.
+        // Whole words, 24 bytes whatever the length. A word may only read bytes already
+        // written, so a short period (dist < 8) first writes eight bytes so that the source
+        // falls a multiple of the period, at least 8, behind.
         const uint8_t* s = d - dist;
         const uint8_t* next;  // the source of d + 8
         if (dist >= 8) {

@@ -5,6 +5,7 @@
 
 #include "engine/graphics/bmp_writer.h"
 #include "engine/graphics/image_limits.h"
+#include "engine/graphics/pixel_format.h"
 #include "engine/log/engine_log.h"
 #include "platform/atomic_file.h"
 #include "platform/little_endian.h"
@@ -33,15 +34,29 @@ void CDIB::SetFileName(std::string_view name) {
   m_fileName.assign(name.substr(0, sjis::CutLength(name, 255)));
 }
 
-int CDIB::CreateBlank(int width, int height) {
+int CDIB::CreateBlank(int width, int height) { return Allocate(width, height, true, true); }
+
+int CDIB::CreateForDecode(int width, int height, bool alphaWritten) {
+  return Allocate(width, height, false, !alphaWritten);
+}
+
+int CDIB::Allocate(int width, int height, bool clearPixels, bool clearAlpha) {
   if (m_created) return 0;
   if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return 1;
   size_t rowSize = RowSizeFor(width);
-  // calloc: large pictures get zero pages from the system without a pass over them.
-  uint8_t* p = static_cast<uint8_t*>(std::calloc(rowSize * (static_cast<size_t>(height) + 2), 1));
+  // calloc clears the whole block (heap memory that is reused must be cleared by a pass), so a
+  // decode that writes the rows anyway takes malloc and zeroes only what it leaves.
+  const size_t bytes = rowSize * (static_cast<size_t>(height) + 2);
+  uint8_t* p = static_cast<uint8_t*>(clearPixels ? std::calloc(bytes, 1) : std::malloc(bytes));
   if (!p) return 1;
+  if (!clearPixels) {
+    const size_t used = static_cast<size_t>(width) * 3;
+    if (used < rowSize)
+      for (int y = 0; y < height; ++y) std::memset(p + rowSize * y + used, 0, rowSize - used);
+    std::memset(p + rowSize * height, 0, rowSize * 2);
+  }
   m_alphaMap.Release();
-  if (m_alphaMap.Create(width, height) != 0) {
+  if ((clearAlpha ? m_alphaMap.Create(width, height) : m_alphaMap.CreateUncleared(width, height)) != 0) {
     std::free(p);
     return 1;
   }
@@ -100,34 +115,28 @@ int CDIB::DecodeBmp(const uint8_t* b, size_t size) {
   if (offset < 14 + uint64_t{headerSize} || offset + srcRow * height > size) return kDibBadBmp;
 
   const int w = static_cast<int>(width), h = static_cast<int>(height);
-  if (CreateBlank(w, h) != 0) return kDibMissing;
+  // The alpha map is written whole by a 32-bit file and by an alpha plane the file holds.
+  const bool alphaPlane = bits == 24 && reserved1 != 0 && offset + srcRow * h + static_cast<uint64_t>(w) * h <= size;
+  if (CreateForDecode(w, h, bits == 32 || alphaPlane) != 0) return kDibMissing;
   auto fileRow = [&](int r) { return b + offset + srcRow * r; };
   auto imageRow = [&](int r) { return topDown ? r : h - 1 - r; };
 
   if (bits == 24) {
-    for (int r = 0; r < h; ++r) std::memcpy(rowAddress(imageRow(r)), fileRow(r), static_cast<size_t>(w) * 3);
+    for (int y = 0; y < h; ++y) std::memcpy(rowAddress(y), fileRow(imageRow(y)), static_cast<size_t>(w) * 3);
     if (reserved1 != 0) {
       // The alpha plane: h rows of exactly w bytes after the pixel rows, in the same row order.
       const uint64_t alphaAt = offset + srcRow * h;
-      if (alphaAt + static_cast<uint64_t>(w) * h <= size) {
-        for (int r = 0; r < h; ++r) std::memcpy(m_alphaMap.row(imageRow(r)), b + alphaAt + uint64_t{static_cast<uint32_t>(w)} * r, w);
+      if (alphaPlane) {
+        for (int r = 0; r < h; ++r)
+          std::memcpy(m_alphaMap.row(imageRow(r)), b + alphaAt + uint64_t{static_cast<uint32_t>(w)} * r, w);
         m_hasAlpha = 1;
       } else {
-        EngineLog().Printf("%s%s", SJ("CDIB::Decodeでアルファ面が足りないため無視しました ").c_str(), m_fileName.c_str());
+        EngineLog().Printf("%s%s", SJ("CDIB::Decodeでアルファ面が足りないため無視しました ").c_str(),
+                           m_fileName.c_str());
       }
     }
   } else {
-    for (int r = 0; r < h; ++r) {
-      const uint8_t* src = fileRow(r);
-      uint8_t* dst = rowAddress(imageRow(r));
-      uint8_t* alpha = m_alphaMap.row(imageRow(r));
-      for (int x = 0; x < w; ++x) {
-        dst[3 * x] = src[4 * x];
-        dst[3 * x + 1] = src[4 * x + 1];
-        dst[3 * x + 2] = src[4 * x + 2];
-        alpha[x] = src[4 * x + 3];
-      }
-    }
+    for (int y = 0; y < h; ++y) SplitBgraRow(fileRow(imageRow(y)), rowAddress(y), m_alphaMap.row(y), w);
     m_hasAlpha = 1;
   }
   return kDibOk;

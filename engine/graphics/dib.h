@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "engine/graphics/grey_map.h"
-#include "platform/pixel_view.h"
 #include "engine/task/window_listener.h"
+#include "platform/pixel_view.h"
 #include "platform/window_messages.h"
 
 class CArcReader;
@@ -44,6 +44,9 @@ class CDIB : public CWindowListener {
   // A zeroed image with a zeroed alpha map; does nothing while an image is held.
   // 0, or 1 when the size is impossible or memory runs out.
   int CreateBlank(int width, int height);
+  // For a decoder that writes width × 3 bytes of every row (and, when alphaWritten, every alpha
+  // byte): only the rest (row padding, slack rows, an alpha map left unwritten) is zeroed.
+  int CreateForDecode(int width, int height, bool alphaWritten);
   // Reads an image file: from the archive when one is given, else from the file system.
   // The kind comes from the name's extension (".png" in any case is PNG, anything else BMP).
   int Read(const std::string& name, CArcReader* archive = nullptr);
@@ -90,6 +93,7 @@ class CDIB : public CWindowListener {
   void DropPixels();
 
  private:
+  int Allocate(int width, int height, bool clearPixels, bool clearAlpha);
   int ReadFromArchive(const std::string& name, CArcReader& archive, int isBmp);
 
   struct FreeDeleter {

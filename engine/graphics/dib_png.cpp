@@ -9,6 +9,7 @@
 
 #include "engine/graphics/dib.h"
 #include "engine/graphics/image_limits.h"
+#include "engine/graphics/pixel_format.h"
 #include "engine/log/engine_log.h"
 
 namespace {
@@ -40,15 +41,8 @@ void OnWarning(png_structp, png_const_charp) {}
 // Blue, green, red to the image; the fourth byte to the alpha map, or 255 for colour types
 // without an alpha channel (a palette with transparency still draws opaque).
 void StoreRow(const uint8_t* src, uint8_t* pixels, uint8_t* alpha, int width, bool alphaChannel) {
-  for (int x = 0; x < width; ++x) {
-    pixels[3 * x] = src[4 * x];
-    pixels[3 * x + 1] = src[4 * x + 1];
-    pixels[3 * x + 2] = src[4 * x + 2];
-  }
-  if (alphaChannel)
-    for (int x = 0; x < width; ++x) alpha[x] = src[4 * x + 3];
-  else
-    std::memset(alpha, 255, width);
+  SplitBgraRow(src, pixels, alphaChannel ? alpha : nullptr, width);
+  if (!alphaChannel) std::memset(alpha, 255, width);
 }
 
 }  // namespace
@@ -87,7 +81,8 @@ static int DecodePngRows(png_structp png, png_infop info, PngJob* job, CDIB* ima
     return kDibNotPng;
   }
   const int w = static_cast<int>(width), h = static_cast<int>(height);
-  if (image->CreateBlank(w, h) != 0) return kDibMissing;
+  // Every row and every alpha byte is written below (a failed decode drops the image).
+  if (image->CreateForDecode(w, h, true) != 0) return kDibMissing;
   CGreyMap& alpha = image->alphaMap();
 
   if (channels == 3) {
@@ -134,7 +129,6 @@ int CDIB::DecodePng(const uint8_t* bytes, size_t size) {
   png_destroy_read_struct(&png, &info, nullptr);
   std::free(job.buffer);
   std::free(job.rowTable);
-  if (r != kDibOk && job.message[0])
-    EngineLog().Printf("CDIB::Decode PNG %s: %s", fileName().c_str(), job.message);
+  if (r != kDibOk && job.message[0]) EngineLog().Printf("CDIB::Decode PNG %s: %s", fileName().c_str(), job.message);
   return r;
 }

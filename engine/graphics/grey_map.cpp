@@ -7,17 +7,22 @@
 #include "engine/graphics/dib.h"
 #include "engine/graphics/image_limits.h"
 
-int CGreyMap::Create(int width, int height) {
+int CGreyMap::Create(int width, int height) { return Allocate(width, height, true); }
+
+int CGreyMap::CreateUncleared(int width, int height) { return Allocate(width, height, false); }
+
+int CGreyMap::Allocate(int width, int height, bool clear) {
   if (m_data) return 1;
   if (width < 0 || height < 0 || width > kMaxImageSide || height > kMaxImageSide) return 2;
   // width × (height + 2) bytes plus 8 so the first byte can sit on an 8-byte boundary.
   size_t bytes = static_cast<size_t>(width) * (static_cast<size_t>(height) + 2) + 8;
-  m_allocation.reset(new (std::nothrow) uint8_t[bytes]());
+  m_allocation.reset(clear ? new (std::nothrow) uint8_t[bytes]() : new (std::nothrow) uint8_t[bytes]);
   if (!m_allocation) return 2;
   uintptr_t base = reinterpret_cast<uintptr_t>(m_allocation.get());
   m_data = m_allocation.get() + ((8 - (base & 7)) & 7);
   m_width = width;
   m_height = height;
+  if (!clear) std::memset(row(height), 0, static_cast<size_t>(width) * 2);
   return 0;
 }
 
@@ -75,8 +80,8 @@ namespace {
 // The range [lo, hi) of offsets i in [0, size) for which the target index at + i lies inside
 // [0, targetSize) and the source index (from + i, or from + size − 1 − i when mirrored) lies
 // inside [0, sourceSize). Clipping the target moves the source with it, mirrored or not.
-void ClipSpan(int64_t at, int64_t targetSize, int64_t from, int64_t sourceSize, int64_t size, bool mirror,
-              int64_t& lo, int64_t& hi) {
+void ClipSpan(int64_t at, int64_t targetSize, int64_t from, int64_t sourceSize, int64_t size, bool mirror, int64_t& lo,
+              int64_t& hi) {
   lo = std::max<int64_t>(0, -at);
   hi = std::min<int64_t>(size, targetSize - at);
   if (mirror) {
@@ -117,7 +122,8 @@ int CGreyMap::Transfer(int x, int y, int width, int height, const CGreyMap& sour
     snapshot.resize(static_cast<size_t>(n) * (j1 - j0));
     int64_t firstCol = std::min(sourceCol(i0), sourceCol(i1 - 1));
     for (int64_t j = j0; j < j1; ++j)
-      std::memcpy(&snapshot[static_cast<size_t>((j - j0) * n)], source.row(static_cast<int>(sourceRow(j))) + firstCol, n);
+      std::memcpy(&snapshot[static_cast<size_t>((j - j0) * n)], source.row(static_cast<int>(sourceRow(j))) + firstCol,
+                  n);
   }
 
   std::vector<uint8_t> mirrored(mirrorX ? n : 0);

@@ -20,6 +20,8 @@ class CGreyMap {
 
   // 0 on success, 1 if a map is already held, 2 if the size is impossible or memory runs out.
   int Create(int width, int height);
+  // As Create, but only the two slack rows are zeroed: for a caller that writes every row.
+  int CreateUncleared(int width, int height);
   // Copies height rows of width bytes, the last source row becoming row 0 (bottom-up file data).
   int CreateFromRowsReversed(int width, int height, const uint8_t* bytes);
   void Release();
@@ -50,8 +52,9 @@ class CGreyMap {
   GreyView View() const { return GreyView{m_data, m_width, m_width, m_height}; }
 
  private:
-  int Transfer(int x, int y, int width, int height, const CGreyMap& source, int sx, int sy, int mode,
-               bool mirrorX, bool mirrorY);
+  int Allocate(int width, int height, bool clear);
+  int Transfer(int x, int y, int width, int height, const CGreyMap& source, int sx, int sy, int mode, bool mirrorX,
+               bool mirrorY);
 
   std::unique_ptr<uint8_t[]> m_allocation;
   uint8_t* m_data = nullptr;

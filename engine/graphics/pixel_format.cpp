@@ -38,14 +38,36 @@ void ConvertRowFrom24(const uint8_t* src, uint8_t* dst, int width, int formatCod
   }
 }
 
+void SplitBgraRow(const uint8_t* src, uint8_t* bgr, uint8_t* alpha, int width) {
+  // Four pixels are four little-endian words in and three words of B, G, R (plus one of A) out.
+  auto load = [](const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  };
+  auto store = [](uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); };
+  int x = 0;
+  for (; x + 4 <= width; x += 4) {
+    const uint32_t w0 = load(src + 4 * x), w1 = load(src + 4 * x + 4), w2 = load(src + 4 * x + 8),
+                   w3 = load(src + 4 * x + 12);
+    uint8_t* d = bgr + 3 * x;
+    store(d, (w0 & 0xFFFFFF) | w1 << 24);
+    store(d + 4, (w1 >> 8 & 0xFFFF) | w2 << 16);
+    store(d + 8, (w2 >> 16 & 0xFF) | w3 << 8);
+    if (alpha) store(alpha + x, w0 >> 24 | (w1 >> 24) << 8 | (w2 >> 24) << 16 | (w3 >> 24) << 24);
+  }
+  for (; x < width; ++x) {
+    bgr[3 * x] = src[4 * x];
+    bgr[3 * x + 1] = src[4 * x + 1];
+    bgr[3 * x + 2] = src[4 * x + 2];
+    if (alpha) alpha[x] = src[4 * x + 3];
+  }
+}
+
 void ConvertRowTo24(const uint8_t* src, uint8_t* dst, int width, int formatCode) {
   switch (formatCode) {
     case kFormat8888:
-      for (int x = 0; x < width; ++x) {
-        dst[3 * x] = src[4 * x];
-        dst[3 * x + 1] = src[4 * x + 1];
-        dst[3 * x + 2] = src[4 * x + 2];
-      }
+      SplitBgraRow(src, dst, nullptr, width);
       break;
     case kFormat565:
     case kFormat555:

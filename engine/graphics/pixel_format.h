@@ -25,5 +25,8 @@ void ConvertRowFrom24(const uint8_t* src, uint8_t* dst, int width, int formatCod
 // (5 bits v → v << 3 | v >> 2, 6 bits v → v << 2 | v >> 4), so white stays 255.
 void ConvertRowTo24(const uint8_t* src, uint8_t* dst, int width, int formatCode);
 
+// B, G, R, A bytes to packed B, G, R and (unless alpha is null) the A bytes to their own row.
+void SplitBgraRow(const uint8_t* src, uint8_t* bgr, uint8_t* alpha, int width);
+
 // Copies the common area of two views of the same size, converting formats. False when the sizes differ.
 bool ConvertView(const PixelView& from, const PixelView& to);

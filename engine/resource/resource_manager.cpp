@@ -24,20 +24,6 @@ const char* const CResourceManager::kDefaultArchiveNames[kArchiveCount] = {"msg.
 
 namespace {
 
-// "\" folder separators of a Shift-JIS name become "/"; a "\" that is the second byte of a
-// two-byte character stays.
-std::string ToLocalPath(std::string_view name) {
-  std::string out(name);
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (sjis::IsLeadByte(out[i])) {
-      ++i;
-    } else if (out[i] == '\\') {
-      out[i] = '/';
-    }
-  }
-  return out;
-}
-
 // Copies text with its NUL into buffer, or leaves the buffer empty and fails when it does not fit.
 int CopyOut(const std::string& text, char* buffer, size_t size) {
   if (!buffer || size == 0) return 0;
@@ -191,7 +177,7 @@ int CResourceManager::ReadStartupDefinitionFile(std::string_view name, CResource
 
 int CResourceManager::InstallFolder(char* buffer, size_t size) const { return CopyOut(m_installFolder, buffer, size); }
 
-std::string CResourceManager::InstallFile(std::string_view name) const { return m_installFolder + ToLocalPath(name); }
+std::string CResourceManager::InstallFile(std::string_view name) const { return m_installFolder + sjis::ToForwardSlashes(name); }
 
 int CResourceManager::InstallFile(std::string_view name, char* buffer, size_t size) const {
   return CopyOut(InstallFile(name), buffer, size);

@@ -110,7 +110,8 @@ int CMp3::OpenStream(const uint8_t* data, size_t size) {
     return r;
   }
   m_capacity = kStoreChunks * m_unitSize;
-  m_store.assign(size_t(2) * m_capacity, 0);
+  m_storeSize = size_t(2) * m_capacity;
+  m_store.reset(new uint8_t[m_storeSize]);
   m_read = 0;
   m_valid = 0;
   m_position = 0;
@@ -126,17 +127,17 @@ int CMp3::OpenStream(const uint8_t* data, size_t size) {
 
 int CMp3::DecodeAhead(int loop) {
   std::lock_guard<CLock> lock(m_lock);
-  if (m_store.empty()) return 1;
+  if (!m_store) return 1;
   const uint32_t capacity = m_capacity;
   for (;;) {
     if (m_valid + m_unitSize > capacity) return kStoreFull;
     // A step may write up to the capacity's end past m_read: move the valid bytes to the front
     // once that would run past the store.
-    if (m_read + capacity > m_store.size()) {
-      std::memmove(m_store.data(), m_store.data() + m_read, m_valid);
+    if (m_read + capacity > m_storeSize) {
+      std::memmove(m_store.get(), m_store.get() + m_read, m_valid);
       m_read = 0;
     }
-    uint8_t* const end = m_store.data() + m_read + m_valid;
+    uint8_t* const end = m_store.get() + m_read + m_valid;
     const size_t n = std::min<size_t>(m_chunkSize, m_sourceSize - m_position);
     const uint8_t* chunk = m_source + m_position;
     m_position += n;
@@ -158,8 +159,6 @@ int CMp3::DecodeAhead(int loop) {
       if (loop && m_producedThisPass) {
         m_position = 0;
         m_producedThisPass = false;
-      } else {
-        std::memset(m_store.data() + m_read + m_valid, 0, capacity - m_valid);
       }
       return 0;
     }
@@ -168,19 +167,19 @@ int CMp3::DecodeAhead(int loop) {
 
 int CMp3::CopyPcm(uint8_t* destination, uint32_t length, int loop) {
   std::lock_guard<CLock> lock(m_lock);
-  if (m_store.empty()) return 1;
+  if (!m_store) return 1;
   m_lastPcm = 0;
   for (;;) {
     if (m_valid >= length) {
       m_lastPcm += length;
-      std::memcpy(destination, m_store.data() + m_read, length);
+      std::memcpy(destination, m_store.get() + m_read, length);
       m_read += length;
       m_valid -= length;
       return DecodeAhead(loop);
     }
     EngineLog().Write(SJ("CMp3::CopyPcmで有効なバッファサイズより大きいサイズを要求された ValidSize ") +
                       std::to_string(m_valid) + " demandSize " + std::to_string(length));
-    std::memcpy(destination, m_store.data() + m_read, m_valid);
+    std::memcpy(destination, m_store.get() + m_read, m_valid);
     m_read = 0;
     m_lastPcm += m_valid;
     destination += m_valid;
@@ -198,7 +197,7 @@ int CMp3::CopyPcm(uint8_t* destination, uint32_t length, int loop) {
 
 void CMp3::Rewind() {
   std::lock_guard<CLock> lock(m_lock);
-  if (m_store.empty()) return;
+  if (!m_store) return;
   m_position = 0;
   m_read = 0;
   m_valid = 0;
@@ -212,8 +211,8 @@ void CMp3::Close() {
   CAcm::Close();
   m_copy.clear();
   m_copy.shrink_to_fit();
-  m_store.clear();
-  m_store.shrink_to_fit();
+  m_store.reset();
+  m_storeSize = 0;
   m_capacity = 0;
   m_read = 0;
   m_valid = 0;

@@ -4,6 +4,7 @@
 // decode through libmpg123 (platform/codecs), fed from the first frame header on.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/sound/mp3_header.h"
@@ -84,8 +85,10 @@ class CMp3 final : public CAcm {
   size_t m_position = 0;
   bool m_producedThisPass = false;  // since the source last went back to its start
   // The store: m_valid bytes from m_read on. It has room for two capacities, so the valid bytes
-  // move to its front only once a capacity has been read, not after every request.
-  std::vector<uint8_t> m_store;
+  // move to its front only once a capacity has been read, not after every request. Left
+  // uninitialised: only decoded bytes are ever read, and its pages are touched as they fill.
+  std::unique_ptr<uint8_t[]> m_store;
+  size_t m_storeSize = 0;
   uint32_t m_capacity = 0;
   uint32_t m_read = 0;
   uint32_t m_lastPcm = 0;

@@ -138,14 +138,18 @@ int COggVorbis::Decode(uint8_t* destination, uint32_t length, int loop) {
   int errorsInRow = 0;
   bool restarted = false;  // since the last PCM
   for (;;) {
-    const long n = m_stream.Read(reinterpret_cast<char*>(block), static_cast<int>(sizeof block));
+    // A step the destination has room for decodes straight into it; only the last one, which
+    // may leave a carry-over, goes through the block (the same reads either way).
+    const bool direct = length - written >= sizeof block;
+    uint8_t* const into = direct ? destination + written : block;
+    const long n = m_stream.Read(reinterpret_cast<char*>(into), static_cast<int>(sizeof block));
     if (n == CVorbisStream::kHole) {
       if (++errorsInRow < kMaxErrorsInRow) continue;
     } else if (n > 0) {
       errorsInRow = 0;
       restarted = false;
       const uint32_t take = std::min<uint32_t>(static_cast<uint32_t>(n), length - written);
-      std::memcpy(destination + written, block, take);
+      if (!direct) std::memcpy(destination + written, block, take);
       written += take;
       if (written == length) {
         m_carryBytes = static_cast<uint32_t>(n) - take;

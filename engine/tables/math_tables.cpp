@@ -33,14 +33,38 @@ void CMathTables::Build(int w, int h) {
   const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
   angularThreshold.assign(n, 0);
   radialThreshold.assign(n, 0);
-  const int cx = width / 2, cy = height / 2;
-  for (int y = 0; y < height; ++y) {
+  // Both maps are symmetric about the centre row: atan2 and sin are odd (the value of row
+  // cy - dy is the exact negation of row cy + dy's before it wraps), and the distance is the
+  // same. The distance is also the same either side of the centre column. So each pair of rows
+  // is worked out once, the distances for half a row, bit for bit what the formula per pixel gives.
+  const int cx = width / 2, cy = height / 2, below = height - 1 - cy, right = width - 1 - cx;
+  auto angular = [](double dx, double dy) { return 1024.0 * std::sin(std::atan2(dy, dx) / kPi); };
+  auto radial = [](double dx, double dy) {
+    const double r = std::sqrt(dx * dx + dy * dy);
+    return 1024.0 * std::sin(kTwoPi / std::max(r * 2.0 / kPi, kTwoPi));
+  };
+  for (int dy = 0; dy <= std::max(cy, below); ++dy) {
+    const bool down = dy <= below, up = dy > 0 && dy <= cy;  // rows cy + dy and cy - dy
+    int16_t* angDown = down ? &angularThreshold[static_cast<size_t>(cy + dy) * width] : nullptr;
+    int16_t* angUp = up ? &angularThreshold[static_cast<size_t>(cy - dy) * width] : nullptr;
+    int16_t* radDown = down ? &radialThreshold[static_cast<size_t>(cy + dy) * width] : nullptr;
+    int16_t* radUp = up ? &radialThreshold[static_cast<size_t>(cy - dy) * width] : nullptr;
     for (int x = 0; x < width; ++x) {
-      const double dx = x - cx, dy = y - cy;
-      const size_t i = static_cast<size_t>(y) * width + x;
-      angularThreshold[i] = Wrap(1024.0 * std::sin(std::atan2(dy, dx) / kPi));
-      const double r = std::sqrt(dx * dx + dy * dy);
-      radialThreshold[i] = Wrap(1024.0 * std::sin(kTwoPi / std::max(r * 2.0 / kPi, kTwoPi)));
+      if (down) {
+        const double v = angular(x - cx, dy);
+        angDown[x] = Wrap(v);
+        if (up) angUp[x] = Wrap(-v);
+      } else {
+        angUp[x] = Wrap(angular(x - cx, -dy));
+      }
+    }
+    for (int dx = 0; dx <= std::max(cx, right); ++dx) {
+      const int16_t v = Wrap(radial(dx, dy));
+      for (int x : {cx + dx, cx - dx}) {
+        if (x < 0 || x >= width) continue;
+        if (down) radDown[x] = v;
+        if (up) radUp[x] = v;
+      }
     }
   }
   m_built = true;

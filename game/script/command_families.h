@@ -20,6 +20,12 @@ struct CScriptCommand {
   const std::string& Arg(int i) const { return args[static_cast<size_t>(i)]; }
 };
 
+// How many arguments a command of fixed form takes (the linter checks scripts against it).
+struct CommandArgumentCount {
+  const char* name;
+  int min, max;
+};
+
 class ICommandFamily {
  public:
   virtual ~ICommandFamily() = default;
@@ -44,6 +50,11 @@ class IChoiceCommands : public ICommandFamily {
   // One frame of an active choice list or picture-region choice (input: the interpreter's
   // input state). Jumps through the interpreter and clears its flags when a choice is taken.
   virtual void UpdateChoices(CScriptInterpreter&, int /*input*/) {}
+  // A choice list took over (result 3): its text is shown whole at once.
+  virtual void ShowChoiceText() {}
+  // A run that answers for itself takes the preferred slot when it is used, else the first
+  // used one (a region choice: its first region with a target).
+  virtual void AnswerItself(CScriptInterpreter&, int /*preferredSlot*/) {}
 };
 
 class IEffectCommands : public ICommandFamily {};

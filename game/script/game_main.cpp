@@ -2,6 +2,7 @@
 
 #include "game/script/state/option_file.h"
 #include "platform/sjis.h"
+#include "platform/window_messages.h"
 
 CGameMain::CGameMain(ITaskHost& host, CScriptServices services, CCommandFamilies families, CGameMainFiles files)
     : CGameTask(host, SJ("CGameMain::【ゲームメイン】"), "CGameMain"),
@@ -17,17 +18,39 @@ int CGameMain::StartTask() {
 }
 
 LRESULT CGameMain::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+      m_pointer.x = PointParamX(lParam);
+      m_pointer.y = PointParamY(lParam);
+      m_pointer.moved = true;
+      if (message != WM_MOUSEMOVE) m_pointer.held = message == WM_LBUTTONDOWN;
+      break;
+    case WM_KEYDOWN:
+      if (wParam == VK_UP) --m_pointer.steps;
+      if (wParam == VK_DOWN) ++m_pointer.steps;
+      break;
+    default:
+      break;
+  }
   if (message == WM_LBUTTONDOWN) m_interpreter.PressButton();
   return CGameTask::OnMessage(window, message, wParam, lParam);
 }
 
 void CGameMain::Update() {
+  if (m_beforeUpdate && m_beforeUpdate()) return;
   // A released button or Enter is the decide action until the input table takes over.
   if (advanceRequested || m_answerClickWaits) {
     advanceRequested = advanceRequested2 = 0;
     m_interpreter.SetInput(CScriptInterpreter::kInputAdvance);
   }
+  if (m_answerClickWaits && (m_interpreter.choicesActive || m_interpreter.maskChoiceActive))
+    m_interpreter.families().choice->AnswerItself(m_interpreter, m_chooseSlot);
   m_interpreter.Update();
+  // Moves and key presses count for the frame they arrived in.
+  m_pointer.moved = false;
+  m_pointer.steps = 0;
 }
 
 void CGameMain::Log(const std::string& line) { m_interpreter.ErrorLog(line); }
@@ -37,6 +60,7 @@ void CGameMain::StartGame(const std::string& scriptFile, const std::string& save
   m_gameInProgress = true;
   m_backlogVoices.Clear();
   if (m_files.setUpWindows) m_files.setUpWindows();
+  if (m_files.startGame) m_files.startGame();
   if (m_files.setUpSounds) m_files.setUpSounds();
   m_interpreter.Start(scriptFile);
   CScriptServices& s = m_interpreter.services();
@@ -48,15 +72,17 @@ void CGameMain::StartGame(const std::string& scriptFile, const std::string& save
       std::string error;
       if (!option_file::Read(m_files.optionFile, *s.variables, *s.options, *s.seen, &error)) Log(error);
     }
+    // A new game has no last choice. A load keeps the file: it may be the very save being
+    // loaded, and the load deletes it itself once it has succeeded.
+    if (!m_files.lastChoiceSave.empty()) {
+      std::error_code ec;
+      std::filesystem::remove(m_files.lastChoiceSave, ec);
+    }
   }
   m_interpreter.SetSkipMode(0);
   m_interpreter.SetAutoMode(0);
   if (s.variables) s.variables->SetNumber("g_scene_mode", 0);
   m_interpreter.ClearTimeWait();
-  if (!m_files.lastChoiceSave.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(m_files.lastChoiceSave, ec);
-  }
 }
 
 void CGameMain::EndGame() {
@@ -71,4 +97,5 @@ void CGameMain::EndGame() {
     Log(error);
   if (m_files.hideWindows) m_files.hideWindows();
   if (m_files.freeSounds) m_files.freeSounds();
+  if (m_files.endGame) m_files.endGame();
 }

@@ -7,6 +7,7 @@
 
 #include "engine/task/game_task.h"
 #include "game/script/backlog_voices.h"
+#include "game/script/choices/choice_pointer.h"
 #include "game/script/script_interpreter.h"
 
 // Where a game's state comes from and goes to.
@@ -15,20 +16,27 @@ struct CGameMainFiles {
   std::filesystem::path kidokuFile;  // "<install>/sys/kidoku.dat"
   std::filesystem::path lastChoiceSave;  // "<install>/save/save_sel.sav"
   std::function<void()> reloadVariables;  // "variable.csv" again: every value back to its start
-  std::function<bool(const std::string& saveFile)> restoreSave;  // the save data's state
+  // Applies the save that was read and checked before the game was set up.
+  std::function<bool(const std::string& saveFile)> restoreSave;
   std::function<void(int origin)> openOriginScreen;  // title (0) or extras gallery (5)
   std::function<void()> setUpWindows;  // a game starts: the message windows emptied and reset
   std::function<void()> hideWindows;   // the game ended: the message-window layer hidden
   std::function<void()> setUpSounds;   // a game starts: the fifteen channels set up afresh
   std::function<void()> freeSounds;    // the game ended: its sounds freed, its movie stopped
+  std::function<void()> startGame;     // a game starts: choices, zooms, weather, images made anew
+  std::function<void()> endGame;       // the game ended: its images and effects freed
 };
 
 class CGameMain final : public CGameTask {
  public:
   CGameMain(ITaskHost& host, CScriptServices services, CCommandFamilies families, CGameMainFiles files = {});
 
-  // A new game at scriptFile ("main.txt" when empty), or the state of saveFile when given.
+  // A new game at scriptFile ("main.txt" when empty), or the state of saveFile when given
+  // (read and checked by the caller first: restoreSave applies it).
   void StartGame(const std::string& scriptFile, const std::string& saveFile = {});
+  // Steps run before the script's own each frame (the confirmations the game main waits for);
+  // true stops this frame's update.
+  void SetBeforeUpdate(std::function<bool()> step) { m_beforeUpdate = std::move(step); }
   // Writes the read-text record, leaves the task, opens the screen the game came from and
   // writes the global variables, options and picture-seen flags.
   void EndGame();
@@ -38,15 +46,24 @@ class CGameMain final : public CGameTask {
   LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   CScriptInterpreter& interpreter() { return m_interpreter; }
+  const CScriptInterpreter& interpreter() const { return m_interpreter; }
   // The paths are set once the install folder is known.
   CGameMainFiles& files() { return m_files; }
   // A script run without input answers every click wait by itself: each frame is an advance
   // (the first completes the text, the next ends the wait).
-  void SetAnswerClickWaits(bool on) { m_answerClickWaits = on; }
+  // Choices are answered too: by chooseSlot when it is used, else by the first used slot
+  // (a region choice by its first region with a target).
+  void SetAnswerClickWaits(bool on, int chooseSlot = -1) {
+    m_answerClickWaits = on;
+    m_chooseSlot = chooseSlot;
+  }
   // From StartGame to EndGame: the game screen is showing (the task itself runs from start-up).
   bool gameInProgress() const { return m_gameInProgress; }
   // The backlog's voice records (emptied at every StartGame).
   CBacklogVoices& backlogVoices() { return m_backlogVoices; }
+  // The pointer and the up and down keys as the choices read them (moves and presses since
+  // the last update).
+  const ChoicePointer& pointer() const { return m_pointer; }
 
  private:
   void Update();
@@ -56,4 +73,7 @@ class CGameMain final : public CGameTask {
   CBacklogVoices m_backlogVoices;
   bool m_gameInProgress = false;
   bool m_answerClickWaits = false;
+  int m_chooseSlot = -1;
+  ChoicePointer m_pointer;
+  std::function<bool()> m_beforeUpdate;
 };

@@ -61,6 +61,28 @@ std::string ReturnStack::Encode() const {
   return out;
 }
 
+bool ReturnStack::Decode(std::string_view block) {
+  if (block.size() != kBlockSize) return false;
+  byte_io::Reader r(block);
+  ReturnStack read;
+  r.GetInt(read.count);
+  if (read.count < 0 || read.count > kCapacity) return false;
+  for (int& p : read.positions) r.GetInt(p);
+  for (size_t i = 0; i < read.files.size(); ++i) {
+    std::string_view field = block.substr(4 + 4 * kCapacity + 32 * i, 32);
+    if (field.find('\0') == std::string_view::npos) return false;
+    r.GetFixed(read.files[i], 32);
+  }
+  for (int i = 0; i < read.count; ++i)
+    if (read.positions[static_cast<size_t>(i)] < 0) return false;
+  *this = std::move(read);
+  return true;
+}
+
+void CScriptInterpreter::SetSceneName(std::string_view name) {
+  m_sceneName.assign(name.substr(0, sjis::CutLength(name, 63)));
+}
+
 const std::vector<CScriptInterpreter::CommandInfo>& CScriptInterpreter::CommandTable() {
   static const std::vector<CommandInfo> table = {
       // Control flow and variables.
@@ -530,6 +552,7 @@ void CScriptInterpreter::RunScript() {
       case 3:
         SetSkipMode(0);
         SetAutoMode(0);
+        m_families.choice->ShowChoiceText();
         return;
       case 4:
         SetSkipMode(0);

@@ -26,6 +26,9 @@ struct ReturnStack {
   std::array<std::string, kCapacity> files;
   void Clear() { count = 0; positions.fill(0); for (auto& f : files) f.clear(); }
   std::string Encode() const;
+  // False (and the stack left as it was) unless block is one sound stack: a count of 0 to 100,
+  // positions not negative, names terminated within their fields.
+  bool Decode(std::string_view block);
 };
 
 struct CScriptServices {
@@ -102,6 +105,9 @@ class CScriptInterpreter {
   int gameOrigin = 0;
   int systemIconsVisible = 1;
   const std::string& sceneName() const { return m_sceneName; }
+  void SetSceneName(std::string_view name);
+  // A loaded game waits for a click where it was saved.
+  void SetClickWait() { m_waitClick = 1; }
   bool ended() const { return m_position >= m_script.length(); }
 
   CScriptServices& services() { return m_services; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/script/choices/choice_commands.h"
+#include "game/script/effects/effect_commands.h"
 #include "game/script/script_interpreter.h"
 #include "game/script/script_parser.h"
 #include "game/script/state/variable_table.h"
@@ -15,17 +17,31 @@ struct ArgRange {
 };
 // Argument counts of the commands whose forms are fixed; the others are not checked.
 const ArgRange kRanges[] = {
-    {"Jump", 1, 2}, {"JumpR", 1, 2}, {"Return", 0, 0}, {"JumpClear", 0, 0}, {"If", 2, 50},
-    {"Mov", 2, 2}, {"Add", 2, 2}, {"Sub", 2, 2}, {"Mul", 2, 2}, {"Div", 2, 2}, {"Mod", 2, 2},
-    {"Inc", 1, 1}, {"Dec", 1, 1}, {"Rnd", 3, 3}, {"SceneSet", 1, 1}, {"TitleReturn", 0, 0},
-    {"SystemIcon", 1, 1}, {"SaveRun", 0, 0}, {"KW", 0, 0}, {"TW", 1, 1}, {"ImageCreate", 1, 1},
-    {"BgInit", 0, 0}, {"ChrInit", 0, 0}, {"Image", 4, 5}, {"ImageLoad", 4, 5}, {"ImageLoadInit", 4, 5},
-    {"ImagePos", 3, 4}, {"ImageVisible", 2, 2}, {"SoundLoad", 2, 2}, {"SoundPlay", 2, 4},
-    {"SoundInit", 1, 1}, {"SoundRun", 2, 4}, {"SoundLoop", 2, 2}, {"SoundDir", 2, 2}, {"SoundMute", 2, 2},
-    {"SoundVolume", 2, 3}, {"SoundLoopPos", 2, 2}, {"SoundFade", 3, 3}, {"ImageMovieLoad", 1, 3},
-    {"ImageMovieStop", 0, 0}, {"ImageMoviePause", 1, 1},
-    {"WinPos", 2, 2}, {"WinMsgHome", 2, 2}, {"WinCurrent", 1, 1}, {"ZoomCreate", 1, 1},
+    {"Jump", 1, 2},         {"JumpR", 1, 2},          {"Return", 0, 0},         {"JumpClear", 0, 0},
+    {"If", 2, 50},          {"Mov", 2, 2},            {"Add", 2, 2},            {"Sub", 2, 2},
+    {"Mul", 2, 2},          {"Div", 2, 2},            {"Mod", 2, 2},            {"Inc", 1, 1},
+    {"Dec", 1, 1},          {"Rnd", 3, 3},            {"SceneSet", 1, 1},       {"TitleReturn", 0, 0},
+    {"SystemIcon", 1, 1},   {"SaveRun", 0, 0},        {"KW", 0, 0},             {"TW", 1, 1},
+    {"ImageCreate", 1, 1},  {"BgInit", 0, 0},         {"ChrInit", 0, 0},        {"Image", 4, 5},
+    {"ImageLoad", 4, 5},    {"ImageLoadInit", 4, 5},  {"ImagePos", 3, 4},       {"ImageVisible", 2, 2},
+    {"SoundLoad", 2, 2},    {"SoundPlay", 2, 4},      {"SoundInit", 1, 1},      {"SoundRun", 2, 4},
+    {"SoundLoop", 2, 2},    {"SoundDir", 2, 2},       {"SoundMute", 2, 2},      {"SoundVolume", 2, 3},
+    {"SoundLoopPos", 2, 2}, {"SoundFade", 3, 3},      {"WinPos", 2, 2},         {"WinMsgHome", 2, 2},
+    {"WinCurrent", 1, 1},   {"ImageMovieLoad", 1, 3}, {"ImageMovieStop", 0, 0}, {"ImageMoviePause", 1, 1},
 };
+
+// The fixed counts of the commands above and those the choice and effect families give.
+const ArgRange* FindRange(std::string_view name) {
+  static const std::vector<ArgRange> all = [] {
+    std::vector<ArgRange> v(std::begin(kRanges), std::end(kRanges));
+    for (const auto& c : CChoiceCommands::kArgumentCounts) v.push_back({c.name, c.min, c.max});
+    for (const auto& c : CEffectCommands::kArgumentCounts) v.push_back({c.name, c.min, c.max});
+    return v;
+  }();
+  for (const ArgRange& r : all)
+    if (name == r.name) return &r;
+  return nullptr;
+}
 
 bool IsNumberText(const std::string& s) {
   size_t i = 0;
@@ -70,7 +86,10 @@ std::vector<CLintMessage> LintScripts(const std::map<std::string, std::string>& 
       const ScriptFile* target = &self;
       if (!file.empty()) {
         auto it = parsed.find(lower(file));
-        if (it == parsed.end()) { report(pos, "jump to a file that does not exist: " + file); return; }
+        if (it == parsed.end()) {
+          report(pos, "jump to a file that does not exist: " + file);
+          return;
+        }
         target = &it->second;
       }
       if (CScriptParser::FindLabel(*target, label) < 0)
@@ -84,22 +103,29 @@ std::vector<CLintMessage> LintScripts(const std::map<std::string, std::string>& 
     std::array<std::string, CScriptParser::kMaxArguments> args;
     for (int pos = 0, at = 0; pos < static_cast<int>(text.size());) {
       pos = parser.NextSegment(text, pos, seg, 1, &at);
+      // The interpreter stops when a segment reaches the end of the file, before running it.
+      if (pos >= static_cast<int>(text.size()) && seg.find_first_not_of(" \t\r\n") != std::string::npos)
+        report(at, "the file ends right after this, and the game never runs a file's last segment (end it with a line break)");
       if (seg.empty() || CScriptParser::IsTextSegment(seg)) continue;
       const int n = parser.SplitCommand(seg, cmdName, args, at);
       const int id = CScriptInterpreter::FindCommand(cmdName);
-      if (id < 0) { report(at, "unknown command: " + cmdName); continue; }
+      if (id < 0) {
+        report(at, "unknown command: " + cmdName);
+        continue;
+      }
       const std::string canonical = CScriptInterpreter::CommandTable()[static_cast<size_t>(id)].name;
-      for (const ArgRange& r : kRanges) {
-        if (canonical == r.name && (n < r.min || n > r.max)) {
-          report(at, canonical + ": " + std::to_string(n) + " arguments, expected " + std::to_string(r.min) +
-                         (r.max != r.min ? " to " + std::to_string(r.max) : std::string()));
-        }
+      if (const ArgRange* r = FindRange(canonical); r && (n < r->min || n > r->max)) {
+        report(at, canonical + ": " + std::to_string(n) + " arguments, expected " + std::to_string(r->min) +
+                       (r->max != r->min ? " to " + std::to_string(r->max) : std::string()));
       }
       if (canonical == "Jump" || canonical == "JumpR") {
-        if (n >= 2 && !args[1].empty()) checkTarget(at, args[0], args[1]);
-        else if (n >= 1) checkTarget(at, "", args[0]);
+        if (n >= 2 && !args[1].empty())
+          checkTarget(at, args[0], args[1]);
+        else if (n >= 1)
+          checkTarget(at, "", args[0]);
       } else if (canonical == "If" && n >= 1) {
-        const bool withFile = args[0].size() >= 4 && EqualsNoCase(std::string_view(args[0]).substr(args[0].size() - 4), ".txt");
+        const bool withFile =
+            args[0].size() >= 4 && EqualsNoCase(std::string_view(args[0]).substr(args[0].size() - 4), ".txt");
         checkTarget(at, withFile ? args[0] : "", withFile ? args[1] : args[0]);
       } else if (canonical == "Mov" || canonical == "Add" || canonical == "Sub" || canonical == "Mul" ||
                  canonical == "Div" || canonical == "Mod" || canonical == "Inc" || canonical == "Dec" ||

@@ -1,6 +1,7 @@
 #include "game/text/text_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "engine/log/engine_log.h"
@@ -52,9 +53,9 @@ struct CTextRenderer::Job {
   PixelView target;
   uint8_t* alpha = nullptr;  // the alpha plane's first byte, or nullptr
   int alphaPitch = 0;
-  int x = 0, y = 0;          // the character's place
-  int cw = 0, h = 0;         // char width and height
-  int r = 0, g = 0, b = 0;   // text colour
+  int x = 0, y = 0;         // the character's place
+  int cw = 0, h = 0;        // char width and height
+  int r = 0, g = 0, b = 0;  // text colour
 
   uint8_t* Pixel(int px, int py, int bytes) const { return target.row(py) + static_cast<intptr_t>(px) * bytes; }
   uint8_t* Alpha(int px, int py) const { return alpha ? alpha + static_cast<intptr_t>(py) * alphaPitch + px : nullptr; }
@@ -157,7 +158,9 @@ bool CTextRenderer::DrawText(const PixelView& target, const GreyView& alpha, std
   return Draw(target, alphaFits ? &alpha : nullptr, text, false);
 }
 
-bool CTextRenderer::DrawTextOpaque(const PixelView& target, std::string_view text) { return Draw(target, nullptr, text, true); }
+bool CTextRenderer::DrawTextOpaque(const PixelView& target, std::string_view text) {
+  return Draw(target, nullptr, text, true);
+}
 
 bool CTextRenderer::SizeFits(int style, bool opaque) const {
   bool doubled = style == 2 || style == 4 || (style == 3 && !opaque);
@@ -217,11 +220,21 @@ bool CTextRenderer::Draw(const PixelView& target, const GreyView* alpha, std::st
     job.x = static_cast<int>(place);
     if (!PrepareGlyph(code, twoBytes, scale, areaWidth, areaHeight)) continue;
     switch (fmt) {
-      case kFormat8888: DrawChar<kFormat8888>(job, style, opaque, false); break;
-      case kFormat565: DrawChar<kFormat565>(job, style, opaque, false); break;
-      case kFormat555: DrawChar<kFormat555>(job, style, opaque, false); break;
-      case kFormat888: DrawChar<kFormat888>(job, style, opaque, false); break;
-      default: DrawChar<kFormat888>(job, style, opaque, true); break;  // format 0: the 24-bit image
+      case kFormat8888:
+        DrawChar<kFormat8888>(job, style, opaque, false);
+        break;
+      case kFormat565:
+        DrawChar<kFormat565>(job, style, opaque, false);
+        break;
+      case kFormat555:
+        DrawChar<kFormat555>(job, style, opaque, false);
+        break;
+      case kFormat888:
+        DrawChar<kFormat888>(job, style, opaque, false);
+        break;
+      default:
+        DrawChar<kFormat888>(job, style, opaque, true);
+        break;  // format 0: the 24-bit image
     }
   }
   return true;
@@ -230,17 +243,26 @@ bool CTextRenderer::Draw(const PixelView& target, const GreyView* alpha, std::st
 template <int F>
 void CTextRenderer::DrawChar(const Job& job, int style, bool opaque, bool formatNone) {
   switch (style) {
-    case 0: DrawPlain<F>(job, opaque); break;
-    case 2: DrawSmooth<F>(job, opaque, formatNone); break;
+    case 0:
+      DrawPlain<F>(job, opaque);
+      break;
+    case 2:
+      DrawSmooth<F>(job, opaque, formatNone);
+      break;
     case 3:
-      if (opaque) DrawOutlinedOpaque<F>(job);
-      else DrawOutlined<F>(job);
+      if (opaque)
+        DrawOutlinedOpaque<F>(job);
+      else
+        DrawOutlined<F>(job);
       break;
     case 4:
-      if (opaque) DrawSmoothOutlinedOpaque<F>(job);
-      else DrawSmoothOutlined<F>(job);
+      if (opaque)
+        DrawSmoothOutlinedOpaque<F>(job);
+      else
+        DrawSmoothOutlined<F>(job);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -285,7 +307,8 @@ void CTextRenderer::DrawSmooth(const Job& job, bool opaque, bool eightStep) {
       if (k == 0) continue;
       uint8_t* px = p + col * Fmt::kBytes;
       if (opaque) {
-        Fmt::Store(px, eightStep ? Fmt::Mix(Fmt::Load(px), packed, k, 8, 3) : Fmt::Mix(Fmt::Load(px), packed, k, 16, 4));
+        Fmt::Store(px,
+                   eightStep ? Fmt::Mix(Fmt::Load(px), packed, k, 8, 3) : Fmt::Mix(Fmt::Load(px), packed, k, 16, 4));
       } else {
         int a = eightStep ? k * 255 >> 3 : k * 255 >> 4;
         Over<F>(px, ap ? ap + col : nullptr, a, colour);
@@ -321,7 +344,8 @@ void CTextRenderer::OutlinePass(const Job& job, bool rim, bool underlay) {
         mark = 0;
         uint32_t under = 0;
         int tx = job.x + c / 2;
-        if (underlay && rowInside && tx >= 0 && tx < job.target.width) under = Fmt::Load(job.Pixel(tx, ty, Fmt::kBytes));
+        if (underlay && rowInside && tx >= 0 && tx < job.target.width)
+          under = Fmt::Load(job.Pixel(tx, ty, Fmt::kBytes));
         comp[c] = under;
       }
       m[c] = mark;
@@ -449,6 +473,20 @@ int CTextRenderer::CurrentFace() {
   return face;
 }
 
+namespace {
+
+// Byte b of a monochrome bitmap as eight samples of 0 or 1 (its top bit first), in memory order
+// on a little-endian machine.
+constexpr std::array<uint64_t, 256> UnpackedBitsTable() {
+  std::array<uint64_t, 256> t{};
+  for (unsigned b = 0; b < 256; ++b)
+    for (unsigned k = 0; k < 8; ++k) t[b] |= static_cast<uint64_t>((b >> (7 - k)) & 1) << (8 * k);
+  return t;
+}
+constexpr std::array<uint64_t, 256> kUnpackedBits = UnpackedBitsTable();
+
+}  // namespace
+
 const CachedGlyph* CTextRenderer::Glyph(const GlyphKey& key) {
   if (const CachedGlyph* g = m_cache.Find(key)) return g;
   fonts::MonoBitmap bm;
@@ -466,7 +504,10 @@ const CachedGlyph* CTextRenderer::Glyph(const GlyphKey& key) {
   for (int r = 0; r < bm.rows; ++r) {
     const uint8_t* src = bm.bits + static_cast<intptr_t>(r) * bm.pitch;
     uint8_t* dst = g->samples + static_cast<size_t>(r) * width;
-    for (int c = 0; c < bm.width; ++c) dst[c] = (src[c >> 3] >> (7 - (c & 7))) & 1;
+    // Whole bytes of the bitmap (eight pixels, the first in the top bit) unpack through a table.
+    int c = 0;
+    for (; c + 8 <= bm.width; c += 8) std::memcpy(dst + c, &kUnpackedBits[src[c >> 3]], 8);
+    for (; c < bm.width; ++c) dst[c] = (src[c >> 3] >> (7 - (c & 7))) & 1;
     if (bold) {
       dst[bm.width] = 0;
       for (int c = bm.width; c > 0; --c) dst[c] |= dst[c - 1];
@@ -481,7 +522,8 @@ void CTextRenderer::JoinLine(bool alongY, int from, int to) {
   int lines0 = alongY ? m_inkLeft : m_inkTop, lines1 = alongY ? m_inkRight : m_inkBottom;
   int span0 = alongY ? m_inkTop : m_inkLeft, span1 = alongY ? m_inkBottom : m_inkRight;
   auto at = [&](int line, int pos) -> uint8_t& {
-    return alongY ? m_glyph[static_cast<size_t>(pos) * kStride + line] : m_glyph[static_cast<size_t>(line) * kStride + pos];
+    return alongY ? m_glyph[static_cast<size_t>(pos) * kStride + line]
+                  : m_glyph[static_cast<size_t>(line) * kStride + pos];
   };
   bool joined = false;
   for (int line = lines0; line < lines1; ++line) {

@@ -5,6 +5,10 @@
 
 #include "platform/audio/volume_law.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 constexpr uint64_t kOne = uint64_t(1) << 32;  // one frame in 32.32
 }
@@ -130,11 +134,48 @@ int32_t CMixerBuffer::SampleAt(uint64_t frame, int channel) const {
   return m_samples[frame * m_format.channels + channel];
 }
 
+namespace {
+// Four lanes of the same scalar operations (so the sums are the scalar code's, bit for bit);
+// GCC and Clang turn these into SSE or NEON without depending on the vectoriser.
+typedef float F4 __attribute__((vector_size(16)));
+typedef int16_t S4 __attribute__((vector_size(8)));
+
+inline F4 Load4(const int16_t* p) {
+#if defined(__SSE2__)
+  // SSE2 has no 16-bit to float conversion: each sample into the high half of a 32-bit lane,
+  // then an arithmetic shift (a generic conversion would go one lane at a time).
+  const __m128i s = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  return _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(_mm_setzero_si128(), s), 16));
+#else
+  S4 s;
+  std::memcpy(&s, p, sizeof s);
+  return __builtin_convertvector(s, F4);
+#endif
+}
+inline void AddTo(float* acc, F4 v) {
+  F4 a;
+  std::memcpy(&a, acc, sizeof a);
+  a += v;
+  std::memcpy(acc, &a, sizeof a);
+}
+}  // namespace
+
 template <bool Stereo>
 void CMixerBuffer::MixSameRate(float* acc, uint32_t count) const {
   const int16_t* p = m_samples.data() + (m_position >> 32) * (Stereo ? 2 : 1);
   const float gl = m_gainLeft, gr = m_gainRight;
-  for (uint32_t k = 0; k < count; ++k) {
+  const F4 g = {gl, gr, gl, gr};
+  size_t k = 0;
+  if constexpr (Stereo) {
+    for (; k + 2 <= count; k += 2) AddTo(acc + 2 * k, Load4(p + 2 * k) * g);
+  } else {
+    for (; k + 4 <= count; k += 4) {
+      const F4 c = Load4(p + k);
+      AddTo(acc + 2 * k, __builtin_shufflevector(c, c, 0, 0, 1, 1) * g);
+      AddTo(acc + 2 * k + 4, __builtin_shufflevector(c, c, 2, 2, 3, 3) * g);
+    }
+  }
+  for (; k < count; ++k) {
     acc[2 * k] += float(p[Stereo ? 2 * k : k]) * gl;
     acc[2 * k + 1] += float(p[Stereo ? 2 * k + 1 : k]) * gr;
   }
@@ -146,8 +187,26 @@ void CMixerBuffer::MixDoubled(float* acc, uint32_t count) const {
   const int16_t* p = m_samples.data() + (m_position >> 32) * ch;  // the guard frame follows the last
   const float gl = m_gainLeft, gr = m_gainRight;
   const float hl = 0.5f * gl, hr = 0.5f * gr;
-  const uint32_t pairs = count / 2;
-  for (uint32_t j = 0; j < pairs; ++j) {
+  const size_t pairs = count / 2;
+  // Each source frame gives its own value and the midpoint to the next: {l0, r0, l0 + l1, r0 + r1}.
+  const F4 g = {gl, gr, hl, hr};
+  size_t j = 0;
+  if constexpr (Stereo) {
+    for (; j + 2 <= pairs; j += 2) {
+      const F4 c = Load4(p + 2 * j), s = c + Load4(p + 2 * j + 2);
+      AddTo(acc + 4 * j, __builtin_shufflevector(c, s, 0, 1, 4, 5) * g);
+      AddTo(acc + 4 * j + 4, __builtin_shufflevector(c, s, 2, 3, 6, 7) * g);
+    }
+  } else {
+    for (; j + 4 <= pairs; j += 4) {
+      const F4 c = Load4(p + j), s = c + Load4(p + j + 1);
+      AddTo(acc + 4 * j, __builtin_shufflevector(c, s, 0, 0, 4, 4) * g);
+      AddTo(acc + 4 * j + 4, __builtin_shufflevector(c, s, 1, 1, 5, 5) * g);
+      AddTo(acc + 4 * j + 8, __builtin_shufflevector(c, s, 2, 2, 6, 6) * g);
+      AddTo(acc + 4 * j + 12, __builtin_shufflevector(c, s, 3, 3, 7, 7) * g);
+    }
+  }
+  for (; j < pairs; ++j) {
     const float l0 = p[ch * j], l1 = p[ch * (j + 1)];
     const float r0 = Stereo ? p[ch * j + 1] : l0, r1 = Stereo ? p[ch * (j + 1) + 1] : l1;
     acc[4 * j] += l0 * gl;
@@ -258,7 +317,17 @@ void CAudioMixer::Mix(int16_t* out, uint32_t frames) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_accumulator.assign(size_t(frames) * 2, 0.0f);
   for (CMixerBuffer* b : m_buffers) b->MixInto(m_accumulator.data(), frames, m_format.rate);
-  for (size_t i = 0; i < m_accumulator.size(); ++i) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Eight at a time: the same clamp, then the conversion that cuts towards zero.
+  const __m128 lo = _mm_set1_ps(-32768.0f), hi = _mm_set1_ps(32767.0f);
+  for (const float* a = m_accumulator.data(); i + 8 <= m_accumulator.size(); i += 8) {
+    const __m128i x = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_loadu_ps(a + i), lo), hi));
+    const __m128i y = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_loadu_ps(a + i + 4), lo), hi));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(x, y));
+  }
+#endif
+  for (; i < m_accumulator.size(); ++i) {
     // Saturate, then round towards zero as the integer sum did.
     out[i] = static_cast<int16_t>(std::clamp(m_accumulator[i], -32768.0f, 32767.0f));
   }

@@ -1,8 +1,31 @@
 #include "platform/sdl/sdl_presenter.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
+
+// True when the renderer is OpenGL drawn by the processor (Mesa's llvmpipe or softpipe: Xvfb,
+// or a machine without a GPU driver). It redraws the whole window at every present, several
+// milliseconds of CPU; SDL's own software renderer can send just the changed area instead.
+bool IsProcessorOpenGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) {
+    return false;
+  }
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+  return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
+                  std::strstr(name, "Software Rasterizer"));
+}
+
+bool IsSoftwareRenderer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 Uint32 SdlFormat(int formatCode) {
   switch (formatCode) {
@@ -28,12 +51,21 @@ bool CSdlPresenter::Open(SDL_Window* window, int width, int height) {
   m_height = height;
   // No vsync: the frame pacer holds the rate, and a blocking present would upset it.
   m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+  const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (m_renderer && !(chosen && *chosen) && IsProcessorOpenGl(m_renderer)) {
+    SDL_DestroyRenderer(m_renderer);
+    // Its window surface must be the X server's shared memory, not another GL texture (SDL
+    // would otherwise put the surface on the same processor-drawn OpenGL).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
   if (!m_renderer) {
     m_error = std::string("cannot create a renderer (") + SDL_GetError() + ")";
     m_window = nullptr;
     return false;
   }
+  m_windowSurface = m_renderer && IsSoftwareRenderer(m_renderer);
   m_needFullUpload = true;
   m_screenStale = true;
   UpdateLayout();
@@ -141,6 +173,16 @@ void CSdlPresenter::Render() {
   m_screenStale = false;
 }
 
+// Only area of the frame changed and the picture is shown 1:1: the software renderer draws it
+// into the window surface and only that rectangle goes to the screen. False when it cannot.
+bool CSdlPresenter::RenderArea(const SDL_Rect& area) {
+  const Viewport& v = m_mapping.viewport;
+  if (!m_windowSurface || v.w != m_textureW || v.h != m_textureH) return false;
+  const SDL_Rect dst{area.x + v.x, area.y + v.y, area.w, area.h};
+  if (SDL_RenderCopy(m_renderer, m_texture, &area, &dst) != 0 || SDL_RenderFlush(m_renderer) != 0) return false;
+  return SDL_UpdateWindowSurfaceRects(m_window, &dst, 1) == 0;
+}
+
 bool CSdlPresenter::ReadBack(std::vector<uint8_t>& bgrx, int& width, int& height) {
   if (!m_renderer || SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0) return false;
   bgrx.assign(static_cast<size_t>(width) * height * 4, 0);
@@ -170,7 +212,9 @@ bool CSdlPresenter::Present(const PixelView& frame, const Rect& changed) {
       m_error = std::string("present: cannot upload the frame (") + SDL_GetError() + ")";
       return false;
     }
+    const bool partial = !m_needFullUpload && !m_screenStale;
     m_needFullUpload = false;
+    if (partial && RenderArea(area)) return true;
     m_screenStale = true;
   }
   // Nothing changed and nothing to repair: nothing is drawn (an idle page costs no GPU time).

@@ -46,6 +46,7 @@ class CSdlPresenter final : public IPresenter {
   void ApplyFilter();
   void Draw();
   void Render();
+  bool RenderArea(const SDL_Rect& area);
   bool EnsureTexture(const PixelView& frame);
   void DropTexture();
 
@@ -60,5 +61,6 @@ class CSdlPresenter final : public IPresenter {
   bool m_fullScreen = false;
   bool m_needFullUpload = true;  // the texture does not hold a whole frame yet
   bool m_screenStale = true;     // the window needs drawing again (exposed, resized)
+  bool m_windowSurface = false;  // SDL's software renderer: areas can be sent to the window alone
   uint64_t m_frames = 0;
 };

@@ -129,6 +129,13 @@ void CSdlWindow::Capture(bool on) {
   if (m_videoInit) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
 }
 
+void CSdlWindow::WarpPointer(int x, int y) {
+  if (!m_videoInit || !m_window) return;
+  int wx, wy;
+  PictureToWindow(m_translator.mapping(), x, y, wx, wy);
+  SDL_WarpMouseInWindow(m_window, wx, wy);
+}
+
 void CSdlWindow::Stop() {
   if (m_videoInit) SDL_StopTextInput();
 }

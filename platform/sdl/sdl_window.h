@@ -44,6 +44,7 @@ class CSdlWindow final : public IPlatformWindow,
   void Pump(CEventSource& events) override;
   void SetVisible(bool visible) override;
   void Capture(bool on) override;
+  void WarpPointer(int x, int y) override;
   void Stop() override;
   bool SetText(std::string_view textSjis) override;
   void OpenController(int deviceIndex);

@@ -11,11 +11,18 @@ printf '<WinPos 0,400><WinOn>\n【千】\nこんにちは<KW>\n<WinClear>\n' >"$
 printf 'type,name,value,min,max\nINT,a,0,0,100\n' >"$work/src/dat/variable.csv"
 printf 'name,a,b,c,x,y,w,h\n千,0,0,0,0,0,200,36\n' >"$work/src/dat/name.csv"
 # The common window frame: 800 × 160, one opaque colour (packed into the picture archive too).
-# Frame 3 is the first to show the page whole: drawn when the first click wait completed it.
+# The third frame of the game is the first to show the page whole: drawn when the first click
+# wait completed it.
 convert -size 800x160 xc:'rgb(40,60,120)' "BMP3:$work/src/dat/main_sys02.bmp"
 source "$(dirname "$0")/lib/pack_game.sh"
 pack_game "$build" "$work/src" "$work/game"
-out=$("$build/bin/kagero_ex_app" --headless --install-dir "$work/game" --script main.txt --shot "3:$work/page.png")
+# A new game first fades in (1000 ms): the page comes two frames after the fade's end, as it
+# came at frame 3 without one.
+# (The probe runs on a copy: its "kidoku.dat" would mark the page as read.)
+cp -r "$work/game" "$work/probe"
+"$build/bin/kagero_ex_app" --headless --install-dir "$work/probe" --script main.txt --frames 60 --trace "$work/probe.txt" >/dev/null
+fade_end=$(grep -m1 -a ' transition CUpdateCross 1000 end$' "$work/probe.txt" | cut -d' ' -f1)
+out=$("$build/bin/kagero_ex_app" --headless --install-dir "$work/game" --script main.txt --shot "$((fade_end + 3)):$work/page.png")
 echo "$out"
 grep -q '^speaker "' <<<"$out"
 grep -q '^reveal 0: 1/5$' <<<"$out"

@@ -14,14 +14,8 @@ menu=$build/bin/kagero_ex_menu
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$build"
-(
-  exec 9>"$build/.sample.lock"
-  flock 9
-  export KAGERO_SAMPLE_LOCKED=1
-  bash "$src/tools/make_sample.sh" "$build" >/dev/null
-  cp -r "$build/sample-disc" "$work/disc"
-)
+source "$src/tests/checks/lib/fresh_sample.sh"
+fresh_sample "$build" "$src" disc "$work/disc"
 
 # Every per-user place of ours, inside the work folder.
 export XDG_DATA_HOME=$work/data XDG_DESKTOP_DIR=$work/desktop KAGERO_CONFIG_HOME=$work/config

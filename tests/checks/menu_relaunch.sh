@@ -9,14 +9,8 @@ menu=$build/bin/kagero_ex_menu
 [[ -x $menu ]] || { echo "kagero_ex_menu is not built"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$build"
-(
-  exec 9>"$build/.sample.lock"
-  flock 9
-  export KAGERO_SAMPLE_LOCKED=1
-  bash "$src/tools/make_sample.sh" "$build" >/dev/null
-  cp -r "$build/sample-disc" "$work/disc"
-)
+source "$src/tests/checks/lib/fresh_sample.sh"
+fresh_sample "$build" "$src" disc "$work/disc"
 export XDG_DATA_HOME=$work/data XDG_DESKTOP_DIR=$work/desktop KAGERO_CONFIG_HOME=$work/config
 export XDG_RUNTIME_DIR=$work/runtime TMPDIR=$work/tmp SDL_VIDEODRIVER=dummy
 mkdir -p "$XDG_RUNTIME_DIR" "$TMPDIR" && chmod 700 "$XDG_RUNTIME_DIR"

@@ -15,10 +15,12 @@
 # the end); one run lets op.mpg play and shoots its colour bars and frame counter, one with
 # "movie.ini" in the install folder shows none. F9 plays a page's voice again.
 # Commands whose family is still a stand-in say "not built yet" in the trace and do nothing; the
-# run goes past them. The choices (SltRun) and the tarot (TarotRun) are such stand-ins: the script
-# then takes its first answer and first card (main.txt jumps to the first answer after SltRun).
-# Once the choices are built, the input has to click each answer in its own run. The image
-# commands and the message windows are built: a stand-in of theirs is a failure.
+# run goes past them. The choices are built: every click of the play falls on the first row of
+# the choice list (window 0 at 0,400 with its text home at 40,40: the first row's characters
+# stand at y 454 to 475 from x 40), so a play of clicks takes the first answer of each choice;
+# the region choice's left half is under the same point. The tarot is built: the play clicks the
+# card holding entry 0 and confirms it. The image commands, the message windows and the choices
+# are built: a stand-in of theirs is a failure.
 set -euo pipefail
 build=$1
 src=$2
@@ -29,19 +31,9 @@ command -v convert >/dev/null || { echo "ImageMagick (convert) is missing: tools
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The sample is rebuilt from the current sources under the lock the other sample checks take,
-# then copied: the runs write sys/ and save/ into an install folder of their own.
-mkdir -p "$build"
-(
-  exec 9>"$build/.sample.lock"
-  flock 9
-  export KAGERO_SAMPLE_LOCKED=1
-  bash "$src/tools/make_sample.sh" "$build" >/dev/null
-  # Only what the build makes: a player's sys/ and save/ from `make run` stay behind.
-  mkdir -p "$work/sample"
-  cp "$build/sample-game"/*.arc "$work/sample/"
-  cp -r "$build/sample-game/movie" "$work/sample/"
-)
+# The runs write sys/ and save/ into an install folder of their own.
+source "$src/tests/checks/lib/fresh_sample.sh"
+fresh_sample "$build" "$src" game "$work/sample"
 
 # A lock folder of our own: the single-instance guard must not see games of other checks.
 export XDG_RUNTIME_DIR=$work/runtime
@@ -52,13 +44,15 @@ problem() { echo "$*"; fail=1; }
 
 # Clicks on a fixed grid: the first on the test card, then one every $period frames. A page
 # still revealing its text takes two (the first shows it whole); a click during a timed wait
-# is kept for the frame after it.
+# is kept for the frame after it; a click during a screen transition ends the transition (the
+# game main is out of the task list meanwhile), so the grid has clicks to spare.
 period=12
-clicks=90
+clicks=130
 frames=$((20 + period * clicks + 60))
+click_x=100 click_y=465
 {
-  echo "0 mouse 400 300"
-  for ((i = 0; i < clicks; i++)); do echo "$((20 + i * period)) click left 400 300"; done
+  echo "0 mouse $click_x $click_y"
+  for ((i = 0; i < clicks; i++)); do echo "$((20 + i * period)) click left $click_x $click_y"; done
 } >"$work/input.txt"
 
 # Each run on a fresh install folder: what one run writes (the read-text record, option.dat)
@@ -78,8 +72,41 @@ run() {  # run TRACE [--shot ...]
   fi
 }
 
+# The tarot screen waits for a card: a first run with the grid alone finds the frame it opens
+# at and its arrangement (the seed fixes both, "tarot arrangement E E E ...", an x after a card
+# not obtained). The play then points at the card holding entry 0 (the path of main.txt's block
+# goes on at its label), clicks it and confirms with yes; the grid leaves those frames alone.
+run "$work/probe.txt"
+tarot=$(grep -m1 -a ' tarot arrangement ' "$work/probe.txt" || true)
+if [[ -z $tarot ]]; then
+  problem "the tarot screen never opened"
+else
+  tarot_frame=${tarot%% *}
+  read -ra arrangement <<<"${tarot#* tarot arrangement }"
+  places=("614 44" "637 224" "548 391" "348 424" "291 224" "396 61")
+  card=
+  for i in "${!arrangement[@]}"; do [[ ${arrangement[$i]} == 0 ]] && card=${places[$i]}; done
+  if [[ -z $card ]]; then
+    problem "the tarot's entry 0 lies in no slot: $tarot"
+  else
+    read -r cx cy <<<"$card"
+    cx=$((cx + 30)) cy=$((cy + 50))
+    {
+      echo "0 mouse $click_x $click_y"
+      for ((i = 0; i < clicks; i++)); do
+        f=$((20 + i * period))
+        ((f > tarot_frame && f <= tarot_frame + 36)) || echo "$f click left $click_x $click_y"
+      done
+      echo "$((tarot_frame + 2)) mouse $cx $cy"
+      echo "$((tarot_frame + 6)) click left $cx $cy"
+      echo "$((tarot_frame + 20)) click left 300 310"
+    } >"$work/input.txt"
+  fi
+fi
+
 run "$work/trace.txt"
 trace=$work/trace.txt
+grep -q -a ' tarot chosen slot [0-5] entry 0$' "$trace" || problem "the tarot's card with entry 0 was not chosen"
 
 # The first play, up to the title that its end brings back (the clicks after it start a second).
 end_frame=$(grep -m1 -a ' script game end: back to the title$' "$trace" | cut -d' ' -f1 || true)
@@ -173,11 +200,12 @@ check_room() {  # the shot in $shotfile, named $what
   done
 }
 
-# The script start mode's pictures (no title). Its click waits answer themselves but do not
-# skip a movie: op.mpg plays whole on the run's clock, the frame after its end runs to the first
-# page, and the shot two frames later shows it (as frame 2 does when the script starts at 0). A shot in the middle of the movie shows its bars
-# (white, yellow, cyan, green, magenta, red, blue, black, left to right) and the counter strip
-# along the bottom, white up to 800 × (n + 1) / 60 at movie frame n (60 frames, 30 a second).
+# The script start mode's pictures (no title). The new game fades in, then op.mpg plays: the
+# click waits answer themselves but do not skip a movie, so it plays whole on the run's clock;
+# then the first scene's cross-fade runs, and the frame after that fade's end shows the room
+# under the first page. A shot in the middle of the movie shows its bars (white, yellow, cyan,
+# green, magenta, red, blue, black, left to right) and the counter strip along the bottom, white
+# up to 800 × (n + 1) / 60 at movie frame n (60 frames, 30 a second).
 movie_colour() {  # "R G B": the bar colour's name, or "other"
   local -a c=($1)
   local bits=
@@ -185,50 +213,76 @@ movie_colour() {  # "R G B": the bar colour's name, or "other"
   case $bits in 111) echo white ;; 110) echo yellow ;; 011) echo cyan ;; 010) echo green ;; 101) echo magenta ;;
     100) echo red ;; 001) echo blue ;; 000) echo black ;; *) echo other ;; esac
 }
-"$app" --headless --install-dir "$work/game" --script main.txt --trace "$work/script.txt" --shot "30:$work/movie.png" \
-  >"$work/scene.txt" 2>&1 || problem "the script start mode with a shot failed: $(tail -3 "$work/scene.txt")"
-movie_end=$(grep -m1 -a ' movie end$' "$work/script.txt" | cut -d' ' -f1 || true)
-movie_start=$(grep -m1 -a ' movie start op.mpg$' "$work/script.txt" | cut -d' ' -f1 || true)
+# The frame after the end of a run's first-scene cross-fade (the second: the first is the new
+# game's own fade in), from its trace; empty when there was none.
+room_frame() {  # TRACE
+  local end
+  end=$(grep -a ' transition CUpdateCross 1000 end$' "$1" | sed -n 2p | cut -d' ' -f1 || true)
+  [[ -n $end ]] && echo $((end + 2))
+}
+"$app" --headless --install-dir "$work/game" --script main.txt --frames 200 --trace "$work/scene_trace.txt" \
+  >"$work/scene.txt" 2>&1 || problem "the script runner failed: $(tail -3 "$work/scene.txt")"
+game_fade_end=$(grep -m1 -a ' transition CUpdateCross 1000 end$' "$work/scene_trace.txt" | cut -d' ' -f1 || true)
+movie_end=$(grep -m1 -a ' movie end$' "$work/scene_trace.txt" | cut -d' ' -f1 || true)
+movie_start=$(grep -m1 -a ' movie start op.mpg$' "$work/scene_trace.txt" | cut -d' ' -f1 || true)
 if [[ -z $movie_end || -z $movie_start ]]; then
   problem "the script start mode did not play op.mpg to its end"
-elif [[ -f $work/movie.png ]]; then
-  bars=(white yellow cyan green magenta red blue black)
-  for k in 0 1 2 3 4 5 6 7; do
-    got=$(movie_colour "$(pixel "$work/movie.png" $((k * 100 + 50)) 30)")
-    [[ $got == "${bars[k]}" ]] || problem "op.mpg's bar $k at frame 30: $got, ${bars[k]} expected"
-  done
-  # The movie's frame at the shot, from the share of its length played by then (± 4 frames).
-  n=$(((30 - movie_start) * 60 / (movie_end - movie_start)))
-  reach=$((800 * (n + 1) / 60))
-  got=$(movie_colour "$(pixel "$work/movie.png" $((reach - 60)) 590)")
-  [[ $got == white ]] || problem "op.mpg's counter at frame 30 does not reach x $((reach - 60)): $got"
-  got=$(movie_colour "$(pixel "$work/movie.png" $((reach + 60)) 590)")
-  [[ $got != white ]] || problem "op.mpg's counter at frame 30 reaches past x $((reach + 60))"
+elif [[ -z $game_fade_end ]] || ((movie_start < game_fade_end)); then
+  problem "op.mpg started (frame $movie_start) before the new game had faded in (${game_fade_end:-no fade})"
+else
+  mid=$(((movie_start + movie_end) / 2))
+  "$app" --headless --install-dir "$work/game" --script main.txt --shot "$mid:$work/movie.png" \
+    >"$work/scene.txt" 2>&1 || problem "the script start mode with a shot failed: $(tail -3 "$work/scene.txt")"
+  if [[ -f $work/movie.png ]]; then
+    bars=(white yellow cyan green magenta red blue black)
+    for k in 0 1 2 3 4 5 6 7; do
+      got=$(movie_colour "$(pixel "$work/movie.png" $((k * 100 + 50)) 30)")
+      [[ $got == "${bars[k]}" ]] || problem "op.mpg's bar $k at frame $mid: $got, ${bars[k]} expected"
+    done
+    # The movie's frame at the shot, from the share of its length played by then (± 4 frames).
+    n=$(((mid - movie_start) * 60 / (movie_end - movie_start)))
+    reach=$((800 * (n + 1) / 60))
+    got=$(movie_colour "$(pixel "$work/movie.png" $((reach - 60)) 590)")
+    [[ $got == white ]] || problem "op.mpg's counter at frame $mid does not reach x $((reach - 60)): $got"
+    got=$(movie_colour "$(pixel "$work/movie.png" $((reach + 60)) 590)")
+    [[ $got != white ]] || problem "op.mpg's counter at frame $mid reaches past x $((reach + 60))"
+  fi
 fi
-if [[ -n $movie_end ]]; then
-  shot=$((movie_end + 3))
-  shotfile=$work/scene.png what="script start mode, frame $shot, after op.mpg"
-  "$app" --headless --install-dir "$work/game" --script main.txt --shot "$shot:$shotfile" >"$work/scene.txt" 2>&1 ||
-    problem "the script start mode with a shot failed: $(tail -3 "$work/scene.txt")"
+shot_frame=$(room_frame "$work/scene_trace.txt")
+if [[ -z $shot_frame ]]; then
+  problem "the script start mode ran no cross-fade into its first scene"
+else
+  [[ -z $movie_end ]] || ((shot_frame > movie_end)) || problem "the first scene's cross-fade ended before op.mpg did"
+  shotfile=$work/scene.png what="script start mode, frame $shot_frame, after op.mpg"
+  "$app" --headless --install-dir "$work/game" --script main.txt --shot "$shot_frame:$shotfile" >"$work/scene.txt" 2>&1 ||
+    problem "the script runner with a shot failed: $(tail -3 "$work/scene.txt")"
   [[ -f $shotfile ]] && check_room
 fi
-# With "movie.ini" in the install folder no movie starts: the second frame shows the first page.
+# With "movie.ini" in the install folder no movie starts: the frame after the first scene's
+# cross-fade shows the first page all the same.
 touch "$work/game/movie.ini"
-shotfile=$work/scene2.png what="script start mode with movie.ini, frame 2"
-"$app" --headless --install-dir "$work/game" --script main.txt --trace "$work/noini.txt" --shot "2:$shotfile" \
+"$app" --headless --install-dir "$work/game" --script main.txt --trace "$work/noini.txt" \
   >"$work/scene.txt" 2>&1 || problem "the script start mode with movie.ini failed: $(tail -3 "$work/scene.txt")"
-[[ -f $shotfile ]] && check_room
 grep -q -a ' movie start' "$work/noini.txt" && problem "a movie started with movie.ini in the install folder"
 grep -q -a ' script game end: back to the title$' "$work/noini.txt" || problem "the run with movie.ini did not reach the end"
+shot_frame=$(room_frame "$work/noini.txt")
+if [[ -z $shot_frame ]]; then
+  problem "the script start mode with movie.ini ran no cross-fade into its first scene"
+else
+  shotfile=$work/scene2.png what="script start mode with movie.ini, frame $shot_frame"
+  "$app" --headless --install-dir "$work/game" --script main.txt --shot "$shot_frame:$shotfile" >"$work/scene.txt" 2>&1 ||
+    problem "the script start mode with movie.ini and a shot failed: $(tail -3 "$work/scene.txt")"
+  [[ -f $shotfile ]] && check_room
+fi
 rm -f "$work/game/movie.ini"
 
 # F9 (ボイス再生 in system2.lib) on ひより's first page plays her voice again on its channel.
 voice_frame=$(grep -m1 -a ' sound play 5 v_hiyori001.ogg$' "$first" | cut -d' ' -f1 || true)
 if [[ -n $voice_frame ]]; then
   f9=$((voice_frame + 3))
-  { echo "0 mouse 400 300"; for ((i = 0; i < clicks; i++)); do
+  { echo "0 mouse $click_x $click_y"; for ((i = 0; i < clicks; i++)); do
       c=$((20 + i * period))
-      ((c < f9)) && echo "$c click left 400 300"
+      ((c < f9)) && echo "$c click left $click_x $click_y"
     done
     echo "$f9 key down F9"
     echo "$((f9 + 1)) key up F9"
@@ -242,7 +296,7 @@ else
   problem "ひより's first voice was not played"
 fi
 
-for family in ImageLoad WinOn ImageMovieLoad SoundPlay; do
+for family in ImageLoad WinOn SltRun Update ImageMovieLoad SoundPlay; do
   grep -q -a " script not built yet: $family\$" "$first" && problem "$family is a stand-in: its family is built, the run must carry it out"
 done
 
@@ -397,13 +451,28 @@ if [[ -n $sen_page && -f $work/page$sen_page.png && -f $work/page$((sen_page - 1
     problem "千's head top at row $top_after after his move (x $((sx + sw / 2)), frame $sen), at row $top_before before it (x 600): he left the bottom edge"
 fi
 
+# --- the other answers -----------------------------------------------------------------------
+# The second path: the script start mode answers every choice by itself, with slot 1 where it is
+# used: やめる at the first choice, back to [迷い], then (asked twice) [念押し] and its one answer
+# on the special plates, 行く; the region choice takes its first region. The game must end.
+"$app" --headless --install-dir "$work/game" --script main.txt --choose 1 --seed 1 --trace "$work/trace3.txt" \
+  >"$work/choose.txt" 2>&1 || problem "the script start mode with --choose 1 failed: $(tail -3 "$work/choose.txt")"
+jumps=$(LC_ALL=C grep -a -oP ' script jump main\.txt:\K\S+(?= -> )' "$work/trace3.txt" | tr '\n' ' ' || true)
+[[ $jumps == *"やめる 迷い 念押し 行く "* ]] || problem "--choose 1 took the path: $jumps (want やめる 迷い 念押し 行く …)"
+for taken in "choice taken 1 やめる" "choice taken 0 行く" "choice answered by itself 1" "choice answered by itself region 0"; do
+  grep -q -a " $taken\$" "$work/trace3.txt" || problem "--choose 1: no \"$taken\" in the trace"
+done
+grep -q -a ' script-run game ended$' "$work/trace3.txt" || problem "--choose 1: the game did not end"
+bad=$(grep -a -e ' message-box ' -e '^[0-9]* error ' -e ' script error: ' "$work/trace3.txt" || true)
+[[ -z $bad ]] || problem "--choose 1: errors on the way:"$'\n'"$bad"
+
 # The mix of the new game's first seconds, written by the null device: silence until the click,
-# ok.ogg, the opening movie (silent), then main.txt's looping music without a gap to the end of
-# the run; two runs write the same bytes.
+# then ok.ogg, the fade into the game, the opening movie (its tone), then main.txt's looping
+# music without a gap to the end of the run; two runs write the same bytes.
 printf '0 mouse 400 300\n20 click left 400 300\n' >"$work/click.txt"
 for mix in a b; do
   rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
-  "$app" --headless --install-dir "$work/game" --frames 130 --input "$work/click.txt" --seed 1 \
+  "$app" --headless --install-dir "$work/game" --frames 160 --input "$work/click.txt" --seed 1 \
     --trace "$work/mix_$mix.txt" --audio-out "$work/mix_$mix.wav" >/dev/null 2>&1 || problem "the run with --audio-out failed"
 done
 music=$(grep -m1 -a ' sound play 0 bgm_hiru.ogg$' "$work/mix_a.txt" | cut -d' ' -f1 || echo 0)
@@ -420,15 +489,77 @@ read -r first_sound last_sound heard music_sound < <(od -An -td2 -v -w4 -j44 "$w
   awk -v from=$((music * 44100 / 30)) '{ a = $1 < 0 ? -$1 : $1; b = $2 < 0 ? -$2 : $2
          if (a + b > 0) { if (!f) f = NR; l = NR; if (NR >= from) { if (!m) m = NR; n++ } } }
        END { print f + 0, l + 0, n + 0, m + 0 }')
+# The new game's fade in (1000 ms) ends before the opening movie and the music start.
+mix_fade_end=$(grep -m1 -a ' transition CUpdateCross 1000 end$' "$work/mix_a.txt" | cut -d' ' -f1 || echo 0)
+((mix_fade_end > 20 && opening >= mix_fade_end && music > opening)) ||
+  problem "the opening movie (frame $opening) and the music (frame $music) did not start after the fade into the game (end $mix_fade_end)"
 if ((heard == 0)); then
   problem "the mix is silent: ok.ogg was not heard"
 else
   # The click is at frame 20 (about 667 ms at 30 frames a second); the tone lasts 120 ms.
   ((first_sound >= 44100 * 600 / 1000)) || problem "the mix has sound before the click (frame $first_sound)"
   ((music > 20 && music_sound > 0)) || problem "main.txt's music was not heard after the opening movie"
-  ((last_sound >= 44100 * 4200 / 1000)) || problem "the mix falls silent before the run's end (frame $last_sound)"
+  ((last_sound >= 44100 * 5200 / 1000)) || problem "the mix falls silent before the run's end (frame $last_sound)"
   ((heard * 100 >= (last_sound - music_sound + 1) * 99)) ||
-    problem "the music has gaps ($heard of $((last_sound - music_sound + 1)) frames heard)"
+    problem "the music has gaps ($heard of $((last_sound - music_sound + 1)) frames heard after its start)"
 fi
+
+# --- saves and questions ----------------------------------------------------------------------
+# F3 quick-saves on a page, F4 in a new run loads it: the load lands at the saved place and,
+# once its text has been revealed again, shows the very pixels the saved run showed there.
+# grid N: the play's first N clicks.
+grid() { echo "0 mouse 400 300"; for ((i = 0; i < $1; i++)); do echo "$((20 + i * period)) click left 400 300"; done; }
+page_frame=$(awk '$1 == 3 { print $3 }' "$work/pages.txt")
+if [[ -n $page_frame ]]; then
+  # The page's wait ends at the click of frame page_frame; the click before completed its text.
+  k=$(((page_frame - 20) / period))  # the clicks before the one that ends the page
+  save_at=$((20 + (k - 1) * period + 6))
+  { grid "$k"; echo "$save_at key down F3"; echo "$((save_at + 1)) key up F3"; } >"$work/save_input.txt"
+  rm -rf "$work/saved" && cp -r "$work/sample" "$work/saved"
+  "$app" --headless --install-dir "$work/saved" --frames $((save_at + 90)) --input "$work/save_input.txt" --seed 1 \
+    --trace "$work/save_trace.txt" --shot "$((save_at + 80)):$work/saved.png" >/dev/null 2>&1 || problem "the quick-save run failed"
+  saved=$(grep -a -m1 -oP ' save saved saveq\.sav at \K\S+' "$work/save_trace.txt" || true)
+  [[ -n $saved ]] || problem "F3 saved nothing: $(grep -a ' save ' "$work/save_trace.txt" | head -3)"
+  [[ -f $work/saved/save/saveq.sav ]] || problem "F3 wrote no save/saveq.sav"
+  # A new run from the title: a click starts the game, two pages are clicked through, F4.
+  rm -rf "$work/loaded" && cp -r "$work/sample" "$work/loaded" && mkdir -p "$work/loaded/save"
+  cp "$work/saved/save/saveq.sav" "$work/loaded/save/" 2>/dev/null || true
+  load_at=$((20 + 4 * period + 6))
+  { grid 4; echo "$load_at key down F4"; echo "$((load_at + 1)) key up F4"; } >"$work/load_input.txt"
+  "$app" --headless --install-dir "$work/loaded" --frames $((load_at + 90)) --input "$work/load_input.txt" --seed 1 \
+    --trace "$work/load_trace.txt" --shot "$((load_at + 80)):$work/loaded.png" >/dev/null 2>&1 || problem "the quick-load run failed"
+  loaded=$(grep -a -m1 -oP ' save loaded saveq\.sav at \K\S+' "$work/load_trace.txt" || true)
+  [[ -n $saved && $loaded == "$saved" ]] || problem "F4 loaded '${loaded}', F3 had saved at '${saved}'"
+  if [[ -f $work/saved.png && -f $work/loaded.png ]]; then
+    n=$(compare -metric AE "$work/saved.png" "$work/loaded.png" null: 2>&1 || true)
+    [[ $n == 0 ]] || problem "the loaded page differs from the saved one in $n pixels"
+  fi
+  # With no save, F8 (the previous choice) loads nothing and says why.
+  grep -q -a ' save load refused ' "$work/load_trace.txt" && problem "the quick load was refused: $(grep -a ' save load refused ' "$work/load_trace.txt")"
+fi
+
+# F10 asks the title-return question: yes ends the game at the title. Then the close button:
+# no goes on, yes ends the run. The fourth click (the third skips op.mpg) ends the first scene's
+# cross-fade, so F10 comes on the first page.
+{
+  grid 4
+  q=$((20 + 4 * period + 6))
+  echo "$q key down F10"; echo "$((q + 1)) key up F10"
+  echo "$((q + 12)) click left 300 310"
+  echo "$((q + 40)) quit"; echo "$((q + 52)) click left 440 310"
+  echo "$((q + 80)) quit"; echo "$((q + 92)) click left 300 310"
+} >"$work/ask_input.txt"
+rm -rf "$work/asked" && cp -r "$work/sample" "$work/asked"
+"$app" --headless --install-dir "$work/asked" --frames 600 --input "$work/ask_input.txt" --seed 1 \
+  --trace "$work/ask_trace.txt" >/dev/null 2>&1 || problem "the question run failed"
+ask=$work/ask_trace.txt
+grep -q -a ' dialog open kind 2 dlg_title.bmp$' "$ask" || problem "F10 opened no title-return question"
+grep -q -a ' dialog title return: the game ends$' "$ask" || problem "yes to the title-return question did not end the game"
+awk '/ dialog title return: the game ends$/ { ended = 1 } ended && / stub CTitle: the title screen is not built yet$/ { found = 1 } END { exit !found }' "$ask" ||
+  problem "the title did not come back after the title-return question"
+grep -q -a ' quit declined$' "$ask" || problem "no to the quit question did not go on"
+grep -q -a ' quit confirmed$' "$ask" || problem "yes to the quit question did not end the run"
+last=$(grep -a ' exit 0$' "$ask" | cut -d' ' -f1)
+((${last:-600} < 600)) || problem "the run did not end at the quit question's yes"
 
 exit $fail

@@ -86,7 +86,8 @@ TEST(GameAppRun, ASecondRunReadsWhatTheFirstWrote) {
     std::istringstream lines(f.Trace());
     for (std::string line; std::getline(lines, line);) {
       if (Has(line, " error-log ")) {
-        EXPECT_TRUE(Has(line, ".arc") || Has(line, "system2.lib") || Has(line, ".csv")) << line;
+        EXPECT_TRUE(Has(line, ".arc") || Has(line, "system1.lib") || Has(line, "system2.lib") || Has(line, ".csv"))
+            << line;
       }
     }
   }
@@ -156,25 +157,62 @@ TEST(GameAppDisplayMode, ALostFocusKeepsTheChoiceMinimisingMarksWindowed) {
   EXPECT_TRUE(f.window->minimised());
 }
 
+// The close button opens the quit question; it fades in over five frames, then a click on
+// yes (278..373, 300..319) ends the loop and a click on no (393..488) keeps the game running.
 TEST(GameAppQuit, TheCloseButtonAsksAndYesEndsTheLoop) {
-  AppFixture f("5 quit\n");
+  AppFixture f("5 quit\n15 click left 300 310\n");
   EXPECT_EQ(f.Run(100), 0);
   const std::string trace = f.Trace();
   EXPECT_TRUE(Has(trace, "quit requested\n")) << trace;
-  EXPECT_TRUE(Has(trace, "stub CYesNoManager: confirmation 0 answered yes")) << trace;
+  EXPECT_TRUE(Has(trace, "dialog open kind 0 dlg_end.bmp\n")) << trace;
+  EXPECT_TRUE(Has(trace, "dialog answered yes\n")) << trace;
   EXPECT_TRUE(Has(trace, "quit confirmed\n")) << trace;
-  EXPECT_LT(f.window->presenter().frameCount(), 10u);
+  EXPECT_LT(f.window->presenter().frameCount(), 30u);
   EXPECT_EQ(f.app->quitPending(), 0);
+  EXPECT_EQ(f.app->yesNo().Answer(), 0);  // read and cleared
 }
 
 TEST(GameAppQuit, NoKeepsTheGameRunningAndClearsTheFlag) {
-  AppFixture f("5 quit\n");
-  f.app->yesNo().SetAnswer(0);
-  EXPECT_EQ(f.Run(20), 0);
+  AppFixture f("5 quit\n15 click left 440 310\n");
+  EXPECT_EQ(f.Run(40), 0);
   const std::string trace = f.Trace();
+  EXPECT_TRUE(Has(trace, "dialog answered no\n")) << trace;
   EXPECT_TRUE(Has(trace, "quit declined\n")) << trace;
-  EXPECT_EQ(f.window->presenter().frameCount(), 20u);
+  EXPECT_EQ(f.window->presenter().frameCount(), 40u);
   EXPECT_EQ(f.app->quitPending(), 0);
+  EXPECT_FALSE(f.app->yesNo().IsRunning());
+}
+
+TEST(GameAppQuit, WithTheConfirmationOptionOffTheCloseButtonQuitsAtOnce) {
+  AppFixture f("5 quit\n");
+  f.app->gameMain().options()[COptionBlock::kConfirmations] = 0;
+  EXPECT_EQ(f.Run(100), 0);
+  const std::string trace = f.Trace();
+  EXPECT_TRUE(Has(trace, "dialog kind 0 answered yes (confirmations are off)\n")) << trace;
+  EXPECT_TRUE(Has(trace, "quit confirmed\n")) << trace;
+  EXPECT_LT(f.window->presenter().frameCount(), 10u);
+}
+
+// Skip mode takes the frame pacer off: frames follow each other without waiting on the clock;
+// leaving it brings back 30 frames a second.
+TEST(GameAppSkip, SkipModeRunsUnthrottled) {
+  AppFixture f;
+  CScriptInterpreter& in = f.app->gameMain().run().interpreter();
+  uint32_t skipStart = 0;
+  CTask probe;
+  probe.SetPhaseHandler(CTask::kUpdatePhase, [&] {
+    if (f.window->presenter().frameCount() == 1) {
+      in.SetSkipMode(1);
+      skipStart = f.clock.NowMs();
+    }
+  });
+  f.app->tasks().Insert(&probe, 0x80000000);
+  EXPECT_EQ(f.Run(31), 0);
+  EXPECT_EQ(f.app->draw().pacer().fps(), 0u);
+  // 30 frames with only the main loop's own 1 ms each: no frame waited out its period.
+  EXPECT_LE(f.clock.NowMs() - skipStart, 31u);
+  in.SetSkipMode(0);
+  EXPECT_EQ(f.app->draw().pacer().fps(), 30u);
 }
 
 TEST(GameAppQuit, WmQuitEndsTheLoopTheSameWay) {
@@ -335,17 +373,48 @@ TEST(GameAppActions, GameOnlyActionsWaitForTheGameMain) {
 }
 
 TEST(GameAppActions, TheQuitActionAsks) {
-  AppFixture f;
-  f.app->yesNo().SetAnswer(0);
-  EXPECT_EQ(f.app->DoAction(kActionQuit, 0), 1);
-  EXPECT_EQ(f.app->quitPending(), 1);  // the dialog opened; the loop reads its answer
-  f.app->SetQuitPending(0);
-  EXPECT_EQ(f.app->quitPending(), 0);
+  AppFixture f("0 key up F12\n10 click left 440 310\n");
+  f.app->inputActions().Assign(kInputF1 + 11, kActionQuit);
+  EXPECT_EQ(f.Run(30), 0);
+  const std::string trace = f.Trace();
+  EXPECT_TRUE(Has(trace, "action 19 ")) << trace;
+  EXPECT_TRUE(Has(trace, "dialog open kind 0")) << trace;
+  EXPECT_TRUE(Has(trace, "quit declined\n")) << trace;
+  // While the dialog is open no action runs, not even a second quit.
+  EXPECT_EQ(f.window->presenter().frameCount(), 30u);
 }
 
 }  // namespace
 
 namespace {
+// On the game screen the right button's release follows option entry 3: 0 hides the windows
+// (a second release shows them), 1 opens the config screen; the key assignment is not asked.
+TEST(GameAppInput, TheRightButtonOnTheGameScreenFollowsTheRightClickOption) {
+  for (int option : {0, 1}) {
+    // The new game fades in over its first 1000 ms; the right clicks come on the game screen after.
+    AppFixture f("3 click left 100 100\n40 click right 100 100\n60 click right 100 100\n");
+    f.app->inputActions().Assign(kInputLeftButton, kActionDecide);
+    f.app->inputActions().Assign(kInputRightButton, kActionQuit);  // never reached on the game screen
+    f.app->gameMain().options()[COptionBlock::kRightClick] = option;
+    std::vector<int> hidden;
+    CTask probe;
+    probe.SetPhaseHandler(CTask::kUpdatePhase, [&] {
+      const uint64_t frame = f.window->presenter().frameCount();
+      if (frame == 50 || frame == 70) hidden.push_back(f.app->gameMain().run().interpreter().windowsHidden);
+    });
+    f.app->tasks().Insert(&probe, 0x80000000);
+    EXPECT_EQ(f.Run(80), 0);
+    const std::string trace = f.Trace();
+    EXPECT_FALSE(Has(trace, "quit requested")) << trace;
+    if (option == 0) {
+      EXPECT_EQ(hidden, (std::vector<int>{1, 0}));
+    } else {
+      EXPECT_EQ(hidden, (std::vector<int>{0, 0}));
+      EXPECT_EQ(f.app->config().opened(), 2);
+    }
+  }
+}
+
 TEST(GameAppTitleStandIn, DecideOnTheTestCardStartsANewGameAtMainTxt) {
   AppFixture f("3 click left 100 100\n20 click left 100 100\n");
   f.app->inputActions().Assign(kInputLeftButton, kActionDecide);

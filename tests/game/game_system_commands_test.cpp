@@ -9,8 +9,8 @@
 
 namespace {
 
-// <TitleReturn> ends the game through the game main once; the screens the family cannot show
-// yet say so and let the script go on to its next page.
+// <TitleReturn> ends the game through the game main once; a tarot with no screen and no card
+// lets the script go on to its next page.
 TEST(GameSystemCommands, TitleReturnEndsTheGameOnceAndTheTarotGoesOn) {
   CScriptParser parser;
   CVariableTable variables;
@@ -46,9 +46,64 @@ TEST(GameSystemCommands, TitleReturnEndsTheGameOnceAndTheTarotGoesOn) {
       if (l.find(part) != std::string::npos) return true;
     return false;
   };
-  EXPECT_TRUE(has("not built yet: TarotRun"));
+  EXPECT_TRUE(has("tarot: no tarot screen in this run and no card obtained"));
   EXPECT_TRUE(has("game end: back to the title"));
   EXPECT_FALSE(has("text \"two\""));
+}
+
+// TarotAdd fills a slot (number, picture, [file,] label), TarotDel empties all six, TarotRun
+// hands them to the screen and leaves the game main; the card chosen sets the last tarot
+// choice, takes its jump and brings the game main back.
+TEST(GameSystemCommands, TheTarotCommandsFillTheSlotsAndTheChoiceJumps) {
+  CScriptParser parser;
+  CVariableTable variables;
+  COptionBlock options;
+  CVirtualClock clock{1000};
+  CGameSystemCommands system([] {});
+  CScriptServices s;
+  s.parser = &parser;
+  s.variables = &variables;
+  s.options = &options;
+  s.clock = &clock;
+  s.readScript = [](std::string_view, std::string& out) {
+    out =
+        "<TarotAdd 0,a.bmp,1,one><TarotAdd 1,b.bmp,0,two><TarotAdd 2,c.bmp,3,other.txt,three><TarotAdd 6,d.bmp,1,x>"
+        "<TarotRun>[one]<KW>[two]<KW>\r\n";
+    return true;
+  };
+  CCommandFamilies families;
+  families.system = &system;
+  CScriptInterpreter in(s, families);
+  TarotEntries shown;
+  std::function<void(int)> choose;
+  int left = 0, resumed = 0;
+  system.SetTarotScreen([&](const TarotEntries& entries, std::function<void(int)> chosen) {
+    shown = entries;
+    choose = std::move(chosen);
+    return true;
+  });
+  system.SetGameMainHooks([&] { ++left; }, [&] { ++resumed; });
+  in.Start("main.txt");
+  in.Update();
+  EXPECT_EQ(left, 1);
+  EXPECT_EQ(shown[0].number, 1);
+  EXPECT_EQ(shown[0].picture, "a.bmp");
+  EXPECT_EQ(shown[0].label, "one");
+  EXPECT_EQ(shown[1].number, 0);
+  EXPECT_EQ(shown[2].file, "other.txt");
+  EXPECT_EQ(shown[2].label, "three");
+  EXPECT_EQ(shown[3].number, 0);  // slot 6 does not exist
+  ASSERT_TRUE(choose);
+  const int before = in.position();
+  choose(1);
+  EXPECT_EQ(in.lastTarotChoice, 1);
+  EXPECT_GT(in.position(), before);  // [two] lies after TarotRun
+  EXPECT_EQ(resumed, 1);
+  CScriptCommand del;
+  del.name = "TarotDel";
+  system.Execute(in, del);
+  EXPECT_EQ(system.tarot()[0].number, 0);
+  EXPECT_TRUE(system.tarot()[2].label.empty());
 }
 
 }  // namespace

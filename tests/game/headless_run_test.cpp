@@ -136,7 +136,7 @@ TEST(HeadlessRun, CommandLinesRefusedBeforeAnythingIsWritten) {
 TEST(HeadlessRun, ShotsAndTraceOfARun) {
   Program p;
   const std::string shot = p.file("frame5.png"), trace = p.file("trace.txt");
-  std::ofstream(p.file("input.txt")) << "2 key down Enter\n3 key up Enter\n6 quit\n";
+  std::ofstream(p.file("input.txt")) << "2 key down Enter\n3 key up Enter\n6 quit\n16 click left 300 310\n";
   EXPECT_EQ(p.Run("--headless --install-dir '" + p.dir.str() + "' --frames 50 --seed 3 --input '" + p.file("input.txt") +
                   "' --shot 5:'" + shot + "' --trace '" + trace + "'"),
             0)

@@ -28,3 +28,9 @@ TEST(Sjis, CutLengthNeverSplitsACharacter) {
   EXPECT_EQ(sjis::CutLength(text, 3), 2u);
   EXPECT_EQ(sjis::CutLength("a\x81", 2), 2u);  // a lone lead byte at the end counts as one byte
 }
+
+TEST(Sjis, ForwardSlashesLeaveSecondBytesAlone) {
+  EXPECT_EQ(sjis::ToForwardSlashes("sys\\option.dat"), "sys/option.dat");
+  EXPECT_EQ(sjis::ToForwardSlashes(SJ("表\\a\\")), SJ("表") + "/a/");  // 表 is 0x95 0x5C
+  EXPECT_EQ(sjis::ToForwardSlashes("a\x81"), "a\x81");                // a lone lead byte at the end
+}

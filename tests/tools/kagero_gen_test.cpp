@@ -1,9 +1,9 @@
 // The resource generator: what each description line writes, and how bad lines are reported.
 #include <gtest/gtest.h>
-
-#include "game/text/text_renderer.h"
 #include <png.h>
 #include <vorbis/vorbisfile.h>
+
+#include "game/text/text_renderer.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -31,7 +31,9 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) { return le::Get32(b.data() + at); }
 uint16_t Le16(const std::vector<uint8_t>& b, size_t at) { return le::Get16(b.data() + at); }
 
-void Generate(const std::string& description, const std::string& out) { gen::Generate(gen::ParseDescription(description), out); }
+void Generate(const std::string& description, const std::string& out) {
+  gen::Generate(gen::ParseDescription(description), out);
+}
 
 TEST(KageroGen, BmpWithAlphaPlaneHasPaddedBottomUpRowsThenWidthByteAlphaRows) {
   TempDir dir;
@@ -107,6 +109,22 @@ TEST(KageroGen, MaskShapesAreGreyAndSpanTheRange) {
   }
 }
 
+// A colour-region mask: each cell of the grid has its colour of the list, the list repeating.
+TEST(KageroGen, RegionMasksFillTheirCellsWithTheirColours) {
+  gen::CGenImage img =
+      gen::PaintImage(gen::ParseDescription("r.bmp regions size=60x20 cells=3x2 colours=FF0000,00FF00\n")[0]);
+  ASSERT_EQ(img.width, 60);
+  auto at = [&](int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * img.width + x) * 3;
+    return std::to_string(img.rgb[i]) + "," + std::to_string(img.rgb[i + 1]) + "," + std::to_string(img.rgb[i + 2]);
+  };
+  EXPECT_EQ(at(0, 0), "255,0,0");
+  EXPECT_EQ(at(19, 9), "255,0,0");
+  EXPECT_EQ(at(20, 0), "0,255,0");
+  EXPECT_EQ(at(40, 0), "255,0,0") << "the list repeats";
+  EXPECT_EQ(at(0, 10), "0,255,0") << "row 1 goes on from the fourth cell";
+}
+
 TEST(KageroGen, SheetsHaveTheirCellLayout) {
   struct Case {
     const char* line;
@@ -134,10 +152,12 @@ TEST(KageroGen, ALabelIsDrawnOverItsPlateAndKeepsThePlateAroundIt) {
   gen::CGenImage p = gen::PaintImage(gen::ParseDescription(
       "n.bmp buttons cell=120x36 states=1 count=1 colour=304070 alpha=1\n+ label at=8,4 size=100x28 text=ひより\n")[0]);
   ASSERT_EQ(p.width, 120);
-  gen::CGenImage plate = gen::PaintImage(gen::ParseDescription("n.bmp buttons cell=120x36 states=1 count=1 colour=304070 alpha=1\n")[0]);
+  gen::CGenImage plate =
+      gen::PaintImage(gen::ParseDescription("n.bmp buttons cell=120x36 states=1 count=1 colour=304070 alpha=1\n")[0]);
   EXPECT_EQ(p.alpha, plate.alpha);  // the label never makes the plate more transparent
   int light = 0;
-  for (size_t i = 0; i < p.rgb.size(); i += 3) light += p.rgb[i] > 200 && p.rgb[i + 1] > 200 && p.rgb[i + 2] > 200 && plate.rgb[i] < 200;
+  for (size_t i = 0; i < p.rgb.size(); i += 3)
+    light += p.rgb[i] > 200 && p.rgb[i + 1] > 200 && p.rgb[i + 2] > 200 && plate.rgb[i] < 200;
   gen::CGenImage alone = gen::PaintImage(gen::ParseDescription("l.bmp label size=100x28 text=ひより\n")[0]);
   if (CTextRenderer probe; !probe.Init() || probe.FontList().empty()) GTEST_SKIP() << "no Japanese font installed";
   EXPECT_GT(light, 20);
@@ -163,7 +183,8 @@ int64_t OggFrames(const std::string& path, int& channels, long& rate) {
 
 TEST(KageroGen, OggReadsBackWithItsLength) {
   TempDir dir;
-  Generate("t.ogg tone ms=500 freq=440 rate=22050\n"
+  Generate(
+      "t.ogg tone ms=500 freq=440 rate=22050\n"
       "m.ogg music notes=C5,D5,E5,F5 tempo=120 channels=2 rate=44100\n"
       "v.ogg voice ms=250 rate=32000\n"
       "n.ogg noise ms=100\n",
@@ -218,7 +239,8 @@ TEST(KageroGen, Mp3IsMpeg1LayerThreeFromItsFirstByteAndNeedsAnMpeg1Rate) {
 
 TEST(KageroGen, MovieDecodesWithEveryFrameAndItsDisguiseRestores) {
   TempDir dir;
-  Generate("key.bmp gradient size=4x4\nm.mpg movie size=64x48 frames=12 fps=30\nm.bmp disguise of=m.mpg key=key.bmp\n", dir.str());
+  Generate("key.bmp gradient size=4x4\nm.mpg movie size=64x48 frames=12 fps=30\nm.bmp disguise of=m.mpg key=key.bmp\n",
+           dir.str());
   const std::string path = dir.str() + "/m.mpg";
   AVFormatContext* fmt = nullptr;
   ASSERT_EQ(avformat_open_input(&fmt, path.c_str(), nullptr, nullptr), 0);
@@ -260,11 +282,13 @@ TEST(KageroGen, MovieDecodesWithEveryFrameAndItsDisguiseRestores) {
 }
 
 TEST(KageroGen, SameDescriptionGivesSameBytes) {
-  const std::string d = "a.ogg music notes=C5,E5\nb.bmp mask size=32x32 shape=noise seed=3\nc.mpg movie size=32x32 frames=5\n";
+  const std::string d =
+      "a.ogg music notes=C5,E5\nb.bmp mask size=32x32 shape=noise seed=3\nc.mpg movie size=32x32 frames=5\n";
   TempDir one, two;
   Generate(d, one.str());
   Generate(d, two.str());
-  for (const char* n : {"a.ogg", "b.bmp", "c.mpg"}) EXPECT_EQ(ReadFile(one.str() + "/" + n), ReadFile(two.str() + "/" + n)) << n;
+  for (const char* n : {"a.ogg", "b.bmp", "c.mpg"})
+    EXPECT_EQ(ReadFile(one.str() + "/" + n), ReadFile(two.str() + "/" + n)) << n;
 }
 
 TEST(KageroGen, BadLinesNameTheirLine) {
@@ -281,6 +305,7 @@ TEST(KageroGen, BadLinesNameTheirLine) {
       {"x.bmp gradient size=8x8 from=12345\n", 1, "RRGGBB"},
       {"x.bmp gradient size=8x8 sise=3\n", 1, "no key sise"},
       {"x.bmp mask size=8x8 shape=star\n", 1, "shape=star"},
+      {"x.bmp regions size=8x8 cells=2x2 colours=FF0000,blue\n", 1, "blue is not a colour"},
       {"x.ogg tone ms=-3\n", 1, "outside"},
       {"x.ogg music notes=C5,H5\n", 1, "note H5"},
       {"x.txt tone ms=10\n", 1, "must be named"},

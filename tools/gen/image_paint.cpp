@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <numeric>
 #include <string>
@@ -116,7 +117,8 @@ CGenImage Buttons(const CGenItem& it) {
   int border = it.Int("border", 2, 0, 64);
   Rgb c = it.Colour("colour", {60, 90, 160});
   bool alpha = it.Int("alpha", 0, 0, 1) == 1;
-  if (static_cast<long>(cw) * states > 4096 || static_cast<long>(ch) * count > 4096) it.Fail("sheet larger than 4096x4096");
+  if (static_cast<long>(cw) * states > 4096 || static_cast<long>(ch) * count > 4096)
+    it.Fail("sheet larger than 4096x4096");
   CGenImage img;
   img.Create(cw * states, ch * count, alpha);
   static const double kLight[] = {1.0, 1.35, 0.75, 0.5};
@@ -145,17 +147,28 @@ CGenImage Mask(const CGenItem& it) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       double fx = w > 1 ? double(x) / (w - 1) : 0, fy = h > 1 ? double(y) / (h - 1) : 0, t;
-      if (shape == "wipe-left") t = fx;
-      else if (shape == "wipe-right") t = 1 - fx;
-      else if (shape == "wipe-down") t = fy;
-      else if (shape == "wipe-up") t = 1 - fy;
-      else if (shape == "circle") t = maxR > 0 ? std::hypot(x - cx, y - cy) / maxR : 0;
-      else if (shape == "diamond") t = (std::fabs(fx - 0.5) + std::fabs(fy - 0.5));
-      else if (shape == "blinds") t = std::fmod(fy * count, 1.0);
+      if (shape == "wipe-left")
+        t = fx;
+      else if (shape == "wipe-right")
+        t = 1 - fx;
+      else if (shape == "wipe-down")
+        t = fy;
+      else if (shape == "wipe-up")
+        t = 1 - fy;
+      else if (shape == "circle")
+        t = maxR > 0 ? std::hypot(x - cx, y - cy) / maxR : 0;
+      else if (shape == "diamond")
+        t = (std::fabs(fx - 0.5) + std::fabs(fy - 0.5));
+      else if (shape == "blinds")
+        t = std::fmod(fy * count, 1.0);
       else if (shape == "spiral")
-        t = std::fmod((std::atan2(y - cy, x - cx) + kPi) / (2 * kPi) + (maxR > 0 ? std::hypot(x - cx, y - cy) / maxR : 0), 1.0);
-      else if (shape == "noise") t = 0;  // filled below
-      else it.Fail("shape=" + shape + " is not one of wipe-left wipe-right wipe-up wipe-down circle diamond blinds spiral noise");
+        t = std::fmod(
+            (std::atan2(y - cy, x - cx) + kPi) / (2 * kPi) + (maxR > 0 ? std::hypot(x - cx, y - cy) / maxR : 0), 1.0);
+      else if (shape == "noise")
+        t = 0;  // filled below
+      else
+        it.Fail("shape=" + shape +
+                " is not one of wipe-left wipe-right wipe-up wipe-down circle diamond blinds spiral noise");
       v[static_cast<size_t>(y) * w + x] = t;
     }
   if (shape == "noise") {
@@ -177,6 +190,34 @@ CGenImage Mask(const CGenItem& it) {
   return img;
 }
 
+// A colour-region mask for the picture-region choice: a grid of cells, each filled with one
+// colour of the list (row by row, the list repeating), so each colour key selects its cells.
+CGenImage Regions(const CGenItem& it) {
+  it.AllowOnly({"size", "cells", "colours"});
+  int w, h, cols, rows;
+  it.Size("size", w, h);
+  it.Size("cells", cols, rows);
+  std::vector<Rgb> colours;
+  const std::string list = it.Text("colours", "FF0000,0000FF");
+  for (size_t at = 0; at <= list.size();) {
+    const size_t comma = std::min(list.find(',', at), list.size());
+    const std::string c = list.substr(at, comma - at);
+    if (c.size() != 6 || !std::all_of(c.begin(), c.end(), [](unsigned char ch) { return std::isxdigit(ch); }))
+      it.Fail("colours=" + list + ": " + c + " is not a colour RRGGBB");
+    const unsigned v = static_cast<unsigned>(std::stoul(c, nullptr, 16));
+    colours.push_back(Rgb{static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)});
+    at = comma + 1;
+  }
+  CGenImage img;
+  img.Create(w, h, false);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const size_t cell = static_cast<size_t>(y * rows / h) * cols + static_cast<size_t>(x * cols / w);
+      img.Set(x, y, colours[cell % colours.size()]);
+    }
+  return img;
+}
+
 // A window or panel frame: border in full, the inside at the given opacity.
 CGenImage Frame(const CGenItem& it) {
   it.AllowOnly({"size", "colour", "border", "fill", "edge"});
@@ -190,7 +231,8 @@ CGenImage Frame(const CGenItem& it) {
     for (int x = 0; x < w; ++x) {
       int d = std::min(std::min(x, y), std::min(w - 1 - x, h - 1 - y));
       bool isEdge = d < border;
-      img.Set(x, y, isEdge ? Mix(edge, c, border > 1 ? double(d) / (border - 1) : 0) : Mix(c, Scale(c, 0.6), double(y) / h));
+      img.Set(x, y,
+              isEdge ? Mix(edge, c, border > 1 ? double(d) / (border - 1) : 0) : Mix(c, Scale(c, 0.6), double(y) / h));
       img.SetAlpha(x, y, isEdge ? 255 : static_cast<uint8_t>(fill));
     }
   return img;
@@ -208,8 +250,9 @@ CGenImage Icons(const CGenItem& it) {
   if (shape != "dot" && shape != "leaf" && shape != "arrow" && shape != "flake" && shape != "digits")
     it.Fail("shape=" + shape + " is not one of dot leaf arrow flake digits");
   // 3 by 5 glyphs of the digits 0..9, one row of three bits per line.
-  static const uint8_t kDigits[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
-                                         {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
+  static const uint8_t kDigits[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7},
+                                         {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1},
+                                         {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
   CGenImage img;
   img.Create(cw * frames, ch, true);
   for (int f = 0; f < frames; ++f) {
@@ -314,8 +357,10 @@ CGenImage Label(const CGenItem& it) {
 }
 
 bool IsImageKind(const std::string& kind) {
-  static const char* kKinds[] = {"gradient", "silhouette", "buttons", "mask", "frame", "icons", "thumbs", "label"};
-  return std::find_if(std::begin(kKinds), std::end(kKinds), [&](const char* k) { return kind == k; }) != std::end(kKinds);
+  static const char* kKinds[] = {"gradient", "silhouette", "buttons", "mask", "regions",
+                                 "frame",    "icons",      "thumbs",  "label"};
+  return std::find_if(std::begin(kKinds), std::end(kKinds), [&](const char* k) { return kind == k; }) !=
+         std::end(kKinds);
 }
 
 namespace {
@@ -325,6 +370,7 @@ CGenImage PaintOne(const CGenItem& it) {
   if (it.kind == "silhouette") return Silhouette(it);
   if (it.kind == "buttons") return Buttons(it);
   if (it.kind == "mask") return Mask(it);
+  if (it.kind == "regions") return Regions(it);
   if (it.kind == "frame") return Frame(it);
   if (it.kind == "icons") return Icons(it);
   if (it.kind == "thumbs") return Thumbs(it);
@@ -343,7 +389,8 @@ void Place(CGenImage& base, const CGenImage& layer, int ox, int oy, bool over) {
       const bool replace = base.hasAlpha && !over;
       for (int c = 0; c < 3; ++c) {
         uint8_t& dst = base.rgb[d * 3 + c];
-        dst = replace ? layer.rgb[s * 3 + c] : static_cast<uint8_t>((layer.rgb[s * 3 + c] * a + dst * (255 - a) + 127) / 255);
+        dst = replace ? layer.rgb[s * 3 + c]
+                      : static_cast<uint8_t>((layer.rgb[s * 3 + c] * a + dst * (255 - a) + 127) / 255);
       }
       if (base.hasAlpha) base.alpha[d] = static_cast<uint8_t>(replace ? a : std::max<int>(a, base.alpha[d]));
     }
@@ -360,7 +407,8 @@ CGenImage PaintImage(const CGenItem& it) {
     CGenImage part = PaintOne(layer);
     if (x + part.width > img.width || y + part.height > img.height)
       layer.Fail(std::to_string(part.width) + "x" + std::to_string(part.height) + " at " + std::to_string(x) + "," +
-                 std::to_string(y) + " does not fit in " + std::to_string(img.width) + "x" + std::to_string(img.height));
+                 std::to_string(y) + " does not fit in " + std::to_string(img.width) + "x" +
+                 std::to_string(img.height));
     Place(img, part, x, y, layer.kind == "label");
   }
   return img;

@@ -9,26 +9,11 @@ extern "C" {
 #include <memory>
 #include <stdexcept>
 
+#include "tools/gen/av_handles.h"
 #include "tools/gen/movie.h"
 
 namespace gen {
 namespace {
-
-struct FormatCloser {
-  void operator()(AVFormatContext* f) const {
-    if (f && f->pb) avio_closep(&f->pb);
-    avformat_free_context(f);
-  }
-};
-struct CodecCloser {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameCloser {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketCloser {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
 
 void Check(int ret, const char* what) {
   if (ret < 0) {
@@ -72,13 +57,13 @@ void WriteMovie(const CGenItem& it, const std::string& path) {
   av_log_set_level(AV_LOG_ERROR);  // the muxer's notes on VBV sizes are not faults of ours
   AVFormatContext* raw = nullptr;
   Check(avformat_alloc_output_context2(&raw, nullptr, "mpeg", path.c_str()), "movie container");
-  std::unique_ptr<AVFormatContext, FormatCloser> fmt(raw);
+  FormatHandle fmt(raw);
   fmt->flags |= AVFMT_FLAG_BITEXACT;
   const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG1VIDEO);
   if (!codec) throw std::runtime_error("this FFmpeg has no MPEG-1 video encoder");
   AVStream* st = avformat_new_stream(fmt.get(), nullptr);
   if (!st) throw std::runtime_error("movie stream");
-  std::unique_ptr<AVCodecContext, CodecCloser> enc(avcodec_alloc_context3(codec));
+  CodecHandle enc(avcodec_alloc_context3(codec));
   enc->width = w;
   enc->height = h;
   enc->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -113,12 +98,12 @@ void WriteMovie(const CGenItem& it, const std::string& path) {
   Check(avio_open(&fmt->pb, path.c_str(), AVIO_FLAG_WRITE), "opening the movie file");
   Check(avformat_write_header(fmt.get(), nullptr), "movie header");
 
-  std::unique_ptr<AVFrame, FrameCloser> frame(av_frame_alloc());
+  FrameHandle frame(av_frame_alloc());
   frame->format = enc->pix_fmt;
   frame->width = w;
   frame->height = h;
   Check(av_frame_get_buffer(frame.get(), 0), "frame buffer");
-  std::unique_ptr<AVPacket, PacketCloser> pkt(av_packet_alloc());
+  PacketHandle pkt(av_packet_alloc());
   auto drain = [&] {
     for (;;) {
       int ret = avcodec_receive_packet(enc.get(), pkt.get());

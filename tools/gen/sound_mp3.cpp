@@ -10,20 +10,11 @@ extern "C" {
 #include <stdexcept>
 #include <string>
 
+#include "tools/gen/av_handles.h"
 #include "tools/gen/sound.h"
 
 namespace gen {
 namespace {
-
-struct CodecCloser {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameCloser {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketCloser {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
 
 void Check(int ret, const char* what) {
   if (ret < 0) throw std::runtime_error(std::string("MP3 encoder: ") + what + " failed");
@@ -46,7 +37,7 @@ bool Mp3RateSupported(int rate) { return rate == 32000 || rate == 44100 || rate 
 std::vector<uint8_t> EncodeMp3(const CGenSound& s, int kbps) {
   const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MP3);
   if (!codec) throw std::runtime_error("no MP3 encoder in libavcodec");
-  std::unique_ptr<AVCodecContext, CodecCloser> enc(avcodec_alloc_context3(codec));
+  CodecHandle enc(avcodec_alloc_context3(codec));
   enc->sample_rate = s.rate;
   av_channel_layout_default(&enc->ch_layout, s.channels);
   enc->sample_fmt = AV_SAMPLE_FMT_S16P;
@@ -54,8 +45,8 @@ std::vector<uint8_t> EncodeMp3(const CGenSound& s, int kbps) {
   // No bit reservoir, so every frame stands on its own (a loop can start at any frame).
   av_opt_set_int(enc->priv_data, "reservoir", 0, 0);
   Check(avcodec_open2(enc.get(), codec, nullptr), "opening");
-  std::unique_ptr<AVFrame, FrameCloser> frame(av_frame_alloc());
-  std::unique_ptr<AVPacket, PacketCloser> pkt(av_packet_alloc());
+  FrameHandle frame(av_frame_alloc());
+  PacketHandle pkt(av_packet_alloc());
   frame->nb_samples = enc->frame_size;
   frame->format = enc->sample_fmt;
   Check(av_channel_layout_copy(&frame->ch_layout, &enc->ch_layout), "channel layout");

@@ -41,6 +41,8 @@ std::vector<LintFixedName> MakeNames() {
   add(P::kImage, "name_chip.bmp", "speaker name plates");
   add(P::kImage, "message_idle.bmp", "click-wait icon: two 16 x 17 frames side by side", 32, 17);
   add(P::kImage, "choice.bmp", "choice plates: normal, highlighted, held, 576 x 40 each", 1728, 40);
+  // The flakes of EasySnow and the leaves of EasyLeaf are needed only by a game that uses
+  // them: the script checks ask for them where the commands stand.
   add(P::kImage, "backlog.bmp", "backlog scroll bar");
   add(P::kImage, "save.bmp", "save screen background", 800, 600);
   add(P::kImage, "load.bmp", "load screen background", 800, 600);
@@ -48,14 +50,14 @@ std::vector<LintFixedName> MakeNames() {
   add(P::kImage, "main_textsys.bmp", "config screen background");
   add(P::kImage, "textsys_p.bmp", "config screen parts");
   add(P::kImage, "dialog_item.bmp", "confirmation dialog buttons", 192, 40);
-  add(P::kImage, "dlg_end.bmp", "confirmation dialog: quit");
-  add(P::kImage, "dlg_title.bmp", "confirmation dialog: back to the title");
-  add(P::kImage, "dlg_scene.bmp", "confirmation dialog panel, kind 3");
-  add(P::kImage, "dlg_load.bmp", "confirmation dialog: load a slot");
-  add(P::kImage, "dlg_save.bmp", "confirmation dialog: save into an empty slot");
-  add(P::kImage, "dlg_update.bmp", "confirmation dialog: overwrite a slot");
-  add(P::kImage, "dlg_delete.bmp", "confirmation dialog panel, kind 8");
-  add(P::kImage, "sys_def_base1.bmp", "confirmation dialog: the tarot choice");
+  add(P::kImage, "dlg_end.bmp", "confirmation dialog: quit", 256, 137);
+  add(P::kImage, "dlg_title.bmp", "confirmation dialog: back to the title", 256, 137);
+  add(P::kImage, "dlg_scene.bmp", "confirmation dialog panel, kind 3", 256, 137);
+  add(P::kImage, "dlg_load.bmp", "confirmation dialog: load a slot", 256, 137);
+  add(P::kImage, "dlg_save.bmp", "confirmation dialog: save into an empty slot", 256, 137);
+  add(P::kImage, "dlg_update.bmp", "confirmation dialog: overwrite a slot", 256, 137);
+  add(P::kImage, "dlg_delete.bmp", "confirmation dialog panel, kind 8", 256, 137);
+  add(P::kImage, "sys_def_base1.bmp", "confirmation dialog: the tarot choice", 256, 137);
   add(P::kImage, "sys_trtbg.bmp", "tarot screen background");
   add(P::kImage, "tarot_r99.bmp", "tarot screen: face-down card");
   add(P::kImage, "tarot_s99.bmp", "tarot screen: card not obtained");
@@ -108,24 +110,36 @@ const std::vector<LintFixedVariable>& FixedVariables() {
 
 const char* PlaceName(LintPlace place) {
   switch (place) {
-    case LintPlace::kScript: return "msg.arc";
-    case LintPlace::kImage: return "gra.arc";
-    case LintPlace::kSound: return "snd.arc";
-    case LintPlace::kData: return "dat.arc";
-    case LintPlace::kSystem: return "system.arc";
-    case LintPlace::kMovie: return "movie/";
+    case LintPlace::kScript:
+      return "msg.arc";
+    case LintPlace::kImage:
+      return "gra.arc";
+    case LintPlace::kSound:
+      return "snd.arc";
+    case LintPlace::kData:
+      return "dat.arc";
+    case LintPlace::kSystem:
+      return "system.arc";
+    case LintPlace::kMovie:
+      return "movie/";
   }
   return "?";
 }
 
 const char* PlaceKind(LintPlace place) {
   switch (place) {
-    case LintPlace::kScript: return "script";
-    case LintPlace::kImage: return "picture";
-    case LintPlace::kSound: return "sound";
-    case LintPlace::kData: return "table";
-    case LintPlace::kSystem: return "definition file";
-    case LintPlace::kMovie: return "movie";
+    case LintPlace::kScript:
+      return "script";
+    case LintPlace::kImage:
+      return "picture";
+    case LintPlace::kSound:
+      return "sound";
+    case LintPlace::kData:
+      return "table";
+    case LintPlace::kSystem:
+      return "definition file";
+    case LintPlace::kMovie:
+      return "movie";
   }
   return "?";
 }

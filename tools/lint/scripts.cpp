@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/script/choices/choice_state.h"
+#include "game/script/effects/effect_commands.h"
 #include "game/script/script_interpreter.h"
 #include "game/script/script_lint.h"
 #include "platform/sjis.h"
@@ -17,7 +19,7 @@ std::string Utf8(std::string_view s) { return sjis::ToUtf8(s); }
 std::string Fold(std::string_view s, size_t max) { return sjis::FoldCase(s.substr(0, max)); }
 
 // A choice text longer than this is cut when shown.
-constexpr size_t kMaxChoiceText = 63;
+constexpr size_t kMaxChoiceText = ChoiceSlot::kTextBytes - 1;
 
 // Commands whose argument names a file, and where the file is looked for.
 struct FileArgument {
@@ -26,11 +28,11 @@ struct FileArgument {
   LintPlace place;
 };
 const FileArgument kFileArguments[] = {
-    {"ImageLoad", 1, LintPlace::kImage},     {"ImageLoadInit", 1, LintPlace::kImage},
-    {"ImageLoadEye", 1, LintPlace::kImage},  {"ImageParts", 1, LintPlace::kImage},
-    {"WinImage", 0, LintPlace::kImage},      {"SltMaskHitSet", 0, LintPlace::kImage},
+    {"ImageLoad", 1, LintPlace::kImage},      {"ImageLoadInit", 1, LintPlace::kImage},
+    {"ImageLoadEye", 1, LintPlace::kImage},   {"ImageParts", 1, LintPlace::kImage},
+    {"WinImage", 0, LintPlace::kImage},       {"SltMaskHitSet", 0, LintPlace::kImage},
     {"SltMaskOverSet", 1, LintPlace::kImage}, {"EasyLeafSet", 1, LintPlace::kImage},
-    {"SoundLoad", 1, LintPlace::kSound},     {"SoundPlay", 1, LintPlace::kSound},
+    {"SoundLoad", 1, LintPlace::kSound},      {"SoundPlay", 1, LintPlace::kSound},
     {"ImageMovieLoad", 0, LintPlace::kMovie},
 };
 
@@ -38,10 +40,12 @@ const FileArgument kFileArguments[] = {
 // with the script language's own checks).
 const char* const kVariableCommands[] = {"WinNumber", "WinString"};
 
-// Transitions of Update, and those that take a picture as their third argument.
-const char* const kTransitions[] = {"Cross", "MaskCross", "MaskCrossR", "Waip", "Circle", "Blind",
-                                    "Water", "NoiseC", "ImageCross", "ImageBlind", "Pattern"};
-const char* const kPictureTransitions[] = {"MaskCross", "MaskCrossR", "ImageCross", "ImageBlind", "Pattern"};
+// Transitions of Update, and whether they take a picture as their third argument.
+const CEffectCommands::TransitionName* FindTransition(std::string_view name) {
+  for (const auto& t : CEffectCommands::kTransitionNames)
+    if (sjis::EqualsNoCase(name, t.name)) return &t;
+  return nullptr;
+}
 
 template <size_t N>
 bool OneOf(std::string_view name, const char* const (&list)[N]) {
@@ -143,8 +147,7 @@ void CGameLint::CheckCondition(std::string_view condition, const Where& where, s
       if (!std::strchr(drop, c)) out += c;
     return out;
   };
-  for (const std::string& operand :
-       {clean(condition.substr(0, op), "( \t"), clean(condition.substr(opEnd), ") \t")}) {
+  for (const std::string& operand : {clean(condition.substr(0, op), "( \t"), clean(condition.substr(opEnd), ") \t")}) {
     if (operand.empty() || LooksNumeric(operand) || !m_haveVariables || IsVariable(operand)) continue;
     Report(where, std::string(command) + ": " + Utf8(operand) + " is not in variable.csv and reads as 0");
   }
@@ -182,19 +185,20 @@ void CGameLint::CheckCommand(const std::string& file, const LintScript& script, 
       Report(at, "WinEmo: icon " + Utf8(cmd.Arg(0)) + " is not in iconlist.csv");
   } else if (is("Update")) {
     const std::string& t = cmd.Arg(0);
-    if (!OneOf(t, kTransitions)) {
+    const CEffectCommands::TransitionName* known = FindTransition(t);
+    if (!known) {
       Report(at, "Update: no transition is called " + Utf8(t) + "; the screen changes at once");
-    } else if (OneOf(t, kPictureTransitions)) {
+    } else if (known->picture) {
       if (cmd.Arg(2).empty())
         Report(at, "Update " + t + ": needs a picture as its third argument");
       else
         Need(LintPlace::kImage, cmd.Arg(2), at, "Update " + t);
     }
   } else if (is("EasySnow") && sjis::EqualsNoCase(cmd.Arg(0), "ON")) {
-    for (const char* flake : {"雪.bmp", "雪2.bmp", "雪3.bmp"}) Need(LintPlace::kImage, SJ(flake), at, "EasySnow flakes");
+    for (const char* flake : CEffectCommands::kFlakeFiles) Need(LintPlace::kImage, SJ(flake), at, "EasySnow flakes");
   } else if (is("EasyLeaf") && sjis::EqualsNoCase(cmd.Arg(0), "ON")) {
-    for (const char* leaf : {"chaha00.bmp", "chaha01.bmp", "chaha02.bmp"})
-      Need(LintPlace::kImage, leaf, at, "EasyLeaf standard leaves");
+    for (const auto& leaf : CEffectCommands::kStandardLeaves)
+      Need(LintPlace::kImage, leaf.file, at, "EasyLeaf standard leaves");
   } else if (is("If")) {
     // The target is checked with the script checks; the conditions here.
     const bool withFile = deffile::HasExtension(cmd.Arg(0), "txt");

@@ -1,6 +1,9 @@
 // The linter's checks of the data archive's tables: each table is read the way the screen or
 // command that uses it reads it (header lines skipped, row limit), and the columns that hold
 // file names are checked against the archives.
+#include "game/input_action_table.h"
+#include "game/screens/button_table.h"
+#include "game/screens/system_buttons.h"
 #include "platform/sjis.h"
 #include "tools/lint/game.h"
 
@@ -172,14 +175,19 @@ void CGameLint::CheckButtonTable(std::string_view name, const std::function<Butt
   deffile::CTable t;
   std::string text;
   if (!ReadTable(name, 1, 99, t, text)) return;
+  // The records as the screens read them; the table only says which rows lack columns.
+  std::vector<ButtonRecord> records;
+  ReadButtonTable(text, records, 99);
   static const char* const kStates[] = {"normal", "hover", "pressed", "disabled"};
   for (size_t r = 0; r < t.rows(); ++r) {
     if (!NeedColumns(t, r, 14, name, 1, "number, name, x, y, width, height, then four source positions")) continue;
     const int record = static_cast<int>(r) + 1;
+    if (record >= static_cast<int>(records.size())) break;
     const ButtonUse u = use(record);
-    const int w = t.FieldInt(r, 4), h = t.FieldInt(r, 5);
+    const ButtonRecord& b = records[static_cast<size_t>(record)];
+    const int w = b.width, h = b.height;
     for (int s = 0; s < u.states; ++s) {
-      const int sx = t.FieldInt(r, 6 + 2 * s), sy = t.FieldInt(r, 7 + 2 * s);
+      const int sx = b.images[static_cast<size_t>(s)].sourceX, sy = b.images[static_cast<size_t>(s)].sourceY;
       if (sx == -1) continue;  // draws nothing
       NeedRegion(u.parts, sx, sy, w, h, {std::string(name), record + 1},
                  "record " + std::to_string(record) + " " + kStates[s] + " image");
@@ -192,6 +200,9 @@ void CGameLint::CheckSystemButtons() {
   deffile::CTable t;
   std::string text;
   if (!ReadTable(name, 2, 1 << 20, t, text)) return;
+  // The entries as the game reads them; the table gives the lines to report.
+  SystemButtonDefinition def;
+  ParseSystemButtons(text, def);
   auto lineOf = [](size_t r) { return static_cast<int>(r) + 3; };
   const std::string imagesEnd = SJ("□画像定義終了"), entriesEnd = SJ("□定義終了"), none = SJ("×");
   size_t r = 0;
@@ -207,7 +218,7 @@ void CGameLint::CheckSystemButtons() {
     return;
   }
   r += 1 + 9;  // the end-of-images line and nine lines the reader skips
-  for (;;) {
+  for (size_t entry = 0;; ++entry) {
     if (r >= t.rows()) {
       Report({name, 0}, "no line starts with " + Utf8(entriesEnd) + ": the game shows no system buttons");
       return;
@@ -218,13 +229,15 @@ void CGameLint::CheckSystemButtons() {
       const size_t row = r + s;
       if (row >= t.rows()) break;
       if (!NeedColumns(t, row, 8, name, 2, "unused, image, x, y, source x, source y, width, height")) continue;
-      const int image = t.FieldInt(row, 1);
-      const int w = t.FieldInt(row, 6), h = t.FieldInt(row, 7);
+      if (entry >= def.entries.size()) break;
+      const SystemButtonState& state = def.entries[entry].states[s - 1];
+      const int image = state.image;
+      const int w = state.width, h = state.height;
       if (w <= 0 || h <= 0) continue;  // an empty state draws nothing
       if (image < 0 || static_cast<size_t>(image) >= images.size() || images[image].empty())
         Report({name, lineOf(row)}, "image " + std::to_string(image) + " is not one of the pictures listed above");
       else
-        NeedRegion(images[image], t.FieldInt(row, 4), t.FieldInt(row, 5), w, h, {name, lineOf(row)},
+        NeedRegion(images[image], state.sourceX, state.sourceY, w, h, {name, lineOf(row)},
                    "state " + std::to_string(s - 1) + " of " + Utf8(t.Field(r, 2)));
     }
     r += 6;
@@ -232,12 +245,6 @@ void CGameLint::CheckSystemButtons() {
 }
 
 void CGameLint::CheckInputActions() {
-  static const char* const kActions[] = {
-      "決定", "決定2", "取消", "ウィンドウ消去", "オート", "スキップ", "スキップ２", "セーブ", "ロード",
-      "クイックセーブ", "クイックロード", "メニュー", "メニューを閉じる", "コンフィグ", "履歴スクロール",
-      "バックログ", "履歴上へ", "履歴下へ", "タイトルへ戻る", "ゲーム終了", "パニックボタン",
-      "サーフェイスビュア", "サウンドビュア", "スクリプトビュア", "タスクビュア", "直前選択肢へ", "画面変更",
-      "最小化", "ボイス再生"};
   const std::string name = "system2.lib";
   deffile::CTable t;
   std::string text;
@@ -248,9 +255,8 @@ void CGameLint::CheckInputActions() {
     std::string action;
     for (size_t f = 1; f < fields.size(); ++f) action += (f > 1 ? "," : "") + fields[f];
     if (action.empty()) continue;
-    bool known = false;
-    for (const char* a : kActions) known = known || action == SJ(a);
-    if (!known)
+    // The engine's own table of names: what it cannot find, the game does nothing for.
+    if (CInputActionTable::ActionByName(action) == kActionNone)
       Report({name, static_cast<int>(r) + 2}, "input slot " + std::to_string(r) + ": no action is called " + Utf8(action));
   }
 }

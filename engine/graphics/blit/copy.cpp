@@ -65,9 +65,12 @@ void ReverseCopy(uint8_t* out, const uint8_t* first, int n, int size) {
 
 bool IsKey(const uint8_t* p, int fmt) {
   switch (fmt) {
-    case kFormat555: return (p[0] | p[1] << 8) == 0x03E0;
-    case kFormat565: return (p[0] | p[1] << 8) == 0x07E0;
-    default: return p[0] == 0 && p[1] == 255 && p[2] == 0;
+    case kFormat555:
+      return (p[0] | p[1] << 8) == 0x03E0;
+    case kFormat565:
+      return (p[0] | p[1] << 8) == 0x07E0;
+    default:
+      return p[0] == 0 && p[1] == 255 && p[2] == 0;
   }
 }
 
@@ -77,8 +80,8 @@ void AlphaRow(const BlitKernels& k, const CMathTables& t, uint8_t* d, const uint
               int fmt, int opacity) {
   const int O = opacity < 0 ? 256 : (opacity >= 1 ? opacity + 1 : 0);
   if (fmt == kFormat555 || fmt == kFormat565) {
-    k.mix16(reinterpret_cast<uint16_t*>(d), reinterpret_cast<const uint16_t*>(d),
-            reinterpret_cast<const uint16_t*>(s), a, O, n, fmt);
+    k.mix16(reinterpret_cast<uint16_t*>(d), reinterpret_cast<const uint16_t*>(d), reinterpret_cast<const uint16_t*>(s),
+            a, O, n, fmt);
     return;
   }
   if (fmt == kFormat8888) return k.blend32(d, s, a, opacity < 0 ? -1 : O, n, t);
@@ -101,7 +104,8 @@ void KeyRow(const BlitKernels& k, uint8_t* d, const uint8_t* s, int n, int fmt, 
     if (bpp == 3)
       k.keyCopy24(d, s, n);
     else if (bpp == 2)
-      k.keyCopy16(reinterpret_cast<uint16_t*>(d), reinterpret_cast<const uint16_t*>(s), fmt == kFormat555 ? 0x03E0 : 0x07E0, n);
+      k.keyCopy16(reinterpret_cast<uint16_t*>(d), reinterpret_cast<const uint16_t*>(s),
+                  fmt == kFormat555 ? 0x03E0 : 0x07E0, n);
     else
       k.keyCopy32(reinterpret_cast<uint32_t*>(d), reinterpret_cast<const uint32_t*>(s), n);
     return;
@@ -127,9 +131,9 @@ void KeyRow(const BlitKernels& k, uint8_t* d, const uint8_t* s, int n, int fmt, 
   }
 }
 
-int CopyImpl(const PixelView& dst, int x, int y, int width, int height, const PixelView& src, int sx, int sy,
-             int mode, const GreyView& srcAlpha, int opacity, const CMathTables& tables, Rect* touched,
-             BlitPath path, bool mirrorX, bool mirrorY) {
+int CopyImpl(const PixelView& dst, int x, int y, int width, int height, const PixelView& src, int sx, int sy, int mode,
+             const GreyView& srcAlpha, int opacity, const CMathTables& tables, Rect* touched, BlitPath path,
+             bool mirrorX, bool mirrorY) {
   ClearTouched(touched);
   if (int r = CheckPair(dst, src)) return r;
   if (mode == 2 && dst.pixels == src.pixels) return kBlitSameSurface;
@@ -157,15 +161,18 @@ int CopyImpl(const PixelView& dst, int x, int y, int width, int height, const Pi
     const int x0 = std::min(srcCol(c.i0), srcCol(c.i1 - 1)), y0 = std::min(srcRow(c.j0), srcRow(c.j1 - 1));
     const int rows = c.j1 - c.j0;
     aside.resize(static_cast<size_t>(n) * bpp * rows);
-    for (int r = 0; r < rows; ++r) std::memcpy(&aside[static_cast<size_t>(r) * n * bpp], src.row(y0 + r) + x0 * bpp, n * bpp);
+    for (int r = 0; r < rows; ++r)
+      std::memcpy(&aside[static_cast<size_t>(r) * n * bpp], src.row(y0 + r) + x0 * bpp, n * bpp);
     from = PixelView{aside.data(), n * bpp, n, rows, fmt};
     fromX0 = x0, fromY0 = y0;
   }
 
   // An opaque copy of whole rows between views without padding is one block.
   const size_t rowBytes = static_cast<size_t>(n) * bpp;
-  if (mode == 0 && !mirrored && static_cast<size_t>(dst.pitch) == rowBytes && static_cast<size_t>(src.pitch) == rowBytes) {
-    std::memmove(dst.row(y + c.j0) + (x + c.i0) * bpp, src.row(sy + c.j0) + (sx + c.i0) * bpp, rowBytes * (c.j1 - c.j0));
+  if (mode == 0 && !mirrored && static_cast<size_t>(dst.pitch) == rowBytes &&
+      static_cast<size_t>(src.pitch) == rowBytes) {
+    std::memmove(dst.row(y + c.j0) + (x + c.i0) * bpp, src.row(sy + c.j0) + (sx + c.i0) * bpp,
+                 rowBytes * (c.j1 - c.j0));
     SetTouched(touched, x + c.i0, y + c.j0, x + c.i1, y + c.j1);
     return kBlitOk;
   }
@@ -183,9 +190,12 @@ int CopyImpl(const PixelView& dst, int x, int y, int width, int height, const Pi
     const uint8_t* alphaRow = mode == 2 ? srcAlpha.row(sr) : nullptr;
     if (!mirrorX) {
       const uint8_t* s = from.row(sr - fromY0) + (srcCol(c.i0) - fromX0) * bpp;
-      if (mode == 0) std::memmove(d, s, static_cast<size_t>(n) * bpp);
-      else if (mode == 1) KeyRow(k, d, s, n, fmt, backwards);
-      else AlphaRow(k, tables, d, s, alphaRow + srcCol(c.i0), n, fmt, opacity);
+      if (mode == 0)
+        std::memmove(d, s, static_cast<size_t>(n) * bpp);
+      else if (mode == 1)
+        KeyRow(k, d, s, n, fmt, backwards);
+      else
+        AlphaRow(k, tables, d, s, alphaRow + srcCol(c.i0), n, fmt, opacity);
       continue;
     }
     for (int i = 0; i < n; i += kChunk) {
@@ -195,9 +205,12 @@ int CopyImpl(const PixelView& dst, int x, int y, int width, int height, const Pi
       ReverseCopy(sb, from.row(sr - fromY0) + (col0 - fromX0) * bpp, m, bpp);
       if (alphaRow) ReverseCopy(abuf, alphaRow + col0, m, 1);
       uint8_t* dp = d + i * bpp;
-      if (mode == 0) std::memcpy(dp, sb, static_cast<size_t>(m) * bpp);
-      else if (mode == 1) KeyRow(k, dp, sb, m, fmt, false);
-      else AlphaRow(k, tables, dp, sb, abuf, m, fmt, opacity);
+      if (mode == 0)
+        std::memcpy(dp, sb, static_cast<size_t>(m) * bpp);
+      else if (mode == 1)
+        KeyRow(k, dp, sb, m, fmt, false);
+      else
+        AlphaRow(k, tables, dp, sb, abuf, m, fmt, opacity);
     }
   }
   SetTouched(touched, x + c.i0, y + c.j0, x + c.i1, y + c.j1);
@@ -216,11 +229,50 @@ int FillRect(const PixelView& dst, int x, int y, int width, int height, int red,
   const uint32_t r = red & 255, g = green & 255, b = blue & 255;
   uint32_t v;
   switch (fmt) {
-    case kFormat555: v = (r >> 3) << 10 | (g >> 3) << 5 | b >> 3; break;
-    case kFormat565: v = (r >> 3) << 11 | (g >> 2) << 5 | b >> 3; break;
-    default: v = r << 16 | g << 8 | b; break;
+    case kFormat555:
+      v = (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+      break;
+    case kFormat565:
+      v = (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
+      break;
+    default:
+      v = r << 16 | g << 8 | b;
+      break;
   }
   const int bpp = BytesPerPixel(fmt), n = c.i1 - c.i0;
+  if (bpp != 3) {
+    // 16- and 32-bit pixels: each row is stored from a 16-byte pattern, nothing is read back
+    // (whole rows of a view without padding are one span).
+    typedef uint32_t Word4 __attribute__((vector_size(16)));
+    const uint32_t word = bpp == 4 ? v : v | v << 16;
+    const Word4 pattern = {word, word, word, word};
+    const bool oneSpan = x + c.i0 == 0 && n == dst.width && dst.pitch == n * bpp;
+    const int rows = oneSpan ? 1 : c.j1 - c.j0;
+    const size_t bytes = static_cast<size_t>(n) * bpp * (oneSpan ? c.j1 - c.j0 : 1);
+    for (int j = 0; j < rows; ++j) {
+      uint8_t* d = dst.row(y + c.j0 + j) + (x + c.i0) * bpp;
+      if (bytes < 16) {
+        std::memcpy(d, &pattern, bytes);  // rows start on whole pixels: the span is whole pixels
+        continue;
+      }
+      // One unaligned store for the head, aligned stores from the first 16-byte boundary, one
+      // unaligned store that ends at the span's end. The boundary lies a whole number of pixels
+      // in (rows are aligned to the pixel size), so every store writes whole pixels of the colour
+      // and the overlaps write the same bytes again.
+      std::memcpy(d, &pattern, 16);
+      size_t k = (16 - (reinterpret_cast<uintptr_t>(d) & 15)) & 15;
+      for (; k + 64 <= bytes; k += 64) {
+        std::memcpy(__builtin_assume_aligned(d + k, 16), &pattern, 16);
+        std::memcpy(__builtin_assume_aligned(d + k + 16, 16), &pattern, 16);
+        std::memcpy(__builtin_assume_aligned(d + k + 32, 16), &pattern, 16);
+        std::memcpy(__builtin_assume_aligned(d + k + 48, 16), &pattern, 16);
+      }
+      for (; k + 16 <= bytes; k += 16) std::memcpy(__builtin_assume_aligned(d + k, 16), &pattern, 16);
+      std::memcpy(d + bytes - 16, &pattern, 16);
+    }
+    SetTouched(touched, x + c.i0, y + c.j0, x + c.i1, y + c.j1);
+    return kBlitOk;
+  }
   for (int j = c.j0; j < c.j1; ++j) {
     uint8_t* d = dst.row(y + j) + (x + c.i0) * bpp;
     if (j > c.j0) {
@@ -229,7 +281,8 @@ int FillRect(const PixelView& dst, int x, int y, int width, int height, int red,
     }
     // The first row: one pixel, then doubling copies.
     PutPixel(d, bpp, v);
-    for (int done = 1; done < n; done *= 2) std::memcpy(d + done * bpp, d, static_cast<size_t>(std::min(done, n - done)) * bpp);
+    for (int done = 1; done < n; done *= 2)
+      std::memcpy(d + done * bpp, d, static_cast<size_t>(std::min(done, n - done)) * bpp);
   }
   SetTouched(touched, x + c.i0, y + c.j0, x + c.i1, y + c.j1);
   return kBlitOk;

@@ -1,5 +1,6 @@
 // Scaled, stretched and rotated draws: one scalar path each (per-pixel sampling).
 #include <cmath>
+#include <utility>
 
 #include "engine/graphics/blit/blit.h"
 #include "engine/graphics/blit/clip.h"
@@ -45,9 +46,10 @@ inline __m128i Div255(__m128i n) {
   return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(n, _mm_set1_epi16(1)), _mm_srli_epi16(n, 8)), 8);
 }
 
-// One 8888 pixel of the bilinear draw with SSE2 (the x86-64 baseline): the same integers as
-// the table form, the four channels in parallel. Needs the right neighbour at x0 + 1.
-inline void BilinearPixel8888(uint8_t* p, const uint8_t* top, const uint8_t* bottom, int fx, int fy, int alpha) {
+// The bilinear colour of an 8888 pixel with SSE2 (the x86-64 baseline): the same integers as
+// the table form, the four channels in parallel, in the low four 16-bit lanes. Needs the right
+// neighbour at x0 + 1.
+inline __m128i BilinearColour8888(const uint8_t* top, const uint8_t* bottom, int fx, int fy) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i wx = _mm_set_epi16(short(fx), short(fx), short(fx), short(fx), short(255 - fx), short(255 - fx),
                                    short(255 - fx), short(255 - fx));
@@ -58,14 +60,24 @@ inline void BilinearPixel8888(uint8_t* p, const uint8_t* top, const uint8_t* bot
   const __m128i mt = Div255(_mm_mullo_epi16(t, wx)), mb = Div255(_mm_mullo_epi16(b, wx));
   const __m128i st = _mm_add_epi16(mt, _mm_srli_si128(mt, 8)), sb = _mm_add_epi16(mb, _mm_srli_si128(mb, 8));
   const __m128i mv = Div255(_mm_mullo_epi16(_mm_unpacklo_epi64(st, sb), wy));
-  const __m128i colour = _mm_add_epi16(mv, _mm_srli_si128(mv, 8));
+  return _mm_add_epi16(mv, _mm_srli_si128(mv, 8));
+}
+
+inline void StoreColour8888(uint8_t* p, __m128i colour) {
+  const uint32_t dv = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(colour, _mm_setzero_si128())));
+  std::memcpy(p, &dv, 4);
+}
+
+// One 8888 pixel of the bilinear draw: the colour blended onto the target with alpha.
+inline void BilinearPixel8888(uint8_t* p, const uint8_t* top, const uint8_t* bottom, int fx, int fy, int alpha) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i colour = BilinearColour8888(top, bottom, fx, fy);
   uint32_t dv;
   std::memcpy(&dv, p, 4);
   const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(dv)), zero);
   const __m128i a = _mm_set1_epi16(short(alpha));
-  const __m128i out = _mm_add_epi16(_mm_sub_epi16(d, Div255(_mm_mullo_epi16(d, a))), Div255(_mm_mullo_epi16(colour, a)));
-  dv = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, zero)));
-  std::memcpy(p, &dv, 4);
+  StoreColour8888(p,
+                  _mm_add_epi16(_mm_sub_epi16(d, Div255(_mm_mullo_epi16(d, a))), Div255(_mm_mullo_epi16(colour, a))));
 }
 #endif
 
@@ -106,16 +118,23 @@ int ScaledDraw(const PixelView& dst, const GreyView& dstAlpha, int x, int y, con
         const int a0 = ar0[x0];
         if (a0 == 0) continue;
         const int fx = static_cast<int>(X >> 8) & 255;
-        int alpha = lerp(a0, ar0[x1], ar1[x0], ar1[x1], fx, fy);
-        if (opacity >= 0) alpha = t.Mul(alpha, opacity);
         const uint8_t *pa = sr0 + x0 * bpp, *pb = sr0 + x1 * bpp, *pc = sr1 + x0 * bpp, *pd = sr1 + x1 * bpp;
         uint8_t* p = drow + (x + i) * bpp;
+        // Inside a character all four alpha samples are 255: the alpha is then 255 and the blend
+        // gives the colour itself (mul[c][255] + inv[t][255] = c).
+        const bool opaque = opacity < 0 && (a0 & ar0[x1] & ar1[x0] & ar1[x1]) == 255;
+        int alpha = opaque ? 255 : lerp(a0, ar0[x1], ar1[x0], ar1[x1], fx, fy);
+        if (opacity >= 0) alpha = t.Mul(alpha, opacity);
 #if KAGERO_BLIT_X86
-        if (vector && bpp == 4 && x1 == x0 + 1) BilinearPixel8888(p, pa, pc, fx, fy, alpha);
-        else
+        if (vector && bpp == 4 && x1 == x0 + 1) {
+          if (opaque)
+            StoreColour8888(p, BilinearColour8888(pa, pc, fx, fy));
+          else
+            BilinearPixel8888(p, pa, pc, fx, fy, alpha);
+        } else
 #endif
-        for (int k = 0; k < bpp; ++k)
-          p[k] = static_cast<uint8_t>(t.Inv(p[k], alpha) + t.Mul(lerp(pa[k], pb[k], pc[k], pd[k], fx, fy), alpha));
+          for (int k = 0; k < bpp; ++k)
+            p[k] = static_cast<uint8_t>(t.Inv(p[k], alpha) + t.Mul(lerp(pa[k], pb[k], pc[k], pd[k], fx, fy), alpha));
         if (da && x + i < dstAlpha.width) da[x + i] = static_cast<uint8_t>(std::min(255, da[x + i] + alpha));
       }
       continue;
@@ -183,25 +202,36 @@ int ScaledBlendBlit(const PixelView& dst, const GreyView& dstAlpha, int x, int y
 
 namespace {
 
-// One stretched row: destination pixel i takes source column col(i) = sx + floor((i + 0.5) * sw / w).
-template <int kBpp>
-void StretchRow(uint8_t* d, const uint8_t* srow, int i0, int i1, int64_t sx, int64_t sw, int64_t w) {
-  // The quotient is stepped with its remainder: no division per pixel.
+// Destination columns are taken in chunks: the source byte offset of each column is worked
+// out once per chunk (stack memory) and serves every row.
+constexpr int kStretchChunk = 1024;
+
+// Source column of destination pixel i: sx + floor((i + 0.5) * sw / w), for i0 <= i < i0 + n.
+// The quotient is stepped with its remainder: no division per pixel.
+void StretchColumns(int32_t* offsets, int i0, int n, int64_t sx, int64_t sw, int64_t w, int bpp) {
   const int64_t den = 2 * w, step = 2 * sw, stepQ = step / den, stepR = step % den;
   int64_t q = ((2 * static_cast<int64_t>(i0) + 1) * sw) / den, r = ((2 * static_cast<int64_t>(i0) + 1) * sw) % den;
-  for (int i = i0; i < i1; ++i) {
-    const uint8_t* sp = srow + (sx + q) * kBpp;
-    uint8_t* dp = d + static_cast<int64_t>(i) * kBpp;
-    std::memcpy(dp, sp, kBpp);
+  for (int k = 0; k < n; ++k) {
+    offsets[k] = static_cast<int32_t>((sx + q) * bpp);
     q += stepQ, r += stepR;
     if (r >= den) r -= den, ++q;
   }
 }
 
+template <int kBpp>
+void GatherRow(uint8_t* d, const uint8_t* srow, const int32_t* offsets, int n) {
+  for (int k = 0; k < n; ++k) std::memcpy(d + k * kBpp, srow + offsets[k], kBpp);
+}
+
+bool Overlap(const PixelView& a, const PixelView& b) {
+  const uint8_t *a0 = a.pixels, *a1 = a.row(a.height), *b0 = b.pixels, *b1 = b.row(b.height);
+  return a0 < b1 && b0 < a1;
+}
+
 }  // namespace
 
-int StretchCopy(const PixelView& dst, int x, int y, int width, int height, const PixelView& src, int sx, int sy,
-                int sw, int sh, Rect* touched) {
+int StretchCopy(const PixelView& dst, int x, int y, int width, int height, const PixelView& src, int sx, int sy, int sw,
+                int sh, Rect* touched) {
   ClearTouched(touched);
   if (int e = CheckPair(dst, src)) return e;
   if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0) return kBlitNoSource;
@@ -219,12 +249,31 @@ int StretchCopy(const PixelView& dst, int x, int y, int width, int height, const
   range(x, width, dst.width, sx, sw, src.width, i0, i1);
   range(y, height, dst.height, sy, sh, src.height, j0, j1);
   if (i0 >= i1 || j0 >= j1) return kBlitNoSource;
-  for (int j = j0; j < j1; ++j) {
-    const uint8_t* srow = src.row(static_cast<int>(map(j, sy, sh, height)));
-    uint8_t* d = dst.row(y + j) + static_cast<int64_t>(x) * bpp;
-    if (bpp == 2) StretchRow<2>(d, srow, i0, i1, sx, sw, width);
-    else if (bpp == 3) StretchRow<3>(d, srow, i0, i1, sx, sw, width);
-    else StretchRow<4>(d, srow, i0, i1, sx, sw, width);
+  // A row that takes the same source row as the one above is a copy of it (every fifth row at
+  // 1.25), unless source and target share memory.
+  const bool reuseRows = !Overlap(dst, src);
+  int32_t offsets[kStretchChunk];
+  for (int c0 = i0; c0 < i1; c0 += kStretchChunk) {
+    const int n = std::min(kStretchChunk, i1 - c0);
+    StretchColumns(offsets, c0, n, sx, sw, width, bpp);
+    int64_t lastSource = -1;
+    const uint8_t* lastRow = nullptr;
+    for (int j = j0; j < j1; ++j) {
+      const int64_t sr = map(j, sy, sh, height);
+      uint8_t* d = dst.row(y + j) + (static_cast<int64_t>(x) + c0) * bpp;
+      if (reuseRows && sr == lastSource) {
+        std::memcpy(d, lastRow, static_cast<size_t>(n) * bpp);
+        continue;
+      }
+      const uint8_t* srow = src.row(static_cast<int>(sr));
+      if (bpp == 2)
+        GatherRow<2>(d, srow, offsets, n);
+      else if (bpp == 3)
+        GatherRow<3>(d, srow, offsets, n);
+      else
+        GatherRow<4>(d, srow, offsets, n);
+      lastSource = sr, lastRow = d;
+    }
   }
   SetTouched(touched, x + i0, y + j0, x + i1, y + j1);
   return kBlitOk;
@@ -248,8 +297,11 @@ int AddBlit(const PixelView& dst, int x, int y, const PixelView& src, int scale,
     uint8_t* d = dst.row(y + j);
     if (stepX == 65536) {  // unscaled rows go through the row kernels
       const BlitKernels& k = KernelsFor(path);
-      if (bpp == 2) k.add16(reinterpret_cast<uint16_t*>(d) + x + c.i0, reinterpret_cast<const uint16_t*>(srow) + c.i0, c.i1 - c.i0, fmt);
-      else k.addBytes(d + (x + c.i0) * bpp, srow + c.i0 * bpp, (c.i1 - c.i0) * bpp);
+      if (bpp == 2)
+        k.add16(reinterpret_cast<uint16_t*>(d) + x + c.i0, reinterpret_cast<const uint16_t*>(srow) + c.i0, c.i1 - c.i0,
+                fmt);
+      else
+        k.addBytes(d + (x + c.i0) * bpp, srow + c.i0 * bpp, (c.i1 - c.i0) * bpp);
       continue;
     }
     for (int i = c.i0; i < c.i1; ++i) {
@@ -268,6 +320,8 @@ int AddBlit(const PixelView& dst, int x, int y, const PixelView& src, int scale,
   SetTouched(touched, x + c.i0, y + c.j0, x + c.i1, y + c.j1);
   return kBlitOk;
 }
+
+constexpr int kRotateChunk = 256;  // pixels gathered per call of the blend kernel
 
 int RotateBlit(const PixelView& dst, int cx, int cy, const PixelView& src, const GreyView& srcAlpha,
                const Rect& srcRect, int angleIndex, double scale, const CMathTables& t, Rect* touched) {
@@ -289,6 +343,8 @@ int RotateBlit(const PixelView& dst, int cx, int cy, const PixelView& src, const
   const int64_t cx16 = (static_cast<int64_t>(r.left) << 16) + (static_cast<int64_t>(w) << 15);
   const int64_t cy16 = (static_cast<int64_t>(r.top) << 16) + (static_cast<int64_t>(h) << 15);
   const int fmt = dst.formatCode, bpp = BytesPerPixel(fmt);
+  // A surface turned onto itself keeps the pixel order (later samples may read earlier results).
+  const bool gather = bpp == 4 && !srcAlpha.empty() && !Overlap(dst, src);
   for (int j = c.j0; j < c.j1; ++j) {
     const int64_t dy = y0 + j - cy;
     // Back-rotation of the target offset into the source, 16.16: the numerators before the
@@ -296,7 +352,47 @@ int RotateBlit(const PixelView& dst, int cx, int cy, const PixelView& src, const
     const int64_t dx0 = x0 + c.i0 - cx;
     int64_t nu = (dx0 * cs + dy * sn) * inv, nv = (-dx0 * sn + dy * cs) * inv;
     const int64_t stepU = cs * inv, stepV = -sn * inv;
-    for (int i = c.i0; i < c.i1; ++i, nu += stepU, nv += stepV) {
+    // Only the run of the row whose samples can fall inside the source rectangle is walked:
+    // its ends solved in floating point and widened by two pixels (the test below still decides
+    // each pixel, so the run only has to hold every pixel that passes it).
+    double lo = 0, hi = c.i1 - c.i0;
+    auto keep = [&](int64_t n0, int64_t step, int64_t low, int64_t high) {  // low <= n0 + k step < high
+      if (step == 0) {
+        if (n0 < low || n0 >= high) hi = lo;
+        return;
+      }
+      double k0 = double(low - n0) / double(step), k1 = double(high - n0) / double(step);
+      if (step < 0) std::swap(k0, k1);
+      lo = std::max(lo, std::floor(k0) - 2), hi = std::min(hi, std::ceil(k1) + 2);
+    };
+    keep(nu, stepU, ((int64_t{r.left} << 16) - cx16) * 1024, ((int64_t{r.right} << 16) - cx16) * 1024);
+    keep(nv, stepV, ((int64_t{r.top} << 16) - cy16) * 1024, ((int64_t{r.bottom} << 16) - cy16) * 1024);
+    if (!(lo < hi)) continue;
+    const int k0 = static_cast<int>(lo), k1 = static_cast<int>(hi);
+    nu += k0 * stepU, nv += k0 * stepV;
+    if (gather) {
+      // 8888 with alpha: the samples of the run are gathered (alpha 0 where a pixel maps outside
+      // the rectangle, which leaves it as it is) and blended by the row kernel, the same
+      // mul[s][a] + inv[t][a] for every byte as the pixel loop below.
+      const BlitKernels& k = KernelsFor(BlitPath::kBest);
+      alignas(32) uint8_t sb[kRotateChunk * 4], ab[kRotateChunk];
+      for (int i = c.i0 + k0; i < c.i0 + k1; i += kRotateChunk) {
+        const int m = std::min(kRotateChunk, c.i0 + k1 - i);
+        for (int q = 0; q < m; ++q, nu += stepU, nv += stepV) {
+          const int64_t su = (cx16 + (nu >> 10)) >> 16, sv = (cy16 + (nv >> 10)) >> 16;
+          if (su < r.left || su >= r.right || sv < r.top || sv >= r.bottom) {
+            ab[q] = 0;
+            std::memset(sb + 4 * q, 0, 4);
+            continue;
+          }
+          std::memcpy(sb + 4 * q, src.row(static_cast<int>(sv)) + su * 4, 4);
+          ab[q] = srcAlpha.row(static_cast<int>(sv))[su];
+        }
+        k.blend32(dst.row(y0 + j) + (x0 + i) * 4, sb, ab, -1, m, t);
+      }
+      continue;
+    }
+    for (int i = c.i0 + k0; i < c.i0 + k1; ++i, nu += stepU, nv += stepV) {
       const int64_t u = cx16 + (nu >> 10);
       const int64_t v = cy16 + (nv >> 10);
       const int64_t su = u >> 16, sv = v >> 16;
@@ -310,6 +406,10 @@ int RotateBlit(const PixelView& dst, int cx, int cy, const PixelView& src, const
       const int al = srcAlpha.row(static_cast<int>(sv))[su];
       if (al == 0) continue;
       if (bpp == 4) {
+        if (al == 255) {  // mul[s][255] + inv[t][255] = s
+          std::memcpy(p, s, 4);
+          continue;
+        }
         for (int k = 0; k < 4; ++k) p[k] = static_cast<uint8_t>(t.Mul(s[k], al) + t.Inv(p[k], al));
         continue;
       }

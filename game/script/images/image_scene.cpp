@@ -50,6 +50,21 @@ bool CImageScene::AnyAnimation() const {
   return std::any_of(m_objects.begin(), m_objects.end(), [](const ImageObject& o) { return o.AnyAnimation(); });
 }
 
+void CImageScene::FinishAnimations() {
+  for (ImageObject& o : m_objects) {
+    int unused = 0;
+    for (ImageAnimation* a : {&o.move, &o.rate, &o.fade}) a->step = std::max(a->step, a->duration);
+    o.move.Advance(o.x, o.y);
+    int rate = o.surface->rate();
+    if (o.rate.Advance(rate, unused)) o.surface->SetRate(rate);
+    o.fade.Advance(o.alpha, unused);
+    if (o.shake.active) {
+      o.shake = ImageShake{};
+      o.shakeX = o.shakeY = 0;
+    }
+  }
+}
+
 bool CImageScene::AnyLivePicture() const {
   return std::any_of(m_objects.begin(), m_objects.end(), [](const ImageObject& o) {
     return (o.visible || o.fade.active) &&
@@ -59,6 +74,7 @@ bool CImageScene::AnyLivePicture() const {
 
 void CImageScene::Compose(CDirectDrawSurface& target, int dx, int dy) {
   for (int place = 0; place < m_order.count(); ++place) {
+    if (place == 1 && afterLowest) afterLowest(target);
     ImageObject& o = object(m_order.ObjectAt(place));
     if (!o.visible && !o.fade.active) continue;
     const int alpha = o.fade.active ? std::clamp(o.alpha, 0, 255) : 255;
@@ -78,6 +94,7 @@ void CImageScene::Compose(CDirectDrawSurface& target, int dx, int dy) {
       o.surface->DrawEye(target, x, y);
     }
   }
+  if (m_order.count() <= 1 && afterLowest) afterLowest(target);
 }
 
 void CImageScene::Frame(CDirectDrawSurface& backBuffer) {

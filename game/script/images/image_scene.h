@@ -63,9 +63,15 @@ class CImageScene {
   // Set when an animation starts; the screen composition clears it once nothing runs.
   int sceneAnimating = 0;
 
+  // Every running animation takes its end state at once (a transition starts from the scene
+  // as it will stand).
+  void FinishAnimations();
+
   // Draws every shown object onto the target, walking the drawing list from place 0 up, each
-  // moved by (dx, dy).
+  // moved by (dx, dy); afterLowest runs right after place 0 (the letterbox bars cover the
+  // background only).
   void Compose(CDirectDrawSurface& target, int dx = 0, int dy = 0);
+  std::function<void(CDirectDrawSurface& target)> afterLowest;
   // One frame of the game screen: the animations step; then, if anything of the scene changed
   // (a command, an animation, an eye blink, a picture cycle) or the back buffer holds something
   // else, the back buffer is cleared to black and the scene drawn. A still scene leaves the

@@ -134,8 +134,28 @@ void Layout(MessageWindow& w) {
     CharCell& a = w.cells[i];
     CharCell& b = w.cells[i + 1];
     if ((a.kind == CharCell::kTwoByte && kinsoku::MayNotEndLine(a.Code()) && b.kind == CharCell::kBreak) ||
-        (a.kind == CharCell::kBreak && b.kind == CharCell::kTwoByte && kinsoku::MayNotStartLine(b.Code())))
+        (a.kind == CharCell::kBreak && b.kind == CharCell::kTwoByte && kinsoku::MayNotStartLine(b.Code()))) {
       std::swap(a, b);
+      // The ruby and choice ranges name cells by index: their ends follow the moved character,
+      // so a ruby stays over its base and a choice keeps the cells of its own row.
+      auto follow = [i](int& end) {
+        if (end == i)
+          end = i + 1;
+        else if (end == i + 1)
+          end = i;
+      };
+      for (int r = 0; r < w.rubyCount && r < MessageWindow::kMaxRuby; ++r) {
+        follow(w.ruby[r].first);
+        follow(w.ruby[r].last);
+        if (w.ruby[r].first > w.ruby[r].last) std::swap(w.ruby[r].first, w.ruby[r].last);
+      }
+      for (ChoiceRange& range : w.choices) {
+        if (!range.used) continue;
+        follow(range.first);
+        follow(range.last);
+        if (range.first > range.last) std::swap(range.first, range.last);
+      }
+    }
   }
 
   std::memset(w.lineHeights, 0, sizeof(w.lineHeights));

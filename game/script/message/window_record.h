@@ -13,17 +13,18 @@ struct CharCell {
 
   char text[4];  // the character's bytes, zero-terminated; "\r\n" for a break
   int kind;
-  int size;      // width of a two-byte character and line height, in pixels
-  int x, y;      // within the text area, set by the layout
+  int size;  // width of a two-byte character and line height, in pixels
+  int x, y;  // within the text area, set by the layout
   int line;
   uint8_t red, green, blue;
-  int icon;      // kind 4: index into the icon table (-1: not in the table)
-  int reveal;    // 0 not shown, 1..9 fading in, 10 or more shown
+  int icon;    // kind 4: index into the icon table (-1: not in the table)
+  int reveal;  // 0 not shown, 1..9 fading in, 10 or more shown
 
   bool IsBreak() const { return kind == kBreak || kind == kSuppressedBreak; }
   // The two bytes of a two-byte character as lead << 8 | trail, 0 for any other cell.
   uint16_t Code() const {
-    return kind == kTwoByte ? static_cast<uint16_t>(static_cast<uint8_t>(text[0]) << 8 | static_cast<uint8_t>(text[1])) : 0;
+    return kind == kTwoByte ? static_cast<uint16_t>(static_cast<uint8_t>(text[0]) << 8 | static_cast<uint8_t>(text[1]))
+                            : 0;
   }
   // Horizontal advance: half the size for a one-byte character, nothing for a break.
   int Width() const { return kind == kOneByte ? size / 2 : IsBreak() ? 0 : size; }
@@ -38,9 +39,9 @@ struct WindowSettings {
   int frameFade;       // 0..255, falls by 255 a frame
   uint8_t red, green, blue;
   uint8_t defRed, defGreen, defBlue;
-  int size[2];         // current size (normally equal)
+  int size[2];  // current size (normally equal)
   int defSize[2];
-  int homeX, homeY;    // start of the text area inside the frame
+  int homeX, homeY;  // start of the text area inside the frame
   int vertical;
   int alignment;
 
@@ -48,10 +49,13 @@ struct WindowSettings {
 };
 static_assert(sizeof(WindowSettings) == 80);
 
+// A choice's text field: at most 63 bytes and its terminator (the choice slots keep the same).
+constexpr size_t kChoiceTextBytes = 64;
+
 struct ChoiceRange {
   int used;
   int first, last;  // cells of the choice's text
-  char text[64];
+  char text[kChoiceTextBytes];
 };
 
 struct RubyEntry {
@@ -76,9 +80,9 @@ struct MessageWindow {
   RubyEntry ruby[kMaxRuby];
   int vertical;
   char speaker[kSpeakerBytes];
-  int revealed;                // cells whose reveal has started
+  int revealed;  // cells whose reveal has started
   // Kept by a clear:
-  int posX, posY;              // top-left of the frame on the screen
+  int posX, posY;  // top-left of the frame on the screen
   WindowSettings settings;
 
   // Empties everything before the position (cells, lines, ruby, choices, speaker, reveal).

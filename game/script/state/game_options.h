@@ -8,7 +8,7 @@ struct COptionBlock {
   static constexpr int kCount = 48;
   enum Entry : int {
     kSkip = 0, kAuto = 1, kAutoTimerStart = 2, kRightClick = 3, kWindowed = 5, kImmediateEffects = 6,
-    kSkipUnread = 7, kTextSpeed = 13, kAutoSpeed = 14, kSkipRequest = 23, kAutoRequest = 24,
+    kSkipUnread = 7, kTextSpeed = 13, kAutoSpeed = 14, kConfirmations = 22, kSkipRequest = 23, kAutoRequest = 24,
     kAutoSpeedVoice = 47,
   };
   std::array<int32_t, kCount> values{};

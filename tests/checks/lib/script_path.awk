@@ -10,8 +10,10 @@
 # The walk starts after the path's first label. A label the walk runs into must be the next one
 # of the path, and so must the label of a Jump; an If goes there when
 # its label is the next one and falls through otherwise; the walk ends at <TitleReturn> or at the
-# end of the file. Choices and the tarot are stand-ins and fall through to the next line, as the
-# engine runs them today. Comments are left out as the engine leaves them out. Run with
+# end of the file. A choice (<SltRun>) takes its first used slot, as a play whose clicks fall on
+# the choice list's first row does, and goes on at that slot's label like a Jump; the tarot is a
+# stand-in and falls through to the next line, as the engine runs it today. A region choice
+# (<SltMaskRun>) goes on at region 0's label: the sample's clicks fall on its left half. Comments are left out as the engine leaves them out. Run with
 # LC_ALL=C: the delimiters are ASCII and never part of a UTF-8 character.
 
 function fail(text) { print "error " text; failed = 1 }
@@ -102,7 +104,41 @@ END {
     sub(/[ \t].*$/, "", name)
     sub(/^[^ \t]*[ \t]*/, "", args)
     name = tolower(name)
-    if (name == "kw") print "kw " at[t]
+    if (name == "sltadd") {
+      fields = split(args, a, ",")
+      slot_label[a[1] + 0] = fields >= 4 ? a[3] : a[2]
+    } else if (name == "sltdel") {
+      if (args == "") delete slot_label
+      else delete slot_label[first_argument(args) + 0]
+    } else if (name == "sltrun") {
+      target = ""
+      for (s = 4; s >= 0; s--) if (s in slot_label) target = slot_label[s]
+      if (target == "") continue
+      if (next_label > path_count || target != path[next_label]) {
+        fail("the choice at line " at[t] " takes [" target "], the path goes on at [" (next_label <= path_count ? path[next_label] : "(its end)") "]")
+        exit 1
+      }
+      print "jump " target
+      t = label_token[target]
+      next_label++
+    } else if (name == "sltmaskadd") {
+      fields = split(args, a, ",")
+      region_label[a[1] + 0] = fields >= 6 ? a[3] : a[2]
+    } else if (name == "sltmaskdel") {
+      if (args == "") delete region_label
+      else delete region_label[first_argument(args) + 0]
+    } else if (name == "sltmaskrun") {
+      # The clicks fall on the left half of the screen: region 0 of the sample's mask.
+      if (!(0 in region_label)) continue
+      target = region_label[0]
+      if (next_label > path_count || target != path[next_label]) {
+        fail("the region choice at line " at[t] " takes [" target "], the path goes on at [" (next_label <= path_count ? path[next_label] : "(its end)") "]")
+        exit 1
+      }
+      print "jump " target
+      t = label_token[target]
+      next_label++
+    } else if (name == "kw") print "kw " at[t]
     else if (name == "titlereturn") break
     else if (name == "jump") {
       target = first_argument(args)

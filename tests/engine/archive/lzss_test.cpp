@@ -74,6 +74,43 @@ TEST(Lzss, FastDecoderAgreesWithReferenceOnArbitraryStreams) {
   }
 }
 
+TEST(Lzss, FastDecoderAgreesWithReferenceOnEveryDistanceAndLength) {
+  // Streams built item by item: a few literals, then mostly references of every distance the
+  // fast path tells apart (runs of one byte, the previous 24-bit pixel, short periods, words,
+  // 16-byte steps, a picture row, the whole window) and every length, as smooth pictures
+  // pack: long runs of references with few literals.
+  std::mt19937 rng(11);
+  const size_t distances[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 18, 31, 32, 33, 2400, 4095, 4096};
+  for (int round = 0; round < 40; ++round) {
+    std::vector<uint8_t> packed;
+    size_t out = 0;
+    while (packed.size() < 6000) {
+      const size_t flagAt = packed.size();
+      packed.push_back(0);
+      for (int item = 0; item < 8; ++item) {
+        if (out < 8 || rng() % 8 == 0) {
+          packed[flagAt] |= static_cast<uint8_t>(1 << item);
+          packed.push_back(static_cast<uint8_t>(rng()));
+          ++out;
+        } else {
+          const size_t dist = distances[rng() % std::size(distances)], len = 3 + rng() % 16;
+          const size_t pos = (lzss::kStart + out - dist) & (lzss::kWindow - 1);
+          packed.push_back(static_cast<uint8_t>(pos));
+          packed.push_back(static_cast<uint8_t>((pos >> 8) << 4 | (len - 3)));
+          out += len;
+        }
+      }
+    }
+    for (size_t size : {out, out - 1, out / 2}) {
+      std::vector<uint8_t> a(size), b(size);
+      ASSERT_EQ(lzss::Decode(packed.data(), packed.size(), a.data(), size),
+                lzss::DecodeReference(packed.data(), packed.size(), b.data(), size))
+          << round;
+      ASSERT_EQ(a, b) << round << " size " << size;
+    }
+  }
+}
+
 TEST(Lzss, FastPathStaysInsideExactlySizedBuffers) {
   // Groups of eight 18-byte references, of eight literals, and mixed, decoded into heap buffers
   // of every size around one group's worth (the sanitizer build catches any byte past the end).
@@ -85,8 +122,10 @@ TEST(Lzss, FastPathStaysInsideExactlySizedBuffers) {
     for (int i = 0; i < 8; ++i) streams[1].push_back(static_cast<uint8_t>(g * 8 + i));
     streams[2].push_back(0x5A);
     for (int i = 0; i < 8; ++i) {
-      if ((0x5A >> i) & 1) streams[2].push_back(static_cast<uint8_t>(i));
-      else streams[2].insert(streams[2].end(), {static_cast<uint8_t>(0xEE + i), 0xF2});
+      if ((0x5A >> i) & 1)
+        streams[2].push_back(static_cast<uint8_t>(i));
+      else
+        streams[2].insert(streams[2].end(), {static_cast<uint8_t>(0xEE + i), 0xF2});
     }
   }
   for (const auto& packed : streams) {

@@ -1,7 +1,6 @@
 #include "engine/graphics/dib.h"
 
 #include <gtest/gtest.h>
-
 #include <zlib.h>
 
 #include <filesystem>
@@ -49,6 +48,16 @@ void ExpectPixels(const CDIB& image, int width, int height, const std::function<
     }
 }
 
+// The two slack rows below the image and the padding at each row's end are zero, and so are
+// the alpha map's slack rows (a decode writes only the pixels and the alpha it reads).
+void ExpectZeroOutsidePixels(const CDIB& image) {
+  const int w = image.width(), h = image.height();
+  for (size_t i = 0; i < image.rowSize() * 2; ++i) ASSERT_EQ(image.rowAddress(h)[i], 0);
+  for (int y = 0; y < h; ++y)
+    for (size_t i = size_t(w) * 3; i < image.rowSize(); ++i) ASSERT_EQ(image.rowAddress(y)[i], 0) << "row " << y;
+  for (int i = 0; i < w * 2; ++i) ASSERT_EQ(image.alphaMap().row(h)[i], 0);
+}
+
 void ExpectEmpty(const CDIB& image) {
   EXPECT_EQ(image.created(), 0);
   EXPECT_EQ(image.pixelData(), nullptr);
@@ -69,6 +78,7 @@ TEST(DibBmp, ReadsEachSupportedForm) {
       {"24-bit top-down with alpha plane", {6, -2, 24, 2, true, 0, Pattern}, true},
       {"32-bit", {3, 5, 32, 0, true, 0, Pattern}, true},
       {"32-bit top-down", {4, -3, 32, 0, true, 0, Pattern}, true},
+      {"32-bit, width 11 (whole groups of four and a tail)", {11, 2, 32, 0, true, 0, Pattern}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -77,9 +87,9 @@ TEST(DibBmp, ReadsEachSupportedForm) {
     const int h = c.layout.height < 0 ? -c.layout.height : c.layout.height;
     EXPECT_EQ(image.hasAlpha(), c.alpha ? 1 : 0);
     EXPECT_EQ(image.rowSize(), CDIB::RowSizeFor(c.layout.width));
-    ExpectPixels(image, c.layout.width, h, Pattern, [&](int x, int y) { return c.alpha ? int(Pattern(x, y) >> 24) : 0; });
-    // Two slack rows below the image exist and are zero.
-    for (size_t i = 0; i < image.rowSize() * 2; ++i) ASSERT_EQ(image.rowAddress(h)[i], 0);
+    ExpectPixels(image, c.layout.width, h, Pattern,
+                 [&](int x, int y) { return c.alpha ? int(Pattern(x, y) >> 24) : 0; });
+    ExpectZeroOutsidePixels(image);
   }
 }
 
@@ -133,8 +143,14 @@ TEST(DibBmp, ShortAlphaPlaneDecodesWithoutAlphaAndLogs) {
 }
 
 TEST(DibPng, ReadsEachColourType) {
-  auto grey = [](int x, int y) { uint32_t v = Pattern(x, y) & 0xFF; return v * 0x010101; };
-  auto grey2 = [](int x, int y) { uint32_t v = ((Pattern(x, y) & 0xFF) >> 6) * 85; return v * 0x010101; };
+  auto grey = [](int x, int y) {
+    uint32_t v = Pattern(x, y) & 0xFF;
+    return v * 0x010101;
+  };
+  auto grey2 = [](int x, int y) {
+    uint32_t v = ((Pattern(x, y) & 0xFF) >> 6) * 85;
+    return v * 0x010101;
+  };
   auto alphaOf = [](int x, int y) { return int(Pattern(x, y) >> 24); };
   auto opaque = [](int, int) { return 255; };
   struct Case {
@@ -146,6 +162,7 @@ TEST(DibPng, ReadsEachColourType) {
   const Case cases[] = {
       {"RGB, width 101", {101, 3, 2, 8, false, false, Pattern}, Pattern, opaque},
       {"RGBA", {5, 4, 6, 8, false, false, Pattern}, Pattern, alphaOf},
+      {"RGBA, width 13", {13, 2, 6, 8, false, false, Pattern}, Pattern, alphaOf},
       {"RGBA 16-bit interlaced", {9, 11, 6, 16, true, false, Pattern}, Pattern, alphaOf},
       {"RGB interlaced", {13, 7, 2, 8, true, false, Pattern}, Pattern, opaque},
       {"grey", {6, 3, 0, 8, false, false, Pattern}, grey, opaque},
@@ -164,6 +181,7 @@ TEST(DibPng, ReadsEachColourType) {
     ASSERT_EQ(Decode(image, bytes, 0), kDibOk);
     EXPECT_EQ(image.hasAlpha(), 1);
     ExpectPixels(image, c.layout.width, c.layout.height, c.colour, c.alpha);
+    ExpectZeroOutsidePixels(image);
   }
 }
 
@@ -311,9 +329,9 @@ TEST(DibRead, ReadsEntriesOfAnArchive) {
   const std::string bmp = MakeBmp({5, 4, 24, 1, true, 0, Pattern});
   for (bool compressed : {false, true}) {
     SCOPED_TRACE(compressed);
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        << BuildArchive({{"bg\\Pic.PNG", png}, {"mask.bmp", bmp}, {"palette.bmp", MakeBmp({2, 2, 8, 0, true, 0, Pattern})}},
-                        compressed, "abcd");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << BuildArchive(
+        {{"bg\\Pic.PNG", png}, {"mask.bmp", bmp}, {"palette.bmp", MakeBmp({2, 2, 8, 0, true, 0, Pattern})}}, compressed,
+        "abcd");
     CArcReader archive;
     archive.SetKey("abcd");
     ASSERT_EQ(archive.OpenFile(path), 1);

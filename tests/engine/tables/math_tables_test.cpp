@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 namespace {
 
 const CMathTables& Screen() {
@@ -34,7 +38,7 @@ TEST(MathTables, SineCosineTruncateTowardZero) {
   EXPECT_EQ(t.sin1024[768], -1024);
   EXPECT_EQ(t.cos1024[0], 1024);
   EXPECT_EQ(t.cos1024[512], -1024);
-  EXPECT_EQ(t.sin1024[1], 6);     // 6.283...
+  EXPECT_EQ(t.sin1024[1], 6);      // 6.283...
   EXPECT_EQ(t.sin1024[1023], -6);  // toward zero, not -7
   EXPECT_EQ(t.sin1024[128], 724);  // 724.077
 }
@@ -50,11 +54,11 @@ TEST(MathTables, Ramp) {
 
 TEST(MathTables, AngularThresholdByDirection) {
   EXPECT_EQ(Angular(400, 300), 0);
-  EXPECT_EQ(Angular(700, 300), 0);    // straight right
-  EXPECT_EQ(Angular(400, 500), 490);  // straight below
-  EXPECT_EQ(Angular(100, 300), 861);  // straight left
-  EXPECT_EQ(Angular(400, 100), 533);  // straight above
-  EXPECT_EQ(Angular(100, 299), 162);  // just above the left direction
+  EXPECT_EQ(Angular(700, 300), 0);     // straight right
+  EXPECT_EQ(Angular(400, 500), 490);   // straight below
+  EXPECT_EQ(Angular(100, 300), 861);   // straight left
+  EXPECT_EQ(Angular(400, 100), 533);   // straight above
+  EXPECT_EQ(Angular(100, 299), 162);   // just above the left direction
   EXPECT_EQ(Angular(700, 299), 1022);  // 1024 - 1.087
   EXPECT_GE(Angular(700, 290), 990);
 }
@@ -65,6 +69,32 @@ TEST(MathTables, RadialThresholdByDistance) {
   EXPECT_EQ(Radial(500, 300), 100);
   EXPECT_EQ(Radial(0, 0), 20);
   EXPECT_EQ(Screen().angularThreshold.size(), 800u * 600u);
+}
+
+// The maps are built from their symmetries; they must equal the formula worked out for every
+// pixel, for even and odd sizes (a centre row or column with and without a mirror partner).
+TEST(MathTables, ThresholdMapsEqualTheFormulaAtEveryPixel) {
+  constexpr double kTwoPi = 6.283185307179586, kPi = kTwoPi / 2;
+  auto wrap = [](double v) {
+    const double w = v < 0 ? v + 1024.0 : std::fmod(v, 1024.0);
+    return static_cast<int16_t>(std::trunc(w));
+  };
+  for (auto [w, h] : {std::pair{800, 600}, std::pair{7, 5}, std::pair{6, 9}, std::pair{1, 1}, std::pair{2, 1},
+                      std::pair{1, 4}, std::pair{641, 479}}) {
+    CMathTables t;
+    t.Build(w, h);
+    ASSERT_EQ(t.angularThreshold.size(), size_t(w) * h);
+    const int cx = w / 2, cy = h / 2;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const double dx = x - cx, dy = y - cy, r = std::sqrt(dx * dx + dy * dy);
+        const size_t i = size_t(y) * w + x;
+        ASSERT_EQ(t.angularThreshold[i], wrap(1024.0 * std::sin(std::atan2(dy, dx) / kPi)))
+            << w << "x" << h << " " << x << "," << y;
+        ASSERT_EQ(t.radialThreshold[i], wrap(1024.0 * std::sin(kTwoPi / std::max(r * 2.0 / kPi, kTwoPi))))
+            << w << "x" << h << " " << x << "," << y;
+      }
+  }
 }
 
 }  // namespace

@@ -88,11 +88,13 @@ class HeadlessScene : public ::testing::Test {
     err = Read("err.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  // Nothing went wrong: stderr holds at most the message box about the key assignment
-  // ("system2.lib"), which these tiny games do not have.
+  // Nothing went wrong: stderr holds at most the message boxes about the key assignment
+  // ("system2.lib") and the system buttons ("system1.lib"), which these tiny games do not have.
   void ExpectNoErrors() const {
     std::istringstream lines(err);
-    for (std::string line; std::getline(lines, line);) EXPECT_NE(line.find("system2.lib"), std::string::npos) << err;
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_TRUE(line.find("system2.lib") != std::string::npos || line.find("system1.lib") != std::string::npos)
+          << err;
   }
   std::string File(const char* name) const { return (dir.path() / name).string(); }
   std::string Read(const char* name) const {
@@ -178,11 +180,12 @@ TEST_F(HeadlessScene, PlaceReorderRecolourMoveAndRemove) {
 TEST_F(HeadlessScene, TheProgramWritesShotsOfAScript) {
   Build(std::string("<ImageLoad 0,bg.bmp,0,0>\r\n<ImageLoad 1,chara.png,") + SJ("中") + ">\r\n" + kPause +
         "<ImagePos 1,0,0>\r\n<ImageMono 1,ON>\r\n" + kPause);
-  ASSERT_EQ(Run({20, 100}), 0) << err;
+  // Frame 40: after the new game's cross-fade (765 ms), inside the first pause.
+  ASSERT_EQ(Run({40, 100}), 0) << err;
   ExpectNoErrors();
-  EXPECT_EQ(At(20, 250, 300), kRed);  // 400 − 150
-  EXPECT_EQ(At(20, 249, 300), kBg);
-  EXPECT_EQ(At(20, 250, 99), kBg);                   // 600 − 500
+  EXPECT_EQ(At(40, 250, 300), kRed);  // 400 − 150
+  EXPECT_EQ(At(40, 249, 300), kBg);
+  EXPECT_EQ(At(40, 250, 99), kBg);                   // 600 − 500
   EXPECT_EQ(At(100, 10, 10), (Colour{85, 85, 85}));  // moved to (0, 0), grey
   EXPECT_EQ(At(100, 299, 499), (Colour{85, 85, 85}));
   EXPECT_EQ(At(100, 300, 10), kBg);

@@ -2,6 +2,7 @@
 // and the null device's WAV output and the fallback from the sound card.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -94,6 +95,52 @@ TEST(Mixer, BuffersKeepTheirRateAndStopAtTheirEnd) {
   EXPECT_FALSE(b->Lock(0, 10, first, second));
   EXPECT_TRUE(b->Unlock());
   EXPECT_FALSE(b->Lock(200, 10, first, second));
+}
+
+// The mixer's four-lane loops give the samples of the frame-by-frame formula: each output is
+// the source value (or the midpoint to the next frame, at half the device's rate) times the
+// side's gain, summed in float and cut towards zero. Mixed in odd periods so that the lane
+// loops' tails and the half-frame restarts are crossed.
+TEST(Mixer, LaneLoopsMixTheSamplesOfTheFrameByFrameFormula) {
+  struct Case {
+    uint32_t rate;
+    uint16_t channels;
+    int volume, pan;
+  };
+  const Case cases[] = {{44100, 2, 0, 0},     {44100, 2, -300, 2000}, {44100, 1, -1234, -2000}, {44100, 1, 0, 0},
+                        {22050, 1, 0, 0},     {22050, 1, -900, 700},  {22050, 2, -10, -9000},   {22050, 2, 0, 0},
+                        {11025, 1, -450, 0}};
+  for (const Case& c : cases) {
+    CAudioMixer mixer(AudioFormat{44100, 2, 16}, 441);
+    const AudioFormat f{c.rate, c.channels, 16};
+    const uint32_t frames = 301;
+    auto b = mixer.CreateBuffer(f, frames * f.blockAlign());
+    AudioSpan first, second;
+    ASSERT_TRUE(b->Lock(0, 0, first, second));
+    std::vector<int16_t> src(first.size / 2);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<int16_t>((i * 7919 + 13) % 65536 - 32768);
+    std::memcpy(first.data, src.data(), first.size);
+    ASSERT_TRUE(b->Unlock());
+    b->SetVolume(c.volume);
+    b->SetPan(c.pan);
+    b->Play(true);
+    const audio::StereoGain g = audio::GainFor(c.volume, c.pan);
+    const float gain[2] = {float(g.left) / audio::kGainOne, float(g.right) / audio::kGainOne};
+    const uint32_t per = 44100 / c.rate;  // output frames per source frame
+    std::vector<int16_t> out(2 * 4000);
+    for (uint32_t done = 0, step = 37; done < 4000; done += step, step = step * 5 % 211 + 3)
+      mixer.Mix(out.data() + 2 * done, std::min<uint32_t>(step, 4000 - done));
+    for (uint32_t k = 0; k < 4000; ++k) {
+      const uint32_t frame = k / per % frames, next = (frame + 1) % frames, part = k % per;
+      for (int side = 0; side < 2; ++side) {
+        const int ch = c.channels == 2 ? side : 0;
+        const int16_t p0 = src[frame * c.channels + ch], p1 = src[next * c.channels + ch];
+        const float at = p0 + (p1 - p0) * (float(part) / float(per));
+        const int16_t want = static_cast<int16_t>(std::clamp(at * gain[side], -32768.0f, 32767.0f));
+        ASSERT_EQ(out[2 * k + side], want) << c.rate << " Hz " << c.channels << " ch, frame " << k << " side " << side;
+      }
+    }
+  }
 }
 
 TEST(NullAudioDevice, WritesTheMixOfTheClockTimeToItsWav) {

@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <iterator>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "blit_support.h"
 
@@ -76,13 +77,15 @@ void CheckOp(const std::string& name, const Op& op) {
 
 TEST(BlitPaths, CopyModes) {
   for (int mode = 0; mode < 3; ++mode) {
-    CheckOp("Copy" + std::to_string(mode), [mode](auto& d, auto& a, auto&, auto& m, const Case& c, Rect* r, BlitPath p) {
-      return Copy(d, c.x, c.y, c.cw, c.ch, a, c.sx, c.sy, mode, m, Tables(), r, p);
-    });
-    CheckOp("CopyMirrored" + std::to_string(mode), [mode](auto& d, auto& a, auto&, auto& m, const Case& c, Rect* r, BlitPath p) {
-      return CopyMirrored(d, c.x, c.y, c.param & 1 ? -c.cw : c.cw, c.param & 2 ? -c.ch : c.ch, a, c.sx, c.sy, mode, m,
-                          Tables(), r, p);
-    });
+    CheckOp("Copy" + std::to_string(mode),
+            [mode](auto& d, auto& a, auto&, auto& m, const Case& c, Rect* r, BlitPath p) {
+              return Copy(d, c.x, c.y, c.cw, c.ch, a, c.sx, c.sy, mode, m, Tables(), r, p);
+            });
+    CheckOp("CopyMirrored" + std::to_string(mode),
+            [mode](auto& d, auto& a, auto&, auto& m, const Case& c, Rect* r, BlitPath p) {
+              return CopyMirrored(d, c.x, c.y, c.param & 1 ? -c.cw : c.cw, c.param & 2 ? -c.ch : c.ch, a, c.sx, c.sy,
+                                  mode, m, Tables(), r, p);
+            });
   }
 }
 
@@ -144,12 +147,18 @@ TEST(BlitPaths, WideRowsWithRuns) {
     // Runs of keys and of near-keys for the keyed copy and the screen blend.
     for (int i = 100; i < 300; ++i) src.Set(i, 1, i < 200 ? 0x00FF00 : (i & 1 ? 0x00FF00 : 0x00FF01));
     const std::pair<const char*, std::function<void(const PixelView&, BlitPath)>> ops[] = {
-        {"InnerAlphaBlt", [&](const PixelView& d, BlitPath p) { InnerAlphaBlt(d, 0, 0, w, h, src.view, m.view, 0, 0, Tables(), nullptr, p); }},
-        {"Copy1", [&](const PixelView& d, BlitPath p) { Copy(d, 0, 0, w, h, src.view, 0, 0, 1, m.view, Tables(), nullptr, p); }},
-        {"ScreenBlend", [&](const PixelView& d, BlitPath p) { ScreenBlend(d, 0, 0, w, h, src.view, 0, 0, nullptr, p); }},
+        {"InnerAlphaBlt",
+         [&](const PixelView& d, BlitPath p) {
+           InnerAlphaBlt(d, 0, 0, w, h, src.view, m.view, 0, 0, Tables(), nullptr, p);
+         }},
+        {"Copy1",
+         [&](const PixelView& d, BlitPath p) { Copy(d, 0, 0, w, h, src.view, 0, 0, 1, m.view, Tables(), nullptr, p); }},
+        {"ScreenBlend",
+         [&](const PixelView& d, BlitPath p) { ScreenBlend(d, 0, 0, w, h, src.view, 0, 0, nullptr, p); }},
         {"Grey", [&](const PixelView& d, BlitPath p) { Grey(d, nullptr, p); }},
         {"Negative", [&](const PixelView& d, BlitPath p) { Negative(d, nullptr, p); }},
-        {"Noise", [&](const PixelView& d, BlitPath p) {
+        {"Noise",
+         [&](const PixelView& d, BlitPath p) {
            uint32_t state = 12345;
            Noise(d, 1, 0, w - 1, h, state, nullptr, p);
            std::memcpy(d.row(0), &state, 4);
@@ -164,6 +173,120 @@ TEST(BlitPaths, WideRowsWithRuns) {
         op(out.view, path);
         EXPECT_EQ(out.bytes, ref.bytes) << name << " " << fmt << " path " << int(path);
       }
+    }
+  }
+}
+
+// FillRect and StretchCopy have one path each, written for speed (pattern stores, column
+// tables, repeated rows): they must give the bytes of the plain per-pixel loops, with and
+// without row padding, clipped anywhere, in every format, and leave every other byte alone.
+TEST(BlitPaths, FillAndStretchGiveThePlainLoopsBytes) {
+  std::mt19937 rng(99);
+  auto r = [&](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<uint32_t>(hi - lo + 1)); };
+  for (int fmt : kFormats) {
+    const int bpp = BytesPerPixel(fmt);
+    for (int iter = 0; iter < 300; ++iter) {
+      // Now and then rows wider than the stretch's column chunk (1024 pixels).
+      const bool wide = iter % 25 == 0;
+      const int w = wide ? r(1000, 2100) : r(1, 70), h = r(1, 8), slack = iter % 2 ? 0 : 4;
+      TestImage dst(w, h, fmt, slack), src(wide ? r(500, 2100) : r(1, 70), r(1, 8), fmt, iter % 3 ? 0 : 4);
+      dst.Randomize(rng), src.Randomize(rng);
+      const int x = r(-10, w), y = r(-3, h), cw = wide ? r(900, 2200) : r(-1, 90), ch = r(-1, 12);
+
+      // Fill: the colour in the format, inside the clipped rectangle only.
+      const int red = r(0, 255), green = r(0, 255), blue = r(0, 255);
+      const uint32_t value = fmt == kFormat555   ? (red >> 3) << 10 | (green >> 3) << 5 | blue >> 3
+                             : fmt == kFormat565 ? (red >> 3) << 11 | (green >> 2) << 5 | blue >> 3
+                                                 : uint32_t(red) << 16 | green << 8 | blue;
+      TestImage filled = dst, plainFill = dst;
+      FillRect(filled.view, x, y, cw, ch, red, green, blue, nullptr);
+      for (int j = std::max(0, y); j < std::min(h, y + ch); ++j)
+        for (int i = std::max(0, x); i < std::min(w, x + cw); ++i) plainFill.Set(i, j, value);
+      ASSERT_EQ(filled.bytes, plainFill.bytes) << "FillRect fmt " << fmt << " iter " << iter;
+
+      // Stretch: destination (i, j) of the rectangle takes source column
+      // sx + floor((2i + 1) * sw / (2 * cw)), the same for rows, where that lies in the source.
+      const int sx = r(-5, src.view.width), sy = r(-2, src.view.height), sw = wide ? r(400, 2200) : r(1, 80),
+                sh = r(1, 10);
+      TestImage stretched = dst, plainStretch = dst;
+      StretchCopy(stretched.view, x, y, cw, ch, src.view, sx, sy, sw, sh, nullptr);
+      if (cw > 0 && ch > 0) {
+        for (int j = 0; j < ch; ++j) {
+          const int64_t srow = sy + (int64_t(2 * j + 1) * sh) / (2 * ch);
+          if (y + j < 0 || y + j >= h || srow < 0 || srow >= std::min(sy + sh, src.view.height)) continue;
+          for (int i = 0; i < cw; ++i) {
+            const int64_t scol = sx + (int64_t(2 * i + 1) * sw) / (2 * cw);
+            if (x + i < 0 || x + i >= w || scol < 0 || scol >= std::min(sx + sw, src.view.width)) continue;
+            std::memcpy(plainStretch.view.row(y + j) + (x + i) * bpp, src.view.row(int(srow)) + scol * bpp, bpp);
+          }
+        }
+      }
+      ASSERT_EQ(stretched.bytes, plainStretch.bytes) << "StretchCopy fmt " << fmt << " iter " << iter;
+    }
+  }
+}
+
+// RotateBlit walks only the part of each row that can map into the source and copies opaque
+// 8888 pixels: it must give the bytes of the plain walk over the whole square, every pixel
+// mapped back and tested, in every format, with and without an alpha map.
+TEST(BlitPaths, RotateGivesThePlainLoopsBytes) {
+  std::mt19937 rng(5);
+  auto r = [&](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<uint32_t>(hi - lo + 1)); };
+  const CMathTables& t = Tables();
+  for (int fmt : kFormats) {
+    const int bpp = BytesPerPixel(fmt);
+    for (int iter = 0; iter < 120; ++iter) {
+      const int w = r(1, 60), h = r(1, 40);
+      TestImage dst(w, h, fmt), src(r(1, 40), r(1, 30), fmt);
+      TestMap alpha(src.view.width, src.view.height);
+      dst.Randomize(rng), src.Randomize(rng), alpha.Randomize(rng);
+      const bool withAlpha = iter % 4 != 0;
+      const GreyView a = withAlpha ? alpha.view : GreyView{};
+      const Rect rect{r(-3, src.view.width / 2), r(-3, src.view.height / 2), r(1, src.view.width + 3),
+                      r(1, src.view.height + 3)};
+      const int cx = r(-10, w + 10), cy = r(-10, h + 10), angle = r(0, 2047);
+      const double scale = iter % 5 == 0 ? 1.0 : r(200, 1024) / 1024.0;
+      TestImage out = dst, plain = dst;
+      RotateBlit(out.view, cx, cy, src.view, a, rect, angle, scale, t, nullptr);
+
+      Rect c = rect;
+      c.left = std::max(c.left, 0), c.top = std::max(c.top, 0);
+      c.right = std::min(c.right, src.view.width), c.bottom = std::min(c.bottom, src.view.height);
+      const int sw = c.right - c.left, sh = c.bottom - c.top;
+      if (sw > 0 && sh > 0) {
+        const int side = static_cast<int>(std::ceil(std::sqrt(2.0) * std::max(sw, sh) * scale)) + 1;
+        const int x0 = cx - side / 2, y0 = cy - side / 2, an = angle & 1023;
+        const int64_t sn = t.sin1024[an], cs = t.cos1024[an], inv = static_cast<int64_t>(65536.0 / scale);
+        const int64_t cx16 = (int64_t{c.left} << 16) + (int64_t{sw} << 15),
+                      cy16 = (int64_t{c.top} << 16) + (int64_t{sh} << 15);
+        for (int j = std::max(0, -y0); j < std::min(side, h - y0); ++j)
+          for (int i = std::max(0, -x0); i < std::min(side, w - x0); ++i) {
+            const int64_t dx = x0 + i - cx, dy = y0 + j - cy;
+            const int64_t su = (cx16 + (((dx * cs + dy * sn) * inv) >> 10)) >> 16;
+            const int64_t sv = (cy16 + (((-dx * sn + dy * cs) * inv) >> 10)) >> 16;
+            if (su < c.left || su >= c.right || sv < c.top || sv >= c.bottom) continue;
+            const uint8_t* sp = src.view.row(int(sv)) + su * bpp;
+            uint8_t* p = plain.view.row(y0 + j) + (x0 + i) * bpp;
+            const int al = withAlpha ? alpha.view.row(int(sv))[su] : 255;
+            if (!withAlpha) {
+              std::memcpy(p, sp, bpp);
+            } else if (al == 0) {
+            } else if (bpp >= 3) {
+              for (int k = 0; k < bpp; ++k) p[k] = static_cast<uint8_t>(t.Mul(sp[k], al) + t.Inv(p[k], al));
+            } else {
+              const uint32_t sv16 = sp[0] | sp[1] << 8, tv16 = p[0] | p[1] << 8;
+              const int gBits = fmt == kFormat565 ? 6 : 5, rShift = 5 + gBits, wgt = al + 1;
+              const int shifts[3] = {rShift, 5, 0}, masks[3] = {31, (1 << gBits) - 1, 31};
+              uint32_t o = fmt == kFormat555 ? tv16 & 0x8000 : 0;
+              for (int k = 0; k < 3; ++k) {
+                const int fs = (sv16 >> shifts[k]) & masks[k], ft = (tv16 >> shifts[k]) & masks[k];
+                o |= uint32_t((fs * wgt + ft * (256 - wgt)) >> 8) << shifts[k];
+              }
+              p[0] = static_cast<uint8_t>(o), p[1] = static_cast<uint8_t>(o >> 8);
+            }
+          }
+      }
+      ASSERT_EQ(out.bytes, plain.bytes) << "RotateBlit fmt " << fmt << " iter " << iter;
     }
   }
 }

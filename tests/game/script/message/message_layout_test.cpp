@@ -344,3 +344,38 @@ TEST(Kinsoku, TablesHoldTheirCharactersOnly) {
 }
 
 }  // namespace
+
+// The line-breaking swaps move cells; the ruby and choice ranges that name them by index
+// follow, so a ruby stays over its base and each choice's cells stay on its own row.
+TEST(MessageLayout, RangesFollowTheCellsTheLineBreakingMoves) {
+  auto w = NewWindow();
+  MessageTextState state;
+  AppendText(*w, state, SJ("あ"));
+  AppendRuby(*w, state, SJ("「"), SJ("かぎ"));
+  AppendText(*w, state, SJ("\r\nい"));  // the bracket moves down past the break
+  ASSERT_EQ(w->rubyCount, 1);
+  EXPECT_EQ(sjis::ToUtf8(w->cells[w->ruby[0].first].text), "「");
+  EXPECT_EQ(w->ruby[0].first, w->ruby[0].last);
+
+  // Two choices as the choice list lays them out; the second starts with a closing mark,
+  // which comes back to the end of the first row.
+  auto c = NewWindow();
+  const char* texts[] = {"行く", "、やめる"};
+  for (int i = 0; i < 2; ++i) {
+    ChoiceRange& r = c->choices[i];
+    r.used = 1;
+    r.first = c->count;
+    AppendText(*c, state, SJ(texts[i]));
+    AppendText(*c, state, "\r\n");
+    r.last = c->count - 1;
+  }
+  EXPECT_EQ(Lines(*c), "行く、|やめる");
+  for (int i = c->choices[0].first; i <= c->choices[0].last; ++i) EXPECT_EQ(c->cells[i].line, 0) << i;
+  // The second choice's characters on its own row are all in its range.
+  for (int i = 0; i < c->count; ++i)
+    if (c->cells[i].line == 1 && !c->cells[i].IsBreak()) {
+      EXPECT_GE(i, c->choices[1].first);
+      EXPECT_LE(i, c->choices[1].last);
+    }
+  EXPECT_EQ(sjis::ToUtf8(c->cells[c->choices[0].last - 1].text), "、") << "the mark moved into the first row's range";
+}

@@ -1,0 +1,53 @@
+#include "game/screens/button_table.h"
+
+#include <algorithm>
+
+#include "engine/graphics/direct_draw_surface.h"
+#include "game/script/script_parser.h"
+
+namespace {
+constexpr int kMaxRecord = 99;
+}
+
+void ReadButtonTable(std::string_view text, std::vector<ButtonRecord>& table, int held) {
+  held = std::clamp(held, 0, kMaxRecord);
+  table.assign(static_cast<size_t>(held) + 1, ButtonRecord{});
+  int pos = 0;
+  const int length = static_cast<int>(text.size());
+  std::string line;
+  pos = CScriptParser::ReadLine(text, pos, line);  // the header
+  for (int record = 1; record <= held && pos < length; ++record) {
+    pos = CScriptParser::ReadLine(text, pos, line);
+    ButtonRecord& r = table[static_cast<size_t>(record)];
+    r.x = CScriptParser::GetFieldInt(line, 2);
+    r.y = CScriptParser::GetFieldInt(line, 3);
+    r.width = CScriptParser::GetFieldInt(line, 4);
+    r.height = CScriptParser::GetFieldInt(line, 5);
+    for (int s = 0; s < 4; ++s) {
+      r.images[static_cast<size_t>(s)].sourceX = CScriptParser::GetFieldInt(line, 6 + 2 * s);
+      r.images[static_cast<size_t>(s)].sourceY = CScriptParser::GetFieldInt(line, 7 + 2 * s);
+    }
+  }
+}
+
+void DrawButton(CDirectDrawSurface& target, const CDirectDrawSurface& parts, ButtonRecord& r, bool hovered,
+                bool pressed, bool enabled) {
+  int state = ButtonRecord::kNormal;
+  if (!enabled)
+    state = ButtonRecord::kDisabled;
+  else if (hovered)
+    state = pressed ? ButtonRecord::kPressed : ButtonRecord::kHover;
+  if (hovered && !pressed) {
+    r.fade = std::min(r.fade + 40, 255);
+  } else {
+    r.fade = std::max(r.fade - 10, 0);
+    if (pressed) r.fade = 0;
+  }
+  if (r.width <= 0 || r.height <= 0) return;
+  const auto& image = r.images[static_cast<size_t>(r.fade == 0 ? state : ButtonRecord::kNormal)];
+  target.InnerAlphaBlt(r.x, r.y, r.width, r.height, parts, image.sourceX, image.sourceY);
+  if (r.fade > 0) {
+    const auto& hover = r.images[ButtonRecord::kHover];
+    target.BitBltAlpha(r.x, r.y, r.width, r.height, parts, hover.sourceX, hover.sourceY, r.fade);
+  }
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Button tables: the clickable images of the system screens (title, config, save/load, the
+// gallery), one record a line of a definition file, and the four-state drawing they share.
+#include <array>
+#include <string_view>
+#include <vector>
+
+class CDirectDrawSurface;
+
+struct ButtonRecord {
+  enum State : int { kNormal = 0, kHover = 1, kPressed = 2, kDisabled = 3 };
+  struct Image {
+    int sourceX = 0, sourceY = 0;
+  };
+  int x = 0, y = 0, width = 0, height = 0;  // on the screen, the same in all four states
+  std::array<Image, 4> images{};            // where each state's picture lies in the parts image
+  int fade = 0;                             // the hover fade, 0 to 255
+
+  bool Contains(int px, int py) const {
+    return width > 0 && height > 0 && px >= x && px < x + width && py >= y && py < y + height;
+  }
+};
+
+// Reads a table's (unscrambled) text into records 1 .. held (record 0 and every record the text
+// does not reach stay zero: zero-sized, never hit). Rows past the held count, and past 99, are
+// ignored. table is resized to held + 1.
+void ReadButtonTable(std::string_view text, std::vector<ButtonRecord>& table, int held);
+
+// One frame of a button: chooses the state, steps the fade (+40 hovered, −10 otherwise, 0 when
+// pressed) and draws it from parts onto target.
+void DrawButton(CDirectDrawSurface& target, const CDirectDrawSurface& parts, ButtonRecord& record, bool hovered,
+                bool pressed, bool enabled);

@@ -1,0 +1,175 @@
+#include "game/screens/tarot.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/task/task_list.h"
+#include "game/screens/yes_no_manager.h"
+#include "platform/sjis.h"
+#include "platform/window_messages.h"
+
+namespace {
+constexpr const char* kBackground = "sys_trtbg.bmp";
+constexpr const char* kFaceDown = "tarot_r99.bmp";
+constexpr const char* kSmallFaceDown = "tarot_s99.bmp";
+
+std::string Numbered(const char* pattern, int n) {
+  char name[32];
+  std::snprintf(name, sizeof name, pattern, n);
+  return name;
+}
+}  // namespace
+
+CTarot::CTarot(ITaskHost& host, TarotParts parts)
+    : CGameTask(host, SJ("CTarot::【コンフィグ】"), "CTarot"), m_parts(std::move(parts)) {
+  SetPhaseHandler(kDrawPhase, &CTarot::Draw);
+}
+
+int CTarot::Open(const TarotEntries& entries, std::function<void(int entry)> chosen) {
+  if (IsRunning()) return 0;
+  m_chosen = std::move(chosen);
+  Start(kDefaultPriority);
+  m_held = m_clicked = false;
+  m_state = kEntering;
+  m_choice = -1;
+  auto load = [this](CDirectDrawSurface& s, const std::string& name) {
+    if (m_parts.loadSurface) m_parts.loadSurface(s, name);
+  };
+  load(m_background, kBackground);
+  load(m_faceDown, kFaceDown);
+  // Each entry goes into a slot drawn at random until all six are filled.
+  std::array<bool, kSlots> filled{};
+  for (int entry = 0; entry < kSlots; ++entry) {
+    int slot = 0;
+    do {
+      slot = (m_parts.random ? m_parts.random() : entry) % kSlots;
+    } while (filled[static_cast<size_t>(slot)]);
+    filled[static_cast<size_t>(slot)] = true;
+    m_order[static_cast<size_t>(slot)] = entry;
+  }
+  std::string arrangement = "arrangement";
+  for (int slot = 0; slot < kSlots; ++slot) {
+    const TarotEntry& e = entries[static_cast<size_t>(m_order[static_cast<size_t>(slot)])];
+    Slot& s = m_slots[static_cast<size_t>(slot)];
+    s.obtained = e.number > 0;
+    if (s.obtained) {
+      load(s.card, Numbered("tarot_r%02d.bmp", e.number));
+      load(s.small, Numbered("tarot_s%02d.bmp", e.number));
+      load(s.large, e.picture);
+    } else {
+      load(s.card, kFaceDown);
+      load(s.small, kSmallFaceDown);
+      load(s.large, kFaceDown);
+    }
+    s.small.alphaMap().Fill(255);
+    arrangement += " " + std::to_string(m_order[static_cast<size_t>(slot)]) + (s.obtained ? "" : "x");
+  }
+  m_hovered = m_previous = -1;
+  m_largeFade = m_smallFade = 0;
+  if (m_parts.mouse) std::tie(m_mouseX, m_mouseY) = m_parts.mouse();
+  Trace(arrangement);
+  return 1;
+}
+
+void CTarot::CloseNow() {
+  if (!IsRunning()) return;
+  End();
+  m_state = kFinished;
+}
+
+int CTarot::SlotUnderMouse() const {
+  for (int slot = 0; slot < kSlots; ++slot) {
+    const Slot& s = m_slots[static_cast<size_t>(slot)];
+    const auto [x, y] = kCardPlaces[static_cast<size_t>(slot)];
+    if (s.obtained && m_mouseX >= x && m_mouseX < x + s.card.width() && m_mouseY >= y && m_mouseY < y + s.card.height())
+      return slot;
+  }
+  return -1;
+}
+
+void CTarot::Finish() {
+  End();
+  m_state = kFinished;
+  for (Slot& s : m_slots) s.card.Release(), s.small.Release(), s.large.Release();
+  m_background.Release();
+  m_faceDown.Release();
+  const int entry = m_order[static_cast<size_t>(m_choice)];
+  Trace("chosen slot " + std::to_string(m_choice) + " entry " + std::to_string(entry));
+  if (m_chosen) m_chosen(entry);
+}
+
+void CTarot::Draw() {
+  if (!m_parts.target) return;
+  if (m_state == kClosing) {
+    Finish();
+    return;
+  }
+  if (m_state == kEntering) m_state = kRunning;  // the transitions into and out of it are not built yet
+  CDirectDrawSurface& target = m_parts.target();
+  target.Copy(0, 0, target.width(), target.height(), m_background, 0, 0);
+  CYesNoManager* dialog = m_parts.yesNo;
+  const bool asking = dialog && dialog->IsRunning();
+  if (!asking) {
+    if (dialog && dialog->Answer() == CYesNoManager::kYes && m_hovered >= 0) {
+      m_state = kClosing;
+      m_choice = m_hovered;
+    } else {
+      const int under = SlotUnderMouse();
+      if (under != m_hovered) {
+        m_previous = m_hovered;
+        m_hovered = under;
+        m_largeFade = m_smallFade = 0;
+      }
+    }
+    if (dialog) dialog->ClearAnswer();
+  }
+  m_largeFade = std::min(m_largeFade + 15, 255);
+  auto slot = [this](int i) -> Slot& { return m_slots[static_cast<size_t>(i)]; };
+  if (m_largeFade < 255) {
+    if (m_previous >= 0)
+      target.BitBltAlpha(kLargeX, kLargeY, slot(m_previous).large.width(), slot(m_previous).large.height(),
+                         slot(m_previous).large, 0, 0, 255 - m_largeFade);
+    if (m_hovered >= 0)
+      target.BitBltAlpha(kLargeX, kLargeY, slot(m_hovered).large.width(), slot(m_hovered).large.height(),
+                         slot(m_hovered).large, 0, 0, m_largeFade);
+  } else if (m_hovered >= 0) {
+    target.InnerAlphaBlt(kLargeX, kLargeY, slot(m_hovered).large.width(), slot(m_hovered).large.height(),
+                         slot(m_hovered).large, 0, 0);
+  }
+  if (m_hovered >= 0) {
+    m_smallFade = std::min(m_smallFade + 10, 255);
+    target.BitBltAlpha(kSmallX, kSmallY, slot(m_hovered).small.width(), slot(m_hovered).small.height(),
+                       slot(m_hovered).small, 0, 0, m_smallFade);
+  }
+  for (int i = 0; i < kSlots; ++i) {
+    const CDirectDrawSurface& card = i == m_hovered ? slot(i).card : m_faceDown;
+    const auto [x, y] = kCardPlaces[static_cast<size_t>(i)];
+    target.InnerAlphaBlt(x, y, card.width(), card.height(), card, 0, 0);
+  }
+  if (m_clicked && m_hovered >= 0 && !asking && m_state == kRunning && dialog) dialog->Ask(CYesNoManager::kTarotChoice);
+  m_clicked = false;
+}
+
+LRESULT CTarot::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const bool asking = m_parts.yesNo && m_parts.yesNo->IsRunning();
+  switch (message) {
+    case WM_MOUSEMOVE:
+      m_mouseX = PointParamX(lParam);
+      m_mouseY = PointParamY(lParam);
+      break;
+    case WM_LBUTTONDOWN:
+      m_held = true;
+      break;
+    case WM_LBUTTONUP:
+      if (!asking) m_clicked = true, m_held = false;
+      break;
+    case WM_RBUTTONDOWN:
+      return 1;
+    case WM_RBUTTONUP:
+      if (!asking) return 1;
+      break;
+    default:
+      break;
+  }
+  return CGameTask::OnMessage(window, message, wParam, lParam);
+}
