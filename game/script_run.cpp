@@ -24,6 +24,7 @@
 #include "game/script/script_parser.h"
 #include "game/script/script_sources.h"
 #include "game/script/sound/sound_commands.h"
+#include "game/script/sound_movie_blocks.h"
 #include "game/script/state/option_file.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
@@ -220,6 +221,10 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
                                                 }});
   m_choiceEffectBlocks = std::make_unique<CChoiceEffectBlocks>(*m_choices, *m_effects, m_gameMain->interpreter());
   m_saves->AddBlocks(m_choiceEffectBlocks.get());
+  if (m_sound) {
+    m_soundBlocks = std::make_unique<CSoundMovieBlocks>(*m_sound);
+    m_saves->AddBlocks(m_soundBlocks.get());
+  }
   // The game screen: every frame the scene's animations step and the scene is drawn when it
   // changed. While no game runs other screens own the back buffer.
   m_gameMain->SetPhaseHandler(CTask::kDrawPhase, [this] {

@@ -177,6 +177,45 @@ void CSoundCommands::ReplayVoices(const std::array<std::string, 10>& names) {
   }
 }
 
+std::string CSoundCommands::EncodeChannels() const {
+  std::string bytes;
+  for (const ChannelRecord& r : m_records) bytes += sound_records::Encode(r);
+  return bytes;
+}
+
+void CSoundCommands::RestoreChannels(std::string_view bytes) {
+  for (int ch = 0; ch < kChannels; ++ch) {
+    Reset(ch);
+    const size_t at = static_cast<size_t>(ch) * sound_records::kChannelBytes;
+    ChannelRecord saved;
+    if (bytes.size() < at + sound_records::kChannelBytes ||
+        !sound_records::Decode(bytes.substr(at, sound_records::kChannelBytes), saved))
+      continue;
+    if (saved.fadingOut) saved.playing = saved.paused = saved.fadingOut = 0;
+    CSoundProcess& c = channel(ch);
+    // Loaded without the voice recorder: a load is not a voice heard on the page.
+    if (!saved.file.empty()) c.Load(saved.file, IsMusic(ch) ? CSoundManager::kStream : CSoundManager::kStatic);
+    m_records[static_cast<size_t>(ch)] = saved;
+    c.SetLoop(saved.loop);
+    c.SetPan(saved.pan);
+    c.SetVolume(saved.volume);
+    c.SetLoopPositionMode(saved.loopPosition != 0, static_cast<uint32_t>(saved.loopPosition));
+    ApplyVolume(ch);
+    if (saved.file.empty()) continue;
+    if (saved.playing || saved.paused) c.Play(saved.loop);
+    if (saved.paused) c.TogglePause();
+  }
+}
+
+void CSoundCommands::RestoreMovie(const MovieRecord& record) {
+  StopMovie();
+  m_movieRecord = record;
+  if (!m_movie || !record.loop || record.movie.empty()) return;
+  m_movie->loop = 1;
+  m_movie->SetVolume(MovieVolume());
+  if (m_movie->Play(record.movie) && record.paused) m_movie->Pause();
+}
+
 void CSoundCommands::StopMovie() {
   if (m_movie) m_movie->Stop();
   m_movieRecord = MovieRecord{};

@@ -51,6 +51,17 @@ class CSoundCommands final : public ISoundCommands {
   // Every channel freed and its record cleared (music channels loop again by default).
   void ResetAll();
 
+  // The save data's forms: the fifteen channel records (64 bytes each) and the movie record.
+  std::string EncodeChannels() const;
+  // A loaded game's channels: each record back, its sound loaded with its loop, pan, volume,
+  // loop position and mute, playing or paused as it was. A channel that was fading out had
+  // been told to end: it comes back stopped. A damaged record leaves its channel reset.
+  void RestoreChannels(std::string_view bytes);
+  // A loaded game's movie: the record back; a looping movie plays again (paused if it was). A
+  // movie without Loop held the script until it ended, so it is over at any save point and is
+  // not played again.
+  void RestoreMovie(const MovieRecord& record);
+
   CSoundProcess& channel(int i) { return *m_channels.at(static_cast<size_t>(i)); }
   const ChannelRecord& record(int i) const { return m_records.at(static_cast<size_t>(i)); }
   const MovieRecord& movieRecord() const { return m_movieRecord; }

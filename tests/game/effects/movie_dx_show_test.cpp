@@ -322,20 +322,24 @@ struct ScriptMovieFixture : MovieFixture {
     manager.SetTrace(&traceLog);
     renderer.Init();
     tables.Build(800, 600);
-    run = std::make_unique<CScriptRun>(CScriptRunParts{.host = host,
-                                                       .clock = clock,
-                                                       .resources = *resources,
-                                                       .surfaces = surfaces,
-                                                       .backBuffer = back,
-                                                       .renderer = renderer,
-                                                       .tables = tables,
-                                                       .random = random,
-                                                       .errorLog = [this](std::string_view l) { log.Log(l); },
-                                                       .sound = &manager,
-                                                       .messageBox = &box});
+    run = MakeRun();
     run->Load();
     run->gameMain().SetAnswerClickWaits(true);
     run->gameMain().StartGame("main.txt");
+  }
+  // A run over the fixture's install folder and sound manager (the constructor starts one).
+  std::unique_ptr<CScriptRun> MakeRun() {
+    return std::make_unique<CScriptRun>(CScriptRunParts{.host = host,
+                                                        .clock = clock,
+                                                        .resources = *resources,
+                                                        .surfaces = surfaces,
+                                                        .backBuffer = back,
+                                                        .renderer = renderer,
+                                                        .tables = tables,
+                                                        .random = random,
+                                                        .errorLog = [this](std::string_view l) { log.Log(l); },
+                                                        .sound = &manager,
+                                                        .messageBox = &box});
   }
   int R() { return run->state().variables.NumberValue("r"); }
   std::string Trace() {
@@ -401,6 +405,56 @@ TEST(MovieCommands, TheGameEndStopsItsMovieAndFreesItsSounds) {
     EXPECT_EQ(sound.record(ch).file, "") << ch;
   }
   EXPECT_EQ(sound.record(0).loop, 1);  // music loops again by default
+}
+
+// A save holds the fifteen channel records and the movie record; a load in a new run gives
+// them back: the music plays on with its pan, volume and loop position, a paused effect stays
+// paused, and the looping movie plays again, paused as it was.
+TEST(MovieCommands, ASaveKeepsTheChannelsAndTheMovie) {
+  const std::vector<uint8_t> wav = GenerateSound("m.wav tone ms=3000");
+  ScriptMovieFixture f(
+      "<SoundPlay 0,m.wav><SoundDir 0,Left><SoundVolume 0,-500><SoundLoopPos 0,100>"
+      "<SoundPlay 3,m.wav><SoundRun 3,Pause><SoundPlay 4,m.wav><SoundFade 4,Out,2000>"
+      "<ImageMovieLoad op.mpg,Loop,pic.bmp><ImageMoviePause ON><KW>\r\n",
+      {{"m.wav", std::string(wav.begin(), wav.end())}});
+  f.run->gameMain().SetAnswerClickWaits(false);
+  for (int i = 0; i < 3; ++i) f.Frame();
+  ASSERT_TRUE(f.run->interpreter().waitingForClick());
+  CSoundCommands& sound = *f.run->sound();
+  ASSERT_TRUE(sound.channel(0).IsPlaying());
+  const ChannelRecord music = sound.record(0);
+  EXPECT_EQ(music, (ChannelRecord{
+                       .file = "m.wav", .playing = 1, .loop = 1, .loopPosition = 100, .volume = -500, .pan = -10000}));
+  const MovieRecord movie{.loop = 1, .paused = 1, .movie = "op.mpg", .picture = "pic.bmp"};
+  ASSERT_EQ(sound.movieRecord(), movie);
+  std::string error;
+  ASSERT_EQ(f.run->SaveGame("saveq.sav", &error), 1) << error;
+
+  f.tasks.RemoveAll();
+  f.run.reset();
+  auto next = f.MakeRun();
+  next->Load();
+  ASSERT_EQ(next->LoadGame("saveq.sav", &error), 1) << error;
+  f.Frame();
+  CSoundCommands& loaded = *next->sound();
+  EXPECT_EQ(loaded.record(0), music);
+  EXPECT_TRUE(loaded.channel(0).IsPlaying());
+  EXPECT_EQ(loaded.channel(0).pan(), -10000);
+  EXPECT_EQ(loaded.channel(0).channelVolume(), -500);
+  EXPECT_EQ(loaded.record(3), (ChannelRecord{.file = "m.wav", .paused = 1}));
+  EXPECT_TRUE(loaded.channel(3).IsPaused());
+  // The effect fading out had been told to end: it comes back stopped.
+  EXPECT_EQ(loaded.record(4), (ChannelRecord{.file = "m.wav"}));
+  EXPECT_FALSE(loaded.channel(4).IsPlaying());
+  for (int ch : {1, 2, 5, 14}) EXPECT_EQ(loaded.record(ch).file, "") << ch;
+  EXPECT_EQ(loaded.record(1).loop, 1) << "an unused music channel still loops by default";
+  EXPECT_EQ(loaded.movieRecord(), movie);
+  EXPECT_TRUE(next->movie().active());
+  EXPECT_TRUE(next->movie().paused());
+  EXPECT_TRUE(next->movie().loop);
+  EXPECT_TRUE(next->interpreter().waitingForClick());
+  f.tasks.RemoveAll();
+  next.reset();
 }
 
 TEST(MovieCommands, MovieVolumeFollowsTheMasterAndMusicOptions) {
