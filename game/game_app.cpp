@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/log/engine_log.h"
+#include "game/effects/movie_dx_show.h"
 #include "game/input_codes.h"
 #include "game/placeholder_card.h"
 #include "game/script/images/game_images.h"
@@ -46,9 +47,10 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                  .perform = [this](const std::string& name) { DoAction(CInputActionTable::ActionByName(name), 0); },
                  .shown =
                      [this] {
+                       // Not over a movie: it has the whole screen until it ends.
                        return m_gameMain->IsRunning() && m_gameMain->GameUnderway() &&
                               !m_gameMain->run().interpreter().windowsHidden &&
-                              m_gameMain->messages()->drawTask().visible;
+                              m_gameMain->messages()->drawTask().visible && !m_gameMain->run().movie().active();
                      },
                  .novelMode = [this] { return m_gameMain->messages()->windows().novelMode() != 0; },
                  .choiceActive =
@@ -114,7 +116,8 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                           },
                       .sound = &sound(),
                       .reports = m_viewers.get(),
-                      .resetSystemData = m_settings.resetSystemData});
+                      .resetSystemData = m_settings.resetSystemData,
+                      .messageBox = &m_tracedBox});
   m_gameMain->SetScriptEcho(m_settings.scriptEcho);
   m_gameMain->SetSystemSoundPlayer([this](std::string_view name) { m_systemSounds->PlayInterfaceSound(name); });
   m_gameMain->SetYesNo(m_yesNo.get());
@@ -253,6 +256,11 @@ int CGameApp::Run(int width, int height, int surfaceFlags, int gdiOnly, int wide
   return status;
 }
 
+void CGameApp::ApplyVolumes() {
+  m_systemSounds->ApplyVolumes();
+  if (CSoundCommands* sound = m_gameMain->run().sound()) sound->ApplyVolumes();
+}
+
 void CGameApp::InitGame() {
   m_seed = m_settings.seedGiven ? m_settings.seed : clock().NowMs();
   m_random.Seed(m_seed);
@@ -260,6 +268,8 @@ void CGameApp::InitGame() {
   m_errorLog->Init(m_settings.errorDialog ? 0 : 1, &m_tracedTitle, m_resources->InstallFile("GameErrorLog.txt"));
   m_resources->OpenArchives();
   m_gameMain->Prepare();
+  m_systemSounds->SetOptions(&m_gameMain->options());
+  ApplyVolumes();
   if (!m_textRenderer->Init(window().handle())) {
     EngineLog().Write("CTextRenderer::Init failed");
     trace().Line("error", "CTextRenderer::Init failed");

@@ -107,6 +107,9 @@ class CGameApp final : public CQDKApp {
   CGameMainLink& gameMain() { return *m_gameMain; }
   CSystemSounds& systemSounds() { return *m_systemSounds; }
   CDebugViewers& viewers() { return *m_viewers; }
+  // The options' volumes on every sound: the system channels, the script's channels and the
+  // movie. Run after the options are read, and whenever they change (the config screen).
+  void ApplyVolumes();
   CYesNoManager& yesNo() { return *m_yesNo; }
   CTransitions& transitions() { return *m_transitions; }
   CWeather& weather() { return *m_weather; }

@@ -76,7 +76,6 @@ void CGameMainLink::Start() { m_run.gameMain().StartTask(); }
 
 void CGameMainLink::StartNewGame(const std::string& scriptFile) {
   m_run.interpreter().gameOrigin = 0;
-  if (CSoundCommands* sound = m_run.sound()) sound->ResetAll();  // a new game sets the fifteen channels up afresh
   m_run.gameMain().StartGame(scriptFile);
 }
 

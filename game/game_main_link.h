@@ -63,7 +63,7 @@ class CGameMainLink final {
   int LoadGame(const std::string& name);
   // The screen transition that leads into a loaded game (ms); until transitions exist the
   // loaded scene shows at once.
-  void ReplayVoice() { Stub("voice replay"); }
+  void ReplayVoice() { m_run.ReplayVoices(); }
   // "change.ogg", "cancel.ogg": the system sounds of the game main.
   void PlaySystemSound(std::string_view nameSjis);
 

@@ -1,11 +1,15 @@
 #include "game/script_run.h"
 
+#include <array>
 #include <utility>
 
 #include "engine/graphics/direct_draw_surface.h"
+#include "engine/log/trace_log.h"
 #include "engine/resource/resource_manager.h"
+#include "engine/sound/sound_manager.h"
 #include "engine/task/task_host.h"
 #include "engine/task/task_list.h"
+#include "game/effects/movie_dx_show.h"
 #include "game/effects/transitions.h"
 #include "game/effects/weather.h"
 #include "game/game_system_commands.h"
@@ -20,8 +24,10 @@
 #include "game/script/script_parser.h"
 #include "game/script/script_sources.h"
 #include "game/script/sound/sound_commands.h"
+#include "game/script/sound_movie_blocks.h"
 #include "game/script/state/option_file.h"
 #include "platform/clock.h"
+#include "platform/message_box.h"
 
 CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
   auto log = [this](std::string_view line) { Log(line); };
@@ -97,6 +103,16 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
     if (list && !m_messages->drawTask().list()) m_messages->drawTask().Start(*list);
   };
   files.hideWindows = [this] { m_messages->EndGame(); };
+  files.setUpSounds = [this] {
+    if (m_sound) m_sound->ResetAll();  // every channel empty, music looping, the options' volumes
+  };
+  files.freeSounds = [this] {
+    m_movie->Stop();
+    if (m_sound) {
+      m_sound->StopMovie();
+      m_sound->ResetAll();
+    }
+  };
 
   CChoiceHost choiceHost;
   choiceHost.windows = &m_messages->windows();
@@ -152,6 +168,24 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
   families.window = &m_messages->family();
   families.message = &m_messages->family();
   families.system = m_system.get();
+  CMovieParts movieParts{
+      .host = m_parts.host, .clock = m_parts.clock, .resources = m_parts.resources, .backBuffer = back};
+  movieParts.messageBox = [this, log](std::string_view caption, std::string_view text) {
+    if (m_parts.messageBox) {
+      m_parts.messageBox->Show(caption, text, MB_ICONERROR);
+    } else {
+      log(std::string(caption) + ": " + std::string(text));
+    }
+  };
+  if (CTraceLog* trace = m_parts.sound ? m_parts.sound->trace() : nullptr) {
+    movieParts.trace = [trace](std::string_view line) { trace->LineSjis("movie", line); };
+  }
+  // The scene and the windows are drawn whole again over the movie's last frame.
+  movieParts.screenReleased = [this] { m_images->scene().Invalidate(); };
+  movieParts.gameScreenRunning = [this] { return m_gameMain && m_gameMain->gameInProgress(); };
+  movieParts.sound = m_parts.sound;
+  m_movie = std::make_unique<CMovieDxShow>(std::move(movieParts));
+
   families.choice = m_choices.get();
   families.effect = m_effects.get();
   if (m_parts.sound) {
@@ -159,6 +193,7 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
       return m_parts.resources.ReadResource(name, 2, data, size);
     };
     m_sound = std::make_unique<CSoundCommands>(m_parts.host, *m_parts.sound, m_parts.clock, reader, m_state.options);
+    m_sound->SetMoviePlayer(m_movie.get());
     families.sound = m_sound.get();
   }
   files.restoreSave = [this](const std::string&) {
@@ -168,6 +203,13 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
     return true;
   };
   m_gameMain = std::make_unique<CGameMain>(m_parts.host, std::move(services), families, std::move(files));
+  // The backlog's voice half: each voice is recorded for the text on screen, and a page that
+  // enters the backlog starts the next text's record.
+  if (m_sound) {
+    m_sound->SetVoiceRecorder(
+        [this](int channel, std::string_view name) { m_gameMain->backlogVoices().Record(channel, name); });
+  }
+  m_messages->windows().onBacklog = [this](const MessageWindow&) { m_gameMain->backlogVoices().NextPage(); };
   m_choices->SetPointer(&m_gameMain->pointer());
   m_saves =
       std::make_unique<CSaveGame>(SaveGameParts{.interpreter = m_gameMain->interpreter(),
@@ -181,6 +223,10 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
                                                 }});
   m_choiceEffectBlocks = std::make_unique<CChoiceEffectBlocks>(*m_choices, *m_effects, m_gameMain->interpreter());
   m_saves->AddBlocks(m_choiceEffectBlocks.get());
+  if (m_sound) {
+    m_soundBlocks = std::make_unique<CSoundMovieBlocks>(*m_sound);
+    m_saves->AddBlocks(m_soundBlocks.get());
+  }
   // The game screen: every frame the scene's animations step and the scene is drawn when it
   // changed. While no game runs other screens own the back buffer.
   m_gameMain->SetPhaseHandler(CTask::kDrawPhase, [this] {
@@ -192,6 +238,16 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
 }
 
 CScriptRun::~CScriptRun() = default;
+
+void CScriptRun::ReplayVoices() {
+  if (!m_sound) return;
+  std::array<std::string, 10> names;
+  const CBacklogVoices& voices = m_gameMain->backlogVoices();
+  for (int i = 0; i < CBacklogVoices::kVoices; ++i)
+    names[static_cast<size_t>(i)] = voices.Name(voices.writePosition(), CBacklogVoices::kFirstChannel + i);
+  if (m_parts.trace) m_parts.trace("voice replay");
+  m_sound->ReplayVoices(names);
+}
 
 std::string CScriptRun::optionFile() const { return m_parts.resources.InstallFile("sys\\option.dat"); }
 std::string CScriptRun::kidokuFile() const { return m_parts.resources.InstallFile("sys\\kidoku.dat"); }

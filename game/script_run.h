@@ -23,6 +23,7 @@ class CDirectDrawSurface;
 class CGameImages;
 class CGameSystemCommands;
 class CMathTables;
+class CMovieDxShow;
 class CMessageDisplay;
 class CRandomSource;
 class CSaveGame;
@@ -30,9 +31,11 @@ class ISaveBlocks;
 class CResourceManager;
 class CSoundCommands;
 class CSoundManager;
+class CSoundMovieBlocks;
 class CTextRenderer;
 class IClock;
 class IScriptReports;
+class IMessageBox;
 class ITaskHost;
 
 // What a run is built over; all of it outlives the run.
@@ -61,6 +64,7 @@ struct CScriptRunParts {
   CSoundManager* sound = nullptr;     // what the script's fifteen channels play on; null: no sound family
   IScriptReports* reports = nullptr;  // the debug viewers; null: none
   bool resetSystemData = false;       // Load leaves "kidoku.dat" and "option.dat" unread (a data reset)
+  IMessageBox* messageBox = nullptr;  // the movie player's failures; null: they go to the error log
 };
 
 class CScriptRun {
@@ -100,6 +104,9 @@ class CScriptRun {
   CEffectCommands& effects() { return *m_effects; }
   CTransitions& transitions() { return *m_parts.transitions; }
   CSoundCommands* sound() { return m_sound.get(); }  // null without a sound manager
+  CMovieDxShow& movie() { return *m_movie; }
+  // Action 28: the voices recorded for the text on screen play again, each on its channel.
+  void ReplayVoices();
   std::string optionFile() const;
   std::string kidokuFile() const;
 
@@ -112,6 +119,7 @@ class CScriptRun {
   std::unique_ptr<CGameSystemCommands> m_system;
   std::unique_ptr<CGameImages> m_images;
   std::unique_ptr<CMessageDisplay> m_messages;
+  std::unique_ptr<CMovieDxShow> m_movie;
   std::unique_ptr<CTransitions> m_ownTransitions;
   std::unique_ptr<CWeather> m_ownWeather;
   std::unique_ptr<CChoiceCommands> m_choices;
@@ -121,5 +129,6 @@ class CScriptRun {
   std::unique_ptr<CGameMain> m_gameMain;
   std::unique_ptr<CSaveGame> m_saves;
   std::unique_ptr<CChoiceEffectBlocks> m_choiceEffectBlocks;  // after the save game, which holds it
+  std::unique_ptr<CSoundMovieBlocks> m_soundBlocks;           // so is this; none without a sound family
   std::unique_ptr<save_data::SaveData> m_pendingSave;  // read and checked, applied by StartGame
 };

@@ -4,6 +4,7 @@
 
 #include "engine/resource/resource_manager.h"
 #include "engine/sound/sound_manager.h"
+#include "game/script/state/game_options.h"
 
 CSystemSounds::CSystemSounds(ITaskHost& host, CSoundManager& manager, IClock& clock, CResourceManager& resources) {
   for (int i = 0; i < kChannels; ++i) {
@@ -19,5 +20,22 @@ CSystemSounds::CSystemSounds(ITaskHost& host, CSoundManager& manager, IClock& cl
 void CSystemSounds::PlayInterfaceSound(std::string_view nameSjis) {
   CSoundProcess& c = channel(kInterfaceChannel);
   if (!c.Load(nameSjis, CSoundManager::kStatic)) return;
+  ApplyVolume(kInterfaceChannel);
   c.Play(0);
+}
+
+void CSystemSounds::ApplyVolume(int ch) {
+  if (!m_options) return;
+  const COptionBlock& o = *m_options;
+  CSoundProcess& c = channel(ch);
+  c.SetMasterMute(o[9]);
+  c.SetMasterVolume(CSoundProcess::MasterLevelVolume(o.Level(15)));
+  const int level = ch <= 1 ? 16 : ch <= 4 ? 18 : 17;
+  const int mute = ch <= 1 ? 10 : ch <= 4 ? 12 : 11;
+  c.SetChannelMute(o[mute]);
+  c.SetCategoryVolume(CSoundProcess::CategoryLevelVolume(o.Level(level)));
+}
+
+void CSystemSounds::ApplyVolumes() {
+  for (int i = 0; i < kChannels; ++i) ApplyVolume(i);
 }

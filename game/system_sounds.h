@@ -8,6 +8,7 @@
 #include "engine/sound/sound_process.h"
 
 class CResourceManager;
+struct COptionBlock;
 class CSoundManager;
 class IClock;
 class ITaskHost;
@@ -19,10 +20,19 @@ class CSystemSounds {
 
   CSystemSounds(ITaskHost& host, CSoundManager& manager, IClock& clock, CResourceManager& resources);
 
-  // Loads the sound (Shift-JIS name) into the interface channel and plays it once.
+  // Loads the sound (Shift-JIS name) into the interface channel and plays it once, at the
+  // options' volumes.
   void PlayInterfaceSound(std::string_view nameSjis);
+  // The options the volumes come from (the game's option block; null: none applied).
+  void SetOptions(const COptionBlock* options) { m_options = options; }
+  // The master level and mute, then the kind's: channels 0 and 1 the music settings, 2 to 4 the
+  // effects', 5 to 14 level entry 17 with mute entry 11.
+  void ApplyVolumes();
   CSoundProcess& channel(int i) { return *m_channels.at(static_cast<size_t>(i)); }
 
  private:
+  void ApplyVolume(int ch);
+
   std::array<std::unique_ptr<CSoundProcess>, kChannels> m_channels;
+  const COptionBlock* m_options = nullptr;
 };

@@ -58,8 +58,10 @@ void CGameMain::Log(const std::string& line) { m_interpreter.ErrorLog(line); }
 void CGameMain::StartGame(const std::string& scriptFile, const std::string& saveFile) {
   StartTask();
   m_gameInProgress = true;
+  m_backlogVoices.Clear();
   if (m_files.setUpWindows) m_files.setUpWindows();
   if (m_files.startGame) m_files.startGame();
+  if (m_files.setUpSounds) m_files.setUpSounds();
   m_interpreter.Start(scriptFile);
   CScriptServices& s = m_interpreter.services();
   if (!saveFile.empty()) {
@@ -94,5 +96,6 @@ void CGameMain::EndGame() {
       !option_file::Write(m_files.optionFile, *s.variables, *s.options, *s.seen, &error))
     Log(error);
   if (m_files.hideWindows) m_files.hideWindows();
+  if (m_files.freeSounds) m_files.freeSounds();
   if (m_files.endGame) m_files.endGame();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/task/game_task.h"
+#include "game/script/backlog_voices.h"
 #include "game/script/choices/choice_pointer.h"
 #include "game/script/script_interpreter.h"
 
@@ -20,6 +21,8 @@ struct CGameMainFiles {
   std::function<void(int origin)> openOriginScreen;  // title (0) or extras gallery (5)
   std::function<void()> setUpWindows;  // a game starts: the message windows emptied and reset
   std::function<void()> hideWindows;   // the game ended: the message-window layer hidden
+  std::function<void()> setUpSounds;   // a game starts: the fifteen channels set up afresh
+  std::function<void()> freeSounds;    // the game ended: its sounds freed, its movie stopped
   std::function<void()> startGame;     // a game starts: choices, zooms, weather, images made anew
   std::function<void()> endGame;       // the game ended: its images and effects freed
 };
@@ -56,6 +59,8 @@ class CGameMain final : public CGameTask {
   }
   // From StartGame to EndGame: the game screen is showing (the task itself runs from start-up).
   bool gameInProgress() const { return m_gameInProgress; }
+  // The backlog's voice records (emptied at every StartGame).
+  CBacklogVoices& backlogVoices() { return m_backlogVoices; }
   // The pointer and the up and down keys as the choices read them (moves and presses since
   // the last update).
   const ChoicePointer& pointer() const { return m_pointer; }
@@ -65,6 +70,7 @@ class CGameMain final : public CGameTask {
   void Log(const std::string& line);
   CScriptInterpreter m_interpreter;
   CGameMainFiles m_files;
+  CBacklogVoices m_backlogVoices;
   bool m_gameInProgress = false;
   bool m_answerClickWaits = false;
   int m_chooseSlot = -1;

@@ -17,13 +17,17 @@ struct ArgRange {
 };
 // Argument counts of the commands whose forms are fixed; the others are not checked.
 const ArgRange kRanges[] = {
-    {"Jump", 1, 2},          {"JumpR", 1, 2},      {"Return", 0, 0},       {"JumpClear", 0, 0}, {"If", 2, 50},
-    {"Mov", 2, 2},           {"Add", 2, 2},        {"Sub", 2, 2},          {"Mul", 2, 2},       {"Div", 2, 2},
-    {"Mod", 2, 2},           {"Inc", 1, 1},        {"Dec", 1, 1},          {"Rnd", 3, 3},       {"SceneSet", 1, 1},
-    {"TitleReturn", 0, 0},   {"SystemIcon", 1, 1}, {"SaveRun", 0, 0},      {"KW", 0, 0},        {"TW", 1, 1},
-    {"ImageCreate", 1, 1},   {"BgInit", 0, 0},     {"ChrInit", 0, 0},      {"Image", 4, 5},     {"ImageLoad", 4, 5},
-    {"ImageLoadInit", 4, 5}, {"ImagePos", 3, 4},   {"ImageVisible", 2, 2}, {"SoundLoad", 2, 2}, {"SoundPlay", 2, 4},
-    {"WinPos", 2, 2},        {"WinMsgHome", 2, 2}, {"WinCurrent", 1, 1},
+    {"Jump", 1, 2},         {"JumpR", 1, 2},          {"Return", 0, 0},         {"JumpClear", 0, 0},
+    {"If", 2, 50},          {"Mov", 2, 2},            {"Add", 2, 2},            {"Sub", 2, 2},
+    {"Mul", 2, 2},          {"Div", 2, 2},            {"Mod", 2, 2},            {"Inc", 1, 1},
+    {"Dec", 1, 1},          {"Rnd", 3, 3},            {"SceneSet", 1, 1},       {"TitleReturn", 0, 0},
+    {"SystemIcon", 1, 1},   {"SaveRun", 0, 0},        {"KW", 0, 0},             {"TW", 1, 1},
+    {"ImageCreate", 1, 1},  {"BgInit", 0, 0},         {"ChrInit", 0, 0},        {"Image", 4, 5},
+    {"ImageLoad", 4, 5},    {"ImageLoadInit", 4, 5},  {"ImagePos", 3, 4},       {"ImageVisible", 2, 2},
+    {"SoundLoad", 2, 2},    {"SoundPlay", 2, 4},      {"SoundInit", 1, 1},      {"SoundRun", 2, 4},
+    {"SoundLoop", 2, 2},    {"SoundDir", 2, 2},       {"SoundMute", 2, 2},      {"SoundVolume", 2, 3},
+    {"SoundLoopPos", 2, 2}, {"SoundFade", 3, 3},      {"WinPos", 2, 2},         {"WinMsgHome", 2, 2},
+    {"WinCurrent", 1, 1},   {"ImageMovieLoad", 1, 3}, {"ImageMovieStop", 0, 0}, {"ImageMoviePause", 1, 1},
 };
 
 // The fixed counts of the commands above and those the choice and effect families give.

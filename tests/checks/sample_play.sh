@@ -11,6 +11,9 @@
 #     a name plate with nothing but the name on it, and 千 standing on the bottom edge after he
 #     moves, with the colours and places sample/pictures.txt and main.txt ask for (computed here
 #     from those lines, not taken from the program's own output).
+# The movies: a click skips each (op.mpg at the start, the looping one at the station, ed.bmp at
+# the end); one run lets op.mpg play and shoots its colour bars and frame counter, one with
+# "movie.ini" in the install folder shows none. F9 plays a page's voice again.
 # Commands whose family is still a stand-in say "not built yet" in the trace and do nothing; the
 # run goes past them. The choices are built: every click of the play falls on the first row of
 # the choice list (window 0 at 0,400 with its text home at 40,40: the first row's characters
@@ -123,6 +126,12 @@ grep -q -a ' script load main.txt$' "$first" || problem "main.txt was not loaded
 grep -q -a ' sound play sys2 ok.ogg$' "$first" || problem "the new game did not play ok.ogg on system channel 2"
 grep -q -a ' sound play 0 bgm_hiru.ogg$' "$first" || problem "main.txt's music did not play on channel 0"
 grep -q -a ' sound play 5 v_hiyori001.ogg$' "$first" || problem "ひより's first voice did not play on channel 5"
+# The sound and movie commands along the path: the MP3 music and chime, the slide and fade-out.
+for line in 'movie start op.mpg' 'movie skip' 'movie start ed.bmp' 'sound play 1 bgm_yuu.mp3' \
+  'sound play 4 se_chime.mp3' 'sound slide 1 -800 3000' 'sound fade 1 out 2000' 'sound stop 1'; do
+  grep -q -a " $line\$" "$first" || problem "the play did not trace '$line'"
+done
+(($(grep -c -a ' movie start op.mpg$' "$first") == 2)) || problem "op.mpg did not play twice (the opening and the looping view)"
 awk -v end="$end_frame" '$1 >= end && / stub CTitle: the title screen is not built yet$/ { found = 1 } END { exit !found }' "$trace" ||
   problem "the end of the game did not bring the title back"
 
@@ -193,24 +202,103 @@ check_room() {  # the shot in $shotfile, named $what
   done
 }
 
-# The script start mode's pictures (no title): the new game fades in, then its first frame runs
-# to the cross-fade of the first scene (while the opening movie is a stand-in that holds nothing); the frame after the
-# fade's end shows the room under the first page.
-"$app" --headless --install-dir "$work/game" --script main.txt --frames 60 --trace "$work/scene_trace.txt" \
+# The script start mode's pictures (no title). The new game fades in, then op.mpg plays: the
+# click waits answer themselves but do not skip a movie, so it plays whole on the run's clock;
+# then the first scene's cross-fade runs, and the frame after that fade's end shows the room
+# under the first page. A shot in the middle of the movie shows its bars (white, yellow, cyan,
+# green, magenta, red, blue, black, left to right) and the counter strip along the bottom, white
+# up to 800 × (n + 1) / 60 at movie frame n (60 frames, 30 a second).
+movie_colour() {  # "R G B": the bar colour's name, or "other"
+  local -a c=($1)
+  local bits=
+  for v in "${c[@]}"; do if ((v >= 170)); then bits+=1; elif ((v <= 70)); then bits+=0; else bits+=x; fi; done
+  case $bits in 111) echo white ;; 110) echo yellow ;; 011) echo cyan ;; 010) echo green ;; 101) echo magenta ;;
+    100) echo red ;; 001) echo blue ;; 000) echo black ;; *) echo other ;; esac
+}
+# The frame after the end of a run's first-scene cross-fade (the second: the first is the new
+# game's own fade in), from its trace; empty when there was none.
+room_frame() {  # TRACE
+  local end
+  end=$(grep -a ' transition CUpdateCross 1000 end$' "$1" | sed -n 2p | cut -d' ' -f1 || true)
+  [[ -n $end ]] && echo $((end + 2))
+}
+"$app" --headless --install-dir "$work/game" --script main.txt --frames 200 --trace "$work/scene_trace.txt" \
   >"$work/scene.txt" 2>&1 || problem "the script runner failed: $(tail -3 "$work/scene.txt")"
-# The second cross-fade's end: the first is the new game's own fade in.
-fade_end=$(grep -a ' transition CUpdateCross 1000 end$' "$work/scene_trace.txt" | sed -n 2p | cut -d' ' -f1 || true)
-if [[ -z $fade_end ]]; then
+game_fade_end=$(grep -m1 -a ' transition CUpdateCross 1000 end$' "$work/scene_trace.txt" | cut -d' ' -f1 || true)
+movie_end=$(grep -m1 -a ' movie end$' "$work/scene_trace.txt" | cut -d' ' -f1 || true)
+movie_start=$(grep -m1 -a ' movie start op.mpg$' "$work/scene_trace.txt" | cut -d' ' -f1 || true)
+if [[ -z $movie_end || -z $movie_start ]]; then
+  problem "the script start mode did not play op.mpg to its end"
+elif [[ -z $game_fade_end ]] || ((movie_start < game_fade_end)); then
+  problem "op.mpg started (frame $movie_start) before the new game had faded in (${game_fade_end:-no fade})"
+else
+  mid=$(((movie_start + movie_end) / 2))
+  "$app" --headless --install-dir "$work/game" --script main.txt --shot "$mid:$work/movie.png" \
+    >"$work/scene.txt" 2>&1 || problem "the script start mode with a shot failed: $(tail -3 "$work/scene.txt")"
+  if [[ -f $work/movie.png ]]; then
+    bars=(white yellow cyan green magenta red blue black)
+    for k in 0 1 2 3 4 5 6 7; do
+      got=$(movie_colour "$(pixel "$work/movie.png" $((k * 100 + 50)) 30)")
+      [[ $got == "${bars[k]}" ]] || problem "op.mpg's bar $k at frame $mid: $got, ${bars[k]} expected"
+    done
+    # The movie's frame at the shot, from the share of its length played by then (± 4 frames).
+    n=$(((mid - movie_start) * 60 / (movie_end - movie_start)))
+    reach=$((800 * (n + 1) / 60))
+    got=$(movie_colour "$(pixel "$work/movie.png" $((reach - 60)) 590)")
+    [[ $got == white ]] || problem "op.mpg's counter at frame $mid does not reach x $((reach - 60)): $got"
+    got=$(movie_colour "$(pixel "$work/movie.png" $((reach + 60)) 590)")
+    [[ $got != white ]] || problem "op.mpg's counter at frame $mid reaches past x $((reach + 60))"
+  fi
+fi
+shot_frame=$(room_frame "$work/scene_trace.txt")
+if [[ -z $shot_frame ]]; then
   problem "the script start mode ran no cross-fade into its first scene"
 else
-  shot_frame=$((fade_end + 2))
-  shotfile=$work/scene.png what="script start mode, frame $shot_frame"
+  [[ -z $movie_end ]] || ((shot_frame > movie_end)) || problem "the first scene's cross-fade ended before op.mpg did"
+  shotfile=$work/scene.png what="script start mode, frame $shot_frame, after op.mpg"
   "$app" --headless --install-dir "$work/game" --script main.txt --shot "$shot_frame:$shotfile" >"$work/scene.txt" 2>&1 ||
     problem "the script runner with a shot failed: $(tail -3 "$work/scene.txt")"
   [[ -f $shotfile ]] && check_room
 fi
+# With "movie.ini" in the install folder no movie starts: the frame after the first scene's
+# cross-fade shows the first page all the same.
+touch "$work/game/movie.ini"
+"$app" --headless --install-dir "$work/game" --script main.txt --trace "$work/noini.txt" \
+  >"$work/scene.txt" 2>&1 || problem "the script start mode with movie.ini failed: $(tail -3 "$work/scene.txt")"
+grep -q -a ' movie start' "$work/noini.txt" && problem "a movie started with movie.ini in the install folder"
+grep -q -a ' script game end: back to the title$' "$work/noini.txt" || problem "the run with movie.ini did not reach the end"
+shot_frame=$(room_frame "$work/noini.txt")
+if [[ -z $shot_frame ]]; then
+  problem "the script start mode with movie.ini ran no cross-fade into its first scene"
+else
+  shotfile=$work/scene2.png what="script start mode with movie.ini, frame $shot_frame"
+  "$app" --headless --install-dir "$work/game" --script main.txt --shot "$shot_frame:$shotfile" >"$work/scene.txt" 2>&1 ||
+    problem "the script start mode with movie.ini and a shot failed: $(tail -3 "$work/scene.txt")"
+  [[ -f $shotfile ]] && check_room
+fi
+rm -f "$work/game/movie.ini"
 
-for family in ImageLoad WinOn SltRun Update; do
+# F9 (ボイス再生 in system2.lib) on ひより's first page plays her voice again on its channel.
+voice_frame=$(grep -m1 -a ' sound play 5 v_hiyori001.ogg$' "$first" | cut -d' ' -f1 || true)
+if [[ -n $voice_frame ]]; then
+  f9=$((voice_frame + 3))
+  { echo "0 mouse $click_x $click_y"; for ((i = 0; i < clicks; i++)); do
+      c=$((20 + i * period))
+      ((c < f9)) && echo "$c click left $click_x $click_y"
+    done
+    echo "$f9 key down F9"
+    echo "$((f9 + 1)) key up F9"
+  } >"$work/f9.txt"
+  rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
+  "$app" --headless --install-dir "$work/game" --frames $((f9 + 10)) --input "$work/f9.txt" --seed 1 \
+    --trace "$work/f9trace.txt" >/dev/null 2>&1 || problem "the run with F9 failed"
+  awk -v f="$f9" '$1 >= f && / script voice replay$/ { r = 1 } r && $1 >= f && / sound play 5 v_hiyori001.ogg$/ { p = 1 } END { exit !p }' \
+    "$work/f9trace.txt" || problem "F9 did not play ひより's voice again on channel 5"
+else
+  problem "ひより's first voice was not played"
+fi
+
+for family in ImageLoad WinOn SltRun Update ImageMovieLoad SoundPlay; do
   grep -q -a " script not built yet: $family\$" "$first" && problem "$family is a stand-in: its family is built, the run must carry it out"
 done
 
@@ -381,44 +469,54 @@ bad=$(grep -a -e ' message-box ' -e '^[0-9]* error ' -e ' script error: ' "$work
 [[ -z $bad ]] || problem "--choose 1: errors on the way:"$'\n'"$bad"
 
 # The mix of the new game's first seconds, written by the null device: silence until the click,
-# then ok.ogg and, after the fade into the game, main.txt's looping music without a gap to the
-# end of the run; two runs write the same bytes.
+# then ok.ogg, the fade into the game, the opening movie (its tone), then main.txt's looping
+# music without a gap to the end of the run; two runs write the same bytes.
 printf '0 mouse 400 300\n20 click left 400 300\n' >"$work/click.txt"
 for mix in a b; do
   rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
-  "$app" --headless --install-dir "$work/game" --frames 60 --input "$work/click.txt" --seed 1 \
-    --audio-out "$work/mix_$mix.wav" >/dev/null 2>&1 || problem "the run with --audio-out failed"
+  "$app" --headless --install-dir "$work/game" --frames 160 --input "$work/click.txt" --seed 1 \
+    --trace "$work/mix_$mix.txt" --audio-out "$work/mix_$mix.wav" >/dev/null 2>&1 || problem "the run with --audio-out failed"
 done
+music=$(grep -m1 -a ' sound play 0 bgm_hiru.ogg$' "$work/mix_a.txt" | cut -d' ' -f1 || echo 0)
+# op.mpg's sound track (a tone) is heard while it plays: its middle second, without gaps.
+opening=$(grep -m1 -a ' movie start op.mpg$' "$work/mix_a.txt" | cut -d' ' -f1 || echo 0)
+tone=$(od -An -td2 -v -w4 -j44 "$work/mix_a.wav" |
+  awk -v from=$(((opening * 1000 / 30 + 400) * 441 / 10)) -v to=$(((opening * 1000 / 30 + 1400) * 441 / 10)) \
+    'NR >= from && NR < to { n++; if ($1 != 0 || $2 != 0) h++ } END { print (n ? int(100 * h / n) : 0) }')
+((opening > 0 && tone >= 98)) || problem "op.mpg's sound track was not heard while it played ($tone % of its middle second)"
 cmp -s "$work/mix_a.wav" "$work/mix_b.wav" || problem "two runs with the same input wrote different mixes"
-# First and last frame that is not silent, and how many are not, after the 44-byte header.
-# The music starts once the new game has faded in (1000 ms, whole at 765): the first sound more
-# than 300 ms after ok.ogg's start; from there on the mix has no gap.
-read -r first_sound last_sound heard music music_heard < <(od -An -td2 -v -w4 -j44 "$work/mix_a.wav" |
-  awk '{ a = $1 < 0 ? -$1 : $1; b = $2 < 0 ? -$2 : $2
-         if (a + b > 0) { if (!f) f = NR; l = NR; n++; if (f && NR > f + 13230 && !m) m = NR; if (m) mh++ } }
-       END { print f + 0, l + 0, n + 0, m + 0, mh + 0 }')
+# First and last frame that is not silent, and how many are not from the music's start on (the
+# frame of the run's clock where it started, 30 a second), after the 44-byte header.
+read -r first_sound last_sound heard music_sound < <(od -An -td2 -v -w4 -j44 "$work/mix_a.wav" |
+  awk -v from=$((music * 44100 / 30)) '{ a = $1 < 0 ? -$1 : $1; b = $2 < 0 ? -$2 : $2
+         if (a + b > 0) { if (!f) f = NR; l = NR; if (NR >= from) { if (!m) m = NR; n++ } } }
+       END { print f + 0, l + 0, n + 0, m + 0 }')
+# The new game's fade in (1000 ms) ends before the opening movie and the music start.
+mix_fade_end=$(grep -m1 -a ' transition CUpdateCross 1000 end$' "$work/mix_a.txt" | cut -d' ' -f1 || echo 0)
+((mix_fade_end > 20 && opening >= mix_fade_end && music > opening)) ||
+  problem "the opening movie (frame $opening) and the music (frame $music) did not start after the fade into the game (end $mix_fade_end)"
 if ((heard == 0)); then
   problem "the mix is silent: ok.ogg was not heard"
 else
   # The click is at frame 20 (about 667 ms at 30 frames a second); the tone lasts 120 ms.
   ((first_sound >= 44100 * 600 / 1000)) || problem "the mix has sound before the click (frame $first_sound)"
-  ((last_sound >= 44100 * 1900 / 1000)) || problem "the mix falls silent before the run's end (frame $last_sound)"
-  ((music > 0 && music - first_sound <= 44100 * 1200 / 1000)) ||
-    problem "the music did not start after the fade into the game (frame $music, ok.ogg at $first_sound)"
-  ((music_heard * 100 >= (last_sound - music + 1) * 99)) ||
-    problem "the mix has gaps ($music_heard of $((last_sound - music + 1)) frames heard after the music's start)"
+  ((music > 20 && music_sound > 0)) || problem "main.txt's music was not heard after the opening movie"
+  ((last_sound >= 44100 * 5200 / 1000)) || problem "the mix falls silent before the run's end (frame $last_sound)"
+  ((heard * 100 >= (last_sound - music_sound + 1) * 99)) ||
+    problem "the music has gaps ($heard of $((last_sound - music_sound + 1)) frames heard after its start)"
 fi
 
 # --- debug viewers --------------------------------------------------------------------------
 # End (the sample's task viewer key) on the first page shows the task viewer's panel over the
 # frame; a dump of the viewers on that page lists the presenter, the message surfaces, the music
 # channel and the variables with their values. The first page shows once the game's 1000 ms
-# opening cross-fade (30 frames) is over.
+# opening cross-fade (30 frames) and op.mpg (60 frames, played whole in the script start mode)
+# are over.
 rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
-printf '46 key down End\n46 key up End\n' >"$work/viewer_input.txt"
-KAGERO_CONFIG_HOME=$work/config "$app" --headless --install-dir "$work/game" --script main.txt --frames 52 \
-  --input "$work/viewer_input.txt" --trace "$work/viewer_trace.txt" --shot "50:$work/viewer.png" \
-  --dump-viewers "50:$work/viewers.txt" >"$work/viewer_out.txt" 2>&1 ||
+printf '106 key down End\n106 key up End\n' >"$work/viewer_input.txt"
+KAGERO_CONFIG_HOME=$work/config "$app" --headless --install-dir "$work/game" --script main.txt --frames 112 \
+  --input "$work/viewer_input.txt" --trace "$work/viewer_trace.txt" --shot "110:$work/viewer.png" \
+  --dump-viewers "110:$work/viewers.txt" >"$work/viewer_out.txt" 2>&1 ||
   problem "the viewer run failed: $(tail -3 "$work/viewer_out.txt")"
 grep -q -a ' viewer show 24 CViewerTask::' "$work/viewer_trace.txt" || problem "End did not show the task viewer"
 [[ -f $work/viewer.png ]] && { near "$(pixel "$work/viewer.png" 790 290)" "0 0 40" 0 || problem "no task panel in the shot"; }
@@ -464,10 +562,11 @@ if [[ -n $page_frame ]]; then
 fi
 
 # F10 asks the title-return question: yes ends the game at the title. Then the close button:
-# no goes on, yes ends the run.
+# no goes on, yes ends the run. The fourth click (the third skips op.mpg) ends the first scene's
+# cross-fade, so F10 comes on the first page.
 {
-  grid 3
-  q=$((20 + 3 * period + 6))
+  grid 4
+  q=$((20 + 4 * period + 6))
   echo "$q key down F10"; echo "$((q + 1)) key up F10"
   echo "$((q + 12)) click left 300 310"
   echo "$((q + 40)) quit"; echo "$((q + 52)) click left 440 310"

@@ -1,9 +1,11 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
 }
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -43,12 +45,14 @@ void Paint(AVFrame* f, int n, int frames) {
 }  // namespace
 
 void WriteMovie(const CGenItem& it, const std::string& path) {
-  it.AllowOnly({"size", "frames", "fps"});
+  it.AllowOnly({"size", "frames", "fps", "tone"});
   int w, h;
   it.Size("size", w, h);
   if (w % 2 || h % 2) it.Fail("movie sides must be even");
   const int frames = it.Int("frames", 60, 1, 3000), fps = it.Int("fps", 30, 1, 60);
-  if (fps != 24 && fps != 25 && fps != 30 && fps != 50 && fps != 60) it.Fail("fps must be 24, 25, 30, 50 or 60 for MPEG-1");
+  const int tone = it.Int("tone", 0, 0, 8000);  // Hz of a sine sound track (MP2, 44100 Hz stereo); 0: none
+  if (fps != 24 && fps != 25 && fps != 30 && fps != 50 && fps != 60)
+    it.Fail("fps must be 24, 25, 30, 50 or 60 for MPEG-1");
 
   av_log_set_level(AV_LOG_ERROR);  // the muxer's notes on VBV sizes are not faults of ours
   AVFormatContext* raw = nullptr;
@@ -73,6 +77,24 @@ void WriteMovie(const CGenItem& it, const std::string& path) {
   Check(avcodec_open2(enc.get(), codec, nullptr), "MPEG-1 encoder");
   Check(avcodec_parameters_from_context(st->codecpar, enc.get()), "stream parameters");
   st->time_base = enc->time_base;
+  std::unique_ptr<AVCodecContext, CodecCloser> aenc;
+  AVStream* ast = nullptr;
+  if (tone > 0) {
+    const AVCodec* mp2 = avcodec_find_encoder(AV_CODEC_ID_MP2);
+    if (!mp2) throw std::runtime_error("this FFmpeg has no MP2 audio encoder");
+    ast = avformat_new_stream(fmt.get(), nullptr);
+    if (!ast) throw std::runtime_error("movie sound stream");
+    aenc.reset(avcodec_alloc_context3(mp2));
+    aenc->sample_fmt = AV_SAMPLE_FMT_S16;
+    aenc->sample_rate = 44100;
+    aenc->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
+    aenc->bit_rate = 128000;
+    aenc->time_base = AVRational{1, 44100};
+    aenc->flags |= AV_CODEC_FLAG_BITEXACT;
+    Check(avcodec_open2(aenc.get(), mp2, nullptr), "MP2 encoder");
+    Check(avcodec_parameters_from_context(ast->codecpar, aenc.get()), "sound stream parameters");
+    ast->time_base = aenc->time_base;
+  }
   Check(avio_open(&fmt->pb, path.c_str(), AVIO_FLAG_WRITE), "opening the movie file");
   Check(avformat_write_header(fmt.get(), nullptr), "movie header");
 
@@ -92,6 +114,39 @@ void WriteMovie(const CGenItem& it, const std::string& path) {
       Check(av_interleaved_write_frame(fmt.get(), pkt.get()), "writing a movie packet");
     }
   };
+  if (aenc) {
+    // The whole sound track first: the muxer interleaves by time.
+    std::unique_ptr<AVFrame, FrameCloser> af(av_frame_alloc());
+    af->format = AV_SAMPLE_FMT_S16;
+    af->sample_rate = 44100;
+    af->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
+    af->nb_samples = aenc->frame_size;
+    Check(av_frame_get_buffer(af.get(), 0), "sound frame buffer");
+    const int64_t total = int64_t{44100} * frames / fps;
+    auto adrain = [&] {
+      for (;;) {
+        int ret = avcodec_receive_packet(aenc.get(), pkt.get());
+        if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) return;
+        Check(ret, "sound encoding");
+        av_packet_rescale_ts(pkt.get(), aenc->time_base, ast->time_base);
+        pkt->stream_index = ast->index;
+        Check(av_interleaved_write_frame(fmt.get(), pkt.get()), "writing a sound packet");
+      }
+    };
+    for (int64_t at = 0; at < total; at += af->nb_samples) {
+      Check(av_frame_make_writable(af.get()), "sound frame");
+      auto* pcm = reinterpret_cast<int16_t*>(af->data[0]);
+      for (int i = 0; i < af->nb_samples; ++i) {
+        const auto v = static_cast<int16_t>(8000 * std::sin(2 * M_PI * tone * static_cast<double>(at + i) / 44100));
+        pcm[2 * i] = pcm[2 * i + 1] = v;
+      }
+      af->pts = at;
+      Check(avcodec_send_frame(aenc.get(), af.get()), "sound encoding");
+      adrain();
+    }
+    Check(avcodec_send_frame(aenc.get(), nullptr), "sound encoding");
+    adrain();
+  }
   for (int n = 0; n < frames; ++n) {
     Check(av_frame_make_writable(frame.get()), "frame");
     Paint(frame.get(), n, frames);

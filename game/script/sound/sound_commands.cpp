@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/sound/sound_manager.h"
+#include "game/effects/movie_dx_show.h"
 #include "game/script/script_interpreter.h"
 #include "game/script/state/game_options.h"
 
@@ -49,14 +50,24 @@ void CSoundCommands::ApplyVolume(int ch) {
   c.SetCategoryVolume(CSoundProcess::CategoryLevelVolume(m_options.Level(level)));
 }
 
+int CSoundCommands::MovieVolume() const {
+  if (m_options[9] || m_options[10]) return -10000;
+  // A channel's volume law with the master and music levels and no fade or channel volume.
+  const int master = CSoundProcess::MasterLevelVolume(m_options.Level(15));
+  const int music = CSoundProcess::CategoryLevelVolume(m_options.Level(16));
+  return (100 + master / 100) * (music + 10000) / 100 - 10000;
+}
+
 void CSoundCommands::ApplyVolumes() {
   for (int i = 0; i < kChannels; ++i) ApplyVolume(i);
+  if (m_movie) m_movie->SetVolume(MovieVolume());
 }
 
 int CSoundCommands::Load(int ch, const std::string& file) {
   const int r = channel(ch).Load(file, IsMusic(ch) ? CSoundManager::kStream : CSoundManager::kStatic);
-  m_records[static_cast<size_t>(ch)].file = file.substr(0, 31);
+  m_records[static_cast<size_t>(ch)].file = sound_records::FitName(file);
   ApplyVolume(ch);
+  if (IsVoice(ch) && m_voiceRecorder) m_voiceRecorder(ch, file);
   return r;
 }
 
@@ -77,10 +88,7 @@ void CSoundCommands::StopVoices() {
 
 int CSoundCommands::Execute(CScriptInterpreter& in, const CScriptCommand& cmd) {
   const std::string_view name = cmd.name;
-  if (name.substr(0, 10) == "ImageMovie") {
-    in.Trace("not built yet: " + std::string(name));  // the movie player comes with the effects
-    return 0;
-  }
+  if (name.substr(0, 10) == "ImageMovie") return ExecuteMovie(cmd);
   if (name == "SoundInit" && cmd.Arg(0) == "ALL") {
     ResetAll();
     return 0;
@@ -151,6 +159,101 @@ int CSoundCommands::Execute(CScriptInterpreter& in, const CScriptCommand& cmd) {
       c.FadeIn(time(2), 1);  // a fade-in rises from silence
       r.fadingOut = 0;
     }
+  }
+  return 0;
+}
+
+void CSoundCommands::ReplayVoices(const std::array<std::string, 10>& names) {
+  for (int i = 0; i < 10; ++i) {
+    const std::string& name = names[static_cast<size_t>(i)];
+    if (name.empty()) continue;
+    const int ch = 5 + i;
+    CSoundProcess& c = channel(ch);
+    ChannelRecord& r = m_records[static_cast<size_t>(ch)];
+    c.Stop();
+    Load(ch, name);
+    c.Play(r.loop);
+    r.playing = 1, r.paused = 0, r.fadingOut = 0;
+  }
+}
+
+std::string CSoundCommands::EncodeChannels() const {
+  std::string bytes;
+  for (const ChannelRecord& r : m_records) bytes += sound_records::Encode(r);
+  return bytes;
+}
+
+void CSoundCommands::RestoreChannels(std::string_view bytes) {
+  for (int ch = 0; ch < kChannels; ++ch) {
+    Reset(ch);
+    const size_t at = static_cast<size_t>(ch) * sound_records::kChannelBytes;
+    ChannelRecord saved;
+    if (bytes.size() < at + sound_records::kChannelBytes ||
+        !sound_records::Decode(bytes.substr(at, sound_records::kChannelBytes), saved))
+      continue;
+    if (saved.fadingOut) saved.playing = saved.paused = saved.fadingOut = 0;
+    CSoundProcess& c = channel(ch);
+    // Loaded without the voice recorder: a load is not a voice heard on the page.
+    if (!saved.file.empty()) c.Load(saved.file, IsMusic(ch) ? CSoundManager::kStream : CSoundManager::kStatic);
+    m_records[static_cast<size_t>(ch)] = saved;
+    c.SetLoop(saved.loop);
+    c.SetPan(saved.pan);
+    c.SetVolume(saved.volume);
+    c.SetLoopPositionMode(saved.loopPosition != 0, static_cast<uint32_t>(saved.loopPosition));
+    ApplyVolume(ch);
+    if (saved.file.empty()) continue;
+    if (saved.playing || saved.paused) c.Play(saved.loop);
+    if (saved.paused) c.TogglePause();
+  }
+}
+
+void CSoundCommands::RestoreMovie(const MovieRecord& record) {
+  StopMovie();
+  m_movieRecord = record;
+  if (!m_movie || !record.loop || record.movie.empty()) return;
+  m_movie->loop = 1;
+  m_movie->SetVolume(MovieVolume());
+  if (m_movie->Play(record.movie) && record.paused) m_movie->Pause();
+}
+
+void CSoundCommands::StopMovie() {
+  if (m_movie) m_movie->Stop();
+  m_movieRecord = MovieRecord{};
+  m_movieHolds = false;
+}
+
+bool CSoundCommands::MovieWaitOver() {
+  if (m_movieHolds && m_movie && m_movie->active()) return false;
+  m_movieHolds = false;
+  return true;
+}
+
+int CSoundCommands::ExecuteMovie(const CScriptCommand& cmd) {
+  if (!m_movie) return 0;
+  const std::string_view name = cmd.name;
+  if (name == "ImageMovieLoad") {
+    m_movieRecord = MovieRecord{};
+    m_movieRecord.loop = cmd.Arg(1) == "Loop" ? 1 : 0;
+    m_movieRecord.movie = sound_records::FitName(cmd.Arg(0));
+    m_movieRecord.picture = sound_records::FitName(cmd.Arg(2));
+    m_movie->loop = m_movieRecord.loop;
+    m_movie->SetVolume(MovieVolume());
+    if (!m_movie->Play(cmd.Arg(0))) return 0;  // the script goes on without the movie
+    m_movieHolds = !m_movieRecord.loop;
+    return 6;
+  }
+  if (!m_movie->active()) return 0;
+  if (name == "ImageMovieStop") {
+    m_movie->Stop();
+    m_movieRecord = MovieRecord{};
+    m_movieHolds = false;
+  } else if (name == "ImageMoviePause") {
+    if (cmd.Arg(0) == "ON") {
+      m_movie->Pause();
+    } else {
+      m_movie->Resume();
+    }
+    m_movieRecord.paused = m_movie->paused() ? 1 : 0;
   }
   return 0;
 }
