@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -260,6 +261,53 @@ TEST(Weather, ParticlesStayInTheirAreaOverManyFrames) {
   weather.StopAll();
   tasks.Sweep();
   EXPECT_FALSE(tasks.Contains(&weather.rain));
+}
+
+// The snow's flakes are tasks of its own list, not of the main one: the first count() of them
+// in index order while the snow runs, none once it stops. A count lowered while it runs leaves
+// the flakes past it untouched from the next frame on.
+TEST(Weather, SnowRunsItsFlakesFromItsOwnTaskList) {
+  CTaskList tasks;
+  CTaskHost host{&tasks, nullptr};
+  CRandomSource random{11};
+  CDirectDrawManager surfaces;
+  surfaces.SetFormatCode(kFormat8888);
+  CDirectDrawSurface target;
+  ASSERT_EQ(surfaces.CreateSurface(target, 800, 600), 0);
+  CEasySnow snow(host, random.Draw());
+  auto linkedInOrder = [&snow] {
+    std::vector<const CTask*> order;
+    for (const CTask* t = snow.flakeTasks().head()->next; t != snow.flakeTasks().tail(); t = t->next)
+      order.push_back(t);
+    return order;
+  };
+  EXPECT_TRUE(linkedInOrder().empty()) << "a stopped snow links no flake";
+  snow.SetCount(300);
+  snow.Start(target, CWeatherEffect::kPriority, true);
+  std::vector<const CTask*> order = linkedInOrder();
+  ASSERT_EQ(order.size(), 300u);
+  for (size_t i = 0; i < order.size(); ++i) ASSERT_EQ(order[i], &snow.flakeTask(static_cast<int>(i)));
+  EXPECT_FALSE(tasks.Contains(&snow.flakeTask(0)));
+  EXPECT_TRUE(tasks.Contains(&snow));
+
+  tasks.RunPhase(CTask::kDrawPhase);  // a scattered start: every flake is born in the first frame
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(snow.particles()[static_cast<size_t>(i)].active, 1) << i;
+  EXPECT_EQ(snow.particles()[300].active, 0) << "past the count nothing runs";
+
+  snow.SetCount(100);
+  EXPECT_EQ(linkedInOrder().size(), 100u);
+  const WeatherParticle before = snow.particles()[150];
+  const double firstY = snow.particles()[0].y;
+  tasks.RunPhase(CTask::kDrawPhase);
+  EXPECT_EQ(snow.particles()[150].y, before.y) << "an unlinked flake does not move";
+  EXPECT_NE(snow.particles()[0].y, firstY) << "a linked one does";
+  snow.SetCount(2500);
+  EXPECT_EQ(linkedInOrder().size(), 1999u);
+
+  snow.Stop();
+  tasks.Sweep();
+  EXPECT_TRUE(linkedInOrder().empty());
+  EXPECT_FALSE(tasks.Contains(&snow));
 }
 
 TEST(Weather, AnglesReduceModulo360AndTheSpawnLineLiesUpwind) {
