@@ -77,6 +77,15 @@ void BM_Cross(benchmark::State& s) {
 void BM_MaskCross(benchmark::State& s) {
   RunTransition(s, 500, [](Bench& b) { b.t->maskCross.Start(1000, b.mask, b.screen, b.old, b.next, 0); });
 }
+// The same frame through a two-level mask (left half 255, right half 0): no soft edge, so the
+// difference from BM_MaskCross is what the soft edge's mixed pixels cost.
+void BM_MaskCrossTwoLevel(benchmark::State& s) {
+  RunTransition(s, 500, [](Bench& b) {
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) b.mask.row(y)[x] = x < kW / 2 ? 255 : 0;
+    b.t->maskCross.Start(1000, b.mask, b.screen, b.old, b.next, 0);
+  });
+}
 void BM_CircleRadial(benchmark::State& s) {
   RunTransition(s, 500, [](Bench& b) { b.t->circle.Start(1000, 0, b.screen, b.old, b.next); });
 }
@@ -106,6 +115,7 @@ void BM_Water(benchmark::State& s) {
 }
 BENCHMARK(BM_Cross)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MaskCross)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MaskCrossTwoLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CircleRadial)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CircleAngular)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Blind)->Unit(benchmark::kMillisecond);

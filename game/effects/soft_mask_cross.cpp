@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/graphics/blit/kernels.h"
 #include "engine/graphics/blit/pixel_ops.h"
 
 namespace {
@@ -14,17 +15,22 @@ bool SameShape(const PixelView& x, const PixelView& y) {
 }  // namespace
 
 int SoftMaskCross(const PixelView& dst, const PixelView& a, const PixelView& b, const GreyView& mask, int threshold,
-                  Rect* touched) {
+                  Rect* touched, BlitPath path) {
   if (touched) *touched = Rect{};
   if (!SameShape(dst, a) || !SameShape(dst, b) || !IsBlitFormat(dst.formatCode) || mask.empty()) return 1;
   const int fmt = dst.formatCode;
   const int bpp = BytesPerPixel(fmt);
   const int w = std::min(dst.width, mask.width), h = std::min(dst.height, mask.height);
+  const BlitKernels& kernels = KernelsFor(path);
   for (int y = 0; y < h; ++y) {
     uint8_t* d = dst.row(y);
     const uint8_t* pa = a.row(y);
     const uint8_t* pb = b.row(y);
     const uint8_t* m = mask.row(y);
+    if (fmt == kFormat8888) {
+      kernels.softCross32(d, pa, pb, m, threshold, w);
+      continue;
+    }
     // Runs of A or B are copied whole; only the soft edge is mixed pixel by pixel.
     int x = 0;
     while (x < w) {

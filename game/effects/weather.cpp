@@ -43,7 +43,10 @@ CWeatherEffect::CWeatherEffect(ITaskHost& host, const char* name, std::function<
   });
 }
 
-void CWeatherEffect::SetCount(int n) { m_count = std::clamp(n, 0, kMaxParticles); }
+void CWeatherEffect::SetCount(int n) {
+  m_count = std::clamp(n, 0, kMaxParticles);
+  ParticlesChanged();
+}
 
 void CWeatherEffect::SetAngle(int degrees) {
   m_angle = degrees;
@@ -73,12 +76,14 @@ void CWeatherEffect::Start(CDirectDrawSurface& target, uint32_t priority, bool s
     if (!scattered) p.delay = RandomMod(800);
   }
   m_scatterBirths = scattered;
+  ParticlesChanged();
 }
 
 void CWeatherEffect::Stop() {
   if (!m_started) return;
   m_started = m_running = false;
   End();
+  ParticlesChanged();
 }
 
 void CWeatherEffect::BirthPlace(WeatherParticle& p, bool scattered) {

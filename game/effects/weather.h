@@ -10,6 +10,7 @@
 
 #include "engine/graphics/direct_draw_surface.h"
 #include "engine/task/game_task.h"
+#include "engine/task/task_list.h"
 
 struct WeatherParticle {
   int active = 0;
@@ -65,6 +66,8 @@ class CWeatherEffect : public CGameTask {
   bool BelowGround(const WeatherParticle& p) const;
   virtual int StartDelayRange() const { return 800; }
   virtual void DrawFrame() = 0;
+  // After Start, Stop and SetCount.
+  virtual void ParticlesChanged() {}
 
   CDirectDrawSurface* m_target = nullptr;
   std::vector<WeatherParticle> m_particles;
@@ -93,21 +96,33 @@ class CEasyRain final : public CWeatherEffect {
   int m_power = 30;
 };
 
+// The snow keeps its flakes in a task list of its own: one task per flake, allocated with the
+// effect, the first `count` of them linked at priorities 1, 2, … (index order). Each frame the
+// snow's draw handler runs that list's draw phase, in which every flake draws and moves itself.
 class CEasySnow final : public CWeatherEffect {
  public:
   static constexpr int kMaxImages = 5;
   explicit CEasySnow(ITaskHost& host, std::function<int()> random);
+  ~CEasySnow() override;
   void SetOpacityFactor(int d) { m_opacityFactor = d < 1 ? 1 : d > 100 ? 100 : d; }
   void SetScale(int z) { m_scale = z < 1 ? 1 : z > 100 ? 100 : z; }
   void SetGrowth(int f) { m_growth = f < 0 ? 0 : f > 100 ? 100 : f; }
   // The flake pictures (null: none); a flake whose picture is missing is not drawn.
   void SetImage(int i, const CDirectDrawSurface* image);
 
+  // The flakes' own list (empty while the snow is stopped) and flake i's task.
+  const CTaskList& flakeTasks() const { return m_flakeList; }
+  const CTask& flakeTask(int i) const { return m_flakes[static_cast<size_t>(i)]; }
+
  private:
   void DrawFrame() override;
   void Birth(WeatherParticle& p);
+  void StepFlake(WeatherParticle& p);
+  void ParticlesChanged() override;  // links exactly the first count() flakes while started
   int m_opacityFactor = 50, m_scale = 20, m_growth = 0;
   std::array<const CDirectDrawSurface*, kMaxImages> m_images{};
+  CTaskList m_flakeList;
+  std::vector<CTask> m_flakes;  // declared after the list: a flake leaves it when destroyed
 };
 
 struct LeafImage {

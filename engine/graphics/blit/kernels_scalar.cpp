@@ -68,6 +68,22 @@ void Mix32(uint8_t* d, const uint8_t* A, const uint8_t* B, const uint8_t* m, int
   }
 }
 
+void SoftCross32(uint8_t* d, const uint8_t* A, const uint8_t* B, const uint8_t* m, int threshold, int n) {
+  for (int i = 0; i < n; ++i) {
+    const int diff = m[i] - threshold;
+    if (diff > 7) {
+      std::memcpy(d + 4 * i, A + 4 * i, 4);
+    } else if (diff <= 0) {
+      std::memcpy(d + 4 * i, B + 4 * i, 4);
+    } else {
+      const int f = 36 * diff;
+      for (int b = 0; b < 3; ++b)
+        d[4 * i + b] = static_cast<uint8_t>((A[4 * i + b] * f + B[4 * i + b] * (255 - f)) >> 8);
+      d[4 * i + 3] = A[4 * i + 3];
+    }
+  }
+}
+
 void AddBytes(uint8_t* d, const uint8_t* s, int n) {
   for (int i = 0; i < n; ++i) d[i] = static_cast<uint8_t>(std::min(255, d[i] + s[i]));
 }
@@ -191,7 +207,8 @@ void LerpBytes(uint8_t* d, const uint8_t* T, const uint8_t* B, int W, int n) {
 const BlitKernels& ScalarKernels() {
   static const BlitKernels k{BlendBytes, MixBytesUniform, MixBytes, Mix16,  Mix16Uniform, KeyCopy16, KeyCopy32,
                              Blend32,    Mix32,           AddBytes, Add16,  Screen32,     Screen16,  TintBytes,
-                             KeyCopy24,  Screen24,        Grey,     Negate, Noise,        LerpBytes};
+                             KeyCopy24,  Screen24,        Grey,     Negate, Noise,        LerpBytes,
+                             SoftCross32};
   return k;
 }
 

@@ -462,7 +462,10 @@ void CEffectCommands::DrawZooms() {
           const int dw = std::min(z.dw, w), dh = std::min(z.dh, h);
           own->StretchCopy(z.dx, z.dy, dw, dh, *screen, static_cast<int>(sl), static_cast<int>(st),
                            static_cast<int>(sr - sl), static_cast<int>(sb - st));
+          // The zoom's attributes in the order an image object takes them: grey, then the colour.
           if (z.attributes.monochrome) own->Grey();
+          const ImageAttributes& a = z.attributes;
+          if (a.HasColour()) own->TintRect(z.dx, z.dy, dw, dh, a.colour[0], a.colour[1], a.colour[2], a.colour[3]);
           const int opacity = z.fade.active ? std::clamp(z.opacity, 0, 255) : 255;
           if (opacity >= 255)
             screen->Copy(z.dx, z.dy, dw, dh, *own, z.dx, z.dy);

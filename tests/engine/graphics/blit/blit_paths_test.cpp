@@ -348,3 +348,37 @@ TEST(BlitPaths, RotateGivesThePlainLoopsBytes) {
 }
 
 }  // namespace
+
+// The mask cross's soft-edge kernel: every path gives the scalar kernel's bytes, with masks
+// around the threshold (the seven edge steps, whole groups of A or B, and lanes mixed) and
+// every row length up to a few vectors (the tails).
+TEST(BlitPaths, SoftCrossKernelGivesTheScalarBytes) {
+  std::mt19937 rng(321);
+  const BlitKernels& scalar = ScalarKernels();
+  for (int iter = 0; iter < 2000; ++iter) {
+    const int n = iter % 70;
+    const int threshold = iter % 7 == 0 ? 0 : iter % 7 == 1 ? 255 : static_cast<int>(rng() % 256);
+    std::vector<uint8_t> a(4 * n + 1), b(4 * n + 1), m(n + 1), ref(4 * n + 1);
+    for (auto& v : a) v = static_cast<uint8_t>(rng());
+    for (auto& v : b) v = static_cast<uint8_t>(rng());
+    const int kind = iter % 4;  // 0: anything; 1: all above the edge; 2: all at or below; 3: near it
+    for (auto& v : m) {
+      const int near = threshold + static_cast<int>(rng() % 12) - 2;
+      const int value = kind == 0   ? static_cast<int>(rng() % 256)
+                        : kind == 1 ? threshold + 8 + static_cast<int>(rng() % 40)
+                        : kind == 2 ? threshold - static_cast<int>(rng() % 40)
+                                    : near;
+      v = static_cast<uint8_t>(std::clamp(value, 0, 255));
+    }
+    for (auto& v : ref) v = static_cast<uint8_t>(rng());
+    const std::vector<uint8_t> before = ref;
+    scalar.softCross32(ref.data(), a.data(), b.data(), m.data(), threshold, n);
+    ASSERT_EQ(ref.back(), before.back()) << "the scalar kernel wrote past its row";
+    for (BlitPath path : {BlitPath::kSse2, BlitPath::kAvx2}) {
+      if (!BlitPathAvailable(path)) continue;
+      std::vector<uint8_t> out = before;
+      KernelsFor(path).softCross32(out.data(), a.data(), b.data(), m.data(), threshold, n);
+      ASSERT_EQ(out, ref) << "path " << int(path) << " iter " << iter << " n " << n << " threshold " << threshold;
+    }
+  }
+}

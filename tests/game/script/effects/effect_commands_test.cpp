@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -178,6 +179,45 @@ TEST(EffectCommands, ZoomMovesOfNoFramesTakeTheirEndAndMovesRunFrameByFrame) {
   EXPECT_EQ(z[2].dh, 250);
 }
 
+// Each zoom window shows the red scene with its attributes: grey ((b + g + r) / 3 in every
+// byte), then the colour change (each byte x becomes x − mul[x][a] + mul[colour][a], mul[x][a] =
+// x × a / 255, the red, green and blue of the change in c1..c3 and its strength in c0).
+TEST(EffectCommands, ZoomWindowsApplyGreyAndTheColourChange) {
+  struct Case {
+    int monochrome;
+    std::array<uint8_t, 4> colour;  // c0 (strength), c1 (red), c2 (green), c3 (blue)
+  };
+  const Case cases[] = {{0, {0, 0, 0, 0}}, {1, {0, 0, 0, 0}}, {0, {128, 0, 255, 40}}, {1, {200, 10, 20, 250}}};
+  EffectFixture f(
+      "<ImageLoad 0,red.bmp,0,0>"
+      "<ZoomDst 0,0,0,100,100><ZoomSrc 0,300,200,50,50><ZoomVisible 0,ON>"
+      "<ZoomDst 1,200,0,100,100><ZoomSrc 1,300,200,50,50><ZoomVisible 1,ON>"
+      "<ZoomDst 2,400,0,100,100><ZoomSrc 2,300,200,50,50><ZoomVisible 2,ON>"
+      "<ZoomDst 3,600,0,100,100><ZoomSrc 3,300,200,50,50><ZoomVisible 3,ON>\r\n");
+  auto& z = f.run->effects().zooms();
+  ASSERT_EQ(z.size(), 5u);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    z[i].attributes.monochrome = cases[i].monochrome;
+    z[i].attributes.colour = cases[i].colour;
+  }
+  f.Frames(2);
+  auto mul = [](int x, int a) { return x * a / 255; };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    int rgb[3] = {255, 0, 0};
+    if (c.monochrome) rgb[0] = rgb[1] = rgb[2] = (255 + 0 + 0) / 3;
+    const int a = c.colour[0];
+    if (c.colour != std::array<uint8_t, 4>{})
+      for (int k = 0; k < 3; ++k) rgb[k] = rgb[k] - mul(rgb[k], a) + mul(c.colour[static_cast<size_t>(k) + 1], a);
+    const uint32_t expected = static_cast<uint32_t>(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
+    const int x = 200 * static_cast<int>(i);
+    EXPECT_EQ(f.Pixel(x + 50, 50), expected) << "zoom " << i;
+    EXPECT_EQ(f.Pixel(x + 99, 99), expected) << "zoom " << i << ", its last pixel";
+    EXPECT_EQ(f.Pixel(x + 150, 50), 0xFF0000u) << "beside zoom " << i;
+    EXPECT_EQ(f.Pixel(x + 50, 100), 0xFF0000u) << "below zoom " << i;
+  }
+}
+
 TEST(EffectCommands, TheLetterboxRampsInOverTwentySixFramesOrAtOnce) {
   EffectFixture f("<RkoScope ON>\r\n");
   f.Frames(1);
@@ -260,6 +300,53 @@ TEST(Weather, ParticlesStayInTheirAreaOverManyFrames) {
   weather.StopAll();
   tasks.Sweep();
   EXPECT_FALSE(tasks.Contains(&weather.rain));
+}
+
+// The snow's flakes are tasks of its own list, not of the main one: the first count() of them
+// in index order while the snow runs, none once it stops. A count lowered while it runs leaves
+// the flakes past it untouched from the next frame on.
+TEST(Weather, SnowRunsItsFlakesFromItsOwnTaskList) {
+  CTaskList tasks;
+  CTaskHost host{&tasks, nullptr};
+  CRandomSource random{11};
+  CDirectDrawManager surfaces;
+  surfaces.SetFormatCode(kFormat8888);
+  CDirectDrawSurface target;
+  ASSERT_EQ(surfaces.CreateSurface(target, 800, 600), 0);
+  CEasySnow snow(host, random.Draw());
+  auto linkedInOrder = [&snow] {
+    std::vector<const CTask*> order;
+    for (const CTask* t = snow.flakeTasks().head()->next; t != snow.flakeTasks().tail(); t = t->next)
+      order.push_back(t);
+    return order;
+  };
+  EXPECT_TRUE(linkedInOrder().empty()) << "a stopped snow links no flake";
+  snow.SetCount(300);
+  snow.Start(target, CWeatherEffect::kPriority, true);
+  std::vector<const CTask*> order = linkedInOrder();
+  ASSERT_EQ(order.size(), 300u);
+  for (size_t i = 0; i < order.size(); ++i) ASSERT_EQ(order[i], &snow.flakeTask(static_cast<int>(i)));
+  EXPECT_FALSE(tasks.Contains(&snow.flakeTask(0)));
+  EXPECT_TRUE(tasks.Contains(&snow));
+
+  tasks.RunPhase(CTask::kDrawPhase);  // a scattered start: every flake is born in the first frame
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(snow.particles()[static_cast<size_t>(i)].active, 1) << i;
+  EXPECT_EQ(snow.particles()[300].active, 0) << "past the count nothing runs";
+
+  snow.SetCount(100);
+  EXPECT_EQ(linkedInOrder().size(), 100u);
+  const WeatherParticle before = snow.particles()[150];
+  const double firstY = snow.particles()[0].y;
+  tasks.RunPhase(CTask::kDrawPhase);
+  EXPECT_EQ(snow.particles()[150].y, before.y) << "an unlinked flake does not move";
+  EXPECT_NE(snow.particles()[0].y, firstY) << "a linked one does";
+  snow.SetCount(2500);
+  EXPECT_EQ(linkedInOrder().size(), 1999u);
+
+  snow.Stop();
+  tasks.Sweep();
+  EXPECT_TRUE(linkedInOrder().empty());
+  EXPECT_FALSE(tasks.Contains(&snow));
 }
 
 TEST(Weather, AnglesReduceModulo360AndTheSpawnLineLiesUpwind) {
