@@ -12,19 +12,19 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <chrono>
-#include <cmath>
 #include <thread>
 #include <vector>
 
 #include "game/game_app.h"
 #include "platform/clock.h"
-#include "platform/headless/headless_window.h"
 #include "platform/event_source.h"
+#include "platform/headless/headless_window.h"
 #include "platform/window_factory.h"
 #include "tools/fixtures/still_page_game.h"
 
@@ -58,7 +58,8 @@ struct Figures {
 };
 
 // Deviations (ms) of the periods from the expected lengths.
-Figures Measure(const std::vector<Clock::time_point>& starts, const std::vector<double>& expected, double cpu, double wall) {
+Figures Measure(const std::vector<Clock::time_point>& starts, const std::vector<double>& expected, double cpu,
+                double wall) {
   std::vector<double> deviation;
   for (size_t i = 1; i < starts.size(); ++i) {
     const double period = std::chrono::duration<double, std::milli>(starts[i] - starts[i - 1]).count();
@@ -100,7 +101,8 @@ void BM_GameLoopStaticPage(benchmark::State& state) {
     CHeadlessMessageBox box;
     box.SetEcho(false);
     CTraceLog trace;
-    auto window = std::make_unique<CHeadlessWindow>(clock, std::vector<ScriptEvent>{}, std::vector<ShotRequest>{}, false);
+    auto window =
+        std::make_unique<CHeadlessWindow>(clock, std::vector<ScriptEvent>{}, std::vector<ShotRequest>{}, false);
     CGameApp::Settings settings;
     settings.installDir = install.str();
     CGameApp app(std::move(window), clock, box, trace, settings);

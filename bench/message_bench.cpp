@@ -49,7 +49,12 @@ void BM_WindowFrame(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * f.window->count);
 }
-BENCHMARK(BM_WindowFrame)->Args({8888, 1})->Args({8888, 0})->Args({565, 1})->Args({565, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowFrame)
+    ->Args({8888, 1})
+    ->Args({8888, 0})
+    ->Args({565, 1})
+    ->Args({565, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_MemcpyAnchor(benchmark::State& state) {
   Fixture f(static_cast<int>(state.range(0)), false);
@@ -63,7 +68,8 @@ void BM_MemcpyAnchor(benchmark::State& state) {
       if (c.IsBreak()) continue;
       const CellPlace p = places[i];
       for (int row = 0; row < c.size + 2; ++row)
-        std::memcpy(dst.row(p.y + row) + p.x * bytes, src.row(p.y + row) + p.x * bytes, static_cast<size_t>(c.size + 2) * bytes);
+        std::memcpy(dst.row(p.y + row) + p.x * bytes, src.row(p.y + row) + p.x * bytes,
+                    static_cast<size_t>(c.size + 2) * bytes);
     }
     benchmark::ClobberMemory();
   }

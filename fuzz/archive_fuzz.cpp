@@ -2,10 +2,10 @@
 // The first input byte picks the key; the rest is the archive file.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <algorithm>
 #include <vector>
 
 #include "engine/archive/arc_reader.h"

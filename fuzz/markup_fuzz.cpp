@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  if (window->count < 0 || window->count > MessageWindow::kMaxCells || window->rubyCount > MessageWindow::kMaxRuby) abort();
+  if (window->count < 0 || window->count > MessageWindow::kMaxCells || window->rubyCount > MessageWindow::kMaxRuby)
+    abort();
   if (window->Speaker().size() >= MessageWindow::kSpeakerBytes) abort();
   int line = 0;
   for (int i = 0; i < window->count; ++i) {

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "game/script/state/option_file.h"
-#include "game/script/state/read_text_record.h"
 #include "game/script/script_interpreter.h"
 #include "game/script/script_parser.h"
 #include "game/script/script_state.h"
+#include "game/script/state/option_file.h"
+#include "game/script/state/read_text_record.h"
 #include "game/script/state/variable_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -68,7 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CVirtualClock clock;
   CScriptServices s = ScriptServices(state, clock);
   s.readScript = [&](std::string_view n, std::string& out) {
-    if (n == "main.txt" || n == "MAIN.TXT") { out = text; return true; }
+    if (n == "main.txt" || n == "MAIN.TXT") {
+      out = text;
+      return true;
+    }
     return false;
   };
   CScriptInterpreter interp(s, {});

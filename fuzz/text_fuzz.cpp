@@ -42,8 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> alpha(static_cast<size_t>(kWidth + 2 * kGuard) * (kHeight + 2 * kGuard), 0x5A);
   PixelView view{pixels.data() + kGuard * pitch + kGuard * bytes, pitch, kWidth, kHeight, format};
   GreyView grey{alpha.data() + kGuard * (kWidth + 2 * kGuard) + kGuard, kWidth + 2 * kGuard, kWidth, kHeight};
-  if (data[7] & 2) renderer->DrawTextOpaque(view, text);
-  else renderer->DrawText(view, grey, text);
+  if (data[7] & 2)
+    renderer->DrawTextOpaque(view, text);
+  else
+    renderer->DrawText(view, grey, text);
 
   for (int y = -kGuard; y < kHeight + kGuard; ++y)
     for (int x = -kGuard; x < kWidth + kGuard; ++x) {

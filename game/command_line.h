@@ -21,8 +21,8 @@ struct CommandLine {
   std::string tracePath;
   uint32_t seed = 0;
   bool seedGiven = false;
-  std::string script;  // the script start mode's script; empty: the game starts at its title
-  int choose = -1;     // the script start mode's answer to every choice (slot 0..4); -1: the first used slot
+  std::string script;    // the script start mode's script; empty: the game starts at its title
+  int choose = -1;       // the script start mode's answer to every choice (slot 0..4); -1: the first used slot
   std::string audioOut;  // headless: the WAV file the mix is written to
   struct ViewerDump {
     uint64_t frame = 0;

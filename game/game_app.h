@@ -50,8 +50,8 @@ class CGameApp final : public CQDKApp {
     // presented, so every shot asked for is taken). Empty: the game starts at its title.
     std::string script;
     uint64_t lastShotFrame = 0;
-    bool answerClickWaits = false;  // every click wait answered by itself (no input script)
-    int chooseSlot = -1;            // and every choice by this slot (-1: the first used one)
+    bool answerClickWaits = false;                     // every click wait answered by itself (no input script)
+    int chooseSlot = -1;                               // and every choice by this slot (-1: the first used one)
     std::function<void(std::string_view)> scriptEcho;  // each script trace line (Shift-JIS), besides the trace
     // The debug viewers' lists written as text once each frame is presented (--dump-viewers).
     struct ViewerDump {

@@ -25,7 +25,9 @@ class CGameMainLink final {
   // Start-up, once the archives are open (CScriptRun::Load).
   void Prepare();
   // What plays the interface sounds (the application's system channels).
-  void SetSystemSoundPlayer(std::function<void(std::string_view nameSjis)> play) { m_playSystemSound = std::move(play); }
+  void SetSystemSoundPlayer(std::function<void(std::string_view nameSjis)> play) {
+    m_playSystemSound = std::move(play);
+  }
   // Where the game goes when it ends (the title).
   void SetOnGameEnd(std::function<void(int origin)> open) { m_openOrigin = std::move(open); }
   // Every script trace line also goes here (Shift-JIS), besides the run trace.

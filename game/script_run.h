@@ -130,5 +130,5 @@ class CScriptRun {
   std::unique_ptr<CSaveGame> m_saves;
   std::unique_ptr<CChoiceEffectBlocks> m_choiceEffectBlocks;  // after the save game, which holds it
   std::unique_ptr<CSoundMovieBlocks> m_soundBlocks;           // so is this; none without a sound family
-  std::unique_ptr<save_data::SaveData> m_pendingSave;  // read and checked, applied by StartGame
+  std::unique_ptr<save_data::SaveData> m_pendingSave;         // read and checked, applied by StartGame
 };

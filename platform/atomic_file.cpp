@@ -1,4 +1,3 @@
-#include <cstdio>
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
@@ -6,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {

@@ -8,7 +8,10 @@
 enum : int { kFormatNone = 0, kFormat555 = 555, kFormat565 = 565, kFormat888 = 888, kFormat8888 = 8888 };
 
 constexpr int BytesPerPixel(int formatCode) {
-  return formatCode == kFormat8888 ? 4 : formatCode == kFormat888 ? 3 : (formatCode == kFormat565 || formatCode == kFormat555) ? 2 : 0;
+  return formatCode == kFormat8888                                ? 4
+         : formatCode == kFormat888                               ? 3
+         : (formatCode == kFormat565 || formatCode == kFormat555) ? 2
+                                                                  : 0;
 }
 
 struct PixelView {

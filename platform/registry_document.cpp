@@ -17,12 +17,23 @@ size_t CharLength(std::string_view text, size_t i) {
 // ASCII is the same in Shift-JIS and UTF-8; these bytes are written as escapes.
 void AppendAscii(std::string& out, unsigned char c) {
   switch (c) {
-    case '\\': out += "\\\\"; return;
-    case '"': out += "\\\""; return;
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    case '\t': out += "\\t"; return;
-    default: break;
+    case '\\':
+      out += "\\\\";
+      return;
+    case '"':
+      out += "\\\"";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    default:
+      break;
   }
   if (c < 0x20 || c == 0x7F) {
     out += "\\x";
@@ -51,8 +62,10 @@ void AppendQuoted(std::string& out, std::string_view sjisText) {
   if (ConvertsExactly(sjisText, utf8)) {
     for (char c : utf8) {
       auto b = static_cast<unsigned char>(c);
-      if (b < 0x80) AppendAscii(out, b);
-      else out += c;
+      if (b < 0x80)
+        AppendAscii(out, b);
+      else
+        out += c;
     }
   } else {
     // Character by character: what does not convert exactly is kept as byte escapes.
@@ -133,11 +146,21 @@ class CLineReader {
       if (m_pos >= m_line.size()) return std::nullopt;
       char e = m_line[m_pos++];
       switch (e) {
-        case '\\': run += '\\'; break;
-        case '"': run += '"'; break;
-        case 'n': run += '\n'; break;
-        case 'r': run += '\r'; break;
-        case 't': run += '\t'; break;
+        case '\\':
+          run += '\\';
+          break;
+        case '"':
+          run += '"';
+          break;
+        case 'n':
+          run += '\n';
+          break;
+        case 'r':
+          run += '\r';
+          break;
+        case 't':
+          run += '\t';
+          break;
         case 'x': {
           if (m_pos + 2 > m_line.size()) return std::nullopt;
           int hi = HexValue(m_line[m_pos]), lo = HexValue(m_line[m_pos + 1]);
@@ -189,8 +212,10 @@ std::string CRegistryDocument::NormalizeKey(std::string_view key) {
   };
   for (size_t i = 0; i < key.size();) {
     size_t len = CharLength(key, i);
-    if (len == 1 && key[i] == '\\') flush();
-    else part.append(key.substr(i, len));
+    if (len == 1 && key[i] == '\\')
+      flush();
+    else
+      part.append(key.substr(i, len));
     i += len;
   }
   flush();

@@ -35,7 +35,7 @@ class CRegistryDocument {
   const Value* Find(std::string_view key, std::string_view name) const;
   void Set(std::string_view key, std::string_view name, Data data);
   bool DeleteValue(std::string_view key, std::string_view name);
-  bool DeleteKey(std::string_view key);  // with its sub-keys
+  bool DeleteKey(std::string_view key);         // with its sub-keys
   bool DeleteKeyIfEmpty(std::string_view key);  // only a key with no values and no sub-keys
 
   const std::vector<Key>& keys() const { return m_keys; }

@@ -55,7 +55,9 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string&
 }  // namespace
 
 bool TryToUtf8(std::string_view text, std::string& out) { return Convert("UTF-8", "CP932", text, out, true, "", true); }
-bool TryFromUtf8(std::string_view utf8, std::string& out) { return Convert("CP932", "UTF-8", utf8, out, true, "", false); }
+bool TryFromUtf8(std::string_view utf8, std::string& out) {
+  return Convert("CP932", "UTF-8", utf8, out, true, "", false);
+}
 
 std::string ToUtf8(std::string_view text) {
   std::string out;

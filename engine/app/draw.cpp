@@ -12,9 +12,7 @@ CDraw::CDraw(IClock& clock, IMessageBox& messageBox) : m_messageBox(messageBox),
   SetPhaseHandler(kUpdatePhase, &CDraw::Flip);
 }
 
-CDraw::~CDraw() {
-  m_backBuffer.SetPresentHook(nullptr);
-}
+CDraw::~CDraw() { m_backBuffer.SetPresentHook(nullptr); }
 
 int CDraw::Initialise(CQDKWindow& window, int width, int height, int fullScreenAtStart, int backBufferCaps) {
   m_window = &window;
@@ -121,12 +119,24 @@ LRESULT CDisplayMode::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM) {
         if (m_draw.fullScreen) m_draw.SetFullScreen(0);
       }
       return 0;
-    case WM_SYSCOLORCHANGE: changeName = "WM_SYSCOLORCHANGE"; break;
-    case WM_DEVMODECHANGE: changeName = "WM_DEVMODECHANGE"; break;
-    case WM_DISPLAYCHANGE: changeName = "WM_DISPLAYCHANGE"; break;
-    case WM_QUERYNEWPALETTE: changeName = "WM_QUERYNEWPALETTE"; break;
-    case WM_PALETTEISCHANGING: changeName = "WM_PALETTEISCHANGING"; break;
-    case WM_PALETTECHANGED: changeName = "WM_PALETTECHANGED"; break;
+    case WM_SYSCOLORCHANGE:
+      changeName = "WM_SYSCOLORCHANGE";
+      break;
+    case WM_DEVMODECHANGE:
+      changeName = "WM_DEVMODECHANGE";
+      break;
+    case WM_DISPLAYCHANGE:
+      changeName = "WM_DISPLAYCHANGE";
+      break;
+    case WM_QUERYNEWPALETTE:
+      changeName = "WM_QUERYNEWPALETTE";
+      break;
+    case WM_PALETTEISCHANGING:
+      changeName = "WM_PALETTEISCHANGING";
+      break;
+    case WM_PALETTECHANGED:
+      changeName = "WM_PALETTECHANGED";
+      break;
     default:
       return 0;
   }

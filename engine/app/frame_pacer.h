@@ -20,8 +20,8 @@ class CFramePacer {
   void Wait();
 
   uint32_t fps() const { return m_fps; }
-  uint32_t period() const { return m_period; }          // 16.16 ms
-  uint32_t reference() const { return m_reference; }    // ms of the clock
+  uint32_t period() const { return m_period; }        // 16.16 ms
+  uint32_t reference() const { return m_reference; }  // ms of the clock
   uint32_t frameCounter() const { return m_frameCounter; }
   bool lagging() const { return m_lagging != 0; }
   uint32_t laggingLastPeriod() const { return m_laggingLastPeriod; }

@@ -72,8 +72,8 @@ int CArcReader::OpenFile(const std::string& path) {
     const unsigned char* e = dir.data() + size_t(i) * arc::kEntrySize;
     const unsigned char* nul = std::find(e, e + arc::kNameSize, 0);
     if (nul == e + arc::kNameSize) {
-      EngineLog().Printf("CArcReader::OpenFile %s: entry %u has no name end within 32 bytes; left out",
-                         path.c_str(), i);
+      EngineLog().Printf("CArcReader::OpenFile %s: entry %u has no name end within 32 bytes; left out", path.c_str(),
+                         i);
       ++m_unterminated;
       continue;
     }

@@ -6,9 +6,9 @@
 #include "platform/sjis.h"
 
 struct CArchiveKeySettings {
-  std::string dataKey = "Mhon";             // script, graphics, sound and data archives
-  std::string systemKey = "enkei";          // system archive
-  std::string libKeyText = SJ("遠景頁");     // definition files: only its first byte is used
+  std::string dataKey = "Mhon";           // script, graphics, sound and data archives
+  std::string systemKey = "enkei";        // system archive
+  std::string libKeyText = SJ("遠景頁");  // definition files: only its first byte is used
 
   unsigned char LibKeyByte() const { return libKeyText.empty() ? 0 : static_cast<unsigned char>(libKeyText[0]); }
   // The key for archive index 0..4 (4 is the system archive).

@@ -59,16 +59,13 @@ class CDirectDrawSurface : public CDIB {
   int FillRect(int x, int y, int width, int height, int red, int green, int blue);
   int Fill(int red, int green, int blue);
   int Copy(int x, int y, int width, int height, const CDirectDrawSurface& source, int sx, int sy, int mode = 0);
-  int CopyMirrored(int x, int y, int width, int height, const CDirectDrawSurface& source, int sx, int sy,
-                   int mode = 0);
+  int CopyMirrored(int x, int y, int width, int height, const CDirectDrawSurface& source, int sx, int sy, int mode = 0);
   int InnerAlphaBlt(int x, int y, int width, int height, const CDirectDrawSurface& source, int sx, int sy);
-  int BitBltAlpha(int x, int y, int width, int height, const CDirectDrawSurface& source, int sx, int sy,
-                  int opacity);
+  int BitBltAlpha(int x, int y, int width, int height, const CDirectDrawSurface& source, int sx, int sy, int opacity);
   int StretchCopy(int x, int y, int width, int height, const CDirectDrawSurface& source, int sx, int sy,
                   int sourceWidth, int sourceHeight);
   int ScaledAlphaBlit(int x, int y, const CDirectDrawSurface& source, int scale);
-  int ScaledBlendBlit(int x, int y, const CDirectDrawSurface& source, const Rect& sourceRect, int scale,
-                      int opacity);
+  int ScaledBlendBlit(int x, int y, const CDirectDrawSurface& source, const Rect& sourceRect, int scale, int opacity);
   int Tint(int c0, int c1, int c2, int c3);
   int TintRect(int x, int y, int width, int height, int c0, int c1, int c2, int c3);
   int Negative();
@@ -76,8 +73,8 @@ class CDirectDrawSurface : public CDIB {
   int ScreenBlend(int x, int y, int width, int height, const CDirectDrawSurface& source, int sx, int sy);
   int AddBlit(int x, int y, const CDirectDrawSurface& source, int scale);
   int MaskBlend(const CDirectDrawSurface& first, const CDirectDrawSurface& second, const GreyView& mask);
-  int CrossFade(int x, int y, int width, int height, const CDirectDrawSurface& first,
-                const CDirectDrawSurface& second, int sx, int sy, int weight);
+  int CrossFade(int x, int y, int width, int height, const CDirectDrawSurface& first, const CDirectDrawSurface& second,
+                int sx, int sy, int weight);
   // state: the caller's random state (the runtime library's generator, seedable).
   int Noise(int x, int y, int width, int height, uint32_t& state);
   int Line(int x1, int y1, int x2, int y2, int level, const GreyView* mask = nullptr);

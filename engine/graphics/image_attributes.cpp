@@ -6,10 +6,7 @@
 #include "engine/graphics/name_field.h"
 #include "platform/little_endian.h"
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 void ImageAttributes::SetPart(std::string_view name, int x, int y) {
   partName = BoundedName(name, kNameField);

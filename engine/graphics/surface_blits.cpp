@@ -46,9 +46,9 @@ int CDirectDrawSurface::InnerAlphaBlt(int x, int y, int width, int height, const
 int CDirectDrawSurface::BitBltAlpha(int x, int y, int width, int height, const CDirectDrawSurface& source, int sx,
                                     int sy, int opacity) {
   Rect t;
-  return Marked(::BitBltAlpha(View(), x, y, width, height, source.View(), source.AlphaView(), sx, sy, opacity,
-                              BlendTables(), &t),
-                t);
+  return Marked(
+      ::BitBltAlpha(View(), x, y, width, height, source.View(), source.AlphaView(), sx, sy, opacity, BlendTables(), &t),
+      t);
 }
 
 int CDirectDrawSurface::StretchCopy(int x, int y, int width, int height, const CDirectDrawSurface& source, int sx,

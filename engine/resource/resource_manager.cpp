@@ -1,7 +1,5 @@
 #include "engine/resource/resource_manager.h"
 
-#include "engine/graphics/direct_draw_manager.h"
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -9,13 +7,13 @@
 #include <system_error>
 
 #include "engine/archive/definition_file.h"
+#include "engine/graphics/direct_draw_manager.h"
 #include "engine/log/game_error_log.h"
 #include "engine/resource/install_names.h"
 #include "engine/resource/install_registry.h"
 #include "engine/resource/registry_install_source.h"
 #include "platform/message_box.h"
 #include "platform/sjis.h"
-
 
 namespace fs = std::filesystem;
 
@@ -124,8 +122,8 @@ void CResourceManager::OpenArchive(int index, const std::string& path, const std
   auto written = fs::last_write_time(path, ec);
   if (!ec) {
     // file_clock and system_clock differ by a fixed epoch; the difference taken now converts.
-    auto sys = std::chrono::system_clock::now() +
-               std::chrono::duration_cast<std::chrono::system_clock::duration>(written - fs::file_time_type::clock::now());
+    auto sys = std::chrono::system_clock::now() + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                                      written - fs::file_time_type::clock::now());
     m_archiveTimes[index] = std::chrono::system_clock::to_time_t(sys + std::chrono::milliseconds(500));
   }
 }
@@ -177,7 +175,9 @@ int CResourceManager::ReadStartupDefinitionFile(std::string_view name, CResource
 
 int CResourceManager::InstallFolder(char* buffer, size_t size) const { return CopyOut(m_installFolder, buffer, size); }
 
-std::string CResourceManager::InstallFile(std::string_view name) const { return m_installFolder + sjis::ToForwardSlashes(name); }
+std::string CResourceManager::InstallFile(std::string_view name) const {
+  return m_installFolder + sjis::ToForwardSlashes(name);
+}
 
 int CResourceManager::InstallFile(std::string_view name, char* buffer, size_t size) const {
   return CopyOut(InstallFile(name), buffer, size);

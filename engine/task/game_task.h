@@ -44,8 +44,8 @@ class CGameTask : public CTask, public CWindowListener {
 
   ITaskHost& host() { return m_host; }
 
-  int acceptsInput = 1;       // arms the detector
-  int advanceRequested = 0;   // set with advanceRequested2 by the detector; tasks read and clear them
+  int acceptsInput = 1;      // arms the detector
+  int advanceRequested = 0;  // set with advanceRequested2 by the detector; tasks read and clear them
   int advanceRequested2 = 0;
   void* owner = nullptr;
   uint32_t savedPriority = kDefaultPriority;

@@ -68,8 +68,10 @@ void CListenerList::Unregister(CWindowListener* listener) {
   auto it = std::find(m_listeners.begin(), m_listeners.end(), listener);
   if (it == m_listeners.end()) return;
   --m_count;
-  if (m_dispatchDepth > 0) *it = nullptr;  // the dispatch is walking the list; erase at its purge
-  else m_listeners.erase(it);
+  if (m_dispatchDepth > 0)
+    *it = nullptr;  // the dispatch is walking the list; erase at its purge
+  else
+    m_listeners.erase(it);
 }
 
 int CListenerList::count() const {

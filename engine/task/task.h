@@ -41,7 +41,7 @@ class CTask {
   int deleteOnRemove = 0;   // the list owns the task and deletes it after unlinking
   std::string name = "DefaultName";
   std::array<Handler, kPhaseCount> phaseHandlers;  // empty: does nothing
-  uint32_t priority = 0;    // lower runs first in each phase (and draws underneath)
+  uint32_t priority = 0;                           // lower runs first in each phase (and draws underneath)
   CTask* next = nullptr;
   CTask* prev = nullptr;
 

@@ -12,8 +12,8 @@
 class CScriptInterpreter;
 
 struct CScriptCommand {
-  int id = -1;           // index in the command table
-  std::string_view name; // the table's spelling
+  int id = -1;                                                 // index in the command table
+  std::string_view name;                                       // the table's spelling
   std::array<std::string, CScriptParser::kMaxArguments> args;  // missing ones are empty
   int argumentCount = 0;
   std::string_view segment;

@@ -12,19 +12,19 @@
 
 // Where a game's state comes from and goes to.
 struct CGameMainFiles {
-  std::filesystem::path optionFile;  // "<install>/sys/option.dat"
-  std::filesystem::path kidokuFile;  // "<install>/sys/kidoku.dat"
-  std::filesystem::path lastChoiceSave;  // "<install>/save/save_sel.sav"
+  std::filesystem::path optionFile;       // "<install>/sys/option.dat"
+  std::filesystem::path kidokuFile;       // "<install>/sys/kidoku.dat"
+  std::filesystem::path lastChoiceSave;   // "<install>/save/save_sel.sav"
   std::function<void()> reloadVariables;  // "variable.csv" again: every value back to its start
   // Applies the save that was read and checked before the game was set up.
   std::function<bool(const std::string& saveFile)> restoreSave;
   std::function<void(int origin)> openOriginScreen;  // title (0) or extras gallery (5)
-  std::function<void()> setUpWindows;  // a game starts: the message windows emptied and reset
-  std::function<void()> hideWindows;   // the game ended: the message-window layer hidden
-  std::function<void()> setUpSounds;   // a game starts: the fifteen channels set up afresh
-  std::function<void()> freeSounds;    // the game ended: its sounds freed, its movie stopped
-  std::function<void()> startGame;     // a game starts: choices, zooms, weather, images made anew
-  std::function<void()> endGame;       // the game ended: its images and effects freed
+  std::function<void()> setUpWindows;                // a game starts: the message windows emptied and reset
+  std::function<void()> hideWindows;                 // the game ended: the message-window layer hidden
+  std::function<void()> setUpSounds;                 // a game starts: the fifteen channels set up afresh
+  std::function<void()> freeSounds;                  // the game ended: its sounds freed, its movie stopped
+  std::function<void()> startGame;                   // a game starts: choices, zooms, weather, images made anew
+  std::function<void()> endGame;                     // the game ended: its images and effects freed
 };
 
 class CGameMain final : public CGameTask {

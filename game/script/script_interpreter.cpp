@@ -1,13 +1,13 @@
 #include "game/script/script_interpreter.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
+#include <unordered_map>
 
-#include "game/script/state/byte_io.h"
 #include "game/script/message/message_layout.h"
+#include "game/script/state/byte_io.h"
 #include "platform/sjis.h"
 #include "platform/sjis_fold.h"
 
@@ -86,47 +86,129 @@ void CScriptInterpreter::SetSceneName(std::string_view name) {
 const std::vector<CScriptInterpreter::CommandInfo>& CScriptInterpreter::CommandTable() {
   static const std::vector<CommandInfo> table = {
       // Control flow and variables.
-      {"Jump", F::kCore}, {"JumpR", F::kCore}, {"Return", F::kCore}, {"JumpClear", F::kCore}, {"If", F::kCore},
-      {"Mov", F::kCore}, {"Add", F::kCore}, {"Sub", F::kCore}, {"Mul", F::kCore}, {"Div", F::kCore},
-      {"Mod", F::kCore}, {"Inc", F::kCore}, {"Dec", F::kCore}, {"Rnd", F::kCore},
+      {"Jump", F::kCore},
+      {"JumpR", F::kCore},
+      {"Return", F::kCore},
+      {"JumpClear", F::kCore},
+      {"If", F::kCore},
+      {"Mov", F::kCore},
+      {"Add", F::kCore},
+      {"Sub", F::kCore},
+      {"Mul", F::kCore},
+      {"Div", F::kCore},
+      {"Mod", F::kCore},
+      {"Inc", F::kCore},
+      {"Dec", F::kCore},
+      {"Rnd", F::kCore},
       // System.
-      {"SceneSet", F::kCore}, {"TitleReturn", F::kCore}, {"SystemIcon", F::kCore}, {"SaveRun", F::kSystem},
-      {"TarotAdd", F::kSystem}, {"TarotDel", F::kSystem}, {"TarotRun", F::kSystem},
+      {"SceneSet", F::kCore},
+      {"TitleReturn", F::kCore},
+      {"SystemIcon", F::kCore},
+      {"SaveRun", F::kSystem},
+      {"TarotAdd", F::kSystem},
+      {"TarotDel", F::kSystem},
+      {"TarotRun", F::kSystem},
       // Image objects.
-      {"ImageCreate", F::kImage}, {"ImageInit", F::kImage}, {"BgInit", F::kImage}, {"ChrInit", F::kImage},
-      {"Image", F::kImage}, {"ImageLoad", F::kImage}, {"ImageLoadInit", F::kImage}, {"ImageLoadEye", F::kImage},
-      {"ImagePos", F::kImage}, {"ImageVisible", F::kImage}, {"ImageRGBA", F::kImage}, {"ImageReverse", F::kImage},
-      {"ImageNegaposi", F::kImage}, {"ImageMono", F::kImage}, {"ImageRate", F::kImage}, {"ImageMove", F::kImage},
-      {"ImageMoveRate", F::kImage}, {"ImageFade", F::kImage}, {"ImageShake", F::kImage},
-      {"ImageShake2", F::kImage}, {"ImagePry", F::kImage}, {"ImageParts", F::kImage},
+      {"ImageCreate", F::kImage},
+      {"ImageInit", F::kImage},
+      {"BgInit", F::kImage},
+      {"ChrInit", F::kImage},
+      {"Image", F::kImage},
+      {"ImageLoad", F::kImage},
+      {"ImageLoadInit", F::kImage},
+      {"ImageLoadEye", F::kImage},
+      {"ImagePos", F::kImage},
+      {"ImageVisible", F::kImage},
+      {"ImageRGBA", F::kImage},
+      {"ImageReverse", F::kImage},
+      {"ImageNegaposi", F::kImage},
+      {"ImageMono", F::kImage},
+      {"ImageRate", F::kImage},
+      {"ImageMove", F::kImage},
+      {"ImageMoveRate", F::kImage},
+      {"ImageFade", F::kImage},
+      {"ImageShake", F::kImage},
+      {"ImageShake2", F::kImage},
+      {"ImagePry", F::kImage},
+      {"ImageParts", F::kImage},
       {"ImagePartsDel", F::kImage},
       // Sound and movies.
-      {"SoundInit", F::kSound}, {"SoundLoad", F::kSound}, {"SoundPlay", F::kSound}, {"SoundRun", F::kSound},
-      {"SoundLoop", F::kSound}, {"SoundDir", F::kSound}, {"SoundMute", F::kSound}, {"SoundVolume", F::kSound},
-      {"SoundLoopPos", F::kSound}, {"SoundFade", F::kSound}, {"ImageMovieLoad", F::kSound},
-      {"ImageMovieStop", F::kSound}, {"ImageMoviePause", F::kSound}, {"ImageMovieRun", F::kNoEffect},
+      {"SoundInit", F::kSound},
+      {"SoundLoad", F::kSound},
+      {"SoundPlay", F::kSound},
+      {"SoundRun", F::kSound},
+      {"SoundLoop", F::kSound},
+      {"SoundDir", F::kSound},
+      {"SoundMute", F::kSound},
+      {"SoundVolume", F::kSound},
+      {"SoundLoopPos", F::kSound},
+      {"SoundFade", F::kSound},
+      {"ImageMovieLoad", F::kSound},
+      {"ImageMovieStop", F::kSound},
+      {"ImageMoviePause", F::kSound},
+      {"ImageMovieRun", F::kNoEffect},
       {"ImageMovieLoop", F::kNoEffect},
       // Message windows (the two waits belong to the core: they are its wait states).
-      {"WinOn", F::kWindow}, {"WinOff", F::kWindow}, {"WinCurrent", F::kWindow}, {"WinImage", F::kWindow},
-      {"WinPos", F::kWindow}, {"WinMsgHome", F::kWindow}, {"WinFrame", F::kWindow}, {"WinClear", F::kWindow},
-      {"WinMsgLength", F::kWindow}, {"WinDefFontColor", F::kWindow}, {"WinDefFontSize", F::kWindow},
-      {"WinFontColor", F::kWindow}, {"/WinFontColor", F::kWindow}, {"WinFontSize", F::kWindow},
-      {"/WinFontSize", F::kWindow}, {"WinNumber", F::kWindow}, {"WinString", F::kWindow}, {"WinRubi", F::kWindow},
-      {"WinEmo", F::kWindow}, {"WinAlign", F::kWindow}, {"WinNovel", F::kWindow}, {"Face", F::kWindow},
-      {"KW", F::kCore}, {"TW", F::kCore},
+      {"WinOn", F::kWindow},
+      {"WinOff", F::kWindow},
+      {"WinCurrent", F::kWindow},
+      {"WinImage", F::kWindow},
+      {"WinPos", F::kWindow},
+      {"WinMsgHome", F::kWindow},
+      {"WinFrame", F::kWindow},
+      {"WinClear", F::kWindow},
+      {"WinMsgLength", F::kWindow},
+      {"WinDefFontColor", F::kWindow},
+      {"WinDefFontSize", F::kWindow},
+      {"WinFontColor", F::kWindow},
+      {"/WinFontColor", F::kWindow},
+      {"WinFontSize", F::kWindow},
+      {"/WinFontSize", F::kWindow},
+      {"WinNumber", F::kWindow},
+      {"WinString", F::kWindow},
+      {"WinRubi", F::kWindow},
+      {"WinEmo", F::kWindow},
+      {"WinAlign", F::kWindow},
+      {"WinNovel", F::kWindow},
+      {"Face", F::kWindow},
+      {"KW", F::kCore},
+      {"TW", F::kCore},
       // Choices.
-      {"SltAdd", F::kChoice}, {"SltDel", F::kChoice}, {"SltRun", F::kChoice}, {"SltMaskHitSet", F::kChoice},
-      {"SltMaskOverSet", F::kChoice}, {"SltMaskAdd", F::kChoice}, {"SltMaskDel", F::kChoice},
+      {"SltAdd", F::kChoice},
+      {"SltDel", F::kChoice},
+      {"SltRun", F::kChoice},
+      {"SltMaskHitSet", F::kChoice},
+      {"SltMaskOverSet", F::kChoice},
+      {"SltMaskAdd", F::kChoice},
+      {"SltMaskDel", F::kChoice},
       {"SltMaskRun", F::kChoice},
       // Effects and transitions.
-      {"Update", F::kEffect}, {"RkoScope", F::kEffect}, {"EasyRain", F::kEffect}, {"EasyRainPow", F::kEffect},
-      {"EasyRainSpeed", F::kEffect}, {"EasyRainAngle", F::kEffect}, {"EasyRainRand", F::kEffect},
-      {"EasySnow", F::kEffect}, {"EasySnowPow", F::kEffect}, {"EasySnowSpeed", F::kEffect},
-      {"EasySnowAngle", F::kEffect}, {"EasySnowRand", F::kEffect}, {"EasyLeaf", F::kEffect},
-      {"EasyLeafCustom", F::kEffect}, {"EasyLeafPow", F::kEffect}, {"EasyLeafSpeed", F::kEffect},
-      {"EasyLeafAngle", F::kEffect}, {"EasyLeafRand", F::kEffect}, {"EasyLeafInit", F::kEffect},
-      {"EasyLeafSet", F::kEffect}, {"ZoomCreate", F::kEffect}, {"ZoomInit", F::kEffect},
-      {"ZoomVisible", F::kEffect}, {"ZoomDst", F::kEffect}, {"ZoomSrc", F::kEffect}, {"ZoomMove", F::kEffect},
+      {"Update", F::kEffect},
+      {"RkoScope", F::kEffect},
+      {"EasyRain", F::kEffect},
+      {"EasyRainPow", F::kEffect},
+      {"EasyRainSpeed", F::kEffect},
+      {"EasyRainAngle", F::kEffect},
+      {"EasyRainRand", F::kEffect},
+      {"EasySnow", F::kEffect},
+      {"EasySnowPow", F::kEffect},
+      {"EasySnowSpeed", F::kEffect},
+      {"EasySnowAngle", F::kEffect},
+      {"EasySnowRand", F::kEffect},
+      {"EasyLeaf", F::kEffect},
+      {"EasyLeafCustom", F::kEffect},
+      {"EasyLeafPow", F::kEffect},
+      {"EasyLeafSpeed", F::kEffect},
+      {"EasyLeafAngle", F::kEffect},
+      {"EasyLeafRand", F::kEffect},
+      {"EasyLeafInit", F::kEffect},
+      {"EasyLeafSet", F::kEffect},
+      {"ZoomCreate", F::kEffect},
+      {"ZoomInit", F::kEffect},
+      {"ZoomVisible", F::kEffect},
+      {"ZoomDst", F::kEffect},
+      {"ZoomSrc", F::kEffect},
+      {"ZoomMove", F::kEffect},
       {"ZoomFade", F::kEffect},
   };
   return table;
@@ -278,7 +360,10 @@ int CScriptInterpreter::JumpTo(std::string_view file, std::string_view label) {
 }
 
 void CScriptInterpreter::SetTimeWait(uint32_t durationMs) {
-  if (durationMs == 0) { m_timeWait = 0; return; }
+  if (durationMs == 0) {
+    m_timeWait = 0;
+    return;
+  }
   m_timeWait = 1;
   m_timeWaitStart = m_services.clock->NowMs();
   m_timeWaitDuration = durationMs;
@@ -332,20 +417,36 @@ int CScriptInterpreter::ExecuteCommand(std::string_view segment) {
   // Where the command stands, taken before it runs: a jump may change the file.
   std::string where;
   if (m_services.trace)
-    where = m_script.fileName + ":" + std::to_string(m_segmentStart) + ":" + std::to_string(LineOf(m_segmentStart)) + ": ";
+    where =
+        m_script.fileName + ":" + std::to_string(m_segmentStart) + ":" + std::to_string(LineOf(m_segmentStart)) + ": ";
   int result = 0;
   if (c.id >= 0) {
     const CommandInfo& info = CommandTable()[static_cast<size_t>(c.id)];
     c.name = info.name;
     switch (info.family) {
-      case F::kCore: result = RunCore(c); break;
-      case F::kImage: result = m_families.image->Execute(*this, c); break;
-      case F::kSound: result = m_families.sound->Execute(*this, c); break;
-      case F::kWindow: result = m_families.window->Execute(*this, c); break;
-      case F::kChoice: result = m_families.choice->Execute(*this, c); break;
-      case F::kEffect: result = m_families.effect->Execute(*this, c); break;
-      case F::kSystem: result = m_families.system->Execute(*this, c); break;
-      case F::kNoEffect: break;
+      case F::kCore:
+        result = RunCore(c);
+        break;
+      case F::kImage:
+        result = m_families.image->Execute(*this, c);
+        break;
+      case F::kSound:
+        result = m_families.sound->Execute(*this, c);
+        break;
+      case F::kWindow:
+        result = m_families.window->Execute(*this, c);
+        break;
+      case F::kChoice:
+        result = m_families.choice->Execute(*this, c);
+        break;
+      case F::kEffect:
+        result = m_families.effect->Execute(*this, c);
+        break;
+      case F::kSystem:
+        result = m_families.system->Execute(*this, c);
+        break;
+      case F::kNoEffect:
+        break;
     }
   }
   if (m_services.trace) {
@@ -363,14 +464,21 @@ int CScriptInterpreter::RunCore(const CScriptCommand& c) {
   if (n == "Jump") return Jump(c, 0);
   if (n == "JumpR") return Jump(c, 1);
   if (n == "Return") return Return();
-  if (n == "JumpClear") { m_returnStack.Clear(); ReportStack(); return 0; }
+  if (n == "JumpClear") {
+    m_returnStack.Clear();
+    ReportStack();
+    return 0;
+  }
   if (n == "If") return If(c);
   if (n == "SceneSet") {
     m_sceneName.assign(c.Arg(0).substr(0, sjis::CutLength(c.Arg(0), 63)));
     m_families.system->RefreshCaption(*this);
     return 0;
   }
-  if (n == "TitleReturn") { m_families.system->EndGame(*this); return 2; }
+  if (n == "TitleReturn") {
+    m_families.system->EndGame(*this);
+    return 2;
+  }
   if (n == "SystemIcon") {
     systemIconsVisible = EqualsNoCase(c.Arg(0), "ON") ? 1 : 0;
     m_families.system->SetSystemIcons(systemIconsVisible);
@@ -453,8 +561,10 @@ int CScriptInterpreter::If(const CScriptCommand& c) {
   bool group = true;
   int conditions = 0;
   auto jump = [&] {
-    if (withFile) JumpTo(file, label);
-    else JumpToLabel(label);
+    if (withFile)
+      JumpTo(file, label);
+    else
+      JumpToLabel(label);
   };
   for (int i = first; i < c.argumentCount; ++i) {
     const std::string& a = c.Arg(i);
@@ -493,16 +603,22 @@ int CScriptInterpreter::Arithmetic(const CScriptCommand& c) {
   // Computed in 64 bits, then clamped by the setter: no overflow, no trap.
   const int64_t x = v->value;
   int64_t r = x;
-  if (n == "Mov") r = Eval(c.Arg(1));
-  else if (n == "Add") r = x + Eval(c.Arg(1));
-  else if (n == "Sub") r = x - Eval(c.Arg(1));
-  else if (n == "Mul") r = x * CScriptParser::ParseInt(c.Arg(1));
+  if (n == "Mov")
+    r = Eval(c.Arg(1));
+  else if (n == "Add")
+    r = x + Eval(c.Arg(1));
+  else if (n == "Sub")
+    r = x - Eval(c.Arg(1));
+  else if (n == "Mul")
+    r = x * CScriptParser::ParseInt(c.Arg(1));
   else if (n == "Div" || n == "Mod") {
     const int64_t d = Eval(c.Arg(1));
     if (d == 0) return 0;
     r = n == "Div" ? x / d : x % d;
-  } else if (n == "Inc") r = x + 1;
-  else if (n == "Dec") r = x - 1;
+  } else if (n == "Inc")
+    r = x + 1;
+  else if (n == "Dec")
+    r = x - 1;
   else if (n == "Rnd") {
     const int64_t low = Eval(c.Arg(1)), high = Eval(c.Arg(2));
     r = high > low ? low + static_cast<int64_t>(m_services.random()) % (high - low) : low;
@@ -526,8 +642,8 @@ void CScriptInterpreter::RunScript() {
     }
     const int length = m_script.length();
     if (m_position >= length) return;
-    m_position = parser.NextSegment(m_script.text, m_position, m_segment, window.HasCharacters() ? 1 : 0,
-                                    &m_segmentStart);
+    m_position =
+        parser.NextSegment(m_script.text, m_position, m_segment, window.HasCharacters() ? 1 : 0, &m_segmentStart);
     if (m_position >= length) return;
     if (CScriptParser::IsTextSegment(m_segment)) {
       // A speaker line: 【name】, an optional line end, then what is said; without "】" the
@@ -563,7 +679,8 @@ void CScriptInterpreter::RunScript() {
         }
         return;
       }
-      case 2: return;
+      case 2:
+        return;
       case 3:
         SetSkipMode(0);
         SetAutoMode(0);
@@ -576,7 +693,8 @@ void CScriptInterpreter::RunScript() {
       case 6:
         movieWait = 1;
         return;
-      default: continue;
+      default:
+        continue;
     }
   }
 }
@@ -587,7 +705,8 @@ void CScriptInterpreter::Update() {
   const bool anyChoice = choicesActive || maskChoiceActive;
   if (options[COptionBlock::kSkipRequest]) {
     options[COptionBlock::kSkipRequest] = 0;
-    const bool read = !m_services.record || m_services.record->IsCurrentWaitRead() || options[COptionBlock::kSkipUnread];
+    const bool read =
+        !m_services.record || m_services.record->IsCurrentWaitRead() || options[COptionBlock::kSkipUnread];
     if (read && !anyChoice) SetSkipMode(1);
   }
   if (options[COptionBlock::kAutoRequest]) {
@@ -595,8 +714,10 @@ void CScriptInterpreter::Update() {
     if (!anyChoice) SetAutoMode(1);
   }
   auto finish = [this] {
-    if (m_input == kInputAdvance) m_input = kInputNone;
-    else if (m_input == kInputPressed) m_input = kInputHeld;
+    if (m_input == kInputAdvance)
+      m_input = kInputNone;
+    else if (m_input == kInputPressed)
+      m_input = kInputHeld;
   };
   if (choicesActive || maskChoiceActive) {
     m_families.choice->UpdateChoices(*this, m_input);
@@ -629,8 +750,10 @@ void CScriptInterpreter::Update() {
   if (m_waitClick) {
     if (m_input == kInputAdvance) {
       IMessageWindow& window = *m_families.message;
-      if (!window.DisplayComplete()) window.ShowAll();
-      else EndClickWait();
+      if (!window.DisplayComplete())
+        window.ShowAll();
+      else
+        EndClickWait();
     }
   } else {
     RunScript();

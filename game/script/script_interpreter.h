@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "game/script/command_families.h"
-#include "game/script/state/game_options.h"
-#include "game/script/state/read_text_record.h"
 #include "game/script/script_file.h"
 #include "game/script/script_parser.h"
 #include "game/script/script_reports.h"
+#include "game/script/state/game_options.h"
+#include "game/script/state/read_text_record.h"
 #include "game/script/state/variable_table.h"
 #include "platform/clock.h"
 
@@ -25,7 +25,11 @@ struct ReturnStack {
   int count = 0;
   std::array<int, kCapacity> positions{};
   std::array<std::string, kCapacity> files;
-  void Clear() { count = 0; positions.fill(0); for (auto& f : files) f.clear(); }
+  void Clear() {
+    count = 0;
+    positions.fill(0);
+    for (auto& f : files) f.clear();
+  }
   std::string Encode() const;
   // False (and the stack left as it was) unless block is one sound stack: a count of 0 to 100,
   // positions not negative, names terminated within their fields.

@@ -16,6 +16,7 @@ struct ArgRange {
   int min, max;
 };
 // Argument counts of the commands whose forms are fixed; the others are not checked.
+// clang-format off
 const ArgRange kRanges[] = {
     {"Jump", 1, 2},         {"JumpR", 1, 2},          {"Return", 0, 0},         {"JumpClear", 0, 0},
     {"If", 2, 50},          {"Mov", 2, 2},            {"Add", 2, 2},            {"Sub", 2, 2},
@@ -29,6 +30,7 @@ const ArgRange kRanges[] = {
     {"SoundLoopPos", 2, 2}, {"SoundFade", 3, 3},      {"WinPos", 2, 2},         {"WinMsgHome", 2, 2},
     {"WinCurrent", 1, 1},   {"ImageMovieLoad", 1, 3}, {"ImageMovieStop", 0, 0}, {"ImageMoviePause", 1, 1},
 };
+// clang-format on
 
 // The fixed counts of the commands above and those the choice and effect families give.
 const ArgRange* FindRange(std::string_view name) {
@@ -105,7 +107,9 @@ std::vector<CLintMessage> LintScripts(const std::map<std::string, std::string>& 
       pos = parser.NextSegment(text, pos, seg, 1, &at);
       // The interpreter stops when a segment reaches the end of the file, before running it.
       if (pos >= static_cast<int>(text.size()) && seg.find_first_not_of(" \t\r\n") != std::string::npos)
-        report(at, "the file ends right after this, and the game never runs a file's last segment (end it with a line break)");
+        report(
+            at,
+            "the file ends right after this, and the game never runs a file's last segment (end it with a line break)");
       if (seg.empty() || CScriptParser::IsTextSegment(seg)) continue;
       const int n = parser.SplitCommand(seg, cmdName, args, at);
       const int id = CScriptInterpreter::FindCommand(cmdName);

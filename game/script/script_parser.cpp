@@ -44,9 +44,15 @@ size_t FindOpener(std::string_view t, size_t start, char opener) {
   while (i < t.size()) {
     char c = t[i];
     if (c == '\0') return std::string_view::npos;
-    if (Lead(t, i)) { i += 2; continue; }
+    if (Lead(t, i)) {
+      i += 2;
+      continue;
+    }
     if (sjis::IsLeadByte(c)) return std::string_view::npos;  // lone lead byte at the very end
-    if (CommentAt(t, i)) { i = SkipComment(t, i); continue; }
+    if (CommentAt(t, i)) {
+      i = SkipComment(t, i);
+      continue;
+    }
     if (c == opener) return i;
     ++i;
   }
@@ -59,10 +65,16 @@ size_t FindCloser(std::string_view t, size_t i, char closer) {
   for (size_t j = i + 1; j < t.size();) {
     char c = t[j];
     if (c == '\0') return std::string_view::npos;
-    if (Lead(t, j)) { j += 2; continue; }
-    if (c == '(') paren = true;
-    else if (c == ')') paren = false;
-    else if (c == closer && !paren) return j + 1;
+    if (Lead(t, j)) {
+      j += 2;
+      continue;
+    }
+    if (c == '(')
+      paren = true;
+    else if (c == ')')
+      paren = false;
+    else if (c == closer && !paren)
+      return j + 1;
     ++j;
   }
   return std::string_view::npos;
@@ -134,7 +146,10 @@ int CScriptParser::CommandName(std::string_view s, std::string& out) const {
   while (i < s.size()) {
     char c = s[i];
     if (c == '\0') return static_cast<int>(i);
-    if (Lead(s, i)) { i += 2; continue; }
+    if (Lead(s, i)) {
+      i += 2;
+      continue;
+    }
     if (c == '>') return static_cast<int>(i + 1);
     bool crlf = c == '\r' && i + 1 < s.size() && s[i + 1] == '\n';
     if (c == ' ' || c == '\t' || crlf) {
@@ -158,12 +173,22 @@ int CScriptParser::ArgumentCount(std::string_view s) const {
   while (i < s.size()) {
     char c = s[i];
     if (c == '\0') return commas;
-    if (Lead(s, i)) { i += 2; continue; }
-    if (CommentAt(s, i)) { i = SkipComment(s, i); continue; }
-    if (c == '(') paren = true;
-    else if (c == ')') paren = false;
-    else if (c == ',') ++commas;
-    else if (c == '>' && !paren) return commas + 1;
+    if (Lead(s, i)) {
+      i += 2;
+      continue;
+    }
+    if (CommentAt(s, i)) {
+      i = SkipComment(s, i);
+      continue;
+    }
+    if (c == '(')
+      paren = true;
+    else if (c == ')')
+      paren = false;
+    else if (c == ',')
+      ++commas;
+    else if (c == '>' && !paren)
+      return commas + 1;
     ++i;
   }
   return commas;
@@ -185,7 +210,10 @@ int CScriptParser::GetArgument(std::string_view s, int index, std::string& out, 
       i += 2;
       continue;
     }
-    if (CommentAt(s, i)) { i = SkipComment(s, i); continue; }
+    if (CommentAt(s, i)) {
+      i = SkipComment(s, i);
+      continue;
+    }
     if (c == ',') {
       if (current == index) break;
       ++current;
@@ -193,13 +221,19 @@ int CScriptParser::GetArgument(std::string_view s, int index, std::string& out, 
       ++i;
       continue;
     }
-    if (c == '(') paren = true;
-    else if (c == ')') paren = false;
-    else if (c == '>' && !paren) break;
+    if (c == '(')
+      paren = true;
+    else if (c == ')')
+      paren = false;
+    else if (c == '>' && !paren)
+      break;
     if (current == index && !AppendBounded(out, s, i, 1, kMaxArgument)) cut = true;
     ++i;
   }
-  if (current != index) { out.clear(); return 0; }
+  if (current != index) {
+    out.clear();
+    return 0;
+  }
   if (cut) Report("argument", segmentPosition);
   out = TrimSpaces(out);
   return 1;
@@ -220,11 +254,21 @@ int CScriptParser::SplitCommand(std::string_view s, std::string& name, std::stri
       i += 2;
       continue;
     }
-    if (CommentAt(s, i)) { i = SkipComment(s, i); continue; }
-    if (c == ',') { ++current; ++i; continue; }
-    if (c == '(') paren = true;
-    else if (c == ')') paren = false;
-    else if (c == '>' && !paren) break;
+    if (CommentAt(s, i)) {
+      i = SkipComment(s, i);
+      continue;
+    }
+    if (c == ',') {
+      ++current;
+      ++i;
+      continue;
+    }
+    if (c == '(')
+      paren = true;
+    else if (c == ')')
+      paren = false;
+    else if (c == '>' && !paren)
+      break;
     if (!AppendBounded(args[current], s, i, 1, kMaxArgument)) cut = true;
     ++i;
   }
@@ -242,9 +286,14 @@ std::pair<size_t, size_t> CScriptParser::TrimBounds(std::string_view t) {
   for (size_t i = 0; i < t.size();) {
     size_t n = Lead(t, i) ? 2 : 1;
     bool blank = false;
-    if (n == 2) blank = static_cast<unsigned char>(t[i]) == 0x81 && static_cast<unsigned char>(t[i + 1]) == 0x40;
-    else if (t[i] == ' ' || t[i] == '\t') blank = true;
-    else if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') { blank = true; n = 2; }
+    if (n == 2)
+      blank = static_cast<unsigned char>(t[i]) == 0x81 && static_cast<unsigned char>(t[i + 1]) == 0x40;
+    else if (t[i] == ' ' || t[i] == '\t')
+      blank = true;
+    else if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') {
+      blank = true;
+      n = 2;
+    }
     if (!blank) {
       if (first == std::string_view::npos) first = i;
       lastEnd = i + n;
@@ -278,14 +327,20 @@ int CScriptParser::FindUnterminated(std::string_view t, int start) {
   while (i < t.size()) {
     char c = t[i];
     if (c == '\0') return -1;
-    if (Lead(t, i)) { i += 2; continue; }
+    if (Lead(t, i)) {
+      i += 2;
+      continue;
+    }
     if (c == '/' && i + 1 < t.size() && t[i + 1] == '*') {
       size_t j = t.find("*/", i + 2);
       if (j == std::string_view::npos) return static_cast<int>(i);
       i = SkipComment(t, i);
       continue;
     }
-    if (CommentAt(t, i)) { i = SkipComment(t, i); continue; }
+    if (CommentAt(t, i)) {
+      i = SkipComment(t, i);
+      continue;
+    }
     if (c == '<' || c == '[') {
       size_t end = FindCloser(t, i, c == '<' ? '>' : ']');
       if (end == std::string_view::npos) return static_cast<int>(i);

@@ -17,12 +17,12 @@ class CVariableTable;
 
 class CScriptParser {
  public:
-  static constexpr size_t kMaxCommand = 259;   // "<" to ">" inclusive
+  static constexpr size_t kMaxCommand = 259;  // "<" to ">" inclusive
   static constexpr size_t kMaxTextRun = 1022;
   static constexpr size_t kMaxName = 259;
   static constexpr size_t kMaxArgument = 259;
   static constexpr int kMaxArguments = 50;
-  static constexpr size_t kMaxField = 1023;    // a CSV line or field
+  static constexpr size_t kMaxField = 1023;  // a CSV line or field
 
   // Told once per over-long item ("command", "text run", "argument", "label") with the byte
   // position where it starts; the item is cut at a character boundary and scanning goes on

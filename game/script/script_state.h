@@ -5,10 +5,10 @@
 #include <functional>
 #include <string_view>
 
-#include "game/script/state/game_options.h"
-#include "game/script/state/read_text_record.h"
 #include "game/script/script_interpreter.h"
 #include "game/script/script_parser.h"
+#include "game/script/state/game_options.h"
+#include "game/script/state/read_text_record.h"
 #include "game/script/state/variable_table.h"
 
 class CResourceManager;

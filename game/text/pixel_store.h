@@ -28,12 +28,15 @@ struct Format<kFormat8888> {
   }
   static uint32_t PackDrop(int r, int g, int b) { return static_cast<uint32_t>(r) << 16 | g << 8 | b; }
   static uint32_t PackScaled(int r, int g, int b) { return PackDrop(r, g, b); }
-  static Rgb Unpack(uint32_t v) { return {static_cast<int>(v >> 16 & 255), static_cast<int>(v >> 8 & 255), static_cast<int>(v & 255)}; }
+  static Rgb Unpack(uint32_t v) {
+    return {static_cast<int>(v >> 16 & 255), static_cast<int>(v >> 8 & 255), static_cast<int>(v & 255)};
+  }
   static uint32_t Grey() { return PackDrop(170, 170, 170); }
   // Per channel field: (d * (n - k) + t * k) >> shift.
   static uint32_t Mix(uint32_t d, uint32_t t, int k, int n, int shift) {
     Rgb a = Unpack(d), c = Unpack(t);
-    return PackDrop((a.r * (n - k) + c.r * k) >> shift, (a.g * (n - k) + c.g * k) >> shift, (a.b * (n - k) + c.b * k) >> shift);
+    return PackDrop((a.r * (n - k) + c.r * k) >> shift, (a.g * (n - k) + c.g * k) >> shift,
+                    (a.b * (n - k) + c.b * k) >> shift);
   }
   static uint32_t Average4(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
     Rgb p = Unpack(a), q = Unpack(b), r = Unpack(c), s = Unpack(d);

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pixel_view.h"
 #include "game/text/glyph_cache.h"
 #include "platform/fonts/font_library.h"
+#include "platform/pixel_view.h"
 #include "platform/sjis_char.h"
 #include "platform/window_messages.h"
 
@@ -125,7 +125,7 @@ class CTextRenderer {
   std::vector<char32_t> m_unicode;  // 65536 codes; kUnknown until first decoded
   CGlyphCache m_cache;
   std::vector<std::string> m_loggedFaces;  // fallbacks already reported
-  std::string m_openedName;  // the face name m_openedFace belongs to
+  std::string m_openedName;                // the face name m_openedFace belongs to
   int m_openedFace = -1;
   bool m_openedValid = false;
 };

@@ -31,7 +31,7 @@ struct OpenFaceRecord {
   FT_Face face = nullptr;
   int cellHeight = -1;  // the size currently set on the face
   int ascent = 0;
-  int cellUnits = 1;    // ascent + descent in font units (Windows metrics when present)
+  int cellUnits = 1;  // ascent + descent in font units (Windows metrics when present)
   int ascentUnits = 1;
   hb_font_t* shaper = nullptr;  // made at the first vertical-form lookup
 };
@@ -124,11 +124,13 @@ struct CFontLibrary::Impl {
   bool SetCell(OpenFaceRecord& rec, int cellHeight) {
     if (rec.cellHeight == cellHeight) return true;
     // The em is scaled so that ascent + descent make the cell exactly cellHeight pixels tall.
-    FT_F26Dot6 size = static_cast<FT_F26Dot6>(static_cast<int64_t>(cellHeight) * 64 * rec.face->units_per_EM / rec.cellUnits);
+    FT_F26Dot6 size =
+        static_cast<FT_F26Dot6>(static_cast<int64_t>(cellHeight) * 64 * rec.face->units_per_EM / rec.cellUnits);
     if (size < 1) size = 1;
     if (FT_Set_Char_Size(rec.face, 0, size, 72, 72) != 0) return false;
     rec.cellHeight = cellHeight;
-    rec.ascent = static_cast<int>((static_cast<int64_t>(rec.ascentUnits) * cellHeight + rec.cellUnits / 2) / rec.cellUnits);
+    rec.ascent =
+        static_cast<int>((static_cast<int64_t>(rec.ascentUnits) * cellHeight + rec.cellUnits / 2) / rec.cellUnits);
     return true;
   }
 };

@@ -1,6 +1,7 @@
+#include "platform/message_box.h"
+
 #include <cstdio>
 
-#include "platform/message_box.h"
 #include "platform/sjis.h"
 
 int CHeadlessMessageBox::Show(std::string_view captionSjis, std::string_view textSjis, unsigned flags) {

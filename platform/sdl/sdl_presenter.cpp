@@ -18,8 +18,8 @@ bool IsProcessorOpenGl(SDL_Renderer* renderer) {
   if (!getString) return false;
   constexpr unsigned int kGlRenderer = 0x1F01;
   const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
-  return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
-                  std::strstr(name, "Software Rasterizer"));
+  return name &&
+         (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software Rasterizer"));
 }
 
 bool IsSoftwareRenderer(SDL_Renderer* renderer) {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app_fixture.h"
-
 #include <filesystem>
 #include <sstream>
+
+#include "app_fixture.h"
 #include "engine/task/task.h"
 #include "game/input_codes.h"
 #include "platform/named_mutex.h"
@@ -131,7 +131,6 @@ TEST(GameAppDisplayMode, TheSwitchIsStoredAndTheNextStartOpensInIt) {
     EXPECT_EQ(f.app->gameMain().options()[COptionBlock::kWindowed], run.storedWindowed);
     EXPECT_FALSE(window->presenter().IsFullScreen());  // the end leaves full screen
   }
-
 }
 
 TEST(GameAppDisplayMode, ALostFocusKeepsTheChoiceMinimisingMarksWindowed) {
@@ -229,24 +228,25 @@ TEST(GameAppInput, KeysMapToTheirSlots) {
     WPARAM key;
     int code;
   } table[] = {
-      {VK_BACK, 8},   {VK_RETURN, 4}, {VK_SHIFT, 7}, {VK_CONTROL, 6}, {VK_ESCAPE, 15}, {VK_SPACE, 5},
-      {VK_HOME, 11},  {VK_END, 12},   {VK_PRIOR, 13}, {VK_NEXT, 14},  {VK_INSERT, 10}, {VK_DELETE, 9},
-      {'S', 28},      {'L', 29},      {'O', 30},     {VK_F1, 16},     {VK_F1 + 5, 21}, {VK_F12, 27},
-      {'A', -1},      {VK_LEFT, -1},  {VK_TAB, -1},  {VK_MENU, -1},   {0x7C, -1},      {'0', -1},
+      {VK_BACK, 8},  {VK_RETURN, 4}, {VK_SHIFT, 7},  {VK_CONTROL, 6}, {VK_ESCAPE, 15}, {VK_SPACE, 5},
+      {VK_HOME, 11}, {VK_END, 12},   {VK_PRIOR, 13}, {VK_NEXT, 14},   {VK_INSERT, 10}, {VK_DELETE, 9},
+      {'S', 28},     {'L', 29},      {'O', 30},      {VK_F1, 16},     {VK_F1 + 5, 21}, {VK_F12, 27},
+      {'A', -1},     {VK_LEFT, -1},  {VK_TAB, -1},   {VK_MENU, -1},   {0x7C, -1},      {'0', -1},
   };
   for (const auto& row : table) EXPECT_EQ(InputCodeForKey(row.key), row.code) << "key " << row.key;
 }
 
 TEST(GameAppInput, TheKeyAssignmentIsReadByName) {
   CInputActionTable table;
-  const std::string text = SJ("キー設定\r\n"
-                              "ホイール上,履歴上へ\r\n"
-                              "未使用,\r\n"
-                              "左クリック,決定\r\n"
-                              "右クリック,取消\r\n"
-                              "Enter,決定2\r\n"
-                              "Space,存在しない動作\r\n"
-                              "Ctrl,スキップ２\r\n");
+  const std::string text =
+      SJ("キー設定\r\n"
+         "ホイール上,履歴上へ\r\n"
+         "未使用,\r\n"
+         "左クリック,決定\r\n"
+         "右クリック,取消\r\n"
+         "Enter,決定2\r\n"
+         "Space,存在しない動作\r\n"
+         "Ctrl,スキップ２\r\n");
   EXPECT_EQ(table.Load(text), 5);
   EXPECT_EQ(table.ActionFor(0), kActionBacklogUp);
   EXPECT_EQ(table.ActionFor(1), kActionNone);
@@ -354,11 +354,8 @@ TEST(GameAppActions, GameOnlyActionsWaitForTheGameMain) {
     int action;
     CStubScreen* screen;
   } table[] = {
-      {kActionSave, &f.app->saveLoad()},
-      {kActionLoad, &f.app->saveLoad()},
-      {kActionConfig, &f.app->config()},
-      {kActionBacklog, &f.app->history()},
-      {kActionBacklogUp, &f.app->history()},
+      {kActionSave, &f.app->saveLoad()},   {kActionLoad, &f.app->saveLoad()},     {kActionConfig, &f.app->config()},
+      {kActionBacklog, &f.app->history()}, {kActionBacklogUp, &f.app->history()},
   };
   for (const auto& row : table) {
     const int before = row.screen->opened();

@@ -1,7 +1,6 @@
 // The game program's headless runner as scripts and tests call it: options, exit statuses,
 // shots and the trace.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -14,11 +13,11 @@
 
 #include "app_fixture.h"
 #include "engine/archive/archive_keys.h"
+#include "engine/task/task.h"
+#include "platform/named_mutex.h"
 #include "support/png_read.h"
 #include "support/test_files.h"
 #include "tools/fixtures/arc_writer.h"
-#include "engine/task/task.h"
-#include "platform/named_mutex.h"
 
 namespace {
 
@@ -127,7 +126,7 @@ TEST(HeadlessRun, CommandLinesRefusedBeforeAnythingIsWritten) {
   const std::string accepted[] = {
       "--headless " + game + " --frames 3 --shot 3:'" + p.file("SHOT.PNG") + "'",
       "--headless " + game + " --input '" + p.file("input.txt") + "'",  // the input script ends it
-      "--headless " + game + " --script main.txt",                       // the script's end ends it
+      "--headless " + game + " --script main.txt",                      // the script's end ends it
   };
   for (const std::string& args : accepted) EXPECT_EQ(p.Run(args + tail), 0) << args << "\n" << p.err();
   EXPECT_TRUE(std::filesystem::exists(p.file("SHOT.PNG")));
@@ -137,8 +136,8 @@ TEST(HeadlessRun, ShotsAndTraceOfARun) {
   Program p;
   const std::string shot = p.file("frame5.png"), trace = p.file("trace.txt");
   std::ofstream(p.file("input.txt")) << "2 key down Enter\n3 key up Enter\n6 quit\n16 click left 300 310\n";
-  EXPECT_EQ(p.Run("--headless --install-dir '" + p.dir.str() + "' --frames 50 --seed 3 --input '" + p.file("input.txt") +
-                  "' --shot 5:'" + shot + "' --trace '" + trace + "'"),
+  EXPECT_EQ(p.Run("--headless --install-dir '" + p.dir.str() + "' --frames 50 --seed 3 --input '" +
+                  p.file("input.txt") + "' --shot 5:'" + shot + "' --trace '" + trace + "'"),
             0)
       << p.err();
   PngPicture picture;

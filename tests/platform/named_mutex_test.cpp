@@ -22,8 +22,10 @@ class NamedMutexTest : public ::testing::Test {
     ::setenv("XDG_RUNTIME_DIR", dir.str().c_str(), 1);
   }
   void TearDown() override {
-    if (m_saved) ::setenv("XDG_RUNTIME_DIR", m_saved->c_str(), 1);
-    else ::unsetenv("XDG_RUNTIME_DIR");
+    if (m_saved)
+      ::setenv("XDG_RUNTIME_DIR", m_saved->c_str(), 1);
+    else
+      ::unsetenv("XDG_RUNTIME_DIR");
   }
   TempDir dir;
 

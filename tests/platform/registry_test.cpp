@@ -146,9 +146,9 @@ TEST_F(RegistryTest, DamagedFileReadsAsMissingAndIsKeptAsideOnTheNextWrite) {
       head + "\"A\"=dword:123456789\n",
       head + "\"A\"=dword:\n",
       head + "\"A\"=\"x\" trailing\n",
-      "\"A\"=dword:1\n" + head,             // a value outside any key
-      head + "\"A\"=\"\xC3\x28\"\n",        // not UTF-8
-      "[\"\\\\\"]\n",                       // a key with no name
+      "\"A\"=dword:1\n" + head,       // a value outside any key
+      head + "\"A\"=\"\xC3\x28\"\n",  // not UTF-8
+      "[\"\\\\\"]\n",                 // a key with no name
       "[\"Software\\\\K\"\n",
   };
   for (const std::string& text : damaged) {
@@ -208,7 +208,8 @@ TEST_F(RegistryTest, ConcurrentWriterProcessesLoseNothing) {
 TEST(RegistryPath, ConfigHomeOverridesXdgWhichOverridesHome) {
   const char* names[] = {"KAGERO_CONFIG_HOME", "XDG_CONFIG_HOME", "HOME"};
   std::vector<std::optional<std::string>> saved;
-  for (const char* n : names) saved.push_back(std::getenv(n) ? std::optional<std::string>(std::getenv(n)) : std::nullopt);
+  for (const char* n : names)
+    saved.push_back(std::getenv(n) ? std::optional<std::string>(std::getenv(n)) : std::nullopt);
   ::setenv("KAGERO_CONFIG_HOME", "/k", 1);
   ::setenv("XDG_CONFIG_HOME", "/x", 1);
   EXPECT_EQ(CRegistry::DefaultPath(), "/k/kagero_ex/registry.ini");
@@ -218,8 +219,10 @@ TEST(RegistryPath, ConfigHomeOverridesXdgWhichOverridesHome) {
   ::setenv("HOME", "/h", 1);
   EXPECT_EQ(CRegistry::DefaultPath(), "/h/.config/kagero_ex/registry.ini");
   for (size_t i = 0; i < saved.size(); ++i) {
-    if (saved[i]) ::setenv(names[i], saved[i]->c_str(), 1);
-    else ::unsetenv(names[i]);
+    if (saved[i])
+      ::setenv(names[i], saved[i]->c_str(), 1);
+    else
+      ::unsetenv(names[i]);
   }
 }
 

@@ -15,7 +15,11 @@ TEST(SjisFold, FoldsLettersOnlyOutsideTwoByteCharacters) {
       {SJ("ア.bmp"), SJ("ヂ.bmp"), false},  // 0x83 0x41 against 0x83 0x61: a second byte is no letter
       {SJ("ア.BMP"), SJ("ア.bmp"), true},
       {SJ("表.bmp"), SJ("表.BMP"), true},  // 0x95 0x5C: a "\" as second byte is left alone
-      {"\x95\x5C" "A", "\x95\x5C" "a", true},
+      {"\x95\x5C"
+       "A",
+       "\x95\x5C"
+       "a",
+       true},
       {"\x95\x5C", "\x95\x7C", false},
       {"ON", "on", true},
       {"Full", "fULL", true},
@@ -37,5 +41,9 @@ TEST(SjisFold, NamesCutAtThirtyOneAndThirtyTwoBytesStayApart) {
   EXPECT_FALSE(sjis::EqualsNoCase(base + "A", base + "AB"));
   EXPECT_EQ(sjis::FoldCase(base + "AB"), base + "ab");
   // A lead byte at byte 31 turns the 32nd byte into a second byte, which is not folded.
-  EXPECT_EQ(sjis::FoldCase(base + "a\x83" "A"), base + "a\x83" "A");
+  EXPECT_EQ(sjis::FoldCase(base + "a\x83"
+                                  "A"),
+            base +
+                "a\x83"
+                "A");
 }

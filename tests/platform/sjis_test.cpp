@@ -16,9 +16,14 @@ TEST(Sjis, RoundTripsJapaneseText) {
 TEST(Sjis, LenientFormsReplaceWhatDoesNotConvert) {
   std::string out;
   EXPECT_FALSE(sjis::TryToUtf8("\x85\x40", out));  // an unassigned pair
-  EXPECT_EQ(sjis::ToUtf8("a\x85\x40" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(sjis::ToUtf8("a\x85\x40"
+                         "b"),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(sjis::ToUtf8("\x81\nx"), "\xEF\xBF\xBD\nx");  // a stray lead byte keeps the line end
-  EXPECT_EQ(sjis::FromUtf8("a\xF0\x9F\x98\x80" "b"), "a?b");  // no emoji in code page 932
+  EXPECT_EQ(sjis::FromUtf8("a\xF0\x9F\x98\x80"
+                           "b"),
+            "a?b");  // no emoji in code page 932
 }
 
 TEST(Sjis, CutLengthNeverSplitsACharacter) {
@@ -32,5 +37,5 @@ TEST(Sjis, CutLengthNeverSplitsACharacter) {
 TEST(Sjis, ForwardSlashesLeaveSecondBytesAlone) {
   EXPECT_EQ(sjis::ToForwardSlashes("sys\\option.dat"), "sys/option.dat");
   EXPECT_EQ(sjis::ToForwardSlashes(SJ("表\\a\\")), SJ("表") + "/a/");  // 表 is 0x95 0x5C
-  EXPECT_EQ(sjis::ToForwardSlashes("a\x81"), "a\x81");                // a lone lead byte at the end
+  EXPECT_EQ(sjis::ToForwardSlashes("a\x81"), "a\x81");                 // a lone lead byte at the end
 }

@@ -73,8 +73,10 @@ bool EntryNameToPath(std::string_view sjisName, std::string& utf8Path, std::stri
 bool PathToEntryName(std::string_view utf8Path, std::string& sjisName, std::string& error) {
   std::vector<std::string> parts(1);
   for (char c : utf8Path) {
-    if (c == '/') parts.emplace_back();
-    else parts.back() += c;
+    if (c == '/')
+      parts.emplace_back();
+    else
+      parts.back() += c;
   }
   if (!CheckParts(parts, error)) return false;
   sjisName.clear();

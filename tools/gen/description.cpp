@@ -39,8 +39,7 @@ int CGenItem::Int(const std::string& key, int fallback, int lo, int hi) const {
   if (it == params.end()) return fallback;
   int v = 0;
   if (!ParseInt(it->second, v)) Fail(key + "=" + it->second + " is not a whole number");
-  if (v < lo || v > hi)
-    Fail(key + "=" + it->second + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+  if (v < lo || v > hi) Fail(key + "=" + it->second + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
   return v;
 }
 

@@ -99,7 +99,8 @@ std::vector<uint8_t> Produce(const CGenItem& it, const Produced& made, const fs:
     const int quality = it.Int("quality", 3, 0, 10);
     static constexpr int kMp3Kbps[11] = {64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 320};
     if (ext == "mp3") return EncodeMp3(s, kMp3Kbps[quality]);  // 3 gives 112 kbit/s
-    return ext == "wav" ? EncodeWav(s) : EncodeOgg(s, quality / 10.0f, static_cast<int>(NameSeed(it.name) & 0x7FFFFFFF));
+    return ext == "wav" ? EncodeWav(s)
+                        : EncodeOgg(s, quality / 10.0f, static_cast<int>(NameSeed(it.name) & 0x7FFFFFFF));
   }
   if (it.kind == "movie") return EncodeMovie(it);
   return Disguise(it, made, outDir);

@@ -8,7 +8,8 @@
 namespace gen {
 
 // Makes every item in memory, then writes them all; a "disguise" takes its movie and key
-// from items above it or from files already in (or beside) the output folder. Throws CGenError with the line of the first fault.
+// from items above it or from files already in (or beside) the output folder. Throws CGenError with the line of the
+// first fault.
 void Generate(const std::vector<CGenItem>& items, const std::string& outDir);
 
 // Reads a description file and generates it; returns 0, or 1 after writing

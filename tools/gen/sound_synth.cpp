@@ -85,9 +85,11 @@ void Music(const CGenItem& it, CGenSound& s) {
   for (size_t i = 0; i < total; ++i) {
     size_t k = i / beat, j = i % beat;
     double v = 0;
-    if (melody[k] > -1000) v += 0.35 * Wave("triangle", NoteFrequency(melody[k]) * j / s.rate) * Envelope(j, beat, 60, beat / 2);
+    if (melody[k] > -1000)
+      v += 0.35 * Wave("triangle", NoteFrequency(melody[k]) * j / s.rate) * Envelope(j, beat, 60, beat / 2);
     const int bassNote = bassRoot + ((k / 4) % 2 ? 5 : 0);
-    v += 0.3 * std::sin(2 * kPi * NoteFrequency(bassNote) * double(i) / s.rate) * Envelope(i % (beat * 4), beat * 4, 200, beat);
+    v += 0.3 * std::sin(2 * kPi * NoteFrequency(bassNote) * double(i) / s.rate) *
+         Envelope(i % (beat * 4), beat * 4, 200, beat);
     if (s.channels == 2) {
       s.samples.push_back(ToPcm(v * 0.9));
       s.samples.push_back(ToPcm(v));
@@ -109,7 +111,8 @@ void Voice(const CGenItem& it, CGenSound& s, size_t n) {
     double p = phase - std::floor(phase);
     double src = 0;
     for (int h = 1; h <= 12; ++h) {
-      double hf = f * h, formant = std::exp(-std::pow((hf - 700) / 300, 2)) + 0.6 * std::exp(-std::pow((hf - 1800) / 400, 2));
+      double hf = f * h,
+             formant = std::exp(-std::pow((hf - 700) / 300, 2)) + 0.6 * std::exp(-std::pow((hf - 1800) / 400, 2));
       src += formant * std::sin(2 * kPi * h * p) / h;
     }
     double syl = std::pow(std::sin(kPi * std::fmod(t * syllables, 1.0)), 2);

@@ -66,7 +66,8 @@ std::vector<uint8_t> EncodeWav(const CGenSound& s) {
 std::vector<uint8_t> EncodeOgg(const CGenSound& s, float quality, int serial) {
   CVorbisEncoder e;
   if (vorbis_encode_init_vbr(&e.vi, s.channels, s.rate, quality) != 0)
-    throw std::runtime_error("libvorbisenc refuses " + std::to_string(s.channels) + " channels at " + std::to_string(s.rate) + " Hz");
+    throw std::runtime_error("libvorbisenc refuses " + std::to_string(s.channels) + " channels at " +
+                             std::to_string(s.rate) + " Hz");
   vorbis_comment_add_tag(&e.vc, "ENCODER", "kagero_gen");
   vorbis_analysis_init(&e.vd, &e.vi);
   vorbis_block_init(&e.vd, &e.vb);

@@ -17,8 +17,8 @@
 #include "platform/atomic_file.h"
 #include "platform/sjis.h"
 #include "platform/sjis_fold.h"
-#include "tools/fixtures/arc_writer.h"
 #include "tools/archive/entry_path.h"
+#include "tools/fixtures/arc_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -82,8 +82,7 @@ bool ReadFile(const fs::path& path, std::string& out) {
 }
 
 bool IsTextName(const std::string& name) {
-  return deffile::HasExtension(name, "txt") || deffile::HasExtension(name, "csv") ||
-         deffile::HasExtension(name, "lib");
+  return deffile::HasExtension(name, "txt") || deffile::HasExtension(name, "csv") || deffile::HasExtension(name, "lib");
 }
 
 // UTF-8 with LF (or CR LF) to Shift-JIS with CR LF.
@@ -141,10 +140,12 @@ int Create(const Options& o) {
     if (!ReadFile(s.file, e.data)) return Error("cannot read " + s.file.string());
     if (o.textCrlf && IsTextName(e.name)) {
       std::string converted;
-      if (!ToSjisCrlf(e.data, converted)) return Error(s.utf8Name + ": the text is not UTF-8 that converts to Shift-JIS");
+      if (!ToSjisCrlf(e.data, converted))
+        return Error(s.utf8Name + ": the text is not UTF-8 that converts to Shift-JIS");
       e.data = std::move(converted);
     }
-    if (e.data.empty()) std::cerr << "kagero_arc: warning: " << s.utf8Name << " is empty; the game reads it as absent\n";
+    if (e.data.empty())
+      std::cerr << "kagero_arc: warning: " << s.utf8Name << " is empty; the game reads it as absent\n";
     if (deffile::HasExtension(e.name, "lib"))
       deffile::Scramble(reinterpret_cast<uint8_t*>(e.data.data()), e.data.size(), libKey);
     entries.push_back(std::move(e));
@@ -201,7 +202,8 @@ bool ReadEntry(const Options& o, const CArcReader& reader, const std::string& na
   }
   if (o.unscramble && deffile::HasExtension(name, "lib")) {
     CArchiveKeySettings keys;
-    deffile::Unscramble(reinterpret_cast<uint8_t*>(data.data()), data.size(), o.libKey.empty() ? keys.libKeyText : o.libKey);
+    deffile::Unscramble(reinterpret_cast<uint8_t*>(data.data()), data.size(),
+                        o.libKey.empty() ? keys.libKeyText : o.libKey);
   }
   return true;
 }

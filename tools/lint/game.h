@@ -76,8 +76,8 @@ class CGameLint {
   void CheckSongs();
   void CheckGalleryPage(std::string_view name, bool scenes);
   // A row must have at least columns fields; reports and returns false otherwise.
-  bool NeedColumns(const deffile::CTable& table, size_t row, size_t columns, std::string_view table_name, int headerLines,
-                   std::string_view what);
+  bool NeedColumns(const deffile::CTable& table, size_t row, size_t columns, std::string_view table_name,
+                   int headerLines, std::string_view what);
 
   // Definition files of the system archive.
   // Which of a record's images a screen copies, and from which picture.
@@ -112,7 +112,7 @@ class CGameLint {
   std::set<std::string> m_numericVariables;
   std::set<std::string> m_stringVariables;
   bool m_haveVariables = false;
-  std::string m_variableCsv;  // the table's text, for the script checks
+  std::string m_variableCsv;              // the table's text, for the script checks
   std::set<std::string> m_abbreviations;  // compared exactly, as the Image command does
   bool m_haveAbbreviations = false;
   std::set<std::string> m_icons;

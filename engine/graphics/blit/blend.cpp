@@ -34,7 +34,8 @@ int TintRect(const PixelView& dst, int x, int y, int width, int height, int c0, 
     uint8_t* d = dst.row(y + j) + (x + c.i0) * bpp;
     if (bpp == 2) {
       auto* p = reinterpret_cast<uint16_t*>(d);
-      for (int i = 0; i < n; i += kPattern / 2) k.mix16Uniform(p + i, p + i, colour, a, std::min(kPattern / 2, n - i), fmt);
+      for (int i = 0; i < n; i += kPattern / 2)
+        k.mix16Uniform(p + i, p + i, colour, a, std::min(kPattern / 2, n - i), fmt);
     } else {
       const int bytes = n * bpp;
       for (int i = 0; i < bytes; i += kPattern) k.tintBytes(d + i, pattern, a, std::min(kPattern, bytes - i), t);
@@ -90,9 +91,12 @@ int ScreenBlend(const PixelView& dst, int x, int y, int width, int height, const
     const uint8_t* s = src.row(sy + j) + (sx + c.i0) * bpp;
     if (!(dst.pixels == src.pixels)) {
       const BlitKernels& k = KernelsFor(path);
-      if (bpp == 3) k.screen24(d, s, c.i1 - c.i0);
-      else if (bpp == 4) k.screen32(reinterpret_cast<uint32_t*>(d), reinterpret_cast<const uint32_t*>(s), c.i1 - c.i0);
-      else k.screen16(reinterpret_cast<uint16_t*>(d), reinterpret_cast<const uint16_t*>(s), c.i1 - c.i0, fmt);
+      if (bpp == 3)
+        k.screen24(d, s, c.i1 - c.i0);
+      else if (bpp == 4)
+        k.screen32(reinterpret_cast<uint32_t*>(d), reinterpret_cast<const uint32_t*>(s), c.i1 - c.i0);
+      else
+        k.screen16(reinterpret_cast<uint16_t*>(d), reinterpret_cast<const uint16_t*>(s), c.i1 - c.i0, fmt);
       continue;
     }
     for (int i = 0; i < c.i1 - c.i0; ++i) {
@@ -167,19 +171,20 @@ int CrossFade(const PixelView& dst, int x, int y, int width, int height, const P
       uint8_t* d = dst.row(y + j) + (x + c.i0) * bpp;
       const uint8_t* a = first.row(y + j) + (x + c.i0) * bpp;
       const uint8_t* b = second.row(sy + j) + (sx + c.i0) * bpp;
-      if (weight == 255) std::memmove(d, b, static_cast<size_t>(n) * bpp);
+      if (weight == 255)
+        std::memmove(d, b, static_cast<size_t>(n) * bpp);
       else if (bpp == 2)
         k.mix16Uniform(reinterpret_cast<uint16_t*>(d), reinterpret_cast<const uint16_t*>(a),
                        reinterpret_cast<const uint16_t*>(b), weight + 1, n, fmt);
-      else k.mixBytesUniform(d, a, b, weight + 1, n * bpp);
+      else
+        k.mixBytesUniform(d, a, b, weight + 1, n * bpp);
     }
   }
   SetTouched(touched, x + c.i0, y + c.j0, x + c.i1, y + c.j1);
   return kBlitOk;
 }
 
-int Noise(const PixelView& dst, int x, int y, int width, int height, uint32_t& state, Rect* touched,
-          BlitPath path) {
+int Noise(const PixelView& dst, int x, int y, int width, int height, uint32_t& state, Rect* touched, BlitPath path) {
   ClearTouched(touched);
   if (dst.empty()) return kBlitNoTarget;
   const int fmt = dst.formatCode;

@@ -10,7 +10,6 @@
 #if KAGERO_BLIT_X86
 #include <immintrin.h>
 
-
 // GCC takes the target from its pragma; clang (the fuzz build) ignores that pragma and needs
 // the target attribute applied to every function instead.
 #if defined(__clang__)

@@ -159,13 +159,16 @@ void Grey(uint8_t* d, int n, int fmt) {
       const int r8 = ((v >> f.rShift) & f.rMax) << 3, b8 = (v & 31) << 3;
       const int g8 = fmt == 565 ? ((v >> 5) & 63) << 2 : ((v >> 5) & 31) << 3;
       const int m = (r8 + g8 + b8) / 3;
-      v = fmt == 565 ? uint16_t((m >> 3) << 11 | (m >> 2) << 5 | (m >> 3)) : uint16_t((m >> 3) << 10 | (m >> 3) << 5 | (m >> 3));
+      v = fmt == 565 ? uint16_t((m >> 3) << 11 | (m >> 2) << 5 | (m >> 3))
+                     : uint16_t((m >> 3) << 10 | (m >> 3) << 5 | (m >> 3));
       std::memcpy(d + 2 * i, &v, 2);
     }
   }
 }
 
-uint64_t NegateMask(int fmt) { return fmt == 555 ? 0x7FFF7FFF7FFF7FFFull : fmt == 8888 ? 0x00FFFFFF00FFFFFFull : ~0ull; }
+uint64_t NegateMask(int fmt) {
+  return fmt == 555 ? 0x7FFF7FFF7FFF7FFFull : fmt == 8888 ? 0x00FFFFFF00FFFFFFull : ~0ull;
+}
 
 void Negate(uint8_t* d, int bytes, int fmt) {
   // x = (x ^ M) & M, eight bytes at a time (the row starts on a pixel, so M's phase is 0).
@@ -207,8 +210,7 @@ void LerpBytes(uint8_t* d, const uint8_t* T, const uint8_t* B, int W, int n) {
 const BlitKernels& ScalarKernels() {
   static const BlitKernels k{BlendBytes, MixBytesUniform, MixBytes, Mix16,  Mix16Uniform, KeyCopy16, KeyCopy32,
                              Blend32,    Mix32,           AddBytes, Add16,  Screen32,     Screen16,  TintBytes,
-                             KeyCopy24,  Screen24,        Grey,     Negate, Noise,        LerpBytes,
-                             SoftCross32};
+                             KeyCopy24,  Screen24,        Grey,     Negate, Noise,        LerpBytes, SoftCross32};
   return k;
 }
 

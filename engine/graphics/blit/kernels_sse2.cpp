@@ -9,7 +9,6 @@
 #if KAGERO_BLIT_X86
 #include <immintrin.h>
 
-
 #pragma GCC diagnostic ignored "-Wpsabi"
 #define KERNEL_VB 16
 #define KERNEL_NS blit_sse2

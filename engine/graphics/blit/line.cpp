@@ -9,10 +9,14 @@ namespace {
 
 int OutCode(int x, int y, int w, int h) {
   int c = 0;
-  if (x < 0) c |= 1;
-  else if (x >= w) c |= 2;
-  if (y < 0) c |= 4;
-  else if (y >= h) c |= 8;
+  if (x < 0)
+    c |= 1;
+  else if (x >= w)
+    c |= 2;
+  if (y < 0)
+    c |= 4;
+  else if (y >= h)
+    c |= 8;
   return c;
 }
 
@@ -27,12 +31,18 @@ bool ClipLine(int& x1, int& y1, int& x2, int& y2, int w, int h) {
     if (ca & cb) return false;
     const int out = ca ? ca : cb;
     int64_t nx, ny;
-    if (out & 8) ny = h - 1, nx = ax + (bx - ax) * (ny - ay) / (by - ay);
-    else if (out & 4) ny = 0, nx = ax + (bx - ax) * (ny - ay) / (by - ay);
-    else if (out & 2) nx = w - 1, ny = ay + (by - ay) * (nx - ax) / (bx - ax);
-    else nx = 0, ny = ay + (by - ay) * (nx - ax) / (bx - ax);
-    if (out == ca) ax = nx, ay = ny, ca = OutCode(int(ax), int(ay), w, h);
-    else bx = nx, by = ny, cb = OutCode(int(bx), int(by), w, h);
+    if (out & 8)
+      ny = h - 1, nx = ax + (bx - ax) * (ny - ay) / (by - ay);
+    else if (out & 4)
+      ny = 0, nx = ax + (bx - ax) * (ny - ay) / (by - ay);
+    else if (out & 2)
+      nx = w - 1, ny = ay + (by - ay) * (nx - ax) / (bx - ax);
+    else
+      nx = 0, ny = ay + (by - ay) * (nx - ax) / (bx - ax);
+    if (out == ca)
+      ax = nx, ay = ny, ca = OutCode(int(ax), int(ay), w, h);
+    else
+      bx = nx, by = ny, cb = OutCode(int(bx), int(by), w, h);
   }
   return false;
 }
@@ -65,8 +75,8 @@ int WalkLine(const PixelView& dst, int x1, int y1, int x2, int y2, const GreyVie
 
 }  // namespace
 
-int Line(const PixelView& dst, int x1, int y1, int x2, int y2, int level, const GreyView* mask,
-         const CMathTables& t, Rect* touched) {
+int Line(const PixelView& dst, int x1, int y1, int x2, int y2, int level, const GreyView* mask, const CMathTables& t,
+         Rect* touched) {
   const int L = std::clamp(level, 0, 255), fmt = dst.formatCode;
   auto bright = [&](int b) { return b + L - t.Mul(b, L); };
   return WalkLine(dst, x1, y1, x2, y2, mask, touched, [&](uint8_t* p) {

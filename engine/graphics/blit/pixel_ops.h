@@ -30,9 +30,12 @@ struct Channels {
   int c[3];  // r, g, b
 };
 inline void ChannelMax(int fmt, int (&mx)[3]) {
-  if (fmt == kFormat565) mx[0] = 31, mx[1] = 63, mx[2] = 31;
-  else if (fmt == kFormat555) mx[0] = 31, mx[1] = 31, mx[2] = 31;
-  else mx[0] = mx[1] = mx[2] = 255;
+  if (fmt == kFormat565)
+    mx[0] = 31, mx[1] = 63, mx[2] = 31;
+  else if (fmt == kFormat555)
+    mx[0] = 31, mx[1] = 31, mx[2] = 31;
+  else
+    mx[0] = mx[1] = mx[2] = 255;
 }
 inline Channels Split(uint32_t v, int fmt) {
   if (fmt == kFormat565) return {{int(v >> 11) & 31, int(v >> 5) & 63, int(v) & 31}};

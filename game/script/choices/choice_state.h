@@ -1,7 +1,8 @@
 #pragma once
 // The state of the choices, as the save data holds it: five choice slots with the list's
 // active flag and highlight (868 bytes), the special layout and its two animation ints (12),
-// and the mask picture's name, ten picture regions and the region choice's active flag (1436). Texts are kept within their fields (cut on a character boundary when set).
+// and the mask picture's name, ten picture regions and the region choice's active flag (1436). Texts are kept within
+// their fields (cut on a character boundary when set).
 #include <array>
 #include <cstddef>
 #include <string>

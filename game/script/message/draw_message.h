@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/pixel_view.h"
 #include "engine/task/task.h"
 #include "game/script/message/message_windows.h"
+#include "platform/pixel_view.h"
 
 class CDrawMessage : public CTask {
  public:

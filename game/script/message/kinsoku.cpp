@@ -12,7 +12,8 @@ namespace {
 std::vector<uint16_t> Codes(const std::string& sjisText) {
   std::vector<uint16_t> codes;
   for (size_t i = 0; i + 1 < sjisText.size(); i += 2)
-    codes.push_back(static_cast<uint16_t>(static_cast<uint8_t>(sjisText[i]) << 8 | static_cast<uint8_t>(sjisText[i + 1])));
+    codes.push_back(
+        static_cast<uint16_t>(static_cast<uint8_t>(sjisText[i]) << 8 | static_cast<uint8_t>(sjisText[i + 1])));
   return codes;
 }
 

@@ -88,10 +88,18 @@ inline void MixT(uint8_t* d, const uint8_t* s, int h) {
 
 void Mix(uint8_t* d, const uint8_t* s, int format, int h) {
   switch (format) {
-    case kFormat555: MixT<kFormat555>(d, s, h); break;
-    case kFormat565: MixT<kFormat565>(d, s, h); break;
-    case kFormat8888: MixT<kFormat8888>(d, s, h); break;
-    default: MixT<kFormat888>(d, s, h); break;
+    case kFormat555:
+      MixT<kFormat555>(d, s, h);
+      break;
+    case kFormat565:
+      MixT<kFormat565>(d, s, h);
+      break;
+    case kFormat8888:
+      MixT<kFormat8888>(d, s, h);
+      break;
+    default:
+      MixT<kFormat888>(d, s, h);
+      break;
   }
 }
 
@@ -131,12 +139,28 @@ void BlendRect(const PixelView& dst, int x, int y, int width, int height, const 
   // Clip against the source, then the target, moving both starts together (in 64 bits: the
   // numbers come from scripts and tables).
   int64_t X = x, Y = y, W = width, H = height, SX = sx, SY = sy;
-  if (SX < 0) { W += SX; X -= SX; SX = 0; }
-  if (SY < 0) { H += SY; Y -= SY; SY = 0; }
+  if (SX < 0) {
+    W += SX;
+    X -= SX;
+    SX = 0;
+  }
+  if (SY < 0) {
+    H += SY;
+    Y -= SY;
+    SY = 0;
+  }
   W = std::min<int64_t>(W, src.width - SX);
   H = std::min<int64_t>(H, src.height - SY);
-  if (X < 0) { W += X; SX -= X; X = 0; }
-  if (Y < 0) { H += Y; SY -= Y; Y = 0; }
+  if (X < 0) {
+    W += X;
+    SX -= X;
+    X = 0;
+  }
+  if (Y < 0) {
+    H += Y;
+    SY -= Y;
+    Y = 0;
+  }
   W = std::min<int64_t>(W, dst.width - X);
   H = std::min<int64_t>(H, dst.height - Y);
   if (W <= 0 || H <= 0) return;
@@ -150,10 +174,18 @@ void BlendRect(const PixelView& dst, int x, int y, int width, int height, const 
   const GreyView* a = hasAlpha ? &srcAlpha : nullptr;
   const int o = std::min(opacity, 255) + 1;
   switch (dst.formatCode) {
-    case kFormat555: BlendRows<kFormat555>(dst, x, y, width, height, src, a, sx, sy, o); break;
-    case kFormat565: BlendRows<kFormat565>(dst, x, y, width, height, src, a, sx, sy, o); break;
-    case kFormat8888: BlendRows<kFormat8888>(dst, x, y, width, height, src, a, sx, sy, o); break;
-    default: BlendRows<kFormat888>(dst, x, y, width, height, src, a, sx, sy, o); break;
+    case kFormat555:
+      BlendRows<kFormat555>(dst, x, y, width, height, src, a, sx, sy, o);
+      break;
+    case kFormat565:
+      BlendRows<kFormat565>(dst, x, y, width, height, src, a, sx, sy, o);
+      break;
+    case kFormat8888:
+      BlendRows<kFormat8888>(dst, x, y, width, height, src, a, sx, sy, o);
+      break;
+    default:
+      BlendRows<kFormat888>(dst, x, y, width, height, src, a, sx, sy, o);
+      break;
   }
   if (touched) Grow(*touched, Rect{x, y, x + width, y + height});
 }
@@ -164,7 +196,9 @@ void StretchInto(const PixelView& dst, const GreyView& dstAlpha, int x, int y, i
   const bool hasAlpha = !srcAlpha.empty() && srcAlpha.width >= src.width && srcAlpha.height >= src.height;
   const bool keepAlpha = !dstAlpha.empty() && dstAlpha.width >= dst.width && dstAlpha.height >= dst.height;
   const int dbytes = Bytes(dst.formatCode), sbytes = Bytes(src.formatCode);
-  if (static_cast<int64_t>(x) + width <= 0 || static_cast<int64_t>(y) + height <= 0 || x >= dst.width || y >= dst.height) return;
+  if (static_cast<int64_t>(x) + width <= 0 || static_cast<int64_t>(y) + height <= 0 || x >= dst.width ||
+      y >= dst.height)
+    return;
   for (int row = std::max(0, -y); row < height && y + row < dst.height; ++row) {
     const int srow = static_cast<int>(static_cast<int64_t>(row) * src.height / height);
     for (int col = std::max(0, -x); col < width && x + col < dst.width; ++col) {
@@ -184,7 +218,8 @@ void StretchInto(const PixelView& dst, const GreyView& dstAlpha, int x, int y, i
       const int n = da * (255 - a) / 255;
       const Rgb under = Read(d, dst.formatCode);
       const int sum = a + n;
-      Write(d, dst.formatCode, {(c.r * a + under.r * n) / sum, (c.g * a + under.g * n) / sum, (c.b * a + under.b * n) / sum});
+      Write(d, dst.formatCode,
+            {(c.r * a + under.r * n) / sum, (c.g * a + under.g * n) / sum, (c.b * a + under.b * n) / sum});
       da = static_cast<uint8_t>(sum);
     }
   }

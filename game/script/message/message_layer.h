@@ -17,7 +17,9 @@ class CMessageLayer {
     m_pixels.assign(static_cast<size_t>(m_pitch) * height, 0);
     m_alpha.assign(static_cast<size_t>(width) * height, 0);
   }
-  PixelView View() { return PixelView{m_pixels.empty() ? nullptr : m_pixels.data(), m_pitch, m_width, m_height, m_format}; }
+  PixelView View() {
+    return PixelView{m_pixels.empty() ? nullptr : m_pixels.data(), m_pitch, m_width, m_height, m_format};
+  }
   GreyView Alpha() { return GreyView{m_alpha.empty() ? nullptr : m_alpha.data(), m_width, m_width, m_height}; }
 
  private:

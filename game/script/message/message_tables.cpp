@@ -67,7 +67,8 @@ std::vector<Speaker> ParseSpeakers(std::string_view csv) {
   for (const auto& row : Rows(csv)) {
     Speaker s;
     s.name = Bounded(row[0]);
-    for (size_t i = 0; i < 7 && i + 1 < row.size(); ++i) s.values[i] = std::clamp(Number(row[i + 1]), -kMaxPlace, kMaxPlace);
+    for (size_t i = 0; i < 7 && i + 1 < row.size(); ++i)
+      s.values[i] = std::clamp(Number(row[i + 1]), -kMaxPlace, kMaxPlace);
     table.push_back(std::move(s));
   }
   return table;

@@ -80,8 +80,8 @@ void CMessageText::SelectFont(bool vertical) {
   m_renderer.SetFaceName("@" + m_face);
 }
 
-void CMessageText::DrawGlyph(const PixelView& layer, const GreyView& alpha, std::string_view ch, int x, int y,
-                             int size, uint8_t r, uint8_t g, uint8_t b) {
+void CMessageText::DrawGlyph(const PixelView& layer, const GreyView& alpha, std::string_view ch, int x, int y, int size,
+                             uint8_t r, uint8_t g, uint8_t b) {
   m_renderer.SetSize(size, size);
   m_renderer.SetColor(0, 0, 0);
   m_renderer.SetPosition(x + kShadowOffset, y + kShadowOffset);
@@ -159,7 +159,8 @@ void CMessageText::StartDisplay(MessageWindow& window, const PixelView& layer, c
     DrawGlyph(layer, alpha, ch, p.x, p.y, c.size, read ? m_state.readRed : c.red, read ? m_state.readGreen : c.green,
               read ? m_state.readBlue : c.blue);
   }
-  for (int i = 0; i < window.rubyCount && i < MessageWindow::kMaxRuby; ++i) DrawRuby(window, window.ruby[i], layer, alpha, read);
+  for (int i = 0; i < window.rubyCount && i < MessageWindow::kMaxRuby; ++i)
+    DrawRuby(window, window.ruby[i], layer, alpha, read);
 }
 
 namespace {
@@ -214,12 +215,13 @@ void CMessageText::DrawRevealedText(const MessageWindow& window, const PixelView
 uint64_t CMessageText::RevealedTextKey(const MessageWindow& window, int x, int y, int opacity) const {
   uint64_t key = 0xCBF29CE484222325ull;
   int reveals = 0;
-  for (int i = 0; i < window.count; ++i) reveals += std::min(window.cells[i].reveal, static_cast<int>(CharCell::kShown));
+  for (int i = 0; i < window.count; ++i)
+    reveals += std::min(window.cells[i].reveal, static_cast<int>(CharCell::kShown));
   const MessageTextState& s = m_state;
   for (int64_t v : {int64_t{window.count}, int64_t{window.revealed}, int64_t{window.rubyCount}, int64_t{reveals},
-                    int64_t{x}, int64_t{y}, int64_t{opacity}, int64_t{s.homeX}, int64_t{s.homeY},
-                    int64_t{s.alignment}, int64_t{s.areaWidth}, int64_t{s.verticalAreaHeight}, int64_t{s.vertical},
-                    int64_t{s.lineSpacing}, int64_t{s.rubyBand}, int64_t{s.rubySize}})
+                    int64_t{x}, int64_t{y}, int64_t{opacity}, int64_t{s.homeX}, int64_t{s.homeY}, int64_t{s.alignment},
+                    int64_t{s.areaWidth}, int64_t{s.verticalAreaHeight}, int64_t{s.vertical}, int64_t{s.lineSpacing},
+                    int64_t{s.rubyBand}, int64_t{s.rubySize}})
     Mix(key, v);
   return key;
 }
@@ -236,7 +238,8 @@ Rect CMessageText::RevealedTextArea(const MessageWindow& window, int x, int y, i
   }
   for (int i = 0; i < window.rubyCount && i < MessageWindow::kMaxRuby; ++i) {
     const RubyEntry& r = window.ruby[i];
-    if (r.first >= 0 && r.first < window.count) add(RubyRect(window, r), CellOpacity(window.cells[r.first].reveal, opacity));
+    if (r.first >= 0 && r.first < window.count)
+      add(RubyRect(window, r), CellOpacity(window.cells[r.first].reveal, opacity));
   }
   return covered;
 }

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pixel_view.h"
 #include "game/script/message/message_layout.h"
 #include "game/script/message/message_pictures.h"
 #include "game/script/message/window_record.h"
+#include "platform/pixel_view.h"
 
 class CMathTables;
 class CTextRenderer;
@@ -24,7 +24,7 @@ class CMessageText {
  public:
   static constexpr int kMaxIcons = 100;
   static constexpr int kShadowOffset = 2;
-  static constexpr int kStyle = 2;   // smooth
+  static constexpr int kStyle = 2;  // smooth
   static constexpr int kWeight = 10;
 
   explicit CMessageText(CTextRenderer& renderer, IMessagePictures* pictures = nullptr);
@@ -77,8 +77,8 @@ class CMessageText {
   const CMathTables* tables() const { return m_tables; }
 
  private:
-  void DrawGlyph(const PixelView& layer, const GreyView& alpha, std::string_view ch, int x, int y, int size,
-                 uint8_t r, uint8_t g, uint8_t b);
+  void DrawGlyph(const PixelView& layer, const GreyView& alpha, std::string_view ch, int x, int y, int size, uint8_t r,
+                 uint8_t g, uint8_t b);
   void SelectFont(bool vertical);
   void DrawRuby(const MessageWindow& window, const RubyEntry& ruby, const PixelView& layer, const GreyView& alpha,
                 bool read);

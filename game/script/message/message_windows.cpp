@@ -18,6 +18,7 @@ const char kNameChip[] = "name_chip.bmp";
 const char kIdleIcon[] = "message_idle.bmp";
 
 // The window commands, in the order of the interpreter's command table.
+// clang-format off
 enum WindowCommand : int {
   kWinOn, kWinOff, kWinCurrent, kWinImage, kWinPos, kWinMsgHome, kWinFrame, kWinClear, kWinMsgLength,
   kWinDefFontColor, kWinDefFontSize, kWinFontColor, kEndFontColor, kWinFontSize, kEndFontSize, kWinNumber,
@@ -30,6 +31,7 @@ constexpr std::array<const char*, kWindowCommandCount> kCommandNames = {
     "WinFrame",     "WinClear",     "WinMsgLength",  "WinDefFontColor", "WinDefFontSize", "WinFontColor",
     "/WinFontColor", "WinFontSize", "/WinFontSize",  "WinNumber",    "WinString",       "WinRubi",
     "WinEmo",       "WinAlign",     "WinNovel",      "Face"};
+// clang-format on
 
 WindowCommand FindWindowCommand(std::string_view name) {
   for (size_t i = 0; i < kCommandNames.size(); ++i)
@@ -277,9 +279,12 @@ int CMessageWindows::Execute(std::string_view name, const std::vector<std::strin
       return 0;
     case kWinAlign: {
       const std::string& a = Arg(args, 0);
-      if (a == SJ("左")) s.alignment = WindowSettings::kLeft;
-      else if (a == SJ("中")) s.alignment = WindowSettings::kCentre;
-      else if (a == SJ("右")) s.alignment = WindowSettings::kRight;
+      if (a == SJ("左"))
+        s.alignment = WindowSettings::kLeft;
+      else if (a == SJ("中"))
+        s.alignment = WindowSettings::kCentre;
+      else if (a == SJ("右"))
+        s.alignment = WindowSettings::kRight;
       ApplySettingsOf(m_current);
       return 0;
     }
@@ -292,8 +297,8 @@ int CMessageWindows::Execute(std::string_view name, const std::vector<std::strin
     case kWinNumber: {
       int value = 0;
       if (context.numericVariable && context.numericVariable(Arg(args, 0), value))
-        AppendText(message_layout::FormatNumber(value, IsKeyword(Arg(args, 1), "Full"),
-                                                   IsKeyword(Arg(args, 2), "Comma")));
+        AppendText(
+            message_layout::FormatNumber(value, IsKeyword(Arg(args, 1), "Full"), IsKeyword(Arg(args, 2), "Comma")));
       return 0;
     }
     case kWinString: {
@@ -341,8 +346,8 @@ void CMessageWindows::ListWindow(int index, const MessageFrameState& frame) {
   // 1. The frame.
   const FrameChoice f = FrameOf(index);
   if (frameOpacity > 0 && !f.picture.empty())
-    blend(0, sized(f.x, f.y, f.picture.pixels.width, f.picture.pixels.height), f.picture.pixels, f.picture.alpha, 0,
-          0, frameOpacity, 0);
+    blend(0, sized(f.x, f.y, f.picture.pixels.width, f.picture.pixels.height), f.picture.pixels, f.picture.alpha, 0, 0,
+          frameOpacity, 0);
 
   // 2. The text, its fading cells one step further.
   if (w.count > 0) {
@@ -382,8 +387,8 @@ void CMessageWindows::ListWindow(int index, const MessageFrameState& frame) {
       m_idlePhase ^= 1;
     }
     const PictureView idle = m_pictures.Picture(kIdleIcon);
-    blend(3, sized(kIdleX, kIdleY, kIdleWidth, kIdleHeight), idle.pixels, idle.alpha, m_idlePhase * kIdleWidth, 0,
-          255, 0);
+    blend(3, sized(kIdleX, kIdleY, kIdleWidth, kIdleHeight), idle.pixels, idle.alpha, m_idlePhase * kIdleWidth, 0, 255,
+          0);
   }
   // 5. The face picture, drawn at its table size; a picture of another size is stretched to it.
   if (FaceShown() && !s.hidden && frameOpacity > 0) {
@@ -422,8 +427,8 @@ void CMessageWindows::Paint(const PixelView& target, const Rect& area, Rect* tou
                                  op.sx, op.sy, op.opacity, &drawn, m_text.tables());
         break;
       case MessageDrawOp::kStretch:
-        message_blend::StretchInto(view, GreyView{}, at.left, at.top, at.right - at.left, at.bottom - at.top,
-                                   op.pixels, op.alpha);
+        message_blend::StretchInto(view, GreyView{}, at.left, at.top, at.right - at.left, at.bottom - at.top, op.pixels,
+                                   op.alpha);
         message_blend::Grow(drawn, message_draw_list::Clip(at, Rect{0, 0, view.width, view.height}));
         break;
       case MessageDrawOp::kText: {

@@ -19,9 +19,9 @@
 
 // What the window commands need from the interpreter.
 struct WindowCommandContext {
-  std::function<int(std::string_view)> evalNumber;                         // a variable name or a number
-  std::function<bool(std::string_view, int&)> numericVariable;             // false: no such numeric variable
-  std::function<bool(std::string_view, std::string&)> stringVariable;      // false: no such string variable
+  std::function<int(std::string_view)> evalNumber;                     // a variable name or a number
+  std::function<bool(std::string_view, int&)> numericVariable;         // false: no such numeric variable
+  std::function<bool(std::string_view, std::string&)> stringVariable;  // false: no such string variable
   std::function<void(int visible)> setSystemIcons;
   bool immediate = false;  // skip mode or the immediate-effects setting
 };
@@ -154,9 +154,9 @@ class CMessageWindows {
     Rect area;
   };
   std::array<TextArea, kWindowCount> m_textAreas;  // the area each window's text last covered
-  MessageDrawList m_list;   // this frame
-  MessageDrawList m_drawn;  // the frame last drawn
-  int m_revealFrame = 0;  // shared by all windows
+  MessageDrawList m_list;                          // this frame
+  MessageDrawList m_drawn;                         // the frame last drawn
+  int m_revealFrame = 0;                           // shared by all windows
   int m_idleCounter = 0;
   int m_idlePhase = 0;
 };

@@ -67,7 +67,8 @@ std::string Encode(const MessageWindow& window) {
   std::string bytes(kWindowBytes, '\0');
   std::memcpy(bytes.data(), &window, kWindowBytes);
   // Padding bytes are written as zero, so equal windows give equal files.
-  for (int i = 0; i < MessageWindow::kMaxCells; ++i) bytes[offsetof(MessageWindow, cells) + i * sizeof(CharCell) + kCellPad] = 0;
+  for (int i = 0; i < MessageWindow::kMaxCells; ++i)
+    bytes[offsetof(MessageWindow, cells) + i * sizeof(CharCell) + kCellPad] = 0;
   bytes[offsetof(MessageWindow, settings) + kSettingsPad] = 0;
   bytes[offsetof(MessageWindow, settings) + kSettingsPad + 1] = 0;
   return bytes;

@@ -7,8 +7,18 @@
 struct COptionBlock {
   static constexpr int kCount = 48;
   enum Entry : int {
-    kSkip = 0, kAuto = 1, kAutoTimerStart = 2, kRightClick = 3, kWindowed = 5, kImmediateEffects = 6,
-    kSkipUnread = 7, kTextSpeed = 13, kAutoSpeed = 14, kConfirmations = 22, kSkipRequest = 23, kAutoRequest = 24,
+    kSkip = 0,
+    kAuto = 1,
+    kAutoTimerStart = 2,
+    kRightClick = 3,
+    kWindowed = 5,
+    kImmediateEffects = 6,
+    kSkipUnread = 7,
+    kTextSpeed = 13,
+    kAutoSpeed = 14,
+    kConfirmations = 22,
+    kSkipRequest = 23,
+    kAutoRequest = 24,
     kAutoSpeedVoice = 47,
   };
   std::array<int32_t, kCount> values{};
@@ -16,8 +26,18 @@ struct COptionBlock {
   COptionBlock() { Reset(); }
   void Reset() {
     values.fill(0);
-    values[5] = 1; values[8] = 1; values[13] = 8; values[14] = 8; values[15] = 9; values[16] = 8;
-    values[17] = 9; values[18] = 9; values[21] = 1; values[22] = 1; values[25] = 1; values[26] = 1;
+    values[5] = 1;
+    values[8] = 1;
+    values[13] = 8;
+    values[14] = 8;
+    values[15] = 9;
+    values[16] = 8;
+    values[17] = 9;
+    values[18] = 9;
+    values[21] = 1;
+    values[22] = 1;
+    values[25] = 1;
+    values[26] = 1;
     for (int i = 27; i <= 36; ++i) values[i] = 9;
     values[47] = 8;
   }

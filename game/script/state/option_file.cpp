@@ -61,8 +61,8 @@ bool Write(const std::filesystem::path& path, const CVariableTable& variables, c
   return WriteFileAtomically(path, Encode(variables, options, seen), error);
 }
 
-bool Read(const std::filesystem::path& path, CVariableTable& variables, COptionBlock& options,
-          CPictureSeenFlags& seen, std::string* error) {
+bool Read(const std::filesystem::path& path, CVariableTable& variables, COptionBlock& options, CPictureSeenFlags& seen,
+          std::string* error) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return true;
   std::string data;

@@ -24,7 +24,7 @@ DecodeResult Decode(std::string_view data, CVariableTable& variables, COptionBlo
 // nothing and is no error; a damaged one is reported in error and changes nothing.
 bool Write(const std::filesystem::path& path, const CVariableTable& variables, const COptionBlock& options,
            const CPictureSeenFlags& seen, std::string* error);
-bool Read(const std::filesystem::path& path, CVariableTable& variables, COptionBlock& options,
-          CPictureSeenFlags& seen, std::string* error);
+bool Read(const std::filesystem::path& path, CVariableTable& variables, COptionBlock& options, CPictureSeenFlags& seen,
+          std::string* error);
 
 }  // namespace option_file

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 
-#include "game/script/state/byte_io.h"
 #include "game/script/script_parser.h"
+#include "game/script/state/byte_io.h"
 #include "platform/atomic_file.h"
 
-bool CReadTextRecord::IsWaitSegment(std::string_view s) { return EqualsNoCase(s, "<KW>") || StartsWithNoCase(s, "<TW"); }
+bool CReadTextRecord::IsWaitSegment(std::string_view s) {
+  return EqualsNoCase(s, "<KW>") || StartsWithNoCase(s, "<TW");
+}
 bool CReadTextRecord::IsChoiceSegment(std::string_view s) { return StartsWithNoCase(s, "<SltAdd"); }
 
-void CReadTextRecord::Build(const CScriptParser& parser, const std::vector<std::pair<std::string, std::string>>& files) {
+void CReadTextRecord::Build(const CScriptParser& parser,
+                            const std::vector<std::pair<std::string, std::string>>& files) {
   m_entries.clear();
   m_current = -1;
   m_wait = m_choice = 0;
@@ -24,8 +27,10 @@ void CReadTextRecord::Build(const CScriptParser& parser, const std::vector<std::
     for (int pos = 0; pos < length;) {
       pos = parser.NextSegment(text, pos, segment, 0);
       if (segment.empty()) break;
-      if (IsWaitSegment(segment)) e.waitEnds.push_back(pos);
-      else if (IsChoiceSegment(segment)) e.choiceEnds.push_back(pos);
+      if (IsWaitSegment(segment))
+        e.waitEnds.push_back(pos);
+      else if (IsChoiceSegment(segment))
+        e.choiceEnds.push_back(pos);
     }
     if (e.waitEnds.empty() && e.choiceEnds.empty()) continue;
     e.name = name;
@@ -49,7 +54,8 @@ void CReadTextRecord::SelectFile(std::string_view name, int position) {
   if (m_current < 0) return;
   const ReadTextEntry& e = m_entries[static_cast<size_t>(m_current)];
   m_wait = static_cast<int>(std::upper_bound(e.waitEnds.begin(), e.waitEnds.end(), position) - e.waitEnds.begin());
-  m_choice = static_cast<int>(std::lower_bound(e.choiceEnds.begin(), e.choiceEnds.end(), position) - e.choiceEnds.begin());
+  m_choice =
+      static_cast<int>(std::lower_bound(e.choiceEnds.begin(), e.choiceEnds.end(), position) - e.choiceEnds.begin());
 }
 
 void CReadTextRecord::RecountWaits(std::string_view name, int position) {

@@ -65,8 +65,10 @@ int CVariableTable::NumberValue(std::string_view name) const {
 int CVariableTable::SetNumber(std::string_view name, int64_t value, int notify) {
   NumericVariable* v = FindNumber(name);
   if (!v) return 0;
-  if (value < v->minimum) value = v->minimum;
-  else if (value >= v->maximum) value = v->maximum;
+  if (value < v->minimum)
+    value = v->minimum;
+  else if (value >= v->maximum)
+    value = v->maximum;
   v->value = static_cast<int>(value);
   if (notify && m_observer.changed) m_observer.changed(v->name, std::to_string(v->value));
   return 1;

@@ -6,8 +6,8 @@
 
 #include "engine/app/qdk_window.h"
 #include "platform/clock.h"
-#include "platform/message_box.h"
 #include "platform/headless/headless_window.h"
+#include "platform/message_box.h"
 
 namespace {
 

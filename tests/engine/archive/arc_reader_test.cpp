@@ -21,8 +21,8 @@ struct RawEntry {
 };
 
 // An archive laid out by hand, for damage the writer never produces.
-std::string RawArchive(uint32_t count, uint32_t compressed, const std::vector<RawEntry>& entries,
-                       std::string_view key, const std::string& tail) {
+std::string RawArchive(uint32_t count, uint32_t compressed, const std::vector<RawEntry>& entries, std::string_view key,
+                       const std::string& tail) {
   std::string out(8 + entries.size() * 44, '\0');
   auto* b = reinterpret_cast<unsigned char*>(out.data());
   le::Put32(b, count);
@@ -122,8 +122,9 @@ TEST_F(ArcReaderTest, MissingFileShowsTheMessageAtOpenAndAtRead) {
   EXPECT_EQ(reader.OpenFile(missing), 0);
   ASSERT_EQ(box.shown().size(), 1u);
   EXPECT_EQ(box.shown()[0].caption, "Error");
-  EXPECT_EQ(box.shown()[0].text, missing + "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x8C\xA9\x93\x96\x82\xBD\x82\xE8"
-                                           "\x82\xDC\x82\xB9\x82\xF1\n");
+  EXPECT_EQ(box.shown()[0].text, missing +
+                                     "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x8C\xA9\x93\x96\x82\xBD\x82\xE8"
+                                     "\x82\xDC\x82\xB9\x82\xF1\n");
   EXPECT_EQ(box.shown()[0].flags, unsigned(MB_OK));
 
   // The file goes away after opening: the read shows the message and fails.
@@ -196,7 +197,10 @@ TEST_F(ArcReaderTest, UncompressedEntryWithDifferingSizesIsRefused) {
 TEST_F(ArcReaderTest, CompressedEntryEndingEarlyFailsTheRead) {
   const uint32_t dataAt = 8 + 44;
   // Two literals where ten bytes are promised.
-  std::string bytes = RawArchive(1, 1, {{"cut.bmp", 10, 3, dataAt}}, "", std::string("\x03" "ab", 3));
+  std::string bytes = RawArchive(1, 1, {{"cut.bmp", 10, 3, dataAt}}, "",
+                                 std::string("\x03"
+                                             "ab",
+                                             3));
   ASSERT_EQ(reader.OpenFile(Write(bytes)), 1);
   EXPECT_EQ(ReadAll("cut.bmp"), "<failed>");
 }

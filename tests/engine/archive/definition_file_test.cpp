@@ -43,9 +43,17 @@ TEST(DefinitionFile, FieldIntReadsLikeAtoiAndSaturates) {
   struct Case {
     const char* text;
     int value;
-  } cases[] = {{"", 0},           {"abc", 0},          {"12", 12},         {"  -7", -7},  {"+3x", 3},
-               {"2147483647", INT_MAX}, {"2147483648", INT_MAX}, {"99999999999999999999", INT_MAX},
-               {"-2147483648", INT_MIN}, {"-99999999999999999999", INT_MIN}, {"1 2", 1}};
+  } cases[] = {{"", 0},
+               {"abc", 0},
+               {"12", 12},
+               {"  -7", -7},
+               {"+3x", 3},
+               {"2147483647", INT_MAX},
+               {"2147483648", INT_MAX},
+               {"99999999999999999999", INT_MAX},
+               {"-2147483648", INT_MIN},
+               {"-99999999999999999999", INT_MIN},
+               {"1 2", 1}};
   for (const auto& c : cases) EXPECT_EQ(deffile::FieldInt(c.text), c.value) << c.text;
 }
 

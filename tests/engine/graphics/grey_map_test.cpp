@@ -64,14 +64,10 @@ TEST(GreyMap, FillRectClipsAtEveryEdge) {
     std::vector<uint8_t> expected;  // 4 × 3 map
   };
   const Case cases[] = {
-      {1, 1, 2, 1, 0, {0, 0, 0, 0, 0, 7, 7, 0, 0, 0, 0, 0}},
-      {-2, -1, 3, 2, 0, {7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {3, 2, 5, 5, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7}},
-      {-100, -100, 1000, 1000, 0, std::vector<uint8_t>(12, 7)},
-      {0, 0, 0, 2, 1, std::vector<uint8_t>(12, 0)},
-      {0, 0, 2, -1, 1, std::vector<uint8_t>(12, 0)},
-      {4, 0, 2, 2, 1, std::vector<uint8_t>(12, 0)},
-      {0, -2, 2, 2, 1, std::vector<uint8_t>(12, 0)},
+      {1, 1, 2, 1, 0, {0, 0, 0, 0, 0, 7, 7, 0, 0, 0, 0, 0}}, {-2, -1, 3, 2, 0, {7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {3, 2, 5, 5, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7}}, {-100, -100, 1000, 1000, 0, std::vector<uint8_t>(12, 7)},
+      {0, 0, 0, 2, 1, std::vector<uint8_t>(12, 0)},          {0, 0, 2, -1, 1, std::vector<uint8_t>(12, 0)},
+      {4, 0, 2, 2, 1, std::vector<uint8_t>(12, 0)},          {0, -2, 2, 2, 1, std::vector<uint8_t>(12, 0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
@@ -88,7 +84,8 @@ TEST(GreyMap, SaturatingAddInEveryBytePosition) {
   struct Case {
     uint8_t a, b, sum;
   };
-  for (const Case& c : {Case{200, 56, 255}, Case{200, 55, 255}, Case{100, 100, 200}, Case{255, 255, 255}, Case{0, 0, 0}}) {
+  for (const Case& c :
+       {Case{200, 56, 255}, Case{200, 55, 255}, Case{100, 100, 200}, Case{255, 255, 255}, Case{0, 0, 0}}) {
     for (int width : {1, 4, 7, 37}) {  // the byte-at-a-time tails too
       SCOPED_TRACE(testing::Message() << int(c.a) << "+" << int(c.b) << " width " << width);
       CGreyMap target, source;

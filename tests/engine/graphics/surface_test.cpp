@@ -1,12 +1,11 @@
-#include "engine/graphics/direct_draw_manager.h"
-#include "engine/graphics/direct_draw_surface.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "engine/graphics/direct_draw_manager.h"
+#include "engine/graphics/direct_draw_surface.h"
 #include "engine/log/engine_log.h"
 #include "support/temp_dir.h"
 #include "tools/fixtures/image_files.h"
@@ -72,7 +71,8 @@ TEST(Surface, LoadImageConvertsToEachFormat) {
     EXPECT_EQ(surface.AlphaView().row(0)[0], 0x40);
     EXPECT_EQ(surface.AlphaView().row(0)[1], 0xC0);
     EXPECT_FALSE(surface.HasDirty());
-    EXPECT_EQ(surface.LoadImage(path, kSystemMemory, c.format), c.format ? int{kSurfaceAlreadyCreated} : int{kDibAlreadyHeld});
+    EXPECT_EQ(surface.LoadImage(path, kSystemMemory, c.format),
+              c.format ? int{kSurfaceAlreadyCreated} : int{kDibAlreadyHeld});
 
     // Back to 24 bits: 16-bit channels widen by repeating their top bits.
     CDIB back;

@@ -8,20 +8,20 @@
 #include <sstream>
 
 #include "engine/archive/definition_file.h"
+#include "engine/graphics/dib.h"
+#include "engine/graphics/direct_draw_manager.h"
+#include "engine/graphics/grey_map.h"
 #include "engine/log/game_error_log.h"
 #include "engine/resource/install_registry.h"
 #include "engine/resource/registry_install_source.h"
-#include "platform/registry.h"
 #include "platform/little_endian.h"
 #include "platform/message_box.h"
+#include "platform/registry.h"
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "tools/fixtures/arc_writer.h"
 #include "tools/fixtures/image_files.h"
-#include "engine/graphics/dib.h"
-#include "engine/graphics/direct_draw_manager.h"
-#include "engine/graphics/grey_map.h"
 
 namespace fs = std::filesystem;
 
@@ -42,8 +42,9 @@ class CFakeRegistry : public IInstallRegistry {
   std::map<std::string, uint32_t> dwords;
   bool m_exists = true;
   // The key the install menu writes, in Shift-JIS bytes.
-  std::string m_key = "Software\\\x83\x63\x83\x4C\x83\x4E\x83\x54\\\x8C\xA9\x96\x7B\xE6\x9D \x81\x60\x89\x93\x8C\x69"
-                      "\x82\xCC\x95\xC5\x81\x60\x81\x40\x91\xCC\x8C\xB1\x94\xC5";
+  std::string m_key =
+      "Software\\\x83\x63\x83\x4C\x83\x4E\x83\x54\\\x8C\xA9\x96\x7B\xE6\x9D \x81\x60\x89\x93\x8C\x69"
+      "\x82\xCC\x95\xC5\x81\x60\x81\x40\x91\xCC\x8C\xB1\x94\xC5";
 };
 
 std::tm FixedTime() {
@@ -71,7 +72,8 @@ class ResourceManagerTest : public ::testing::Test {
     std::string scrambled = lib;
     deffile::Scramble(reinterpret_cast<uint8_t*>(scrambled.data()), scrambled.size(), keys.libKeyText);
     WriteFile(dir.path() / "msg.arc", BuildArchive({{"start.txt", SJ("こんにちは")}}, compressed, keys.dataKey));
-    WriteFile(dir.path() / "gra.arc", BuildArchive({{"bg\\sky.bmp", std::string(5000, 'B')}}, compressed, keys.dataKey));
+    WriteFile(dir.path() / "gra.arc",
+              BuildArchive({{"bg\\sky.bmp", std::string(5000, 'B')}}, compressed, keys.dataKey));
     WriteFile(dir.path() / "snd.arc", BuildArchive({{"se.ogg", "OggS"}}, compressed, keys.dataKey));
     WriteFile(dir.path() / "dat.arc", BuildArchive({{SJ("省略.csv"), "a,b\r\n"}}, compressed, keys.dataKey));
     WriteFile(dir.path() / "system.arc",
@@ -152,7 +154,9 @@ TEST_F(ResourceManagerTest, DamagedEntryIsNotHandedBackHalfDecoded) {
   bytes[8 + 36] = 3;
   bytes[8 + 40] = 52;
   arc::Scramble(reinterpret_cast<unsigned char*>(bytes.data()) + 8, 44, "Mhon");
-  WriteFile(dir.path() / "gra.arc", bytes + std::string("\x03" "ab", 3));
+  WriteFile(dir.path() / "gra.arc", bytes + std::string("\x03"
+                                                        "ab",
+                                                        3));
   res.OpenArchive(1, (dir.path() / "gra.arc").string(), "Mhon");
   CResourceBuffer buf;
   uint32_t size = 7;
@@ -189,7 +193,8 @@ TEST_F(ResourceManagerTest, MissingArchiveIsLoggedAndTheGameGoesOn) {
   res.OpenArchives();
   std::string expected;
   for (int i = 0; i < 5; ++i)
-    expected += LogLine("[×]アーカイブデータがありませんでした", dir.str() + "/" + CResourceManager::kDefaultArchiveNames[i]);
+    expected +=
+        LogLine("[×]アーカイブデータがありませんでした", dir.str() + "/" + CResourceManager::kDefaultArchiveNames[i]);
   EXPECT_EQ(Log(), expected);
   EXPECT_EQ(box.shown().size(), 5u);  // the reader's "…ファイルが見当たりません"
   char text[64];
@@ -282,8 +287,9 @@ TEST_F(ResourceManagerTest, RegistryInstallInformation) {
     box.Clear();
     EXPECT_EQ(other.ReadInstallInfo(1), 0) << what;
     ASSERT_EQ(box.shown().size(), 1u) << what;
-    EXPECT_EQ(box.shown()[0].caption, "\x8C\xA9\x96\x7B\xE6\x9D \x81\x60\x89\x93\x8C\x69\x82\xCC\x95\xC5\x81\x60\x81\x40"
-                                      "\x91\xCC\x8C\xB1\x94\xC5");
+    EXPECT_EQ(box.shown()[0].caption,
+              "\x8C\xA9\x96\x7B\xE6\x9D \x81\x60\x89\x93\x8C\x69\x82\xCC\x95\xC5\x81\x60\x81\x40"
+              "\x91\xCC\x8C\xB1\x94\xC5");
     EXPECT_EQ(box.shown()[0].text, SJ("『ゲーム』がインストールされていません。"));
     EXPECT_EQ(box.shown()[0].flags, unsigned(MB_ICONERROR));
   };
@@ -393,8 +399,9 @@ TEST_F(ResourceManagerTest, PicturesLoadByNameAndFailuresNameTheFile) {
   layout.width = 3;
   layout.height = 2;
   layout.pixel = [](int x, int y) { return 0xFF000000u | (x * 40u) << 16 | (y * 90u) << 8 | 7u; };
-  WriteFile(dir.path() / "gra.arc",
-            BuildArchive({{"chara.bmp", imagefiles::MakeBmp(layout)}, {"bad.bmp", "BMnot a picture"}}, true, keys.dataKey));
+  WriteFile(
+      dir.path() / "gra.arc",
+      BuildArchive({{"chara.bmp", imagefiles::MakeBmp(layout)}, {"bad.bmp", "BMnot a picture"}}, true, keys.dataKey));
   CDirectDrawManager surfaces;
   ASSERT_EQ(surfaces.Init(nullptr, 0), 0);
   CDirectDrawSurface primary;

@@ -8,9 +8,11 @@
 namespace {
 
 struct Screen : CGameTask {
-  explicit Screen(ITaskHost& host, std::string label = "Screen")
-      : CGameTask(host, "Screen::" + label, label) {
-    SetPhaseHandler(0, [this] { ++updates; if (onUpdate) onUpdate(); });
+  explicit Screen(ITaskHost& host, std::string label = "Screen") : CGameTask(host, "Screen::" + label, label) {
+    SetPhaseHandler(0, [this] {
+      ++updates;
+      if (onUpdate) onUpdate();
+    });
     SetPhaseHandler(1, [this] { ++draws; });
   }
   int updates = 0, draws = 0;
@@ -97,7 +99,9 @@ TEST_F(GameTaskTest, ReopenedFromItsOwnEndCallbackItStaysRunning) {
   s.SetOwner(&s);
   s.SetOnEnd(reopen);
   EXPECT_EQ(s.Start(), 0);
-  s.onUpdate = [&] { if (s.updates == 1) s.End(); };
+  s.onUpdate = [&] {
+    if (s.updates == 1) s.End();
+  };
   Frame();
   EXPECT_EQ(reopened, 1);
   EXPECT_EQ(tasks.Contains(&s), 1);
@@ -134,9 +138,8 @@ TEST_F(GameTaskTest, ClickDetectorHearsEnterReleaseAndMouseReleases) {
     int expected;
   };
   const Case cases[] = {
-      {WM_KEYUP, VK_RETURN, 1, 1},     {WM_KEYDOWN, VK_RETURN, 1, 0}, {WM_KEYUP, VK_SPACE, 1, 0},
-      {WM_LBUTTONUP, 0, 1, 1},         {WM_RBUTTONUP, 0, 1, 1},       {WM_LBUTTONDOWN, 0, 1, 0},
-      {WM_KEYUP, VK_RETURN, 0, 0},     {WM_LBUTTONUP, 0, 0, 0},
+      {WM_KEYUP, VK_RETURN, 1, 1}, {WM_KEYDOWN, VK_RETURN, 1, 0}, {WM_KEYUP, VK_SPACE, 1, 0},  {WM_LBUTTONUP, 0, 1, 1},
+      {WM_RBUTTONUP, 0, 1, 1},     {WM_LBUTTONDOWN, 0, 1, 0},     {WM_KEYUP, VK_RETURN, 0, 0}, {WM_LBUTTONUP, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

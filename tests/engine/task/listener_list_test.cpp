@@ -47,7 +47,10 @@ TEST(ListenerList, DetachIsDeferredToThePurgeAndCancelledByRegistering) {
   EXPECT_EQ(list.RegisterListener(&task, 0), 1);  // twice: still once
   EXPECT_EQ(list.count(), 2);
   // A listener detaching another during the dispatch: skipped at once, dropped at the end.
-  engine.onMessage = [&](UINT) { task.detachRequested = 1; task.muted = 1; };
+  engine.onMessage = [&](UINT) {
+    task.detachRequested = 1;
+    task.muted = 1;
+  };
   list.Dispatch(nullptr, WM_KEYUP, 0, 0);
   EXPECT_EQ(seen, (std::vector<std::string>{"engine"}));
   EXPECT_FALSE(list.IsRegistered(&task));

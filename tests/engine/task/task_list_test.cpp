@@ -11,7 +11,10 @@ namespace {
 struct TracedTask : CTask {
   TracedTask(std::vector<std::string>& trace, std::string label) : trace(trace) {
     name = std::move(label);
-    SetPhaseHandler(0, [this] { this->trace.push_back(name + ":u"); if (onUpdate) onUpdate(); });
+    SetPhaseHandler(0, [this] {
+      this->trace.push_back(name + ":u");
+      if (onUpdate) onUpdate();
+    });
     SetPhaseHandler(1, [this] { this->trace.push_back(name + ":d"); });
   }
   std::vector<std::string>& trace;
@@ -72,9 +75,9 @@ TEST(TaskList, RemovalDuringAPhaseSkipsAtOnceAndUnlinksAtTheSweep) {
   list.Insert(&victim, 30);
   first.onUpdate = [&] { victim.removeRequested = 1; };  // ended by another task before its turn
   self.onUpdate = [&] {
-    self.removeRequested = 1;           // ends itself
-    list.Insert(&late, 25);             // after the running task: runs in this pass
-    list.Insert(&early, 5);             // before it: waits for the next pass
+    self.removeRequested = 1;  // ends itself
+    list.Insert(&late, 25);    // after the running task: runs in this pass
+    list.Insert(&early, 5);    // before it: waits for the next pass
   };
   list.RunPhase(0);
   EXPECT_EQ(trace, (std::vector<std::string>{"first:u", "self:u", "late:u"}));
@@ -180,7 +183,10 @@ TEST(TaskList, TaskDestroyedWhileLinkedLeavesTheList) {
 TEST(TaskList, HandlersSwapAtRunTime) {
   struct Stepper : CTask {
     Stepper() { SetPhaseHandler(0, &Stepper::First); }
-    void First() { steps += "1"; SetPhaseHandler(0, &Stepper::Second); }
+    void First() {
+      steps += "1";
+      SetPhaseHandler(0, &Stepper::Second);
+    }
     void Second() { steps += "2"; }
     std::string steps;
   };

@@ -135,8 +135,8 @@ TEST(ViewersRun, KeysShowAndHideThePanelsAndThePanelsChangeTheGame) {
       "22 key down Insert\n22 key up Insert\n"
       "30 terminate\n";
   ASSERT_EQ(g.RunAfterFade(input, "--shot 6:" + ShellQuote(g.file("shown.png")) +
-                             " --dump-viewers 7:" + ShellQuote(g.file("before.txt")) +
-                             " --dump-viewers 25:" + ShellQuote(g.file("after.txt"))),
+                                      " --dump-viewers 7:" + ShellQuote(g.file("before.txt")) +
+                                      " --dump-viewers 25:" + ShellQuote(g.file("after.txt"))),
             0)
       << g.err();
   const std::string trace = g.text("trace.txt");
@@ -184,7 +184,7 @@ TEST(ViewersRun, RunFromAFileChosenInTheScriptPanel) {
       "14 key down Return\n70 terminate\n";
   // The new game fades in too: the second dump comes after its fade.
   ASSERT_EQ(g.RunAfterFade(input, "--dump-viewers 12:" + ShellQuote(g.file("choosing.txt")) +
-                             " --dump-viewers 60:" + ShellQuote(g.file("after.txt"))),
+                                      " --dump-viewers 60:" + ShellQuote(g.file("after.txt"))),
             0)
       << g.err();
   ExpectHas(g.text("choosing.txt"), "実行するスクリプトファイルを選んでください\n main.txt\n*sub.txt\n");

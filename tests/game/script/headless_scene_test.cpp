@@ -2,7 +2,6 @@
 // (kagero_ex_app --headless --script) from archives made here; the frames written as PNG files
 // are read back and key pixels compared with what the scene must look like.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -79,8 +78,9 @@ class HeadlessScene : public ::testing::Test {
   // Runs kagero_ex_app --headless --script main.txt with the given shots and options (shell
   // words); the script trace (its standard output) lands in trace, what it says on stderr in err.
   int Run(std::vector<int> frames, const std::string& options = "") {
-    std::string command = "XDG_RUNTIME_DIR='" + runtime.str() + "' " KAGERO_BIN_DIR "/kagero_ex_app --headless --install-dir '" +
-                          dir.str() + "' --script main.txt --frames 1000 " + options;
+    std::string command = "XDG_RUNTIME_DIR='" + runtime.str() +
+                          "' " KAGERO_BIN_DIR "/kagero_ex_app --headless --install-dir '" + dir.str() +
+                          "' --script main.txt --frames 1000 " + options;
     for (int f : frames) command += " --shot " + std::to_string(f) + ":'" + Shot(f) + "'";
     command += " >'" + File("out.txt") + "' 2>'" + File("err.txt") + "'";
     const int status = std::system(command.c_str());

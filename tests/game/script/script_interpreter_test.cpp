@@ -2,20 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "game/script/game_main.h"
 #include "engine/task/listener_list.h"
 #include "engine/task/task_list.h"
+#include "game/script/game_main.h"
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
-
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -33,10 +32,17 @@ const char* kTable =
 class CFakeWindow final : public IMessageWindow {
  public:
   bool HasCharacters() override { return !pending.empty(); }
-  void AppendText(std::string_view text) override { pending += text; shown.push_back(std::string(text)); }
+  void AppendText(std::string_view text) override {
+    pending += text;
+    shown.push_back(std::string(text));
+  }
   void SetSpeaker(std::string_view name) override { speaker = name; }
   void ApplyFontSettings() override {}
-  void StartDisplay(int immediate) override { complete = immediate != 0 || instant; pending.clear(); ++displays; }
+  void StartDisplay(int immediate) override {
+    complete = immediate != 0 || instant;
+    pending.clear();
+    ++displays;
+  }
   void ShowAll() override { complete = true; }
   bool DisplayComplete() override { return complete; }
   std::string pending, speaker;
@@ -71,7 +77,10 @@ struct Harness {
     s.clock = &clock;
     s.readScript = [this](std::string_view name, std::string& out) {
       for (auto& [k, v] : files)
-        if (EqualsNoCase(k, name)) { out = v; return true; }
+        if (EqualsNoCase(k, name)) {
+          out = v;
+          return true;
+        }
       return false;
     };
     s.errorLog = [this](std::string_view l) { errors.push_back(std::string(l)); };
@@ -87,9 +96,12 @@ struct Harness {
     interp->Update();
     clock.Advance(ms);
   }
-  void Frames(int n) { for (int i = 0; i < n; ++i) Frame(); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
   bool Traced(const std::string& part) const {
-    for (auto& l : trace) if (l.find(part) != std::string::npos) return true;
+    for (auto& l : trace)
+      if (l.find(part) != std::string::npos) return true;
     return false;
   }
   int V(const char* name) const { return variables.NumberValue(name); }
@@ -116,7 +128,8 @@ TEST(ScriptInterpreter, TraceOfSmallScripts) {
       for (; at < h.trace.size() && !found; ++at) found = h.trace[at].find(want) != std::string::npos;
       EXPECT_TRUE(found) << want << " in script " << c.script;
     }
-    if (HasFailure()) for (auto& l : h.trace) std::cerr << l << "\n";
+    if (HasFailure())
+      for (auto& l : h.trace) std::cerr << l << "\n";
   }
 }
 
@@ -149,8 +162,8 @@ TEST(ScriptInterpreter, CommandAtTheLastByteIsNotRun) {
 
 TEST(ScriptInterpreter, CallsAcrossFilesReturnInReverseOrder) {
   Harness h(Files{{"main.txt", "<JumpR sub.txt,s1><Mov a,1><KW>."},
-             {"sub.txt", "[s1]<JumpR deep.txt,d><Add a,10><Return>[unused]"},
-             {"deep.txt", "x[d]<Mov b,3><Return>."}});
+                  {"sub.txt", "[s1]<JumpR deep.txt,d><Add a,10><Return>[unused]"},
+                  {"deep.txt", "x[d]<Mov b,3><Return>."}});
   h.Start();
   h.Frame();
   EXPECT_EQ(h.V("b"), 3);
@@ -162,7 +175,7 @@ TEST(ScriptInterpreter, CallsAcrossFilesReturnInReverseOrder) {
 
 TEST(ScriptInterpreter, MissingLabelsKeepFileAndPosition) {
   Harness h(Files{{"main.txt", "<JumpR other.txt,nolabel><Jump gone><JumpR none.txt,x><Return><Mov a,7><KW>."},
-             {"other.txt", "[here]<Mov a,99>."}});
+                  {"other.txt", "[here]<Mov a,99>."}});
   h.Start();
   h.Frame();
   EXPECT_EQ(h.interp->script().fileName, "main.txt");
@@ -190,9 +203,9 @@ TEST(ScriptInterpreter, Conditions) {
     int a;
     bool jumps;
   } cases[] = {
-      {"(a>3)", 3, false}, {"(a>3)", 4, true}, {"a  = 3", 3, true}, {"a==3", 3, true}, {"a!=3", 3, false},
-      {"a<=3", 3, true},   {"a<3", 3, false},  {"(a >= 3)", 3, true}, {"a=<3", 3, false}, {"a<>3", 2, false},
-      {"3=a", 3, true},    {"a=b", 0, true},
+      {"(a>3)", 3, false}, {"(a>3)", 4, true}, {"a  = 3", 3, true}, {"a==3", 3, true},
+      {"a!=3", 3, false},  {"a<=3", 3, true},  {"a<3", 3, false},   {"(a >= 3)", 3, true},
+      {"a=<3", 3, false},  {"a<>3", 2, false}, {"3=a", 3, true},    {"a=b", 0, true},
   };
   for (const Case& c : cases) {
     Harness h(Files{{"main.txt", "<If yes," + c.condition + "><Mov b,1><KW>.[yes]<Mov b,2><KW>."}});
@@ -203,7 +216,7 @@ TEST(ScriptInterpreter, Conditions) {
   }
   // Groups: the second group alone can make the jump; with a file argument the file is loaded.
   Harness g(Files{{"main.txt", "<Mov a,5><If other.txt,t,a=1,|,a=5,(a>4)><Mov b,1><KW>."},
-             {"other.txt", "[t]<Mov b,9><KW>."}});
+                  {"other.txt", "[t]<Mov b,9><KW>."}});
   g.Start();
   g.Frame();
   EXPECT_EQ(g.V("b"), 9);
@@ -271,7 +284,7 @@ TEST(ScriptInterpreter, TimedWaitUsesTheClock) {
   h.Frame(0, 100);
   h.Frame(0, 100);
   EXPECT_EQ(h.V("a"), 0);  // last update at 499 ms after the start
-  h.Frame(0, 0);  // now - start = 500: over
+  h.Frame(0, 0);           // now - start = 500: over
   EXPECT_EQ(h.V("a"), 1);
 }
 
@@ -352,10 +365,12 @@ TEST(ScriptInterpreter, ALoopWithoutAWaitLetsTheFrameEnd) {
 }
 
 TEST(ScriptInterpreter, CommandTableIsComplete) {
-  const char* names[] = {"Jump", "JumpR", "Return", "JumpClear", "If", "Mov", "Rnd", "SceneSet", "TitleReturn",
-                         "SystemIcon", "SaveRun", "TarotAdd", "TarotDel", "TarotRun", "ImagePartsDel", "ImageShake2",
-                         "SoundLoopPos", "ImageMovieLoop", "/WinFontColor", "/WinFontSize", "Face", "KW", "TW",
-                         "SltMaskRun", "Update", "EasyLeafSet", "ZoomFade", "RkoScope"};
+  const char* names[] = {
+      "Jump",          "JumpR",        "Return",        "JumpClear",   "If",           "Mov",
+      "Rnd",           "SceneSet",     "TitleReturn",   "SystemIcon",  "SaveRun",      "TarotAdd",
+      "TarotDel",      "TarotRun",     "ImagePartsDel", "ImageShake2", "SoundLoopPos", "ImageMovieLoop",
+      "/WinFontColor", "/WinFontSize", "Face",          "KW",          "TW",           "SltMaskRun",
+      "Update",        "EasyLeafSet",  "ZoomFade",      "RkoScope"};
   for (const char* n : names) EXPECT_GE(CScriptInterpreter::FindCommand(n), 0) << n;
   EXPECT_EQ(CScriptInterpreter::FindCommand("imageload"), CScriptInterpreter::FindCommand("ImageLoad"));
   EXPECT_EQ(CScriptInterpreter::CommandTable().size(), 118u);
@@ -413,7 +428,7 @@ TEST(GameMain, NewGameRestoresGlobalsAndEndGameWritesBothFiles) {
   EXPECT_EQ(origin, 0);
   EXPECT_TRUE(std::filesystem::exists(files.kidokuFile));
   seen = CPictureSeenFlags{};
-  game.StartGame("");  // "main.txt"
+  game.StartGame("");           // "main.txt"
   EXPECT_EQ(h.V("G_done"), 4);  // global: kept
   EXPECT_EQ(h.V("local"), 0);   // a play-through's: back to its start
   EXPECT_EQ(h.V("g_scene_mode"), 0);

@@ -27,7 +27,8 @@ TEST(ScriptLint, ReportsAuthorsMistakesWithFileAndLine) {
       "main.txt:9: command over its limit",
       "main.txt:11: unterminated command, label or comment",
       "sub.txt:1: unterminated command, label or comment",
-      "tail.txt:3: the file ends right after this, and the game never runs a file's last segment (end it with a line break)",
+      "tail.txt:3: the file ends right after this, and the game never runs a file's last segment (end it with a line "
+      "break)",
   };
   for (const std::string& w : want) EXPECT_NE(std::find(lines.begin(), lines.end(), w), lines.end()) << w;
   for (const std::string& l : lines) EXPECT_EQ(l.rfind("clean.txt", 0), std::string::npos) << l;

@@ -23,10 +23,10 @@ std::vector<std::string> Segments(const CScriptParser& p, std::string_view text,
 }
 
 // Two-byte characters whose second byte is a delimiter of the tokenizer.
-const std::string kSecondLess = "\x81\x3c";  // not valid CP932 second byte but lead-aware scanning must keep it
-const std::string kSo = "\x83\x5c";          // "ソ": second byte "\"
-const std::string kSecondOpen = "\x81\x5b";  // "ー": second byte "["
-const std::string kSecondClose = "\x81\x5d"; // second byte "]"
+const std::string kSecondLess = "\x81\x3c";   // not valid CP932 second byte but lead-aware scanning must keep it
+const std::string kSo = "\x83\x5c";           // "ソ": second byte "\"
+const std::string kSecondOpen = "\x81\x5b";   // "ー": second byte "["
+const std::string kSecondClose = "\x81\x5d";  // second byte "]"
 const std::string kSecondGreater = "\x81\x3e";
 const std::string kSecondComma = "\x81\x2c";
 
@@ -38,7 +38,8 @@ TEST(ScriptParser, CutsSegments) {
     std::vector<std::string> segments;
   } cases[] = {
       // A command whose ">" is the file's last byte is not returned.
-      {"[start]\r\n<BgInit>\r\n<ImageLoad 0,bg.png,0,0>\r\nHello<KW>", 0,
+      {"[start]\r\n<BgInit>\r\n<ImageLoad 0,bg.png,0,0>\r\nHello<KW>",
+       0,
        {"<BgInit>", "<ImageLoad 0,bg.png,0,0>", "Hello"}},
       // Leading line ends dropped when the window is empty, kept when it holds text.
       {"<KW>\r\n<KW>x", 0, {"<KW>", "<KW>"}},
@@ -57,7 +58,8 @@ TEST(ScriptParser, CutsSegments) {
       // Second bytes equal to delimiters are never taken for them.
       {"a" + kSecondLess + "b<KW>x", 0, {"a" + kSecondLess + "b", "<KW>"}},
       {kSecondOpen + "z" + kSecondClose + "<KW>x", 0, {kSecondOpen + "z" + kSecondClose, "<KW>"}},
-      {"<WinRubi " + kSo + "," + kSecondGreater + kSecondComma + ">x", 0,
+      {"<WinRubi " + kSo + "," + kSecondGreater + kSecondComma + ">x",
+       0,
        {"<WinRubi " + kSo + "," + kSecondGreater + kSecondComma + ">"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Segments(p, c.text, c.keep), c.segments) << c.text;
@@ -110,7 +112,8 @@ TEST(ScriptParser, TrimSpacesIsLeadByteAware) {
 TEST(ScriptParser, LimitsCutAtCharacterBoundariesAndAreReported) {
   CScriptParser p;
   std::vector<std::string> reports;
-  p.SetReporter([&](std::string_view what, int pos) { reports.push_back(std::string(what) + "@" + std::to_string(pos)); });
+  p.SetReporter(
+      [&](std::string_view what, int pos) { reports.push_back(std::string(what) + "@" + std::to_string(pos)); });
   // A text run of 1023 bytes: "a" then 511 two-byte characters; the cut may not split one.
   std::string run = "a";
   for (int i = 0; i < 511; ++i) run += "\x82\xa0";
@@ -235,8 +238,17 @@ TEST(ScriptParser, EvalNumber) {
     const char* arg;
     int value;
   } cases[] = {
-      {"12abc", 12}, {"  -7", -7}, {"+3", 3}, {"abc", 0}, {"", 0}, {"score", 42}, {"SCORE", 42}, {"who", 0},
-      {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1}, {"-2147483648", -2147483647 - 1},
+      {"12abc", 12},
+      {"  -7", -7},
+      {"+3", 3},
+      {"abc", 0},
+      {"", 0},
+      {"score", 42},
+      {"SCORE", 42},
+      {"who", 0},
+      {"99999999999", 2147483647},
+      {"-99999999999", -2147483647 - 1},
+      {"-2147483648", -2147483647 - 1},
   };
   for (const Case& c : cases) EXPECT_EQ(CScriptParser::EvalNumber(c.arg, &vars), c.value) << c.arg;
 }

@@ -7,8 +7,8 @@
 #include "engine/archive/archive_keys.h"
 #include "engine/log/game_error_log.h"
 #include "engine/resource/resource_manager.h"
-#include "game/script/state/read_text_record.h"
 #include "game/script/script_parser.h"
+#include "game/script/state/read_text_record.h"
 #include "game/script/state/variable_table.h"
 #include "platform/message_box.h"
 #include "support/temp_dir.h"
@@ -20,13 +20,16 @@ namespace {
 TEST(ScriptSources, ScriptsVariablesAndTheFileListComeFromTheArchives) {
   TempDir dir;
   CArchiveKeySettings keys;
-  WriteFile(dir.path() / "msg.arc", BuildArchive({{"main.txt", "a<KW>b"}, {"ver.txt", "<KW>x"},
-                                                  {"plain.txt", "x"}, {"sub.txt", "<SltAdd 0,a,b>c"},
+  WriteFile(dir.path() / "msg.arc", BuildArchive({{"main.txt", "a<KW>b"},
+                                                  {"ver.txt", "<KW>x"},
+                                                  {"plain.txt", "x"},
+                                                  {"sub.txt", "<SltAdd 0,a,b>c"},
                                                   {"note.csv", "<KW>x"}},
                                                  true, keys.dataKey));
   WriteFile(dir.path() / "dat.arc",
             BuildArchive({{"variable.csv", "type,name,value,min,max\r\nINT,a,3,0,9\r\n"}}, true, keys.dataKey));
-  for (const char* n : {"gra.arc", "snd.arc", "system.arc"}) WriteFile(dir.path() / n, BuildArchive({}, true, keys.dataKey));
+  for (const char* n : {"gra.arc", "snd.arc", "system.arc"})
+    WriteFile(dir.path() / n, BuildArchive({}, true, keys.dataKey));
   CHeadlessMessageBox box;
   box.SetEcho(false);
   CGameErrorLog log;

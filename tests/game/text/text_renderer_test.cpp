@@ -18,7 +18,8 @@ struct TestSurface {
   int width, height, format, bytes;
   std::vector<uint8_t> pixels, alpha;
 
-  TestSurface(int w, int h, int fmt) : width(w), height(h), format(fmt), bytes(fmt == kFormatNone ? 3 : BytesPerPixel(fmt)) {
+  TestSurface(int w, int h, int fmt)
+      : width(w), height(h), format(fmt), bytes(fmt == kFormatNone ? 3 : BytesPerPixel(fmt)) {
     pixels.assign(static_cast<size_t>(Pitch()) * (h + 2 * kGuard), kFill);
     alpha.assign(static_cast<size_t>(AlphaPitch()) * (h + 2 * kGuard), kFill);
     for (int y = 0; y < h; ++y) {
@@ -28,7 +29,9 @@ struct TestSurface {
   }
   int Pitch() const { return (width + 2 * kGuard) * bytes; }
   int AlphaPitch() const { return width + 2 * kGuard; }
-  uint8_t* Pixel(int x, int y) { return pixels.data() + static_cast<size_t>(y + kGuard) * Pitch() + (x + kGuard) * bytes; }
+  uint8_t* Pixel(int x, int y) {
+    return pixels.data() + static_cast<size_t>(y + kGuard) * Pitch() + (x + kGuard) * bytes;
+  }
   uint8_t* AlphaAt(int x, int y) { return alpha.data() + static_cast<size_t>(y + kGuard) * AlphaPitch() + x + kGuard; }
   PixelView View() { return PixelView{Pixel(0, 0), Pitch(), width, height, format}; }
   GreyView Alpha() { return GreyView{AlphaAt(0, 0), AlphaPitch(), width, height}; }
@@ -141,12 +144,12 @@ TEST_F(TextRendererTest, CharactersAdvanceOnTheCellGrid) {
     std::string prefix;
     int advance;
   } cases[] = {
-      {SJ("　"), 21},         // a two-byte character: char width
-      {" ", 10},              // a one-byte character: half of it, rounded down
-      {"  ", 20},             // two of them
-      {SJ("ｱ"), 10},          // half-width katakana is one byte
-      {"\x85\x40", 21},       // a pair that does not convert: a blank full-width cell
-      {"\x80", 10},           // a single byte that does not convert: a blank half cell
+      {SJ("　"), 21},    // a two-byte character: char width
+      {" ", 10},         // a one-byte character: half of it, rounded down
+      {"  ", 20},        // two of them
+      {SJ("ｱ"), 10},     // half-width katakana is one byte
+      {"\x85\x40", 21},  // a pair that does not convert: a blank full-width cell
+      {"\x80", 10},      // a single byte that does not convert: a blank half cell
   };
   renderer->SetSize(21, 24);
   for (const Case& c : cases) {
@@ -291,8 +294,8 @@ TEST_F(TextRendererTest, OpaqueStylesOnAPlate) {
   const uint32_t plate = 0x0000FF;  // blue
   struct Case {
     int style;
-    bool blackRim;  // pure black pixels
-    bool greyRing;  // pixels carrying outline grey (green > 0)
+    bool blackRim;                                                      // pure black pixels
+    bool greyRing;                                                      // pixels carrying outline grey (green > 0)
   } cases[] = {{2, false, false}, {3, true, false}, {4, false, true}};  // style 4 averages its rim
   for (const Case& c : cases) {
     renderer->SetStyle(c.style);
@@ -347,7 +350,8 @@ TEST_F(TextRendererTest, BoundsTestOnTheStartPosition) {
     int x, y;
     bool drawn;
   } cases[] = {
-      {0, 0, true}, {-1, 0, false}, {0, -1, false}, {64 - 24, 0, false}, {64 - 25, 0, true}, {0, 40 - 24, false}, {0, 40 - 25, true},
+      {0, 0, true},       {-1, 0, false},      {0, -1, false},     {64 - 24, 0, false},
+      {64 - 25, 0, true}, {0, 40 - 24, false}, {0, 40 - 25, true},
   };
   renderer->SetColor(10, 20, 30);
   for (const Case& c : cases) {
@@ -366,10 +370,9 @@ TEST_F(TextRendererTest, SizesBeyondTheWorkAreaRefuseToDraw) {
     int style, width, height;
     bool drawn, drawnOpaque;  // the opaque outlined style works at single resolution
   } cases[] = {
-      {2, 156, 24, true, true},   {2, 157, 24, false, false}, {3, 24, 232, true, true},
-      {3, 24, 233, false, true},  {3, 24, 473, false, false}, {0, 316, 24, true, true},
-      {0, 317, 24, false, false}, {0, 24, 472, true, true},   {0, 24, 473, false, false},
-      {4, 1 << 30, 24, false, false},  // no overflow in the area sums
+      {2, 156, 24, true, true},   {2, 157, 24, false, false},     {3, 24, 232, true, true},   {3, 24, 233, false, true},
+      {3, 24, 473, false, false}, {0, 316, 24, true, true},       {0, 317, 24, false, false}, {0, 24, 472, true, true},
+      {0, 24, 473, false, false}, {4, 1 << 30, 24, false, false},  // no overflow in the area sums
   };
   for (const Case& c : cases) {
     renderer->SetStyle(c.style);
@@ -511,9 +514,9 @@ TEST_F(TextRendererTest, ConsecutiveDashesJoin) {
     bool vertical;
     int style;
   } cases[] = {
-      {"ＭＳ 明朝", false, 0},  {"ＭＳ ゴシック", false, 2}, {"ＭＳ 明朝", false, 4},   // across
-      {"@ＭＳ 明朝", true, 0}, {"@ＭＳ ゴシック", true, 2},                          // vertical form
-      {"ＭＳ 明朝", true, 0},   {"ＭＳ ゴシック", true, 3},                           // turned
+      {"ＭＳ 明朝", false, 0}, {"ＭＳ ゴシック", false, 2}, {"ＭＳ 明朝", false, 4},  // across
+      {"@ＭＳ 明朝", true, 0}, {"@ＭＳ ゴシック", true, 2},                           // vertical form
+      {"ＭＳ 明朝", true, 0},  {"ＭＳ ゴシック", true, 3},                            // turned
   };
   const std::string dash = "\x81\x5C";
   for (int size : {22, 32}) {

@@ -107,9 +107,9 @@ TEST(Mixer, LaneLoopsMixTheSamplesOfTheFrameByFrameFormula) {
     uint16_t channels;
     int volume, pan;
   };
-  const Case cases[] = {{44100, 2, 0, 0},     {44100, 2, -300, 2000}, {44100, 1, -1234, -2000}, {44100, 1, 0, 0},
-                        {22050, 1, 0, 0},     {22050, 1, -900, 700},  {22050, 2, -10, -9000},   {22050, 2, 0, 0},
-                        {11025, 1, -450, 0}};
+  const Case cases[] = {{44100, 2, 0, 0},       {44100, 2, -300, 2000}, {44100, 1, -1234, -2000},
+                        {44100, 1, 0, 0},       {22050, 1, 0, 0},       {22050, 1, -900, 700},
+                        {22050, 2, -10, -9000}, {22050, 2, 0, 0},       {11025, 1, -450, 0}};
   for (const Case& c : cases) {
     CAudioMixer mixer(AudioFormat{44100, 2, 16}, 441);
     const AudioFormat f{c.rate, c.channels, 16};

@@ -12,8 +12,8 @@ TEST(FontSubstitution, WindowsJapaneseFacesGoToTheIpaFonts) {
     const char* family;
     const char* generic;
   } cases[] = {
-      {"ＭＳ 明朝", "IPAMincho", "serif"},       {"ＭＳ Ｐ明朝", "IPAMincho", "serif"},
-      {"@ＭＳ 明朝", "IPAMincho", "serif"},      {"ＭＳ ゴシック", "IPAGothic", "sans-serif"},
+      {"ＭＳ 明朝", "IPAMincho", "serif"},          {"ＭＳ Ｐ明朝", "IPAMincho", "serif"},
+      {"@ＭＳ 明朝", "IPAMincho", "serif"},         {"ＭＳ ゴシック", "IPAGothic", "sans-serif"},
       {"DejaVu Sans", "DejaVu Sans", "sans-serif"}, {"", "IPAMincho", "serif"},
   };
   for (const Case& c : cases) {
@@ -102,9 +102,9 @@ TEST(SjisCharDecoder, DecodesSingleCharacters) {
     char32_t unicode;
   } cases[] = {
       {0x41, U'A'},     {0x82A0, U'あ'}, {0xB1, U'ｱ'},  // half-width katakana is one byte
-      {0x8140, U'　'},  {0x81A1, U'■'}, {0x8540, 0},    // unassigned pair
-      {0x815C, 0x2015},                                // the dash: HORIZONTAL BAR, as CP932 has it
-      {0x8100, 0},      {0x80, 0},      {0xFD, 0},       // lone lead byte, unassigned single bytes
+      {0x8140, U'　'},  {0x81A1, U'■'},  {0x8540, 0},   // unassigned pair
+      {0x815C, 0x2015},                                 // the dash: HORIZONTAL BAR, as CP932 has it
+      {0x8100, 0},      {0x80, 0},       {0xFD, 0},     // lone lead byte, unassigned single bytes
   };
   for (const Case& c : cases) EXPECT_EQ(decoder.Decode(c.code), c.unicode) << std::hex << c.code;
 }

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/png_read.h"
 #include "platform/window_factory.h"
+#include "support/png_read.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -1,20 +1,21 @@
 // The linter's script scanner cuts commands and labels as the interpreter does, with their lines.
+#include "tools/lint/script_scan.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/sjis.h"
-#include "tools/lint/script_scan.h"
 
 namespace {
 
 TEST(LintScriptScan, CommandsLabelsAndLines) {
   // CR LF line ends, comments of both kinds, a ">" in parentheses, blanks around the name and
   // the arguments, and "ー" (second byte "[") in text and in a label.
-  const std::string text = SJ(
-      "// 説明 <ImageLoad 0,no.bmp,0,0>\r\n"
-      "[開始ー]\r\n"
-      "ーー文<KW>\r\n"
-      "/* <Jump x>\r\n [y] */< ImageLoad  0 , 絵.bmp ,左, /* 注 */ - >\r\n"
-      "<If 開始ー,(a>=2),|,(b=1)>\r\n");
+  const std::string text =
+      SJ("// 説明 <ImageLoad 0,no.bmp,0,0>\r\n"
+         "[開始ー]\r\n"
+         "ーー文<KW>\r\n"
+         "/* <Jump x>\r\n [y] */< ImageLoad  0 , 絵.bmp ,左, /* 注 */ - >\r\n"
+         "<If 開始ー,(a>=2),|,(b=1)>\r\n");
   LintScript s = ScanScript(text);
   ASSERT_EQ(s.labels.size(), 1u);
   EXPECT_EQ(s.labels[0].name, SJ("開始ー"));

@@ -10,9 +10,12 @@ constexpr BlitPath kPaths[] = {BlitPath::kScalar, BlitPath::kSse2, BlitPath::kAv
 
 uint32_t Colour(int fmt, int r, int g, int b) {
   switch (fmt) {
-    case kFormat555: return (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
-    case kFormat565: return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
-    default: return uint32_t(r) << 16 | g << 8 | b;
+    case kFormat555:
+      return (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+    case kFormat565:
+      return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
+    default:
+      return uint32_t(r) << 16 | g << 8 | b;
   }
 }
 
@@ -32,7 +35,10 @@ TEST(BlitOps, FillRectConvertsAndClips) {
     EXPECT_EQ(img.Get(1, 2), v);
     EXPECT_EQ(img.Get(2, 1), 0u);
     EXPECT_EQ(img.Get(0, 0), 0u);
-    EXPECT_EQ(r.left, 0); EXPECT_EQ(r.top, 1); EXPECT_EQ(r.right, 2); EXPECT_EQ(r.bottom, 3);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 1);
+    EXPECT_EQ(r.right, 2);
+    EXPECT_EQ(r.bottom, 3);
     EXPECT_EQ(FillRect(img.view, 0, 0, 0, 3, 1, 2, 3, &r), kBlitNoSource);
     EXPECT_EQ(FillRect(img.view, 4, 0, 2, 3, 1, 2, 3, &r), kBlitNoSource);
     EXPECT_EQ(r.right, 0);
@@ -66,11 +72,13 @@ TEST(BlitOps, NegativeOriginMovesTheSourceStart) {
     ASSERT_EQ(Copy(dst.view, -10, 0, 20, 1, src.view, 2, 0, 0, GreyView{}, Tables(), &r), kBlitOk);
     for (int x = 0; x < 10; ++x) EXPECT_EQ(dst.Get(x, 0), Colour(fmt, 8 * (x + 12), 0, 0)) << fmt << " " << x;
     EXPECT_EQ(dst.Get(10, 0), 0u);
-    EXPECT_EQ(r.left, 0); EXPECT_EQ(r.right, 10);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.right, 10);
     // Beyond the right and bottom edges of the target: only the part inside is drawn.
     ASSERT_EQ(Copy(dst.view, 25, 0, 20, 5, src.view, 0, 0, 0, GreyView{}, Tables(), &r), kBlitOk);
     EXPECT_EQ(dst.Get(29, 0), Colour(fmt, 32, 0, 0));
-    EXPECT_EQ(r.right, 30); EXPECT_EQ(r.bottom, 1);
+    EXPECT_EQ(r.right, 30);
+    EXPECT_EQ(r.bottom, 1);
   }
 }
 
@@ -80,7 +88,9 @@ TEST(BlitOps, ColourKeySkipsPureGreenOnly) {
       TestImage dst(3, 1, fmt), src(3, 1, fmt);
       FillAll(dst, Colour(fmt, 255, 255, 255));
       src.Set(0, 0, Colour(fmt, 0, 255, 0));
-      src.Set(1, 0, fmt == kFormat888 || fmt == kFormat8888 ? 0x00FE00 : Colour(fmt, 0, 248, 0) - (fmt == kFormat565 ? 0x20 : 0x20));
+      src.Set(1, 0,
+              fmt == kFormat888 || fmt == kFormat8888 ? 0x00FE00
+                                                      : Colour(fmt, 0, 248, 0) - (fmt == kFormat565 ? 0x20 : 0x20));
       src.Set(2, 0, Colour(fmt, 16, 16, 16));
       if (fmt == kFormat8888) src.Set(0, 0, 0x7F00FF00);  // the fourth byte does not count
       ASSERT_EQ(Copy(dst.view, 0, 0, 3, 1, src.view, 0, 0, 1, GreyView{}, Tables(), nullptr, path), kBlitOk);
@@ -208,7 +218,8 @@ TEST(BlitOps, ScreenBlendBrightensAndKeys) {
     d4.Set(0, 0, 0x55102030), d4.Set(1, 0, 0x66000000);
     s4.Set(0, 0, 0xAAFF0080), s4.Set(1, 0, 0xFF00FF00);
     ScreenBlend(d4.view, 0, 0, 2, 1, s4.view, 0, 0, nullptr, path);
-    EXPECT_EQ(d4.Get(0, 0), uint32_t(0x55000000 | (0x10 + 255 * (255 - 0x10) / 256) << 16 | 0x20 << 8 | (0x30 + 0x80 * (255 - 0x30) / 256)));
+    EXPECT_EQ(d4.Get(0, 0), uint32_t(0x55000000 | (0x10 + 255 * (255 - 0x10) / 256) << 16 | 0x20 << 8 |
+                                     (0x30 + 0x80 * (255 - 0x30) / 256)));
     EXPECT_EQ(d4.Get(1, 0), 0x66000000u);
   }
   TestImage d3(1, 1, kFormat888), s3(1, 1, kFormat888);
@@ -231,7 +242,8 @@ TEST(BlitOps, AddBlitSaturatesPerField) {
   ASSERT_EQ(AddBlit(d3.view, 0, 0, s3.view, 2048, &r), kBlitOk);  // twice the size
   EXPECT_EQ(d3.Get(1, 1), 0x90FF80u);
   EXPECT_EQ(d3.Get(2, 0), 0x808081u);
-  EXPECT_EQ(r.right, 4); EXPECT_EQ(r.bottom, 2);
+  EXPECT_EQ(r.right, 4);
+  EXPECT_EQ(r.bottom, 2);
 }
 
 TEST(BlitOps, MaskBlendClipsToTheSmallestInput) {
@@ -246,7 +258,8 @@ TEST(BlitOps, MaskBlendClipsToTheSmallestInput) {
     EXPECT_EQ(d.Get(1, 0), 0u);
     EXPECT_EQ(d.Get(2, 0), 0x11111111u);
     EXPECT_EQ(d.Get(0, 2), 0x11111111u);
-    EXPECT_EQ(r.right, 2); EXPECT_EQ(r.bottom, 2);
+    EXPECT_EQ(r.right, 2);
+    EXPECT_EQ(r.bottom, 2);
   }
 }
 
@@ -293,7 +306,10 @@ TEST(BlitOps, LinesClipAndWorkPerChannel) {
   for (int x = 0; x < 5; ++x)
     EXPECT_EQ(d.Get(x, 2), x == 2 ? 0x000080u : uint32_t(zero << 16 | zero << 8 | lifted)) << x;
   EXPECT_EQ(d.Get(0, 1), 0x000080u);
-  EXPECT_EQ(r.left, 0); EXPECT_EQ(r.right, 5); EXPECT_EQ(r.top, 2); EXPECT_EQ(r.bottom, 3);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.right, 5);
+  EXPECT_EQ(r.top, 2);
+  EXPECT_EQ(r.bottom, 3);
   EXPECT_EQ(Line(d.view, -5, -5, -1, 10, 10, nullptr, Tables(), nullptr), kBlitNoSource);
   // A diagonal touches one pixel per step.
   TestImage g(4, 4, kFormat565);
@@ -339,7 +355,10 @@ TEST(BlitOps, ScaledAndRotatedAtIdentityEqualThePlainDraws) {
     ASSERT_EQ(StretchCopy(c.view, -1, 2, 5, 4, src.view, 0, 0, 5, 4, &r), kBlitOk);
     Copy(e.view, -1, 2, 5, 4, src.view, 0, 0, 0, GreyView{}, Tables(), nullptr);
     EXPECT_EQ(c.bytes, e.bytes) << fmt;
-    EXPECT_EQ(r.left, 0); EXPECT_EQ(r.right, 4); EXPECT_EQ(r.top, 2); EXPECT_EQ(r.bottom, 6);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.right, 4);
+    EXPECT_EQ(r.top, 2);
+    EXPECT_EQ(r.bottom, 6);
 
     TestImage f = base, h = base;
     ASSERT_EQ(RotateBlit(f.view, 4, 3, src.view, GreyView{}, Rect{0, 0, 4, 4}, 0, 1.0, Tables(), nullptr), kBlitOk);
@@ -412,10 +431,12 @@ TEST(BlitOps, UnpaddedWholeRowCopies) {
         for (int j = 0; j < mv.ch; ++j)
           for (int i = 0; i < mv.cw; ++i) {
             const int tx = mv.x + i, ty = mv.y + j, fx = mv.sx + i, fy = mv.sy + j;
-            if (tx >= 0 && tx < w && ty >= 0 && ty < h && fx >= 0 && fx < w && fy >= 0 && fy < h) want.Set(tx, ty, from.Get(fx, fy));
+            if (tx >= 0 && tx < w && ty >= 0 && ty < h && fx >= 0 && fx < w && fy >= 0 && fy < h)
+              want.Set(tx, ty, from.Get(fx, fy));
           }
         Rect r;
-        ASSERT_EQ(Copy(out.view, mv.x, mv.y, mv.cw, mv.ch, same ? out.view : from.view, mv.sx, mv.sy, 0, GreyView{}, Tables(), &r),
+        ASSERT_EQ(Copy(out.view, mv.x, mv.y, mv.cw, mv.ch, same ? out.view : from.view, mv.sx, mv.sy, 0, GreyView{},
+                       Tables(), &r),
                   kBlitOk);
         EXPECT_EQ(out.bytes, want.bytes) << fmt << " same " << same << " y " << mv.y;
       }
@@ -433,9 +454,10 @@ TEST(BlitOps, MirroredAlphaUsesTheMirroredMap) {
   Rect r;
   ASSERT_EQ(CopyMirrored(d.view, -1, 0, -3, 1, s.view, 0, 0, 2, m.view, Tables(), &r), kBlitOk);
   // Destination x = -1, 0, 1 take source 2, 1, 0; x = -1 is clipped.
-  EXPECT_EQ(d.Get(0, 0), 0u);          // source 1, alpha 0
-  EXPECT_EQ(d.Get(1, 0), 0x111111u);   // source 0, alpha 255
-  EXPECT_EQ(r.left, 0); EXPECT_EQ(r.right, 2);
+  EXPECT_EQ(d.Get(0, 0), 0u);         // source 1, alpha 0
+  EXPECT_EQ(d.Get(1, 0), 0x111111u);  // source 0, alpha 255
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.right, 2);
 }
 
 TEST(BlitOps, WideMirroredCopiesMatchAMirroredSource) {
@@ -473,7 +495,9 @@ TEST(BlitOps, StretchCopyNearestAndClipped) {
     EXPECT_EQ(dst.Get(2, 0), 3u);
     EXPECT_EQ(dst.Get(3, 0), 9u);
     EXPECT_EQ(dst.Get(0, 1), 2u);  // one source row stretched over two
-    EXPECT_EQ(r.left, 0); EXPECT_EQ(r.right, 3); EXPECT_EQ(r.bottom, 2);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.right, 3);
+    EXPECT_EQ(r.bottom, 2);
     // A source rectangle reaching past the source: only the pixels that map inside are drawn.
     FillAll(dst, 9);
     ASSERT_EQ(StretchCopy(dst.view, 0, 0, 4, 1, src.view, 2, 0, 2, 1, &r), kBlitOk);

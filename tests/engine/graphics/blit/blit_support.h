@@ -22,7 +22,9 @@ struct TestImage {
     std::memcpy(&v, p, BytesPerPixel(view.formatCode));
     return v;
   }
-  void Set(int x, int y, uint32_t v) { std::memcpy(view.row(y) + x * BytesPerPixel(view.formatCode), &v, BytesPerPixel(view.formatCode)); }
+  void Set(int x, int y, uint32_t v) {
+    std::memcpy(view.row(y) + x * BytesPerPixel(view.formatCode), &v, BytesPerPixel(view.formatCode));
+  }
   void Randomize(std::mt19937& rng) {
     for (auto& b : bytes) b = static_cast<uint8_t>(rng());
   }
@@ -31,7 +33,9 @@ struct TestImage {
 struct TestMap {
   std::vector<uint8_t> bytes;
   GreyView view;
-  TestMap(int w, int h, uint8_t v = 0) : bytes(static_cast<size_t>(w) * h, v) { view = GreyView{bytes.data(), w, w, h}; }
+  TestMap(int w, int h, uint8_t v = 0) : bytes(static_cast<size_t>(w) * h, v) {
+    view = GreyView{bytes.data(), w, w, h};
+  }
   TestMap(const TestMap& o) : bytes(o.bytes), view(o.view) { view.pixels = bytes.data(); }
   TestMap& operator=(const TestMap&) = delete;
   void Randomize(std::mt19937& rng) {

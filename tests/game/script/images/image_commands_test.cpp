@@ -5,8 +5,8 @@
 #include <array>
 #include <sstream>
 
-#include "game/script/state/game_options.h"
 #include "game/script/script_parser.h"
+#include "game/script/state/game_options.h"
 #include "platform/sjis.h"
 #include "support/picture_fixture.h"
 
@@ -324,10 +324,14 @@ TEST_F(ImageCommandsTest, FrameStepsClearsAndDropsTheAnimatingFlagWhenStill) {
 // A still scene is drawn once: later frames leave the back buffer alone until a command or
 // another screen's drawing asks for it again; a restored area is exactly the full drawing there.
 TEST_F(ImageCommandsTest, AStillSceneIsDrawnOnceAndRestoredByArea) {
-  fx.pictures["soft.png"] = TestPicture{120, 90, [](int x, int y) { return Rgb{x * 2, y * 2, 77}; },
+  fx.pictures["soft.png"] = TestPicture{120, 90,
+                                        [](int x, int y) {
+                                          return Rgb{x * 2, y * 2, 77};
+                                        },
                                         [](int x, int) { return x * 2; }};
-  for (const char* line : {"ImageLoad 0, bg.bmp, 0, 0", "ImageLoad 1, soft.png, 101, 53", "ImageLoad 2, soft.png, 333, 201",
-                           "ImageRate 2, 170", "ImageLoad 3, chara.png, 500, 90", "ImageReverse 3, ON"})
+  for (const char* line :
+       {"ImageLoad 0, bg.bmp, 0, 0", "ImageLoad 1, soft.png, 101, 53", "ImageLoad 2, soft.png, 333, 201",
+        "ImageRate 2, 170", "ImageLoad 3, chara.png, 500, 90", "ImageReverse 3, ON"})
     Do(line);
   auto back = fx.Target(800, 600, kRed);
   scene.Frame(*back);
@@ -339,7 +343,8 @@ TEST_F(ImageCommandsTest, AStillSceneIsDrawnOnceAndRestoredByArea) {
   EXPECT_EQ(scene.repainted().right, 0);
   const auto full = Frame();  // the whole scene over black
   // Areas across the edges of every object, the screen's edge too.
-  for (const Rect area : {Rect{90, 40, 140, 70}, Rect{300, 180, 560, 420}, Rect{760, 560, 900, 700}, Rect{0, 0, 1, 1}}) {
+  for (const Rect area :
+       {Rect{90, 40, 140, 70}, Rect{300, 180, 560, 420}, Rect{760, 560, 900, 700}, Rect{0, 0, 1, 1}}) {
     auto restored = fx.Target(800, 600, kRed);
     const Rect got = scene.Restore(*restored, area);
     EXPECT_EQ(got.left, area.left);

@@ -40,8 +40,9 @@ TEST(MessageBlend, PlainLoopGivesTheEnginesBytes) {
       const int bytes = BytesPerPixel(format);
       for (int y = 0; y < va.height; ++y)
         for (int x = 0; x < va.width * bytes; ++x)
-          ASSERT_EQ(va.row(y)[x], vb.row(y)[x]) << format << " opacity " << opacity << " at " << x / bytes << "," << y
-                                                << " byte " << x % bytes << " alpha " << int(src.Alpha().row(y - 20)[x / bytes + 5]);
+          ASSERT_EQ(va.row(y)[x], vb.row(y)[x])
+              << format << " opacity " << opacity << " at " << x / bytes << "," << y << " byte " << x % bytes
+              << " alpha " << int(src.Alpha().row(y - 20)[x / bytes + 5]);
       if (opacity > 0) {
         EXPECT_EQ(ta.left, 0);
         EXPECT_EQ(ta.top, 20);
@@ -58,10 +59,11 @@ TEST(MessageBlend, FarOffPlacesDrawNothing) {
   dst.Create(8, 8, kFormat8888);
   Fill(src, 1);
   Rect touched;
-  message_blend::BlendRect(dst.View(), 2147483600, -2147483600, 2147483647, 100, src.View(), src.Alpha(), -2147483647, 0,
-                           255, &touched);
+  message_blend::BlendRect(dst.View(), 2147483600, -2147483600, 2147483647, 100, src.View(), src.Alpha(), -2147483647,
+                           0, 255, &touched);
   message_blend::StretchInto(dst.View(), dst.Alpha(), -2147483647, 0, 100, 5, src.View(), src.Alpha());
-  message_blend::StretchInto(dst.View(), dst.Alpha(), 2147483600, 2147483600, 2147483647, 2147483647, src.View(), src.Alpha());
+  message_blend::StretchInto(dst.View(), dst.Alpha(), 2147483600, 2147483600, 2147483647, 2147483647, src.View(),
+                             src.Alpha());
   EXPECT_EQ(touched.right, 0);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) EXPECT_EQ(dst.Alpha().row(y)[x], 0);

@@ -40,22 +40,21 @@ TEST(MessageDisplay, AScriptRunDrawsTheWindowNamePlateAndText) {
   log.SetMessageBox(&box);
   log.Init(1, nullptr, (dir.path() / "GameErrorLog.txt").string());
   CArchiveKeySettings keys;
-  for (const char* name : {"msg.arc", "snd.arc", "system.arc"}) WriteFile(dir.path() / name, BuildArchive({}, true, keys.dataKey));
+  for (const char* name : {"msg.arc", "snd.arc", "system.arc"})
+    WriteFile(dir.path() / name, BuildArchive({}, true, keys.dataKey));
   imagefiles::BmpLayout chip;
   chip.width = 200;
   chip.height = 72;
   chip.pixel = [](int, int y) { return y < 36 ? 0xFFC00000u : 0xFF0000C0u; };
-  WriteFile(dir.path() / "gra.arc",
-            BuildArchive({{"main_sys02.bmp", Solid(800, 160, 0xFF004000u)},
-                          {"main_sys01.bmp", Solid(800, 160, 0xFF400000u)},
-                          {"main_sys03.bmp", Solid(800, 600, 0xFF101010u)},
-                          {"name_chip.bmp", imagefiles::MakeBmp(chip)},
-                          {"message_idle.bmp", Solid(32, 17, 0xFFFFFF00u)}},
-                         true, keys.dataKey));
-  WriteFile(dir.path() / "dat.arc",
-            BuildArchive({{"name.csv", SJ("名前,a,b,c,x,y,w,h\r\n千,0,0,0,0,36,200,36\r\n")},
-                          {"iconlist.csv", SJ("番号,名前,画像\r\n")}},
-                         true, keys.dataKey));
+  WriteFile(dir.path() / "gra.arc", BuildArchive({{"main_sys02.bmp", Solid(800, 160, 0xFF004000u)},
+                                                  {"main_sys01.bmp", Solid(800, 160, 0xFF400000u)},
+                                                  {"main_sys03.bmp", Solid(800, 600, 0xFF101010u)},
+                                                  {"name_chip.bmp", imagefiles::MakeBmp(chip)},
+                                                  {"message_idle.bmp", Solid(32, 17, 0xFFFFFF00u)}},
+                                                 true, keys.dataKey));
+  WriteFile(dir.path() / "dat.arc", BuildArchive({{"name.csv", SJ("名前,a,b,c,x,y,w,h\r\n千,0,0,0,0,36,200,36\r\n")},
+                                                  {"iconlist.csv", SJ("番号,名前,画像\r\n")}},
+                                                 true, keys.dataKey));
 
   CDirectDrawManager surfaces;
   ASSERT_EQ(surfaces.Init(nullptr, 0), 0);
@@ -94,7 +93,8 @@ TEST(MessageDisplay, AScriptRunDrawsTheWindowNamePlateAndText) {
   display.drawTask().Start(tasks);
   EXPECT_EQ(display.drawTask().priority, 0x90000000u);
 
-  const std::string script = SJ("<WinPos 0,440><WinMsgHome 40,20><WinOn>\r\n【千】\r\n■■<KW>\r\n<WinClear>【誰か】\r\n■<KW>\r\n");
+  const std::string script =
+      SJ("<WinPos 0,440><WinMsgHome 40,20><WinOn>\r\n【千】\r\n■■<KW>\r\n<WinClear>【誰か】\r\n■<KW>\r\n");
   CScriptServices s;
   s.parser = &parser;
   s.variables = &variables;
@@ -123,15 +123,15 @@ TEST(MessageDisplay, AScriptRunDrawsTheWindowNamePlateAndText) {
   };
   for (int i = 0; i < 12; ++i) frame();
   ASSERT_TRUE(interp->waitingForClick());
-  EXPECT_EQ(pixel(790, 590), 0x004000u);  // the common frame
-  EXPECT_EQ(pixel(100, 450), 0x0000C0u);  // 千's plate: the second row of name_chip.bmp at (0, 447)
+  EXPECT_EQ(pixel(790, 590), 0x004000u);                     // the common frame
+  EXPECT_EQ(pixel(100, 450), 0x0000C0u);                     // 千's plate: the second row of name_chip.bmp at (0, 447)
   EXPECT_EQ(pixel(40 + 11, 440 + 20 + 14 + 11), 0xFFFFFFu);  // the first ■
-  EXPECT_EQ(pixel(640, 565), 0xFFFF00u);  // the click-wait icon
+  EXPECT_EQ(pixel(640, 565), 0xFFFF00u);                     // the click-wait icon
 
   frame(CScriptInterpreter::kInputAdvance);
   for (int i = 0; i < 12; ++i) frame();
   EXPECT_EQ(sjis::ToUtf8(display.windows().Window(0).Speaker()), "誰か");
-  EXPECT_NE(pixel(100, 450), 0x0000C0u);  // no plate picture for an unlisted speaker
+  EXPECT_NE(pixel(100, 450), 0x0000C0u);                          // no plate picture for an unlisted speaker
   EXPECT_EQ(pixel(40 + 22 + 11, 440 + 20 + 14 + 11), 0x004000u);  // the second ■ was cleared
   display.EndGame();
 }

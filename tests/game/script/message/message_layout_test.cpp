@@ -280,7 +280,7 @@ TEST(MessageLayout, SpeakerNameIsCutToItsFieldOnACharacterBoundary) {
 TEST(MessageLayout, RevealAtEachSpeed) {
   struct Case {
     int speed;
-    int frames;       // frames to run
+    int frames;        // frames to run
     int startedAfter;  // cells started after those frames
   } cases[] = {{9, 1, 20}, {8, 5, 5}, {8, 20, 20}, {10, 3, 9}, {0, 16, 2}, {7, 4, 4}, {6, 4, 2}};
   for (const auto& c : cases) {
@@ -326,7 +326,7 @@ TEST(MessageLayout, NumberFormatting) {
     const char* expected;
   } cases[] = {
       {-1234, true, true, "－１，２３４"}, {-1234, false, true, "-1,234"}, {1234567, false, true, "1,234,567"},
-      {123, false, true, "123"},          {0, true, false, "０"},        {-2147483648LL, false, false, "-2147483648"},
+      {123, false, true, "123"},           {0, true, false, "０"},         {-2147483648LL, false, false, "-2147483648"},
       {100000, false, true, "100,000"},
   };
   for (const auto& c : cases) EXPECT_EQ(sjis::ToUtf8(FormatNumber(c.value, c.full, c.comma)), c.expected) << c.value;
@@ -337,7 +337,8 @@ TEST(Kinsoku, TablesHoldTheirCharactersOnly) {
     const std::string s = SJ(utf8);
     return static_cast<uint16_t>(static_cast<uint8_t>(s[0]) << 8 | static_cast<uint8_t>(s[1]));
   };
-  for (const char* c : {"°", "、", "。", "」", "】", "！", "？", "ヾ", "℃"}) EXPECT_TRUE(kinsoku::MayNotStartLine(code(c))) << c;
+  for (const char* c : {"°", "、", "。", "」", "】", "！", "？", "ヾ", "℃"})
+    EXPECT_TRUE(kinsoku::MayNotStartLine(code(c))) << c;
   for (const char* c : {"「", "（", "【", "￥", "‘"}) EXPECT_TRUE(kinsoku::MayNotEndLine(code(c))) << c;
   for (const char* c : {"あ", "「", "ー"}) EXPECT_FALSE(kinsoku::MayNotStartLine(code(c))) << c;
   for (const char* c : {"あ", "」", "。"}) EXPECT_FALSE(kinsoku::MayNotEndLine(code(c))) << c;

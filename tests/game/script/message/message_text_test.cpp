@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "support/message_fixtures.h"
 #include "game/text/text_renderer.h"
 #include "platform/sjis.h"
+#include "support/message_fixtures.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <map>
 #include <memory>
 
-#include "support/message_fixtures.h"
 #include "game/text/text_renderer.h"
 #include "platform/sjis.h"
+#include "support/message_fixtures.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ TEST_F(MessageWindowsTest, ColourAndSizeCommands) {
   EXPECT_EQ(s.red, 1);
   EXPECT_EQ(Run("/WinFontColor"), 5);
   EXPECT_EQ(s.red, 10);
-  EXPECT_EQ(s.blue, 300 & 255);  // kept in a byte
+  EXPECT_EQ(s.blue, 300 & 255);                 // kept in a byte
   EXPECT_EQ(Run("windefFontSize", {"30"}), 5);  // names match without regard to case
   Run("WinFontSize", {"12"});
   EXPECT_EQ(s.size[0], 12);
@@ -284,7 +284,7 @@ TEST_F(MessageWindowsTest, FaceFromTheFaceTable) {
   DrawFrame();
   EXPECT_EQ(PixelAt(scene.View(), 30, 500), (Rgb8{9, 9, 9}));
   EXPECT_EQ(PixelAt(scene.View(), 600, 500), (Rgb8{0, 0, 200}));  // window 0's own frame with a face
-  Run("Face", {"B"});  // its picture cannot be read
+  Run("Face", {"B"});                                             // its picture cannot be read
   EXPECT_FALSE(windows.FaceShown());
   Run("Face", {"nobody"});
   EXPECT_FALSE(windows.FaceShown());

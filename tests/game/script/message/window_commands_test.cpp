@@ -10,10 +10,10 @@
 
 #include "engine/task/task_list.h"
 #include "game/script/message/draw_message.h"
-#include "support/message_fixtures.h"
 #include "game/script/script_interpreter.h"
 #include "game/text/text_renderer.h"
 #include "platform/sjis.h"
+#include "support/message_fixtures.h"
 
 namespace {
 
@@ -103,7 +103,8 @@ TEST(WindowCommands, APageIsRevealedFrameByFrameAtTheTextSpeed) {
   EXPECT_EQ(g.WindowText(), "こんにちは");
   EXPECT_EQ(sjis::ToUtf8(g.windows->Window(0).Speaker()), "陽子");
   for (int i = 0; i < 4; ++i) g.Frame();
-  const std::vector<std::string> want = {"reveal 0: 1/5", "reveal 0: 2/5", "reveal 0: 3/5", "reveal 0: 4/5", "reveal 0: 5/5"};
+  const std::vector<std::string> want = {"reveal 0: 1/5", "reveal 0: 2/5", "reveal 0: 3/5", "reveal 0: 4/5",
+                                         "reveal 0: 5/5"};
   std::vector<std::string> got;
   for (const auto& l : g.trace)
     if (l.rfind("reveal", 0) == 0) got.push_back(l);

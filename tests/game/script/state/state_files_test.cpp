@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "game/script/script_parser.h"
 #include "game/script/state/option_file.h"
 #include "game/script/state/read_text_record.h"
-#include "game/script/script_parser.h"
 #include "game/script/state/variable_table.h"
 #include "platform/atomic_file.h"
 #include "platform/little_endian.h"
@@ -39,7 +39,10 @@ TEST(VariableTable, LoadsAndClamps) {
   ASSERT_EQ(t.strings().size(), 2u);
   EXPECT_EQ(t.numbers()[1].row, 1);
   EXPECT_EQ(t.strings()[0].row, 2);
-  struct { int64_t set; int stored; } cases[] = {{15, 10}, {-3, 0}, {10, 10}, {7, 7}, {int64_t{1} << 40, 10}};
+  struct {
+    int64_t set;
+    int stored;
+  } cases[] = {{15, 10}, {-3, 0}, {10, 10}, {7, 7}, {int64_t{1} << 40, 10}};
   for (auto c : cases) {
     EXPECT_EQ(t.SetNumber("LOVE", c.set), 1);
     EXPECT_EQ(t.NumberValue("love"), c.stored);
@@ -68,7 +71,8 @@ TEST(OptionFile, LayoutIsByteExact) {
   std::string rec = Int(0) + std::string("G_clear") + std::string(25, '\0') + Int(0) + Int(0) + Int(10);
   EXPECT_EQ(data.substr(8, 48), rec);
   // First string record: row 2, name, 256-byte value.
-  std::string srec = Int(2) + std::string("G_name") + std::string(26, '\0') + std::string("hero") + std::string(252, '\0');
+  std::string srec =
+      Int(2) + std::string("G_name") + std::string(26, '\0') + std::string("hero") + std::string(252, '\0');
   EXPECT_EQ(data.substr(8 + 96, 292), srec);
   size_t block = 8 + 96 + 584;
   EXPECT_EQ(data.substr(block + 13 * 4, 4), Int(8));
@@ -166,7 +170,7 @@ TEST(ReadTextRecord, BuildsCountsAndRecounts) {
   // The choice command ending exactly at the position is not counted; waits ending there are.
   const std::string text = Scripts()[0].second;
   int afterTw = static_cast<int>(text.find("c<Slt"));
-  int afterSlt = static_cast<int>(text.find("d<kw>")) ;
+  int afterSlt = static_cast<int>(text.find("d<kw>"));
   r.SelectFile("MAIN.TXT", afterTw);
   EXPECT_EQ(r.waitCounter(), 2);
   EXPECT_EQ(r.choiceCounter(), 0);
