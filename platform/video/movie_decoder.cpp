@@ -5,12 +5,14 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -137,6 +139,9 @@ struct CMovieDecoder::State {
   std::unique_ptr<AVPacket, PacketFree> packet{av_packet_alloc()};
   std::unique_ptr<SwrContext, SwrFree> resampler;
   std::unique_ptr<SwsContext, SwsFree> scaler;
+  int scalerWidth = 0, scalerHeight = 0, scalerFormat = AV_PIX_FMT_NONE;  // what scaler was made for
+  std::vector<uint8_t> converted;                                         // swscale's output rows
+  int width = 0, height = 0;                                              // the movie's size when opened
   std::deque<int16_t> pcm;
   std::deque<std::unique_ptr<AVPacket, PacketFree>> videoPackets;  // read ahead for the sound's sake
   bool haveFrame = false, demuxEnded = false, videoFlushed = false;
@@ -299,13 +304,16 @@ bool CMovieDecoder::Open(const std::string& path, int64_t disguiseLength, int au
     m_state.reset();
     return false;
   }
+  // The size the caller sizes its pictures by; a stream that changes size later is not followed.
+  m_state->width = m_state->video->width;
+  m_state->height = m_state->video->height;
   return true;
 }
 
 void CMovieDecoder::Close() { m_state.reset(); }
 bool CMovieDecoder::isOpen() const { return m_state != nullptr; }
-int CMovieDecoder::width() const { return m_state ? m_state->video->width : 0; }
-int CMovieDecoder::height() const { return m_state ? m_state->video->height : 0; }
+int CMovieDecoder::width() const { return m_state ? m_state->width : 0; }
+int CMovieDecoder::height() const { return m_state ? m_state->height : 0; }
 bool CMovieDecoder::hasAudio() const { return m_state && m_state->audio; }
 
 int64_t CMovieDecoder::durationMs() const {
@@ -325,13 +333,29 @@ bool CMovieDecoder::CopyFrame(uint8_t* pixels, int pitch) {
   if (!m_state || !m_state->haveFrame) return false;
   State& s = *m_state;
   const AVFrame* f = s.frame.get();
-  if (f->width != s.video->width || f->height != s.video->height) return false;  // a size change mid-stream
-  s.scaler.reset(sws_getCachedContext(s.scaler.release(), f->width, f->height, static_cast<AVPixelFormat>(f->format),
-                                      f->width, f->height, AV_PIX_FMT_BGR0, SWS_POINT, nullptr, nullptr, nullptr));
+  if (f->width != s.width || f->height != s.height) return false;  // a size change mid-stream
+  // A damaged stream can hand over a frame of no known pixel format; swscale is not asked then.
+  const AVPixelFormat format = static_cast<AVPixelFormat>(f->format);
+  if (f->width <= 0 || f->height <= 0 || !av_pix_fmt_desc_get(format) || !sws_isSupportedInput(format)) return false;
+  // Our own cache of one converter: sws_getCachedContext frees the context it is given on a
+  // change, which a damaged stream showed can be a context it cannot free.
+  if (!s.scaler || s.scalerWidth != f->width || s.scalerHeight != f->height || s.scalerFormat != format) {
+    s.scaler.reset(sws_getContext(f->width, f->height, format, f->width, f->height, AV_PIX_FMT_BGR0, SWS_POINT, nullptr,
+                                  nullptr, nullptr));
+    s.scalerWidth = f->width, s.scalerHeight = f->height, s.scalerFormat = format;
+  }
   if (!s.scaler) return false;
-  uint8_t* dst[4] = {pixels, nullptr, nullptr, nullptr};
-  int dstPitch[4] = {pitch, 0, 0, 0};
+  // swscale's vector code may store past the end of an output row, so it writes into a buffer
+  // of our own with aligned, padded rows; the caller's pixels get exactly width × 4 per row.
+  const int rowBytes = f->width * 4;
+  const int ownPitch = (rowBytes + 63) & ~31;
+  s.converted.resize(static_cast<size_t>(ownPitch) * (f->height + 1) + 64);
+  uint8_t* base = s.converted.data() + ((32 - reinterpret_cast<uintptr_t>(s.converted.data()) % 32) % 32);
+  uint8_t* dst[4] = {base, nullptr, nullptr, nullptr};
+  int dstPitch[4] = {ownPitch, 0, 0, 0};
   sws_scale(s.scaler.get(), f->data, f->linesize, 0, f->height, dst, dstPitch);
+  for (int y = 0; y < f->height; ++y)
+    std::memcpy(pixels + static_cast<size_t>(y) * pitch, base + static_cast<size_t>(y) * ownPitch, rowBytes);
   return true;
 }
 
