@@ -77,7 +77,7 @@ int CMovieDxShow::Play(std::string_view name, int copyToScreen, CDirectDrawSurfa
   }
   m_audio.reset();
   if (device && decoder->hasAudio()) m_audio = device->CreateBuffer(kSoundFormat, kRingBytes);
-  m_written = m_played = 0;
+  m_written = m_played = m_audioBase = 0;
   m_lastPlay = 0;
   m_decoder = std::move(decoder);
   m_pending = m_exhausted = m_paused = m_skipRequested = false;
@@ -113,11 +113,21 @@ void CMovieDxShow::SetVolume(int volume) {
   if (m_audio) m_audio->SetVolume(mute ? -10000 : m_volume);
 }
 
-void CMovieDxShow::FeedSound() {
+void CMovieDxShow::CountPlayed() {
   uint32_t play = 0, write = 0;
   m_audio->GetPositions(play, write);
   m_played += (play + kRingBytes - m_lastPlay) % kRingBytes;
   m_lastPlay = play;
+}
+
+uint32_t CMovieDxShow::MovieMs() const {
+  if (!m_audio) return m_parts.clock.NowMs() - m_startMs;
+  // What the device has played of this run of the sound track, to the nearest millisecond.
+  const uint64_t frames = (m_played - std::min(m_played, m_audioBase)) / kSoundFormat.blockAlign();
+  return static_cast<uint32_t>((frames * 1000 + kSoundFormat.rate / 2) / kSoundFormat.rate);
+}
+
+void CMovieDxShow::FeedSound() {
   if (m_written < m_played) m_written = m_played;  // fell behind: go on from where it plays
   const uint32_t want =
       static_cast<uint32_t>(kAheadBytes - std::min<uint64_t>(kAheadBytes, m_written - m_played)) & ~3u;
@@ -169,7 +179,8 @@ void CMovieDxShow::Frame() {
   if (!active()) return;
   if (m_skipRequested) return Finish("skip");  // a click ends the movie at the next frame
   if (m_paused) return;
-  const uint32_t elapsed = m_parts.clock.NowMs() - m_startMs;
+  if (m_audio) CountPlayed();
+  const uint32_t elapsed = MovieMs();
   const bool fresh = ShowDueFrames(elapsed);
   if (m_audio) FeedSound();
   // Copied when a new frame came, or when something drew over the back buffer beneath us.
@@ -189,6 +200,14 @@ void CMovieDxShow::Frame() {
     m_pending = m_exhausted = false;
     m_lastMs = 0;
     m_startMs = m_parts.clock.NowMs();
+    if (m_audio) {
+      // The sound starts again where the ring is next safe to write, past the silence already
+      // queued; the new run's clock starts there too.
+      uint32_t play = 0, write = 0;
+      m_audio->GetPositions(play, write);
+      m_written = m_played + (write + kRingBytes - play) % kRingBytes;
+      m_audioBase = m_written;
+    }
     Trace("loop");
     return;
   }

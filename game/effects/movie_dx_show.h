@@ -78,6 +78,9 @@ class CMovieDxShow final : public CGameTask {
   bool ShowDueFrames(uint32_t elapsed);
   void Finish(const char* how);
   void FeedSound();
+  void CountPlayed();
+  // The movie's time: the sound actually played when it has sound, else the engine clock.
+  uint32_t MovieMs() const;
   void Trace(const std::string& line) const;
 
   CMovieParts m_parts;
@@ -97,5 +100,6 @@ class CMovieDxShow final : public CGameTask {
   int m_volume = 0;
   std::unique_ptr<IAudioBuffer> m_audio;  // a looping ring of one second
   uint64_t m_written = 0, m_played = 0;   // bytes written into the ring and played from it
+  uint64_t m_audioBase = 0;               // m_played where this run of the movie's sound begins
   uint32_t m_lastPlay = 0;
 };

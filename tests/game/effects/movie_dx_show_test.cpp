@@ -295,6 +295,85 @@ TEST(MovieDxShow, TheSoundTrackPlaysWithTheMovieAtItsVolume) {
   EXPECT_EQ(peak(starts[1]), 0) << "the movie at -10000 is silent";
 }
 
+// A sound card that plays at its own pace: the null device mixed up to a time the test sets,
+// whatever the engine clock says.
+class CPacedAudioDevice final : public IAudioDevice {
+ public:
+  const char* name() const override { return "paced"; }
+  bool IsNull() const override { return true; }
+  const AudioFormat& format() const override { return m_inner.format(); }
+  uint32_t periodFrames() const override { return m_inner.periodFrames(); }
+  std::unique_ptr<IAudioBuffer> CreateBuffer(const AudioFormat& format, uint32_t size) override {
+    return m_inner.CreateBuffer(format, size);
+  }
+  void MixUntil(uint32_t) override { m_inner.MixUntil(playedMs); }
+
+  uint32_t playedMs = 0;
+
+ private:
+  CNullAudioDevice m_inner;
+};
+
+TEST(MovieDxShow, WithSoundTheFramesFollowWhatTheDevicePlayed) {
+  MovieFixture f;
+  GenerateFiles("s.mpg movie size=64x48 frames=12 fps=30 tone=440\n", (f.dir.path() / "movie").string());
+  CPacedAudioDevice device;
+  CSoundManager manager;
+  manager.Initialize(&device, f.clock);
+  manager.Pump();  // the device's mix starts at 0
+  auto player = f.MakePlayer(&manager);
+  ASSERT_EQ(player->Play("s.mpg"), 1);
+  ASSERT_TRUE(player->hasSound());
+  // The device keeps pace, stalls for a sixth of a second, then plays at half speed; each
+  // step is one engine frame of 33 ms.
+  std::vector<uint32_t> steps(3, 33);
+  steps.insert(steps.end(), 5, 0);
+  steps.insert(steps.end(), 12, 16);
+  const auto counterShows = [&](int n) {
+    const int reach = 800 * (n + 1) / kFrames;
+    return ClassifyMovieColour(f.Pixel(reach - 40, 590)) == MovieColour::kWhite &&
+           (reach + 40 >= 700 || ClassifyMovieColour(f.Pixel(reach + 40, 590)) != MovieColour::kWhite);
+  };
+  uint32_t audioMs = 0;
+  const uint32_t engineStart = f.clock.NowMs();
+  for (size_t i = 0; i < steps.size(); ++i) {
+    f.Frame();
+    ASSERT_TRUE(player->active()) << "step " << i;
+    int n = 0;
+    while (n + 1 < kFrames && std::lround((n + 1) * 1000.0 / 30) <= static_cast<long>(audioMs)) ++n;
+    EXPECT_TRUE(counterShows(n)) << "step " << i << " at " << audioMs << " ms of sound";
+    audioMs += steps[i];
+    device.playedMs = audioMs;
+    manager.Pump();
+  }
+  // The engine clock ran past frames the sound has not reached: they are not shown early.
+  const uint32_t engineMs = f.clock.NowMs() - engineStart;
+  ASSERT_GT(engineMs, audioMs + 300);
+  EXPECT_FALSE(counterShows(std::min(kFrames - 1, static_cast<int>(engineMs * 30 / 1000))));
+  // Paused, the device's clock stops with the sound; resumed, it goes on from the same frame.
+  player->Pause();
+  const std::vector<uint8_t> still = f.Screen();
+  for (int i = 0; i < 5; ++i) {
+    f.Frame();
+    device.playedMs = audioMs += 33;
+    manager.Pump();
+  }
+  EXPECT_EQ(f.Screen(), still);
+  player->Resume();
+  f.Frame();
+  EXPECT_EQ(f.Screen(), still) << "no sound has played since the resume";
+  // The movie ends when its sound has played its length, and not before.
+  int more = 0;
+  for (; more < 80 && player->active(); ++more) {
+    device.playedMs = audioMs += 33;
+    manager.Pump();
+    f.Frame();
+  }
+  EXPECT_FALSE(player->active());
+  EXPECT_TRUE(f.Traced("movie end"));
+  manager.Shutdown();
+}
+
 TEST(MovieDxShow, VolumeIsClamped) {
   MovieFixture f;
   for (auto [in, out] : {std::pair{-20000, -10000}, std::pair{500, 0}, std::pair{-1250, -1250}}) {
