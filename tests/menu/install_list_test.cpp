@@ -7,14 +7,14 @@
 
 namespace {
 
-using menutest::ListSpec;
+using menutest::ListDraft;
 
 TEST(InstallList, ReadsEverySectionOfTheDiscForm) {
-  ListSpec spec;
-  spec.files.push_back("CDCHANGE2");
+  ListDraft draft;
+  draft.files.push_back("CDCHANGE2");
   InstallList list;
   std::string error;
-  ASSERT_TRUE(ParseInstallList(spec.Text(), list, error)) << error;
+  ASSERT_TRUE(ParseInstallList(draft.Text(), list, error)) << error;
   EXPECT_EQ(list.caption, SJ("見本譚 ～遠景の頁～　体験版"));
   EXPECT_EQ(list.program, "game.sh");
   EXPECT_EQ(list.requiredMb, 1);
@@ -31,18 +31,18 @@ TEST(InstallList, ReadsEverySectionOfTheDiscForm) {
 }
 
 TEST(InstallList, LongLinesAreCutAtACharacterAndOverlongSectionsRefused) {
-  ListSpec spec;
-  spec.files[0] = std::string(258, 'a') + "表";  // the cut would split the two-byte character
+  ListDraft draft;
+  draft.files[0] = std::string(258, 'a') + "表";  // the cut would split the two-byte character
   InstallList list;
   std::string error;
-  ASSERT_TRUE(ParseInstallList(spec.Text(), list, error));
+  ASSERT_TRUE(ParseInstallList(draft.Text(), list, error));
   EXPECT_EQ(list.files[0], std::string(258, 'a'));
 
-  ListSpec folders;
+  ListDraft folders;
   folders.folders.assign(17, "f");
   EXPECT_FALSE(ParseInstallList(folders.Text(), list, error));
   EXPECT_NE(error.find("folder"), std::string::npos);
-  ListSpec files;
+  ListDraft files;
   files.files.assign(257, "x");
   EXPECT_FALSE(ParseInstallList(files.Text(), list, error));
 

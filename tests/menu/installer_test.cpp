@@ -163,25 +163,25 @@ TEST_F(InstallerTest, ADestinationThatCannotBeWrittenFailsTheInstall) {
 TEST_F(InstallerTest, HostileAndEmptyListsAreRefusedBeforeAnythingIsMade) {
   struct Case {
     const char* what;
-    void (*change)(ListSpec&);
+    void (*change)(ListDraft&);
   };
   const Case cases[] = {
-      {"parent file", [](ListSpec& l) { l.files.push_back("..\\..\\evil.txt"); }},
-      {"absolute file", [](ListSpec& l) { l.files.push_back("/tmp/evil.txt"); }},
-      {"drive file", [](ListSpec& l) { l.files.push_back("C:\\evil.txt"); }},
-      {"parent folder", [](ListSpec& l) { l.folders.push_back("..\\out"); }},
-      {"absolute program", [](ListSpec& l) { l.program = "/bin/sh"; }},
-      {"parent archive", [](ListSpec& l) { l.archives[1] = "..\\gra.arc"; }},
-      {"parent save folder", [](ListSpec& l) { l.save = "..\\*.sav"; }},
-      {"parent read record", [](ListSpec& l) { l.readRecord = "..\\kidoku.dat"; }},
-      {"the manifest", [](ListSpec& l) { l.files.push_back("kagero_ex.manifest"); }},
-      {"no program", [](ListSpec& l) { l.program.clear(); }},
-      {"no files", [](ListSpec& l) { l.files = {"CDCHANGE"}; }},
+      {"parent file", [](ListDraft& l) { l.files.push_back("..\\..\\evil.txt"); }},
+      {"absolute file", [](ListDraft& l) { l.files.push_back("/tmp/evil.txt"); }},
+      {"drive file", [](ListDraft& l) { l.files.push_back("C:\\evil.txt"); }},
+      {"parent folder", [](ListDraft& l) { l.folders.push_back("..\\out"); }},
+      {"absolute program", [](ListDraft& l) { l.program = "/bin/sh"; }},
+      {"parent archive", [](ListDraft& l) { l.archives[1] = "..\\gra.arc"; }},
+      {"parent save folder", [](ListDraft& l) { l.save = "..\\*.sav"; }},
+      {"parent read record", [](ListDraft& l) { l.readRecord = "..\\kidoku.dat"; }},
+      {"the manifest", [](ListDraft& l) { l.files.push_back("kagero_ex.manifest"); }},
+      {"no program", [](ListDraft& l) { l.program.clear(); }},
+      {"no files", [](ListDraft& l) { l.files = {"CDCHANGE"}; }},
   };
   for (const Case& c : cases) {
-    ListSpec spec;
-    c.change(spec);
-    WriteDisc(spec, spec);
+    ListDraft draft;
+    c.change(draft);
+    WriteDisc(draft, draft);
     CInstaller installer(instDisc, registry, clock, Shortcuts());
     InstallRequest request;
     request.base = base;
@@ -237,7 +237,7 @@ TEST_F(InstallerTest, AFolderNameTheStoreCannotKeepIsRefused) {
 }
 
 TEST_F(InstallerTest, TooLittleSpaceWarnsAndTheInstallationGoesOn) {
-  ListSpec full;
+  ListDraft full;
   full.requiredMb = 1 << 30;  // a petabyte
   WriteDisc(full, full);
   CInstaller installer(instDisc, registry, clock, Shortcuts());
@@ -267,7 +267,7 @@ TEST_F(InstallerTest, AStoreThatCannotBeWrittenRefusesBeforeAnythingIsMade) {
 }
 
 TEST_F(InstallerTest, TheInstalledTypeChoosesTheProgramToStart) {
-  ListSpec full, compact;
+  ListDraft full, compact;
   compact.program = "compact.sh";
   compact.files = {"msg.arc", "gra.arc", "snd.arc", "dat.arc", "system.arc", "compact.sh"};
   WriteFile(disc / "compact.sh", "#!/bin/sh\n");

@@ -25,7 +25,7 @@ namespace menutest {
 namespace fs = std::filesystem;
 
 // An install list in the disc's form (Shift-JIS, CR LF) from UTF-8 parts.
-struct ListSpec {
+struct ListDraft {
   std::string program = "game.sh";
   int requiredMb = 1;
   std::vector<std::string> folders = {"save", "sys", "movie"};
@@ -80,13 +80,13 @@ class MenuFixture : public ::testing::Test {
              {"movie/op.mpg", "movie"}};
     for (const auto& [name, bytes] : files) WriteFile(disc / name, bytes);
     fs::permissions(disc / "game.sh", fs::perms::owner_all);
-    ListSpec compact;
+    ListDraft compact;
     compact.files = {"msg.arc", "gra.arc", "snd.arc", "dat.arc", "system.arc", "game.sh"};
     compact.media = "CD-ROM";
-    WriteDisc(ListSpec{}, compact);
+    WriteDisc(ListDraft{}, compact);
   }
 
-  void WriteDisc(const ListSpec& full, const ListSpec& compact) {
+  void WriteDisc(const ListDraft& full, const ListDraft& compact) {
     WriteFile(disc / "instdata.arc", BuildArchive({{"instdata_f.txt", full.Text()},
                                                    {"instdata_c.txt", compact.Text()},
                                                    {"inst1.bmp", Picture(300, 250)},
