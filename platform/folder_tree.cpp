@@ -251,34 +251,14 @@ bool CFolderTree::Rename(std::string_view from, std::string_view to, std::error_
 }
 
 bool CFolderTree::RemoveFile(std::string_view relative, std::error_code& error) const {
-  std::string leaf;
-  int dir = OpenParent(relative, leaf, error);
-  if (dir < 0) {
-    if (error == std::errc::no_such_file_or_directory) {
-      error.clear();
-      return true;
-    }
-    return false;
-  }
-  bool ok = true;
-  struct stat st {};
-  if (::fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno != ENOENT) {
-      error = Errno();
-      ok = false;
-    }
-  } else if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-    error = std::make_error_code(std::errc::is_a_directory);
-    ok = false;
-  } else if (::unlinkat(dir, leaf.c_str(), 0) != 0 && errno != ENOENT) {
-    error = Errno();
-    ok = false;
-  }
-  ::close(dir);
-  return ok;
+  return RemoveEntry(relative, false, error);
 }
 
 bool CFolderTree::RemoveEmptyFolder(std::string_view relative, std::error_code& error) const {
+  return RemoveEntry(relative, true, error);
+}
+
+bool CFolderTree::RemoveEntry(std::string_view relative, bool folder, std::error_code& error) const {
   std::string leaf;
   int dir = OpenParent(relative, leaf, error);
   if (dir < 0) {
@@ -295,10 +275,10 @@ bool CFolderTree::RemoveEmptyFolder(std::string_view relative, std::error_code& 
       error = Errno();
       ok = false;
     }
-  } else if (!S_ISDIR(st.st_mode)) {
-    error = std::make_error_code(std::errc::not_a_directory);
+  } else if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+    error = std::make_error_code(folder ? std::errc::not_a_directory : std::errc::is_a_directory);
     ok = false;
-  } else if (::unlinkat(dir, leaf.c_str(), AT_REMOVEDIR) != 0) {
+  } else if (::unlinkat(dir, leaf.c_str(), folder ? AT_REMOVEDIR : 0) != 0 && (folder || errno != ENOENT)) {
     error = Errno();
     ok = false;
   }

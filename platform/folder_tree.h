@@ -58,6 +58,9 @@ class CFolderTree {
  private:
   // Opens the folder that holds relative's last part and gives that part.
   int OpenParent(std::string_view relative, std::string& leaf, std::error_code& error) const;
+  // Removes a regular file or link (folder false) or an empty folder (folder true); a missing
+  // entry is no error, the wrong kind of entry is.
+  bool RemoveEntry(std::string_view relative, bool folder, std::error_code& error) const;
 
   int m_fd = -1;
   std::filesystem::path m_root;
