@@ -173,6 +173,49 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   WireViewers();
 }
 
+ScreenParts CGameApp::MakeScreenParts(std::string traceWord) {
+  auto read = [this](const std::string& name, int archive) {
+    CResourceBuffer buffer;
+    uint32_t size = 0;
+    const int ok = archive == CResourceManager::kSystem ? m_resources->ReadDefinitionFile(name, buffer, size)
+                                                        : m_resources->ReadResource(name, archive, buffer, size);
+    return ok ? std::string(reinterpret_cast<const char*>(buffer.data()), size) : std::string();
+  };
+  return ScreenParts{
+      .loadSurface = [this](CDirectDrawSurface& s,
+                            const std::string& name) { return m_resources->LoadSurface(name, s); },
+      .readDefinition = [read](const std::string& name) { return read(name, CResourceManager::kSystem); },
+      .readData = [read](const std::string& name) { return read(name, CResourceManager::kData); },
+      .target = [this]() -> CDirectDrawSurface& { return draw().backBuffer(); },
+      .mouse =
+          [this] {
+            return std::pair{mouse().x(), mouse().y()};
+          },
+      .yesNo = m_yesNo.get(),
+      .trace = [this, traceWord](std::string_view line) { trace().Line(traceWord, line); },
+      .playSound = [this](std::string_view name) { m_gameMain->PlaySystemSound(name); },
+      .crossFade =
+          [this](const CDirectDrawSurface& old, const CDirectDrawSurface& next, int ms, std::function<void()> done) {
+            m_transitions->cross.SetEndCallback(std::move(done));
+            m_transitions->cross.Start(static_cast<uint32_t>(ms), draw().backBuffer(), old, next);
+            return true;
+          },
+      .cancelFade = [this] { m_transitions->cross.Cancel(); },
+      .createSurface = [this](CDirectDrawSurface& s, int w,
+                              int h) { return draw().manager().CreateSurface(s, w, h, kSystemMemory) == 0 ? 1 : 0; },
+      .drawGame = [this](CDirectDrawSurface& into) { m_gameMain->images()->scene().Compose(into); },
+      .gameMain = m_gameMain->task(),
+      .suspendGameLayers = [this] { m_gameMain->messages()->drawTask().visible = 0; },
+      .resumeGame =
+          [this] {
+            m_gameMain->messages()->drawTask().visible = 1;
+            m_gameMain->task()->StartTask();
+          },
+      .setWeatherRunning = [this](bool on) { m_weather->SetRunning(on); },
+      .askTitleReturn = [this] { m_gameMain->AskTitleReturnFromScreen(); },
+      .completeTitleReturn = [this] { return m_gameMain->CompleteTitleReturn(); }};
+}
+
 void CGameApp::WireViewers() {
   CDebugViewers& v = *m_viewers;
   m_gameMain->variables().SetObserver(

@@ -20,6 +20,7 @@
 #include "game/game_main_link.h"
 #include "game/input_action_table.h"
 #include "game/random_source.h"
+#include "game/screens/screen_parts.h"
 #include "game/screens/system_buttons.h"
 #include "game/screens/tarot.h"
 #include "game/screens/time_wait.h"
@@ -118,6 +119,8 @@ class CGameApp final : public CQDKApp {
   CStubScreen& config() { return *m_config; }
   CStubScreen& history() { return *m_history; }
   CTarot& tarot() { return *m_tarot; }
+  // What every system screen is given; trace lines go out under traceWord.
+  ScreenParts MakeScreenParts(std::string traceWord);
   CSystemButtonManager& systemButtons() { return *m_systemButtons; }
   CTimeWait& timeWait() { return *m_timeWait; }
   CDirectDrawSurface& workSurface(int i) { return i == 0 ? *m_work0 : *m_work1; }

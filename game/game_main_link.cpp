@@ -36,6 +36,23 @@ void CGameMainLink::ReturnToTitle() {
   if (m_yesNo->Ask(CYesNoManager::kTitleReturn)) m_titleReturnAsked = true;
 }
 
+void CGameMainLink::AskTitleReturnFromScreen() {
+  if (!GameUnderway() || !m_yesNo || m_yesNo->IsRunning()) return;
+  StopAutoAndSkip();
+  if (m_yesNo->Ask(CYesNoManager::kTitleReturn)) m_titleReturnAsked = true;
+}
+
+bool CGameMainLink::CompleteTitleReturn() {
+  if (!m_titleReturnAsked || !m_yesNo || m_yesNo->IsRunning()) return false;
+  m_titleReturnAsked = false;
+  const int answer = m_yesNo->Answer();
+  m_yesNo->ClearAnswer();
+  if (answer != CYesNoManager::kYes) return false;
+  m_trace.Line("dialog", "title return: the game ends");
+  m_run.gameMain().EndGame();
+  return true;
+}
+
 bool CGameMainLink::AnsweredQuestions() {
   if (!m_yesNo) return false;
   // The dialog dims and covers the whole screen every frame: the game screen is drawn anew

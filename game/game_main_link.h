@@ -56,6 +56,10 @@ class CGameMainLink final {
   void QuickLoad();
   // Asks the title-return question; a yes ends the game at the game main's next update.
   void ReturnToTitle();
+  // The same question from a system screen over the game (the game main is out of the list
+  // meanwhile); the screen's update completes it: true when the game has returned to the title.
+  void AskTitleReturnFromScreen();
+  bool CompleteTitleReturn();
   // The dialog the game main's questions go through.
   void SetYesNo(CYesNoManager* yesNo) { m_yesNo = yesNo; }
   // "save_sel.sav": the game as it was when the last choice appeared.

@@ -44,6 +44,9 @@ class CWeatherEffect : public CGameTask {
   void Start(CDirectDrawSurface& target, uint32_t priority, bool scattered, bool running = true);
   void Stop();
   bool running() const { return m_started; }
+  // A system screen over the game holds the particles still and undrawn (false) and lets them
+  // go on when it closes (true); a stopped effect stays stopped.
+  void SetRunning(bool on) { m_running = m_started && on; }
 
   int count() const { return m_count; }
   int angle() const { return m_angle; }
@@ -158,6 +161,11 @@ struct CWeather {
     rain.Stop();
     snow.Stop();
     leaf.Stop();
+  }
+  void SetRunning(bool on) {
+    rain.SetRunning(on);
+    snow.SetRunning(on);
+    leaf.SetRunning(on);
   }
   CEasyRain rain;
   CEasySnow snow;
