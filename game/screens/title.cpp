@@ -342,8 +342,11 @@ int CTitle::NextItem(int from, bool down, bool extrasMenu, bool extrasUnlocked) 
 }
 
 LRESULT CTitle::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  // While a question is open its clicks and keys are its own.
-  if (!DialogOpen()) {
+  if (message == WM_MOUSEMOVE) {
+    m_mouseX = PointParamX(lParam);
+    m_mouseY = PointParamY(lParam);
+    m_hoverPending = true;     // over an open question this selects nothing
+  } else if (!DialogOpen()) {  // while a question is open its clicks and keys are its own
     switch (message) {
       case WM_KEYDOWN:
         if (wParam == VK_RETURN) {
@@ -361,11 +364,6 @@ LRESULT CTitle::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         break;
       case WM_LBUTTONDOWN:
         m_held = true;
-        break;
-      case WM_MOUSEMOVE:
-        m_mouseX = PointParamX(lParam);
-        m_mouseY = PointParamY(lParam);
-        m_hoverPending = true;
         break;
       case WM_RBUTTONUP:
         m_rightClick = true;
