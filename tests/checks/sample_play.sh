@@ -121,6 +121,7 @@ fi
 
 run "$work/trace.txt"
 trace=$work/trace.txt
+cp -r "$work/game" "$work/played"  # the end of its game set g_extra (the title's block below)
 grep -q -a ' tarot chosen slot [0-5] entry 0$' "$trace" || problem "the tarot's card with entry 0 was not chosen"
 
 # The first play, up to the title that its end brings back (the clicks after it start a second).
@@ -603,5 +604,31 @@ grep -q -a ' quit declined$' "$ask" || problem "no to the quit question did not 
 grep -q -a ' quit confirmed$' "$ask" || problem "yes to the quit question did not end the run"
 last=$(grep -a ' exit 0$' "$ask" | cut -d' ' -f1)
 ((${last:-$((start + 600))} < start + 600)) || problem "the run did not end at the quit question's yes"
+
+# --- the title ---------------------------------------------------------------------------------
+# The end of the first play set "g_extra" (kept in option.dat): the title offers おまけ (record
+# 4, 300,474), which a fresh install does not show. A click on it opens the extras menu, whose
+# three buttons take the main menu's first places, record 4's place showing the title picture;
+# a right click goes back to the main menu. The pointer rests away from every button.
+t=$menu_frame
+printf '0 mouse 100 100\n' >"$work/title_fresh.txt"
+{ echo "0 mouse 100 100"; echo "$((t + 12)) click left 400 494"; echo "$((t + 50)) click right 100 100"; } >"$work/title_input.txt"
+rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
+"$app" --headless --install-dir "$work/game" --frames $((t + 11)) --input "$work/title_fresh.txt" --seed 1 \
+  --shot "$((t + 10)):$work/title_fresh.png" >/dev/null 2>&1 || problem "the run to a fresh title failed"
+"$app" --headless --install-dir "$work/played" --frames $((t + 80)) --input "$work/title_input.txt" --seed 1 \
+  --trace "$work/title_trace.txt" --shot "$((t + 10)):$work/title_extra.png" --shot "$((t + 40)):$work/title_extras.png" \
+  >/dev/null 2>&1 || problem "the run on the title after a play failed"
+tt=$work/title_trace.txt
+awk '/ title extras menu$/ { e = 1 } e && / title menu$/ { m = 1 } END { exit !m }' "$tt" ||
+  problem "おまけ did not open the extras menu, or the right click did not go back: $(grep -a ' title ' "$tt" | tr '\n' ';')"
+if [[ -f $work/title_fresh.png && -f $work/title_extra.png && -f $work/title_extras.png ]]; then
+  [[ $(pixel "$work/title_fresh.png" 400 494) != "$(pixel "$work/title_extra.png" 400 494)" ]] ||
+    problem "the title after a play shows no おまけ button at (400, 494)"
+  [[ $(pixel "$work/title_fresh.png" 400 350) == "$(pixel "$work/title_extra.png" 400 350)" ]] ||
+    problem "はじめから at (400, 350) differs between a fresh title and the title after a play"
+  [[ $(pixel "$work/title_fresh.png" 400 494) == "$(pixel "$work/title_extras.png" 400 494)" ]] ||
+    problem "the extras menu shows something at record 4's place (400, 494)"
+fi
 
 exit $fail
