@@ -85,7 +85,11 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                             return m_gameMain ? &m_gameMain->run().interpreter() : nullptr;
                           },
                           .startNewGame = [this](const std::string& file) { m_gameMain->StartNewGame(file); },
-                          .sceneChanged = [this] { m_gameMain->images()->scene().Invalidate(); },
+                          .sceneChanged =
+                              [this] {
+                                m_gameMain->images()->scene().Invalidate();
+                                if (m_title) m_title->Invalidate();
+                              },
                           .copyToClipboard = [this](std::string_view text) { return CopyToClipboard(text); },
                           .scriptFiles = [this] { return ScriptFileNames(); },
                           .outputPath = [this](const std::string& file) { return m_resources->InstallFile(file); }});
