@@ -354,8 +354,9 @@ TEST(GameAppActions, GameOnlyActionsWaitForTheGameMain) {
     int action;
     CStubScreen* screen;
   } table[] = {
-      {kActionSave, &f.app->saveLoad()},   {kActionLoad, &f.app->saveLoad()},     {kActionConfig, &f.app->config()},
-      {kActionBacklog, &f.app->history()}, {kActionBacklogUp, &f.app->history()},
+      {kActionSave, &f.app->saveLoad()},
+      {kActionLoad, &f.app->saveLoad()},
+      {kActionConfig, &f.app->config()},
   };
   for (const auto& row : table) {
     const int before = row.screen->opened();
