@@ -5,6 +5,7 @@
 #include "engine/task/task_list.h"
 #include "game/screens/yes_no_manager.h"
 #include "game/script/message/message_blend.h"
+#include "game/script/message/message_layout.h"
 #include "game/script/message/message_text.h"
 #include "platform/sjis.h"
 #include "platform/window_messages.h"
@@ -94,8 +95,8 @@ int CHistory::Open(CGameTask* owner, std::function<void()> onEnd) {
     if (m_parts.suspendGameLayers) m_parts.suspendGameLayers();
   }
   if (m_parts.setWeatherRunning) m_parts.setWeatherRunning(false);
-  Compose();
   Trace("open " + std::to_string(m_pages) + " pages");
+  Compose();
   return 1;
 }
 
@@ -122,8 +123,8 @@ void CHistory::ScrollTo(int position) {
   const int next = std::clamp(position, 0, std::max(m_pages - 1, 0));
   if (next == m_scroll) return;
   m_scroll = next;
-  Compose();
   Trace("scroll " + std::to_string(m_scroll));
+  Compose();
 }
 
 void CHistory::PageForward() {
@@ -169,8 +170,17 @@ void CHistory::Compose() {
     if (!w.Speaker().empty()) DrawSpeaker(w.Speaker(), y);
     const int height = PageHeight(w);
     m_heights.push_back(height);
+    if (m_parts.trace) TracePage(page, y, w);
     y += height;
   }
+}
+
+void CHistory::TracePage(int page, int y, const MessageWindow& w) const {
+  // "page 2 at 40 [ひより] 「湊くん…」": the speaker and the page's first line.
+  std::string line = message_layout::PlainText(w, MessageWindow::kMaxCells);
+  line.resize(std::min(line.find('\r'), line.size()));
+  Trace("page " + std::to_string(page) + " at " + std::to_string(y) + " [" + sjis::ToUtf8(w.Speaker()) + "] " +
+        sjis::ToUtf8(line));
 }
 
 bool CHistory::OverVoiceButton(const VoiceButton& b, int x, int y) const {

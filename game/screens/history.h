@@ -84,6 +84,7 @@ class CHistory final : public CGameTask {
   // Lays the visible pages into the text surface.
   void Compose();
   void DrawSpeaker(std::string_view name, int y);
+  void TracePage(int page, int y, const MessageWindow& w) const;
   void ScrollTo(int position);
   void PageBack() { ScrollTo(m_scroll - 1); }
   // A page forward; past the newest page the screen closes.
