@@ -6,6 +6,7 @@
 
 #include "game/script/message/message_layout.h"
 #include "platform/sjis.h"
+#include "support/script_run_fixture.h"
 
 namespace {
 
@@ -72,6 +73,26 @@ TEST(Backlog, EachPageKeepsTheVoicesPlayedWithIt) {
   EXPECT_EQ(names[0], "v1.ogg");
   EXPECT_EQ(names[4], "v2.ogg");
   EXPECT_EQ(names[1], "");
+}
+
+// The game's windows feed it: each cleared page with its speaker goes in; a new game starts
+// with an empty backlog.
+TEST(Backlog, ClearedWindowsEnterItAndANewGameEmptiesIt) {
+  RunFixture f(SJ("<WinOn>\r\n【千】\r\n一頁目<KW><WinClear>\r\n二頁目<KW><WinClear>\r\n三頁目<KW>\r\n"));
+  auto run = f.Make();
+  run->Load();
+  run->gameMain().SetAnswerClickWaits(true);
+  run->gameMain().StartGame("main.txt");
+  f.Frames(30);
+  const CBacklog& b = run->gameMain().backlog();
+  ASSERT_EQ(b.count(), 2);
+  EXPECT_EQ(b.Page(0).Speaker(), SJ("千"));
+  EXPECT_EQ(message_layout::PlainText(b.Page(0), 399), SJ("一頁目"));
+  EXPECT_EQ(b.Page(1).Speaker(), "");  // a clear empties the speaker
+  EXPECT_EQ(message_layout::PlainText(b.Page(1), 399), SJ("二頁目"));
+  run->gameMain().StartGame("main.txt");
+  EXPECT_EQ(b.count(), 0);
+  EXPECT_EQ(b.writePosition(), 0);
 }
 
 TEST(Backlog, TheStoreIsARingOfAHundredSlots) {
