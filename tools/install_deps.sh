@@ -12,6 +12,7 @@ PACKAGES=(
   libogg-dev libvorbis-dev libmpg123-dev vorbis-tools
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   libpixman-1-dev
+  libspeechd-dev libespeak-ng-dev
   xvfb xauth imagemagick xdotool
   clang-14 libfuzzer-14-dev libclang-rt-14-dev clang-format-14
 )
