@@ -183,6 +183,64 @@ void Layout(MessageWindow& w) {
   if (line < MessageWindow::kMaxLines) w.lineHeights[line] = height;
 }
 
+namespace {
+// Whether the break at index i was made by the layout (a full line), not written by the author.
+// A written break comes before the line is full (a break written at a full line follows an
+// automatic one, as a suppressed break); an automatic one at a full line, or one unit before
+// it when the opening bracket that ended the line was carried over the break.
+bool IsAutomaticBreak(const MessageWindow& w, int i, float units, float charsPerLine) {
+  if (units >= charsPerLine) return true;
+  const bool carried =
+      i + 1 < w.count && w.cells[i + 1].kind == CharCell::kTwoByte && kinsoku::MayNotEndLine(w.cells[i + 1].Code());
+  return carried && units + 1 >= charsPerLine;
+}
+}  // namespace
+
+void Relayout(const MessageWindow& in, const MessageTextState& state, int percent, MessageWindow& out) {
+  out = in;
+  out.count = 0;
+  out.lineFill = 0;
+  out.revealed = 0;
+  const MessageTextState original;  // the lines the window's text was broken at
+  int newIndex[MessageWindow::kMaxCells];
+  float units = 0;
+  const int count = std::clamp(in.count, 0, MessageWindow::kMaxCells);
+  for (int i = 0; i < count; ++i) {
+    const CharCell& c = in.cells[i];
+    newIndex[i] = out.count;
+    bool autoBreak = false;
+    if (c.kind == CharCell::kBreak || c.kind == CharCell::kSuppressedBreak) {
+      const bool automatic = c.kind == CharCell::kBreak && IsAutomaticBreak(in, i, units, original.charsPerLine);
+      units = 0;
+      if (automatic) continue;
+      if (!BreakIfFull(out, state, 0, autoBreak)) break;
+      if (!Push(out, BreakCell(state, autoBreak ? CharCell::kSuppressedBreak : CharCell::kBreak))) break;
+      out.lineFill = 0;
+      continue;
+    }
+    const float width = c.kind == CharCell::kOneByte ? 0.5f : 1.0f;
+    units += width;
+    if (!BreakIfFull(out, state, c.Code(), autoBreak)) break;
+    newIndex[i] = out.count;
+    CharCell n = c;
+    n.size = c.size * percent / 100;
+    if (!Push(out, n)) break;
+    out.lineFill += width;
+    if (n.reveal > 0) out.revealed = out.count;
+  }
+  auto moved = [&](int index) { return index >= 0 && index < count ? newIndex[index] : 0; };
+  for (int r = 0; r < out.rubyCount && r < MessageWindow::kMaxRuby; ++r) {
+    out.ruby[r].first = moved(in.ruby[r].first);
+    out.ruby[r].last = moved(in.ruby[r].last);
+  }
+  for (int k = 0; k < MessageWindow::kMaxChoices; ++k) {
+    if (!out.choices[k].used) continue;
+    out.choices[k].first = moved(in.choices[k].first);
+    out.choices[k].last = moved(in.choices[k].last);
+  }
+  Layout(out);
+}
+
 int LineHeight(const MessageWindow& w, int line) {
   if (line >= 0 && line < MessageWindow::kMaxLines) return w.lineHeights[line];
   int height = 0;

@@ -45,6 +45,13 @@ int AppendIcon(MessageWindow& window, const MessageTextState& state, int iconInd
 // Applies the line-breaking swaps, then sets every cell's x, y and line and the line tables.
 void Layout(MessageWindow& window);
 
+// The larger-text view of a window: its text laid out again with the same rules, every cell
+// percent / 100 as large and the lines as many units long as state says (state.size is the
+// size of the breaks). The automatic breaks of the original are dropped and made anew, the
+// author's breaks kept; ruby and choice ranges name the same characters; colours and reveal
+// states are the original's. Everything else (speaker, position, settings) is copied.
+void Relayout(const MessageWindow& in, const MessageTextState& state, int percent, MessageWindow& out);
+
 // Height of a line: the largest cell size on it (read from the table for the first 20 lines).
 int LineHeight(const MessageWindow& window, int line);
 // Sum of the cell widths of a line.

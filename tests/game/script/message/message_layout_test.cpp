@@ -380,3 +380,57 @@ TEST(MessageLayout, RangesFollowTheCellsTheLineBreakingMoves) {
     }
   EXPECT_EQ(sjis::ToUtf8(c->cells[c->choices[0].last - 1].text), "、") << "the mark moved into the first row's range";
 }
+
+// The larger text: the same text laid out again at 125 % in lines of 20 units keeps the
+// line-breaking rules, drops the automatic breaks of the normal size and keeps the author's.
+TEST(MessageLayout, LargerTextLaysTheCellsOutAgainWithTheSameRules) {
+  const std::string a19 = Repeat("あ", 19), a20 = Repeat("あ", 20), a25 = Repeat("あ", 25), a26 = Repeat("あ", 26);
+  const std::vector<LayoutCase> cases = {
+      {"short text stays on one line", "あいう", "あいう"},
+      {"the normal size's automatic break goes, new ones come", a26 + "い", a20 + "|" + Repeat("あ", 6) + "い"},
+      {"a no-line-start mark stands as the 21st unit", a20 + "。い", a20 + "。|い"},
+      {"an opening bracket that ends a full line moves down", a19 + "「い", a19 + "|「い"},
+      {"a closing mark after a written break moves up", "あい\r\n、う", "あい、|う"},
+      {"the author's breaks stay", "あ\r\n\r\nい", "あ||い"},
+      {"a break written at the normal size's full line stays one break", a26 + "\r\nい",
+       a20 + "|" + Repeat("あ", 6) + "|い"},
+      {"a bracket carried over the normal size's break is no written break", a25 + "「い",
+       a20 + "|" + Repeat("あ", 5) + "「い"},
+      {"a break written after 20 units is the larger lines' own", a20 + "\r\nい", a20 + "|~い"},
+      {"one-byte brackets and marks are never moved", "ab(\r\n!c", "ab(|!c"},
+  };
+  MessageTextState larger;
+  larger.size = 27;
+  larger.charsPerLine = 20;
+  for (const auto& tc : cases) {
+    auto w = NewWindow(), big = NewWindow();
+    MessageTextState state;
+    AppendText(*w, state, SJ(tc.input));
+    Relayout(*w, larger, 125, *big);
+    EXPECT_EQ(Lines(*big), tc.expected) << tc.name;
+    for (int i = 0; i < big->count; ++i) {
+      if (big->cells[i].IsBreak()) continue;
+      EXPECT_EQ(big->cells[i].size, 27) << tc.name;
+    }
+  }
+}
+
+TEST(MessageLayout, LargerTextKeepsRubyOverItsBaseAndTheRevealOfEachCharacter) {
+  auto w = NewWindow(), big = NewWindow();
+  MessageTextState state;
+  AppendText(*w, state, SJ(Repeat("あ", 19)));
+  AppendRuby(*w, state, SJ("「茜"), SJ("あかね"));
+  AppendText(*w, state, SJ("」"));
+  for (int i = 0; i < 10; ++i) w->cells[i].reveal = CharCell::kShown;
+  MessageTextState larger;
+  larger.size = 27;
+  larger.charsPerLine = 20;
+  Relayout(*w, larger, 125, *big);
+  // "「" ends the 20-unit line, so it moves to the next one with "茜", and the ruby with them.
+  EXPECT_EQ(Lines(*big), Repeat("あ", 19) + "|「茜」");
+  ASSERT_EQ(big->rubyCount, 1);
+  EXPECT_EQ(std::string(big->cells[big->ruby[0].first].text), SJ("「"));
+  EXPECT_EQ(std::string(big->cells[big->ruby[0].last].text), SJ("茜"));
+  EXPECT_EQ(big->cells[9].reveal, CharCell::kShown);
+  EXPECT_EQ(big->cells[10].reveal, 0);
+}
