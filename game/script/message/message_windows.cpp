@@ -67,7 +67,28 @@ CMessageWindows::CMessageWindows(CMessageText& text, IMessagePictures& pictures)
   }
 }
 
+void CMessageWindows::SetDisplayAids(const DisplayAids& aids) {
+  m_aids = aids;
+  m_drawn.clear();  // everything is drawn anew
+  m_textAreas = {};
+  // The layers hold the text at the size it was rendered: render the shown ones again.
+  for (int i = 0; i < kWindowCount; ++i)
+    if (m_displayed[static_cast<size_t>(i)]) RenderWindow(i, 0);
+}
+
+MessageWindow& CMessageWindows::Shown(int i) {
+  if (!m_aids.largeText || i < 0 || i >= kWindowCount) return Window(i);
+  auto& view = m_large[static_cast<size_t>(i)];
+  if (!view) view = std::make_unique<MessageWindow>();
+  MessageTextState larger = m_text.state();
+  larger.size = Window(i).settings.size[0] * kLargePercent / 100;
+  larger.charsPerLine = kLargeUnits;
+  message_layout::Relayout(Window(i), larger, kLargePercent, *view);
+  return *view;
+}
+
 void CMessageWindows::StartGame(int formatCode, std::string_view speakerCsv, std::string_view faceCsv) {
+  m_formatCode = formatCode;
   for (auto& w : m_windows) w->Reset();
   for (auto& layer : m_layers) layer.Create(kScreenWidth, kScreenHeight, formatCode);
   m_namePlate.Create(kPlateWidth, kPlateHeight, formatCode);
@@ -154,7 +175,7 @@ void CMessageWindows::RenderWindow(int index, int alreadyRead) {
   // The choice window is drawn with the current window's settings.
   ApplySettingsOf(index < kWindowCount ? index : m_current);
   CMessageLayer& layer = Layer(index);
-  m_text.StartDisplay(w, layer.View(), layer.Alpha(), alreadyRead);
+  m_text.StartDisplay(Shown(index), layer.View(), layer.Alpha(), alreadyRead);
   m_displayed[static_cast<size_t>(index)] = true;
   ++m_layerVersion[static_cast<size_t>(index)];
 }
@@ -343,8 +364,21 @@ void CMessageWindows::ListWindow(int index, const MessageFrameState& frame) {
   };
   auto sized = [](int x, int y, int width, int height) { return Rect{x, y, x + width, y + height}; };
 
-  // 1. The frame.
+  // 0. The backdrop, under the frame of a shown window.
   const FrameChoice f = FrameOf(index);
+  if (m_aids.backdrop && frameOpacity > 0 && !f.picture.empty()) {
+    if (m_backdrop.View().empty()) {
+      m_backdrop.Create(kScreenWidth, kScreenHeight, m_formatCode);
+      const GreyView a = m_backdrop.Alpha();
+      std::fill(a.pixels, a.pixels + static_cast<size_t>(a.pitch) * a.height, uint8_t{255});
+    }
+    blend(5,
+          sized(f.x, f.y, std::min(f.picture.pixels.width, kScreenWidth),
+                std::min(f.picture.pixels.height, kScreenHeight)),
+          m_backdrop.View(), m_backdrop.Alpha(), 0, 0, frameOpacity, 0);
+  }
+
+  // 1. The frame.
   if (frameOpacity > 0 && !f.picture.empty())
     blend(0, sized(f.x, f.y, f.picture.pixels.width, f.picture.pixels.height), f.picture.pixels, f.picture.alpha, 0, 0,
           frameOpacity, 0);
@@ -353,6 +387,7 @@ void CMessageWindows::ListWindow(int index, const MessageFrameState& frame) {
   if (w.count > 0) {
     ApplySettingsOf(index);
     CMessageText::AdvanceFades(w);
+    const MessageWindow& shown = Shown(index);
     MessageDrawOp op;
     op.kind = MessageDrawOp::kText;
     op.slot = index * 8 + 1;
@@ -360,10 +395,11 @@ void CMessageWindows::ListWindow(int index, const MessageFrameState& frame) {
     op.x = TextOriginX(index);
     op.y = w.posY;
     op.opacity = frame.windowsHidden ? s.frameFade : 255;
-    op.key = m_text.RevealedTextKey(w, op.x, op.y, op.opacity) ^ m_layerVersion[static_cast<size_t>(index)] << 40;
+    op.key = m_text.RevealedTextKey(shown, op.x, op.y, op.opacity) ^ m_layerVersion[static_cast<size_t>(index)] << 40;
     // The cells are placed again only when the text or its reveal changed.
     TextArea& known = m_textAreas[static_cast<size_t>(index)];
-    if (!known.valid || known.key != op.key) known = {true, op.key, m_text.RevealedTextArea(w, op.x, op.y, op.opacity)};
+    if (!known.valid || known.key != op.key)
+      known = {true, op.key, m_text.RevealedTextArea(shown, op.x, op.y, op.opacity)};
     op.area = known.area;
     if (!message_draw_list::IsEmpty(op.area)) m_list.push_back(op);
   }
@@ -434,8 +470,10 @@ void CMessageWindows::Paint(const PixelView& target, const Rect& area, Rect* tou
       case MessageDrawOp::kText: {
         ApplySettingsOf(op.window);
         CMessageLayer& layer = Layer(op.window);
-        m_text.DrawRevealedText(Window(op.window), view, op.x - dx, op.y - dy, layer.View(), layer.Alpha(), op.opacity,
-                                &drawn);
+        // The larger-text view as ListWindow laid it out this frame.
+        const MessageWindow& shown =
+            m_aids.largeText && op.window < kWindowCount ? *m_large[static_cast<size_t>(op.window)] : Window(op.window);
+        m_text.DrawRevealedText(shown, view, op.x - dx, op.y - dy, layer.View(), layer.Alpha(), op.opacity, &drawn);
         break;
       }
     }

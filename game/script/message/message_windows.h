@@ -47,6 +47,21 @@ class CMessageWindows {
 
   CMessageWindows(CMessageText& text, IMessagePictures& pictures);
 
+  // What the accessibility settings change in the drawing: the text of windows 0 to 2 drawn
+  // kLargePercent as large (laid out again in lines of kLargeUnits), and an opaque black
+  // backdrop under each shown window's frame. The windows' own records (saved, sent to the
+  // backlog) keep the normal size.
+  struct DisplayAids {
+    bool largeText = false;
+    bool backdrop = false;
+  };
+  static constexpr int kLargePercent = 125;
+  static constexpr float kLargeUnits = 20;
+  void SetDisplayAids(const DisplayAids& aids);
+  const DisplayAids& displayAids() const { return m_aids; }
+  // Window i as it is drawn: itself, or its larger-text view (laid out afresh by this call).
+  MessageWindow& Shown(int i);
+
   // Every window emptied and reset, the layers made in the program's format, the frames and
   // tables of a new game taken (tables: the text of "name.csv" and "face.csv", empty if absent).
   void StartGame(int formatCode, std::string_view speakerCsv, std::string_view faceCsv);
@@ -96,6 +111,8 @@ class CMessageWindows {
   MessageWindow& ChoiceWindow() { return *m_windows[kWindowCount]; }
   CMessageLayer& Layer(int i) { return m_layers[static_cast<size_t>(i)]; }
   CMessageLayer& NamePlate() { return m_namePlate; }
+  // Counts the renderings of window i's text into its layer (a new page shown, a load).
+  uint64_t layerVersion(int i) const { return m_layerVersion[static_cast<size_t>(i)]; }
   int current() const { return m_current; }
   int novelMode() const { return m_novel; }
   const std::string& faceName() const { return m_faceName; }
@@ -132,6 +149,10 @@ class CMessageWindows {
 
   CMessageText& m_text;
   IMessagePictures& m_pictures;
+  DisplayAids m_aids;
+  std::array<std::unique_ptr<MessageWindow>, kWindowCount> m_large;  // the larger-text views
+  CMessageLayer m_backdrop;                                          // opaque black, made when first needed
+  int m_formatCode = 0;
   std::array<std::unique_ptr<MessageWindow>, kWindowCount + 1> m_windows;
   std::array<CMessageLayer, kWindowCount + 1> m_layers;
   CMessageLayer m_namePlate;

@@ -372,3 +372,47 @@ TEST_F(MessageWindowsTest, ADamagedWindowRecordIsBroughtBackIntoRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// The accessibility aids: the larger text is the window's text laid out again at 125 %, drawn
+// from the view while the window's own record keeps the normal size; the backdrop is opaque
+// black under a translucent frame, over whatever the scene shows.
+TEST_F(MessageWindowsTest, LargerTextAndTheBackdropChangeOnlyTheDrawing) {
+  pictures.Add("main_sys02.bmp", 800, 160, 0, 200, 0, 128);  // a half-transparent frame
+  windows.StartGame(kFormat8888, "", "");
+  Run("WinOn");
+  context.immediate = true;
+  Run("WinOn", {"ON"});
+  windows.Window(0).posY = 440;
+  const std::string line = "一二三四五六七八九十一二三四五六七八九十一二三";  // 23 characters
+  windows.AppendText(SJ(line));
+  windows.StartDisplay(1);
+  auto paintScene = [&] {
+    scene.Create(800, 600, kFormat8888);
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x) scene.View().row(y)[x * 4 + 2] = 255;  // a red scene
+  };
+  paintScene();
+  Rect touched;
+  windows.Draw(scene.View(), {}, &touched);
+  const Rgb8 seeThrough = PixelAt(scene.View(), 790, 595);
+  EXPECT_GT(seeThrough.r, 0);  // the scene shows through the frame
+
+  windows.SetDisplayAids({.largeText = true, .backdrop = true});
+  paintScene();
+  windows.Draw(scene.View(), {}, &touched);
+  const Rgb8 backed = PixelAt(scene.View(), 790, 595);
+  EXPECT_EQ(backed.r, 0);  // black under the frame: nothing of the scene
+  EXPECT_GT(backed.g, 0);
+  // The record keeps one line at the normal size; the view has two, of larger cells.
+  const MessageWindow& own = windows.Window(0);
+  EXPECT_EQ(own.cells[0].size, 22);
+  EXPECT_EQ(own.cells[own.count - 1].line, 0);
+  const MessageWindow& shown = windows.Shown(0);
+  EXPECT_EQ(shown.cells[0].size, 22 * CMessageWindows::kLargePercent / 100);
+  EXPECT_EQ(shown.cells[shown.count - 1].line, 1);
+  EXPECT_EQ(Text(), line);
+}
+
+}  // namespace
