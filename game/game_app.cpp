@@ -5,6 +5,7 @@
 #include "engine/log/engine_log.h"
 #include "game/effects/movie_dx_show.h"
 #include "game/input_codes.h"
+#include "game/script/choices/choice_commands.h"
 #include "game/script/images/game_images.h"
 #include "game/script/message/message_display.h"
 #include "game/script/sound/sound_commands.h"
@@ -33,6 +34,8 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   m_mathTables = std::make_unique<CMathTables>();
   m_inputActions = std::make_unique<CInputActionTable>();
   m_textRenderer = std::make_unique<CTextRenderer>();
+  m_speech = m_settings.speakAloud ? CreateQueuedSpeech() : CreateSilentSpeech();
+  m_voicing = std::make_unique<CSelfVoicing>(*m_speech, [&trace](std::string_view line) { trace.Line("speak", line); });
   m_systemSounds = std::make_unique<CSystemSounds>(*this, sound(), clock, *m_resources);
   m_systemButtons = std::make_unique<CSystemButtonManager>(
       *this, CSystemButtonManager::Parts{
@@ -379,6 +382,14 @@ void CGameApp::InitGame() {
   // "省略.csv" and the event-picture table are read with the game main (Prepare); "name.csv" and
   // "face.csv" when a game sets up its windows.
 
+  std::string accessError;
+  if (!ReadAccessSettings(AccessSettingsPath(), m_access, accessError)) {
+    std::fprintf(stderr, "kagero_ex_app: %s\n", accessError.c_str());
+    EngineLog().Write(accessError);
+  }
+  m_voicing->SetOn(m_access.selfVoicing);
+  m_gameMain->messages()->windows().SetDisplayAids({.largeText = m_access.largeText, .backdrop = m_access.backdrop});
+
   m_quitPending = 0;
   draw().SetFrameRate(30);
   window().platform().inputMethod().Stop();
@@ -477,6 +488,7 @@ int CGameApp::MainLoop() {
     m_systemButtons->SetAutoIndicator(m_gameMain->options()[COptionBlock::kAuto]);
     m_systemButtons->SetSkipIndicator(m_gameMain->options()[COptionBlock::kSkip]);
     RunFrame();
+    VoiceWhatIsShown();
     DumpViewersDue();
     clock().SleepMs(1);
     if (m_quitPending == 1 && !m_yesNo->IsRunning()) {
@@ -663,6 +675,11 @@ LRESULT CGameApp::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
       return m_gameMain->IsRunning() ? 1 : 0;
     case WM_KEYDOWN:
     case WM_KEYUP: {
+      // V is no slot of the key assignment: self-voicing, on its release, never under a dialog.
+      if (wParam == 'V') {
+        if (message == WM_KEYUP && !m_yesNo->IsRunning()) ToggleSelfVoicing();
+        return 0;
+      }
       const int code = InputCodeForKey(wParam);
       if (code >= 0) DoInput(code, message == WM_KEYDOWN ? 1 : 0);
       return 0;
@@ -675,6 +692,39 @@ LRESULT CGameApp::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
 void CGameApp::ResumeGame() {
   m_gameMain->messages()->drawTask().visible = 1;
   m_gameMain->task()->StartTask();
+}
+
+void CGameApp::ToggleSelfVoicing() {
+  m_access.selfVoicing = !m_access.selfVoicing;
+  m_voicing->SetOn(m_access.selfVoicing);
+  std::string error;
+  if (!WriteAccessSettings(AccessSettingsPath(), m_access, error)) {
+    std::fprintf(stderr, "kagero_ex_app: %s\n", error.c_str());
+    EngineLog().Write(error);
+  }
+}
+
+void CGameApp::VoiceWhatIsShown() {
+  if (!m_voicing->on()) return;
+  VoicingView v;
+  if (m_gameMain->IsRunning() && m_gameMain->GameUnderway()) {
+    CMessageWindows& windows = m_gameMain->messages()->windows();
+    v.pageWindow = windows.current();
+    v.page = &windows.Current();
+    v.pageVersion = windows.layerVersion(v.pageWindow);
+    const ChoiceList& choices = m_gameMain->run().choices().list();
+    v.choicesShown = m_gameMain->run().interpreter().choicesActive != 0;
+    if (v.choicesShown && choices.highlighted >= 0) {
+      v.choiceSlot = choices.highlighted;
+      v.choice = choices.slots[static_cast<size_t>(choices.highlighted)].text;
+    }
+  }
+  v.dialogOpen = m_yesNo->IsRunning();
+  v.dialogKind = m_yesNo->kind();
+  v.dialogAnswer = m_yesNo->Answer();
+  if (const int button = m_systemButtons->ButtonUnderCursor(); button >= 0)
+    v.buttonName = m_systemButtons->entries()[static_cast<size_t>(button)].name;
+  m_voicing->Observe(v);
 }
 
 void CGameApp::OpenBacklog() {

@@ -14,6 +14,7 @@
 #include "engine/resource/install_names.h"
 #include "engine/resource/resource_manager.h"
 #include "engine/tables/math_tables.h"
+#include "game/access_settings.h"
 #include "game/debug/debug_viewers.h"
 #include "game/effects/transitions.h"
 #include "game/effects/weather.h"
@@ -27,11 +28,13 @@
 #include "game/screens/time_wait.h"
 #include "game/screens/title.h"
 #include "game/screens/yes_no_manager.h"
+#include "game/self_voicing.h"
 #include "game/stub_tasks.h"
 #include "game/system_sounds.h"
 #include "game/text/text_renderer.h"
 #include "game/trace_adapters.h"
 #include "platform/named_mutex.h"
+#include "platform/speech/speech_output.h"
 
 class CGameApp;
 // The running application object (null before Run and after it is destroyed).
@@ -67,6 +70,9 @@ class CGameApp final : public CQDKApp {
     bool showTaskViewer = false;
     bool errorDialog = false;
     bool resetSystemData = false;
+    // Self-voicing speaks through the desktop's speech service; off (headless, the tests) it
+    // is only traced.
+    bool speakAloud = false;
   };
 
   CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMessageBox& messageBox, CTraceLog& trace,
@@ -125,6 +131,8 @@ class CGameApp final : public CQDKApp {
   ScreenParts MakeScreenParts(std::string traceWord);
   CSystemButtonManager& systemButtons() { return *m_systemButtons; }
   CTimeWait& timeWait() { return *m_timeWait; }
+  CSelfVoicing& voicing() { return *m_voicing; }
+  const AccessSettings& accessSettings() const { return m_access; }
   CDirectDrawSurface& workSurface(int i) { return i == 0 ? *m_work0 : *m_work1; }
   int archiveMode() const { return m_archiveMode; }
   uint32_t seed() const { return m_seed; }
@@ -158,6 +166,10 @@ class CGameApp final : public CQDKApp {
   void OpenBacklog();
   // The end of a screen over the game: its windows back and the game main running again.
   void ResumeGame();
+  // The V key: self-voicing on or off, stored in the accessibility settings.
+  void ToggleSelfVoicing();
+  // Once a frame: what the screen shows, to the self-voicing.
+  void VoiceWhatIsShown();
 
   Settings m_settings;
   CTracingMessageBox m_tracedBox;
@@ -170,6 +182,7 @@ class CGameApp final : public CQDKApp {
   bool m_scriptGameEnded = false;
   bool m_scriptRunOverTraced = false;
   size_t m_viewerDumpsDone = 0;
+  AccessSettings m_access;
 
   // Owned parts, declared in the order they are built, so they are taken down in reverse: the
   // screens go before the logs and tables they use.
@@ -178,6 +191,8 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CMathTables> m_mathTables;      // the effects' tables for the screen size
   std::unique_ptr<CInputActionTable> m_inputActions;
   std::unique_ptr<CTextRenderer> m_textRenderer;
+  std::unique_ptr<ISpeechOutput> m_speech;
+  std::unique_ptr<CSelfVoicing> m_voicing;
   std::unique_ptr<CSystemSounds> m_systemSounds;  // on the engine's sound manager (one for the program)
   std::unique_ptr<CSystemButtonManager> m_systemButtons;
   std::unique_ptr<CYesNoManager> m_yesNo;

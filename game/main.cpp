@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
   settings.showTaskViewer = launch.debugWindow;
   settings.errorDialog = launch.errorDialog;
   settings.resetSystemData = resetSystemData;
+  settings.speakAloud = !args.headless;
   if (!args.script.empty()) {
     settings.script = args.script;
     for (const ShotRequest& shot : args.shots) settings.lastShotFrame = std::max(settings.lastShotFrame, shot.frame);

@@ -48,6 +48,7 @@ class CYesNoManager final : public CGameTask {
   bool IsRunning() const { return m_open; }
   // While open the highlighted button, once closed the answer; callers clear it after reading.
   int Answer() const { return m_answer; }
+  int kind() const { return m_kind; }
   void ClearAnswer() { m_answer = kNone; }
   int alpha() const { return m_alpha; }
 
