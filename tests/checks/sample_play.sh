@@ -171,6 +171,25 @@ bad=$(grep -a ' error-log ' "$first" | grep -av -e ' : =\+$' -e ' : 【Read】 [
 bad=$(grep -a -e ' message-box ' -e '^[0-9]* error ' -e ' script error: ' "$first" || true)
 [[ -z $bad ]] || problem "message boxes or errors during the play:"$'\n'"$bad"
 
+# Self-voicing: the same play with V pressed on the title speaks the first pages (the ruby of
+# 画帖 read as がちょう), ひより's name and the answer the pointer rests on, as `speak` lines.
+# The setting goes to an access.ini of this run's own.
+{
+  echo "1 key down V"
+  echo "2 key up V"
+  cat "$work/input.txt"
+} >"$work/voiced_input.txt"
+cp "$work/input.txt" "$work/plain_input.txt"
+cp "$work/voiced_input.txt" "$work/input.txt"
+KAGERO_CONFIG_HOME=$work/config run "$work/voiced.txt"
+cp "$work/plain_input.txt" "$work/input.txt"
+for line in 読み上げオン 春の終わり、窓の外ではまだ桜が散り残っていた。 机の上には、祖父の遺した古いがちょうが一冊。 \
+  ひより 「湊くん、また画帖を眺めてるの？」 どうしよう。 「行こう。今日なら晴れてる」; do
+  grep -q -a " speak $line\$" "$work/voiced.txt" || problem "self-voicing did not speak '$line'"
+done
+grep -q -a 'self_voicing=1' "$work/config/kagero_ex/access.ini" || problem "V did not store self-voicing in access.ini"
+! grep -q -a ' speak ' "$trace" || problem "the play without V spoke"
+
 # What is still a stand-in, for whoever reads the log.
 echo "stand-ins reached: $(grep -a -oP ' script not built yet: \K\S+' "$first" | LC_ALL=C sort -u | tr '\n' ' ')"
 
