@@ -122,13 +122,18 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   m_gameMain->SetSystemSoundPlayer([this](std::string_view name) { m_systemSounds->PlayInterfaceSound(name); });
   m_gameMain->SetYesNo(m_yesNo.get());
   m_title = std::make_unique<CStubScreen>(*this, trace, "CTitle", "the title screen", false);
-  // A game ends back at the title; the script start mode's game ends the run instead.
-  m_gameMain->SetOnGameEnd([this](int) {
+  // A game ends back at the screen it was started from: the title, or the extras gallery for a
+  // replayed scene (on the sub-mode and page it was left on). The script start mode's game ends
+  // the run instead.
+  m_gameMain->SetOnGameEnd([this](int origin) {
     m_tarot->CloseNow();  // no tarot screen outlives its game into the title
-    if (m_settings.script.empty())
-      m_title->Open();
-    else
+    m_gallery->CloseNow();
+    if (!m_settings.script.empty())
       m_scriptGameEnded = true;
+    else if (origin == 5)
+      m_gallery->Open(nullptr, {}, m_gallery->subMode(), 0);
+    else
+      m_title->Open();
   });
   m_title->SetOnOpen([this] { PaintPlaceholderCard(draw().backBuffer()); });
   // The test card's one choice is the title's "new game": the game main starts "main.txt".
@@ -167,6 +172,7 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                               return draw().manager().CreateSurface(s, w, h, kSystemMemory) == 0 ? 1 : 0;
                             },
                         .drawGame = [this](CDirectDrawSurface& into) { m_gameMain->images()->scene().Compose(into); }});
+  m_gallery = std::make_unique<CModeGallery>(*this, MakeScreenParts("gallery"), MakeGalleryParts());
   ConnectSystemCommands();
   m_work0 = std::make_unique<CDirectDrawSurface>();
   m_work1 = std::make_unique<CDirectDrawSurface>();
@@ -214,6 +220,34 @@ ScreenParts CGameApp::MakeScreenParts(std::string traceWord) {
       .setWeatherRunning = [this](bool on) { m_weather->SetRunning(on); },
       .askTitleReturn = [this] { m_gameMain->AskTitleReturnFromScreen(); },
       .completeTitleReturn = [this] { return m_gameMain->CompleteTitleReturn(); }};
+}
+
+GalleryParts CGameApp::MakeGalleryParts() {
+  return GalleryParts{
+      .now = [this] { return clock().NowMs(); },
+      .seen =
+          [this](const std::string& picture) {
+            return m_gameMain->run().state().seen.Seen(m_gameMain->images()->eventPictures().IndexOf(picture));
+          },
+      .variableSet =
+          [this](const std::string& name) {
+            const NumericVariable* v = m_gameMain->variables().FindNumber(name);
+            return v != nullptr && v->value != 0;
+          },
+      .playMusic = [this](const std::string& file, bool loop) { m_systemSounds->PlayOnChannel(0, file, loop ? 1 : 0); },
+      .stopMusic = [this] { m_systemSounds->channel(0).Stop(); },
+      .musicPlaying =
+          [this] {
+            CSoundProcess& c = m_systemSounds->channel(0);
+            return c.IsPlaying() != 0 || c.IsPaused() != 0;
+          },
+      .stopVoices =
+          [this] {
+            for (int ch = 5; ch <= 12; ++ch) m_systemSounds->channel(ch).Stop();
+          },
+      .startScene = [this](const std::string& script) { m_gameMain->StartSceneReplay(script); },
+      // The title's extras menu once the title is built; until then the title as it is.
+      .openTitle = [this](int) { m_title->Open(); }};
 }
 
 void CGameApp::WireViewers() {

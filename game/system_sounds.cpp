@@ -24,6 +24,14 @@ void CSystemSounds::PlayInterfaceSound(std::string_view nameSjis) {
   c.Play(0);
 }
 
+void CSystemSounds::PlayOnChannel(int ch, std::string_view nameSjis, int loop) {
+  CSoundProcess& c = channel(ch);
+  c.Stop();
+  if (!c.Load(nameSjis, CSoundManager::kStream)) return;
+  ApplyVolume(ch);
+  c.Play(loop);
+}
+
 void CSystemSounds::ApplyVolume(int ch) {
   if (!m_options) return;
   const COptionBlock& o = *m_options;
