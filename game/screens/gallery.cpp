@@ -68,7 +68,6 @@ int CModeGallery::Open(CGameTask* owner, std::function<void()> onEnd, int subMod
   if (reset == 1) {
     m_subMode = std::clamp(subMode, 0, 2);
     m_page = 0;
-    m_song = 0;
     m_viewEntry = -1;
     for (ButtonRecord& r : m_buttons) r.fade = 0;
   }
