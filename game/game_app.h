@@ -25,6 +25,7 @@
 #include "game/screens/system_buttons.h"
 #include "game/screens/tarot.h"
 #include "game/screens/time_wait.h"
+#include "game/screens/title.h"
 #include "game/screens/yes_no_manager.h"
 #include "game/stub_tasks.h"
 #include "game/system_sounds.h"
@@ -115,7 +116,7 @@ class CGameApp final : public CQDKApp {
   CYesNoManager& yesNo() { return *m_yesNo; }
   CTransitions& transitions() { return *m_transitions; }
   CWeather& weather() { return *m_weather; }
-  CStubScreen& title() { return *m_title; }
+  CTitle& title() { return *m_title; }
   CStubScreen& saveLoad() { return *m_saveLoad; }
   CStubScreen& config() { return *m_config; }
   CStubScreen& history() { return *m_history; }
@@ -146,6 +147,10 @@ class CGameApp final : public CQDKApp {
   // The tarot screen, the frame pacer and the game main's leaving and coming back, for the
   // system commands.
   void ConnectSystemCommands();
+  // The title and where its menu leads (the load, config and gallery screens, a game).
+  void BuildTitle();
+  // Every screen that may be open over a game, closed at once (the game has ended).
+  void CloseScreens();
   // The extras gallery over the game's state: the seen pictures, the variables, system channel 0.
   GalleryParts MakeGalleryParts();
   void Shutdown();
@@ -178,7 +183,7 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CWeather> m_weather;
   std::unique_ptr<CDebugViewers> m_viewers;  // before the game main, which reports to them
   std::unique_ptr<CGameMainLink> m_gameMain;
-  std::unique_ptr<CStubScreen> m_title;
+  std::unique_ptr<CTitle> m_title;
   std::unique_ptr<CStubScreen> m_saveLoad;
   std::unique_ptr<CStubScreen> m_config;
   std::unique_ptr<CStubScreen> m_history;
