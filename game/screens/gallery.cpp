@@ -238,7 +238,6 @@ void CModeGallery::ChangePage(int to) {
 void CModeGallery::PlaySong(int song) {
   if (!SongAvailable(song)) return;
   const GallerySong& s = m_songs.songs[static_cast<size_t>(song)];
-  if (m_parts.stopMusic) m_parts.stopMusic();
   if (m_parts.playMusic) m_parts.playMusic(s.file, false);
   m_song = song;
   m_songStart = Now();

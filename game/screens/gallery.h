@@ -24,7 +24,7 @@ struct GalleryParts {
   std::function<uint32_t()> now = {};                                      // ms
   std::function<bool(const std::string& picture)> seen = {};               // its picture-seen flag
   std::function<bool(const std::string& variable)> variableSet = {};       // exists and is not 0
-  std::function<void(const std::string& file, bool loop)> playMusic = {};  // on system channel 0
+  std::function<void(const std::string& file, bool loop)> playMusic = {};  // channel 0, stopped first
   std::function<void()> stopMusic = {};                                    // system channel 0
   std::function<bool()> musicPlaying = {};                                 // channel 0 plays or is paused
   std::function<void()> stopVoices = {};                                   // system channels 5 to 12

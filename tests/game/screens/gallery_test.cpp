@@ -403,7 +403,7 @@ TEST(Gallery, SongsPlayWhenAvailableAndOnlyTheFirstTenRespond) {
   EXPECT_TRUE(f.music.empty());
   EXPECT_EQ(f.gallery.hover(), 0);  // not shown: not there to point at
   f.ClickRecord(24 + 5);
-  EXPECT_EQ(f.music, (std::vector<std::string>{"stop", "play s5.ogg once"}));
+  EXPECT_EQ(f.music, std::vector<std::string>{"play s5.ogg once"});
   EXPECT_EQ(f.gallery.song(), 5);
   f.now += 75'000;
   EXPECT_EQ(f.gallery.PlayTimeMs(), 75'000);
