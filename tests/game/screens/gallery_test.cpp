@@ -142,6 +142,9 @@ struct GalleryFixture {
   std::vector<int> titles;
   bool playing = false;
   int voicesStopped = 0;
+  bool fadesOn = false;  // off: every screen shows at once
+  std::vector<std::pair<int, std::function<void()>>> fades;
+  int fadesCancelled = 0;
   CModeGallery gallery{
       host,
       ScreenParts{
@@ -165,7 +168,16 @@ struct GalleryFixture {
                 return std::pair{mouseX, mouseY};
               },
           .trace = [this](std::string_view l) { trace.emplace_back(l); },
-          .playSound = [this](std::string_view s) { sounds.push_back(sjis::ToUtf8(s)); }},
+          .playSound = [this](std::string_view s) { sounds.push_back(sjis::ToUtf8(s)); },
+          .crossFade =
+              [this](const CDirectDrawSurface&, const CDirectDrawSurface&, int ms, std::function<void()> done) {
+                if (!fadesOn) return false;
+                fades.push_back({ms, std::move(done)});
+                return true;
+              },
+          .cancelFade = [this] { ++fadesCancelled; },
+          .createSurface = [this](CDirectDrawSurface& s, int w,
+                                  int h) { return surfaces.CreateSurface(s, w, h) == 0 ? 1 : 0; }},
       GalleryParts{
           .now = [this] { return now; },
           .seen = [this](const std::string& p) { return seen.count(p) > 0; },
@@ -467,6 +479,44 @@ TEST(Gallery, ClosingOpensTheTitlesExtrasMenu) {
   EXPECT_FALSE(f.gallery.IsRunning());
   EXPECT_EQ(ended, 1);
   EXPECT_EQ(f.titles.size(), 2u);
+}
+
+// Each change of screen fades from the screen as it was: 500 ms into the gallery, into and out
+// of the viewer and between sub-modes, 200 ms between pages. Clicks during a fade are dropped;
+// CloseNow during one cancels it.
+TEST(Gallery, FadesTakeTheirLengthsAndClicksDuringThemAreDropped) {
+  GalleryFixture f;
+  f.fadesOn = true;
+  f.data[SJ("cg_sum1.csv")] = Page({"橋,１つでも表示済み,,1,a.bmp"});
+  f.seen = {"a.bmp"};
+  ASSERT_EQ(f.gallery.Open(nullptr, {}, CModeGallery::kPictures, 1), 1);
+  f.Frames(1);
+  ASSERT_EQ(f.fades.size(), 1u);
+  f.ClickEntry(0);  // during the fade in
+  EXPECT_FALSE(f.gallery.viewing());
+  f.fades.back().second();
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+  } steps[] = {
+      {"into the viewer", [&f] { f.ClickEntry(0); }}, {"back to the grid", [&f] { f.ClickAt(400, 300); }},
+      {"another page", [&f] { f.ClickRecord(6); }},   {"the scenes", [&f] { f.ClickRecord(1); }},
+      {"the music", [&f] { f.ClickRecord(12); }},
+  };
+  std::vector<int> lengths{f.fades[0].first};
+  for (const Step& step : steps) {
+    const size_t before = f.fades.size();
+    step.act();
+    ASSERT_EQ(f.fades.size(), before + 1) << step.what;
+    lengths.push_back(f.fades.back().first);
+    f.fades.back().second();
+  }
+  EXPECT_EQ(lengths, (std::vector<int>{500, 500, 500, 200, 500, 500}));
+  EXPECT_EQ(f.gallery.subMode(), CModeGallery::kMusic);
+  f.ClickRecord(21);
+  ASSERT_EQ(f.fades.size(), 7u);
+  f.gallery.CloseNow();
+  EXPECT_EQ(f.fadesCancelled, 1);
 }
 
 // Hovering a button of the sub-mode's group plays "onmouse.ogg" once; records of another group
