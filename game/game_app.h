@@ -21,6 +21,7 @@
 #include "game/input_action_table.h"
 #include "game/random_source.h"
 #include "game/screens/gallery.h"
+#include "game/screens/history.h"
 #include "game/screens/screen_parts.h"
 #include "game/screens/system_buttons.h"
 #include "game/screens/tarot.h"
@@ -119,7 +120,7 @@ class CGameApp final : public CQDKApp {
   CTitle& title() { return *m_title; }
   CStubScreen& saveLoad() { return *m_saveLoad; }
   CStubScreen& config() { return *m_config; }
-  CStubScreen& history() { return *m_history; }
+  CHistory& history() { return *m_history; }
   CTarot& tarot() { return *m_tarot; }
   CModeGallery& gallery() { return *m_gallery; }
   // What every system screen is given; trace lines go out under traceWord.
@@ -156,6 +157,11 @@ class CGameApp final : public CQDKApp {
   void Shutdown();
   // The mouse-button half of the routing, with the purge of input typed ahead.
   void RouteButton(int inputCode, int pressed, UINT ownRelease);
+  // The backlog actions: the backlog over the game (refused while the scene moves or the
+  // backlog is empty).
+  void OpenBacklog();
+  // The end of a screen over the game: its windows back and the game main running again.
+  void ResumeGame();
 
   Settings m_settings;
   CTracingMessageBox m_tracedBox;
@@ -186,7 +192,7 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CTitle> m_title;
   std::unique_ptr<CStubScreen> m_saveLoad;
   std::unique_ptr<CStubScreen> m_config;
-  std::unique_ptr<CStubScreen> m_history;
+  std::unique_ptr<CHistory> m_history;
   std::unique_ptr<CTimeWait> m_timeWait;
   std::unique_ptr<CTarot> m_tarot;
   std::unique_ptr<CModeGallery> m_gallery;
