@@ -122,13 +122,17 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   m_gameMain->SetScriptEcho(m_settings.scriptEcho);
   m_gameMain->SetSystemSoundPlayer([this](std::string_view name) { m_systemSounds->PlayInterfaceSound(name); });
   m_gameMain->SetYesNo(m_yesNo.get());
-  // A game ends at the screen it came from; the script start mode's game ends the run instead.
-  m_gameMain->SetOnGameEnd([this](int) {
+  // A game ends at the screen it came from: the title, or the extras gallery for a replayed scene
+  // (origin 5, back on the sub-mode and page it was left on). The script start mode's game ends
+  // the run instead.
+  m_gameMain->SetOnGameEnd([this](int origin) {
     CloseScreens();  // no screen opened over the game outlives it
-    if (m_settings.script.empty())
-      m_title->Open(CTitle::kStartUp);  // origin 0, the title
-    else
+    if (!m_settings.script.empty())
       m_scriptGameEnded = true;
+    else if (origin == 5)
+      m_gallery->Open(nullptr, {}, m_gallery->subMode(), 0);
+    else
+      m_title->Open(CTitle::kStartUp);
   });
   m_saveLoad = std::make_unique<CStubScreen>(*this, trace, "CSaveLoad", "the save/load screen", true);
   m_config = std::make_unique<CStubScreen>(*this, trace, "CConfig", "the config screen", true);
@@ -175,6 +179,7 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                               return draw().manager().CreateSurface(s, w, h, kSystemMemory) == 0 ? 1 : 0;
                             },
                         .drawGame = [this](CDirectDrawSurface& into) { m_gameMain->images()->scene().Compose(into); }});
+  m_gallery = std::make_unique<CModeGallery>(*this, MakeScreenParts("gallery"), MakeGalleryParts());
   BuildTitle();
   ConnectSystemCommands();
   m_work0 = std::make_unique<CDirectDrawSurface>();
@@ -199,13 +204,7 @@ void CGameApp::BuildTitle() {
           .startGame = [this](const std::string& script,
                               const std::string& saveFile) { m_gameMain->StartGame(script, saveFile); },
           .openConfig = [this, openOver](std::function<void()> onEnd) { openOver(*m_config, {}, std::move(onEnd)); },
-          // The gallery is a stand-in still: it closes at once, back to the extras menu.
-          .openGallery =
-              [this](int subMode) {
-                trace().Line("stub", "CModeGallery: the extras gallery is not built yet (sub-mode " +
-                                         std::to_string(subMode) + ")");
-                m_title->Open(CTitle::kExtras);
-              },
+          .openGallery = [this](int subMode) { m_gallery->Open(nullptr, {}, subMode, 1); },
           .extrasUnlocked = [this] { return m_gameMain->variables().NumberValue("g_extra") == 1; },
           .askQuit = [this] { SetQuitPending(1); },
           .hold = [this](uint32_t ms,
@@ -218,6 +217,7 @@ void CGameApp::BuildTitle() {
 
 void CGameApp::CloseScreens() {
   m_tarot->CloseNow();
+  m_gallery->CloseNow();
   m_saveLoad->CloseNow();
   m_config->CloseNow();
   m_history->CloseNow();
@@ -260,6 +260,33 @@ ScreenParts CGameApp::MakeScreenParts(std::string traceWord) {
       .setWeatherRunning = [this](bool on) { m_weather->SetRunning(on); },
       .askTitleReturn = [this] { m_gameMain->AskTitleReturnFromScreen(); },
       .completeTitleReturn = [this] { return m_gameMain->CompleteTitleReturn(); }};
+}
+
+GalleryParts CGameApp::MakeGalleryParts() {
+  return GalleryParts{
+      .now = [this] { return clock().NowMs(); },
+      .seen =
+          [this](const std::string& picture) {
+            return m_gameMain->run().state().seen.Seen(m_gameMain->images()->eventPictures().IndexOf(picture));
+          },
+      .variableSet =
+          [this](const std::string& name) {
+            const NumericVariable* v = m_gameMain->variables().FindNumber(name);
+            return v != nullptr && v->value != 0;
+          },
+      .playMusic = [this](const std::string& file, bool loop) { m_systemSounds->PlayOnChannel(0, file, loop ? 1 : 0); },
+      .stopMusic = [this] { m_systemSounds->channel(0).Stop(); },
+      .musicPlaying =
+          [this] {
+            CSoundProcess& c = m_systemSounds->channel(0);
+            return c.IsPlaying() != 0 || c.IsPaused() != 0;
+          },
+      .stopVoices =
+          [this] {
+            for (int ch = 5; ch <= 12; ++ch) m_systemSounds->channel(ch).Stop();
+          },
+      .startScene = [this](const std::string& script) { m_gameMain->StartSceneReplay(script); },
+      .openTitle = [this](int kind) { m_title->Open(kind); }};
 }
 
 void CGameApp::WireViewers() {

@@ -20,6 +20,7 @@
 #include "game/game_main_link.h"
 #include "game/input_action_table.h"
 #include "game/random_source.h"
+#include "game/screens/gallery.h"
 #include "game/screens/history.h"
 #include "game/screens/screen_parts.h"
 #include "game/screens/system_buttons.h"
@@ -121,6 +122,7 @@ class CGameApp final : public CQDKApp {
   CStubScreen& config() { return *m_config; }
   CHistory& history() { return *m_history; }
   CTarot& tarot() { return *m_tarot; }
+  CModeGallery& gallery() { return *m_gallery; }
   // What every system screen is given; trace lines go out under traceWord.
   ScreenParts MakeScreenParts(std::string traceWord);
   CSystemButtonManager& systemButtons() { return *m_systemButtons; }
@@ -150,6 +152,8 @@ class CGameApp final : public CQDKApp {
   void BuildTitle();
   // Every screen that may be open over a game, closed at once (the game has ended).
   void CloseScreens();
+  // The extras gallery over the game's state: the seen pictures, the variables, system channel 0.
+  GalleryParts MakeGalleryParts();
   void Shutdown();
   // The mouse-button half of the routing, with the purge of input typed ahead.
   void RouteButton(int inputCode, int pressed, UINT ownRelease);
@@ -191,6 +195,7 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CHistory> m_history;
   std::unique_ptr<CTimeWait> m_timeWait;
   std::unique_ptr<CTarot> m_tarot;
+  std::unique_ptr<CModeGallery> m_gallery;
   std::unique_ptr<CDirectDrawSurface> m_work0;
   std::unique_ptr<CDirectDrawSurface> m_work1;
 };

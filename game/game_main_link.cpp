@@ -96,6 +96,11 @@ void CGameMainLink::StartGame(const std::string& scriptFile, const std::string& 
   m_run.gameMain().StartGame(scriptFile, saveFile);
 }
 
+void CGameMainLink::StartSceneReplay(const std::string& scriptFile) {
+  m_run.gameMain().StartGame(scriptFile);
+  m_run.interpreter().gameOrigin = 5;
+}
+
 bool CGameMainLink::IsRunning() const {
   const CGameMain& task = m_run.gameMain();
   return task.list() != nullptr && !task.removeRequested;

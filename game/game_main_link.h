@@ -28,7 +28,7 @@ class CGameMainLink final {
   void SetSystemSoundPlayer(std::function<void(std::string_view nameSjis)> play) {
     m_playSystemSound = std::move(play);
   }
-  // Where the game goes when it ends (the title).
+  // Where the game goes when it ends, by the game origin (0 the title, 5 the extras gallery).
   void SetOnGameEnd(std::function<void(int origin)> open) { m_openOrigin = std::move(open); }
   // Every script trace line also goes here (Shift-JIS), besides the run trace.
   void SetScriptEcho(std::function<void(std::string_view)> echo) { m_scriptEcho = std::move(echo); }
@@ -39,6 +39,9 @@ class CGameMainLink final {
   void StartNewGame(const std::string& scriptFile) { StartGame(scriptFile, {}); }
   // The same from a save file (the title's load; empty: a new game).
   void StartGame(const std::string& scriptFile, const std::string& saveFile);
+  // A scene replayed from the extras gallery: a new game at scriptFile whose end opens the
+  // gallery again (game origin 5).
+  void StartSceneReplay(const std::string& scriptFile);
   // True while the game main task is in the task list (no other screen covers the game).
   bool IsRunning() const;
   // From a new game until the game ends or its script runs out.

@@ -638,6 +638,99 @@ if [[ -f $work/title_fresh.png && -f $work/title_extra.png && -f $work/title_ext
 fi
 
 
+# --- the extras gallery ---------------------------------------------------------------------------
+# After a play: おまけ → ＣＧ鑑賞 (record 6, 300,330) opens the gallery on its pictures; 夕暮れの橋
+# (entry 0 at 78,112) shows ev_hashi.bmp (1200 wide) at its pan record's start, a click pans it
+# 400 to the right over 3000 ms, the next click goes back to the grid (its only picture); the
+# first tab (record 1, 40,20) leads to the scenes, whose 橋の上で replays kaisou_hashi.txt as a
+# game; its end (<TitleReturn>) brings the gallery back on the scenes, and a right click there
+# closes it into the title's extras menu.
+# A horizontal gradient line of pictures.txt at (x, y): "R G B".
+hgradient_at() {  # NAME X
+  awk -v x="$2" -v line="$(grep -m1 "^$1 " "$src/sample/pictures.txt")" '
+  function hex(s) { s = toupper(s); return (index("0123456789ABCDEF", substr(s, 1, 1)) - 1) * 16 + index("0123456789ABCDEF", substr(s, 2, 1)) - 1 }
+  BEGIN {
+    n = split(line, f, /[ \t]+/)
+    for (i = 3; i <= n; i++) { split(f[i], kv, "="); v[kv[1]] = kv[2] }
+    split(v["size"], s, "x"); t = x / (s[1] - 1)
+    for (c = 0; c < 3; c++) {
+      a = hex(substr(v["from"], 2 * c + 1, 2)); b = hex(substr(v["to"], 2 * c + 1, 2))
+      printf "%d%s", int(a + (b - a) * t + 0.5), c < 2 ? " " : "\n"
+    }
+  }'
+}
+# The gallery's places: an entry's centre (i 0 to 11).
+entry_at() { echo "$((78 + 168 * ($1 % 4) + 72)) $((112 + 129 * ($1 / 4) + 54))"; }
+to_gallery() {  # the title's おまけ, then ＣＧ鑑賞
+  echo "0 mouse 100 100"; echo "$((t + 12)) click left 400 494"; echo "$((t + 50)) click left 400 350"
+}
+{
+  to_gallery
+  echo "$((t + 90)) click left $(entry_at 0)"
+  echo "$((t + 120)) click left 400 300"
+  echo "$((t + 240)) click left 400 300"
+  echo "$((t + 280)) click left 60 30"
+  echo "$((t + 320)) click left $(entry_at 0)"
+  for ((i = 0; i < 30; i++)); do echo "$((t + 400 + i * 12)) click left 400 300"; done
+  echo "$((t + 850)) click right 400 300"
+} >"$work/gallery_input.txt"
+rm -rf "$work/game" && cp -r "$work/played" "$work/game"
+"$app" --headless --install-dir "$work/game" --frames $((t + 900)) --input "$work/gallery_input.txt" --seed 1 \
+  --trace "$work/gallery_trace.txt" --shot "$((t + 108)):$work/gallery_view.png" \
+  --shot "$((t + 230)):$work/gallery_panned.png" >/dev/null 2>&1 || problem "the gallery run failed"
+gt=$work/gallery_trace.txt
+# The steps, in this order.
+steps=('title gallery 0' 'gallery open pictures page 1' 'gallery view ev_hashi.bmp (pans)'
+  'gallery pan ev_hashi.bmp 0,0 -> 400,0 3000 ms' 'gallery grid' 'gallery sub-mode scenes page 1'
+  'gallery scene kaisou_hashi.txt' 'script load kaisou_hashi.txt' 'script game end: back to the extras gallery'
+  'gallery open scenes page 1' 'gallery closed' 'title open extras' 'title extras menu')
+missing=$(printf '%s\n' "${steps[@]}" | awk 'NR == FNR { want[++n] = $0; next }
+  k < n && index($0, " " want[k + 1]) && substr($0, length($0) - length(want[k + 1]) + 1) == want[k + 1] { k++ }
+  END { if (k < n) print want[k + 1] }' - "$gt")
+[[ -z $missing ]] || problem "the gallery run did not reach '$missing': $(grep -a -e ' gallery ' -e ' title ' "$gt" | tr '\n' ';')"
+bad=$(grep -a ' error-log ' "$gt" | grep -av -e ' : =\+$' -e ' : 【Read】 [^ ]* 読込$' || true)
+bad+=$(grep -a -e ' message-box ' -e '^[0-9]* error ' -e ' script error: ' "$gt" || true)
+[[ -z $bad ]] || problem "errors during the gallery run:"$'\n'"$bad"
+# The view at the pan's start shows ev_hashi.bmp from x 0, at its end from x 400.
+for shot in "gallery_view 100" "gallery_panned 500"; do
+  read -r name x <<<"$shot"
+  [[ -f $work/$name.png ]] || { problem "no shot $name.png"; continue; }
+  want=$(hgradient_at ev_hashi.bmp "$x") got=$(pixel "$work/$name.png" 100 100)
+  near "$want" "$got" 3 || problem "$name at (100, 100): $got, ev_hashi.bmp has $want at x $x"
+done
+
+# Only pictures seen open: with ev_yuki.bmp unseen (its flag, bit 1 of the first of the 126
+# picture-seen bytes that end option.dat, cleared) 雪の駅 shows its frame and no thumbnail and a
+# click on it opens nothing; 夜空 ("閲覧済みのみ表示") shows bg_yoru.png and skips bg_sora.bmp,
+# which is no event picture and never seen.
+rm -rf "$work/game" && cp -r "$work/played" "$work/game"
+opt=$work/game/sys/option.dat
+at=$(($(stat -c %s "$opt") - 126))
+flags=$(od -An -tu1 -j "$at" -N1 "$opt" | tr -d ' ')
+printf "\\$(printf %03o $((flags & ~2)))" | dd of="$opt" bs=1 seek="$at" conv=notrunc status=none
+{
+  to_gallery
+  echo "$((t + 90)) click left $(entry_at 1)"
+  echo "$((t + 130)) click left $(entry_at 2)"
+  echo "$((t + 170)) click left 400 300"
+} >"$work/unseen_input.txt"
+"$app" --headless --install-dir "$work/game" --frames $((t + 200)) --input "$work/unseen_input.txt" --seed 1 \
+  --trace "$work/unseen_trace.txt" --shot "$((t + 80)):$work/gallery_grid.png" >/dev/null 2>&1 ||
+  problem "the gallery run with a picture unseen failed"
+ut=$work/unseen_trace.txt
+((flags & 2)) || problem "the play did not mark ev_yuki.bmp seen (flags $flags)"
+grep -q -a ' gallery view ev_yuki.bmp' "$ut" && problem "雪の駅 opened with ev_yuki.bmp unseen"
+awk '/ gallery view bg_yoru.png$/ { v = 1; next } v && / gallery view / { bad = 1 } v && / gallery grid$/ { g = 1; exit } END { exit !(g && !bad) }' "$ut" ||
+  problem "夜空 did not show bg_yoru.png alone: $(grep -a ' gallery ' "$ut" | tr '\n' ';')"
+if [[ -f $work/gallery_grid.png ]]; then
+  read -r x y <<<"$(entry_at 1)"
+  near "$(gradient_at cg_view.bmp "$x" "$y")" "$(pixel "$work/gallery_grid.png" "$x" "$y")" 3 ||
+    problem "雪の駅's place at ($x, $y) shows more than its frame: $(pixel "$work/gallery_grid.png" "$x" "$y")"
+  read -r x y <<<"$(entry_at 0)"
+  near "$(gradient_at cg_view.bmp "$x" "$y")" "$(pixel "$work/gallery_grid.png" "$x" "$y")" 3 &&
+    problem "夕暮れの橋 at ($x, $y) shows no thumbnail"
+fi
+
 # --- backlog ----------------------------------------------------------------------------------
 # Home on the game screen opens the backlog at the newest page, over the darkened scene; Page Up
 # goes back to the oldest, and the pages show in the order they were cleared, each starting with

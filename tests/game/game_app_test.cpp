@@ -534,4 +534,51 @@ TEST(GameAppTarot, AGameThatEndsClosesItsTarotScreen) {
   EXPECT_FALSE(chosen);
 }
 
+// A game ends on the screen it was started from: a scene replayed from the gallery (origin 5)
+// opens the gallery again on its sub-mode, a game from the title goes back to the title.
+TEST(GameAppGallery, AReplayedSceneEndsBackInTheGallery) {
+  AppFixture f;
+  bool galleryAfterScene = false, galleryAfterGame = true;
+  int subModeAfter = -1, originDuring = -1;
+  CTask probe;
+  probe.SetPhaseHandler(CTask::kUpdatePhase, [&] {
+    CGameApp& app = *f.app;
+    switch (f.window->presenter().frameCount()) {
+      case 3:
+        app.gallery().Open(nullptr, {}, CModeGallery::kScenes, 1);
+        break;
+      case 5:
+        app.gallery().CloseNow();  // as a scene entry ends it
+        app.gameMain().StartSceneReplay("main.txt");
+        originDuring = app.gameMain().run().interpreter().gameOrigin;
+        break;
+      case 8:
+        app.gameMain().task()->EndGame();
+        break;
+      case 10:
+        galleryAfterScene = app.gallery().IsRunning();
+        subModeAfter = app.gallery().subMode();
+        app.gallery().CloseNow();
+        app.gameMain().StartNewGame("main.txt");
+        break;
+      case 12:
+        app.gameMain().task()->EndGame();
+        break;
+      case 14:
+        galleryAfterGame = app.gallery().IsRunning();
+        break;
+      default:
+        break;
+    }
+  });
+  f.app->tasks().Insert(&probe, 0x80000000);
+  EXPECT_EQ(f.Run(16), 0);
+  EXPECT_EQ(originDuring, 5);
+  EXPECT_TRUE(galleryAfterScene);
+  EXPECT_EQ(subModeAfter, CModeGallery::kScenes);
+  EXPECT_FALSE(galleryAfterGame);
+  const std::string trace = f.Trace();
+  EXPECT_NE(trace.find("gallery open scenes page 1"), std::string::npos) << trace;
+}
+
 }  // namespace
