@@ -125,6 +125,7 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   // A game ends back at the title; the script start mode's game ends the run instead.
   m_gameMain->SetOnGameEnd([this](int) {
     m_tarot->CloseNow();  // no tarot screen outlives its game into the title
+    m_config->CloseNow();
     if (m_settings.script.empty())
       m_title->Open();
     else
@@ -139,7 +140,13 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
     m_title->End();
   });
   m_saveLoad = std::make_unique<CStubScreen>(*this, trace, "CSaveLoad", "the save/load screen", true);
-  m_config = std::make_unique<CStubScreen>(*this, trace, "CConfig", "the config screen", true);
+  m_config =
+      std::make_unique<CConfig>(*this, MakeScreenParts("config"),
+                                ConfigParts{.options = [this]() -> COptionBlock& { return m_gameMain->options(); },
+                                            .applyDisplayMode = [this] { ApplyDisplayMode(); },
+                                            .applyVolumes = [this] { ApplyVolumes(); },
+                                            .writeOptions = [this] { m_gameMain->WriteOptions(); },
+                                            .requestQuit = [this] { RequestQuit(); }});
   m_history = std::make_unique<CStubScreen>(*this, trace, "CHistory", "the backlog", true);
   m_timeWait = std::make_unique<CTimeWait>(*this, clock);
   m_tarot = std::make_unique<CTarot>(
@@ -206,14 +213,24 @@ ScreenParts CGameApp::MakeScreenParts(std::string traceWord) {
       .drawGame = [this](CDirectDrawSurface& into) { m_gameMain->images()->scene().Compose(into); },
       .gameMain = m_gameMain->task(),
       .suspendGameLayers = [this] { m_gameMain->messages()->drawTask().visible = 0; },
-      .resumeGame =
-          [this] {
-            m_gameMain->messages()->drawTask().visible = 1;
-            m_gameMain->task()->StartTask();
-          },
+      .resumeGame = [this] { ResumeGame(); },
       .setWeatherRunning = [this](bool on) { m_weather->SetRunning(on); },
       .askTitleReturn = [this] { m_gameMain->AskTitleReturnFromScreen(); },
       .completeTitleReturn = [this] { return m_gameMain->CompleteTitleReturn(); }};
+}
+
+void CGameApp::ResumeGame() {
+  m_gameMain->messages()->drawTask().visible = 1;
+  m_gameMain->task()->StartTask();
+}
+
+void CGameApp::OpenOverGame(const std::function<int(CGameTask* owner, std::function<void()> onEnd)>& open) {
+  if (open(m_gameMain->task(), [this] { ResumeGame(); })) m_gameMain->task()->End();
+}
+
+void CGameApp::OpenConfig() {
+  OpenOverGame(
+      [this](CGameTask* owner, std::function<void()> onEnd) { return m_config->Open(owner, std::move(onEnd)); });
 }
 
 void CGameApp::WireViewers() {
@@ -300,6 +317,14 @@ int CGameApp::Run(int width, int height, int surfaceFlags, int gdiOnly, int wide
 }
 
 void CGameApp::ApplyVolumes() {
+  if (trace().enabled()) {
+    const COptionBlock& o = m_gameMain->options();
+    char line[128];
+    std::snprintf(line, sizeof line, "applying volumes: master %d music %d effects %d voice %d, mutes %d %d %d %d",
+                  o.Level(15), o.Level(COptionBlock::kMusicLevel), o.Level(COptionBlock::kEffectLevel),
+                  o.Level(COptionBlock::kVoiceLevel), o[9], o[10], o[12], o[11]);
+    trace().Line("sound", line);
+  }
   m_systemSounds->ApplyVolumes();
   if (CSoundCommands* sound = m_gameMain->run().sound()) sound->ApplyVolumes();
 }
@@ -597,7 +622,7 @@ LRESULT CGameApp::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
       if (m_gameMain->IsRunning() && m_gameMain->task()->gameInProgress() && !m_yesNo->IsRunning()) {
         m_gameMain->StopAutoAndSkip();
         if (m_gameMain->options()[COptionBlock::kRightClick] == 1)
-          m_config->Open();
+          OpenConfig();
         else
           m_gameMain->HideMessageWindow();
         return 1;
@@ -683,7 +708,7 @@ int CGameApp::DoAction(int action, int pressed) {
     case kActionCloseMenu:
       return 1;
     case kActionConfig:
-      if (inGame) m_config->Open(), m_gameMain->PlaySystemSound(change);
+      if (inGame) OpenConfig(), m_gameMain->PlaySystemSound(change);
       return 1;
     case kActionBacklog:
     case kActionBacklogUp:

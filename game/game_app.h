@@ -20,6 +20,7 @@
 #include "game/game_main_link.h"
 #include "game/input_action_table.h"
 #include "game/random_source.h"
+#include "game/screens/config.h"
 #include "game/screens/screen_parts.h"
 #include "game/screens/system_buttons.h"
 #include "game/screens/tarot.h"
@@ -116,7 +117,7 @@ class CGameApp final : public CQDKApp {
   CWeather& weather() { return *m_weather; }
   CStubScreen& title() { return *m_title; }
   CStubScreen& saveLoad() { return *m_saveLoad; }
-  CStubScreen& config() { return *m_config; }
+  CConfig& config() { return *m_config; }
   CStubScreen& history() { return *m_history; }
   CTarot& tarot() { return *m_tarot; }
   // What every system screen is given; trace lines go out under traceWord.
@@ -145,6 +146,13 @@ class CGameApp final : public CQDKApp {
   // system commands.
   void ConnectSystemCommands();
   void Shutdown();
+  // A system screen over the game: open(owner, onEnd) is given the game main as its owner; the
+  // game main leaves the task list while the screen shows and starts again at its end.
+  void OpenOverGame(const std::function<int(CGameTask* owner, std::function<void()> onEnd)>& open);
+  // The game main back in the task list, with its message windows shown.
+  void ResumeGame();
+  // The config screen over the game (the "コンフィグ" action, the right button).
+  void OpenConfig();
   // The mouse-button half of the routing, with the purge of input typed ahead.
   void RouteButton(int inputCode, int pressed, UINT ownRelease);
 
@@ -176,7 +184,7 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CGameMainLink> m_gameMain;
   std::unique_ptr<CStubScreen> m_title;
   std::unique_ptr<CStubScreen> m_saveLoad;
-  std::unique_ptr<CStubScreen> m_config;
+  std::unique_ptr<CConfig> m_config;
   std::unique_ptr<CStubScreen> m_history;
   std::unique_ptr<CTimeWait> m_timeWait;
   std::unique_ptr<CTarot> m_tarot;
