@@ -224,12 +224,15 @@ void CGameApp::ResumeGame() {
   m_gameMain->task()->StartTask();
 }
 
-void CGameApp::OpenOverGame(const std::function<int(CGameTask* owner, std::function<void()> onEnd)>& open) {
-  if (open(m_gameMain->task(), [this] { ResumeGame(); })) m_gameMain->task()->End();
+bool CGameApp::OpenOverGame(const std::function<int(CGameTask* owner, std::function<void()> onEnd)>& open) {
+  if (!m_gameMain->IsRunning() || !m_gameMain->GameUnderway()) return false;
+  if (!open(m_gameMain->task(), [this] { ResumeGame(); })) return false;
+  m_gameMain->task()->End();
+  return true;
 }
 
-void CGameApp::OpenConfig() {
-  OpenOverGame(
+bool CGameApp::OpenConfig() {
+  return OpenOverGame(
       [this](CGameTask* owner, std::function<void()> onEnd) { return m_config->Open(owner, std::move(onEnd)); });
 }
 
@@ -708,7 +711,7 @@ int CGameApp::DoAction(int action, int pressed) {
     case kActionCloseMenu:
       return 1;
     case kActionConfig:
-      if (inGame) OpenConfig(), m_gameMain->PlaySystemSound(change);
+      if (inGame && OpenConfig()) m_gameMain->PlaySystemSound(change);
       return 1;
     case kActionBacklog:
     case kActionBacklogUp:

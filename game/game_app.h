@@ -147,12 +147,14 @@ class CGameApp final : public CQDKApp {
   void ConnectSystemCommands();
   void Shutdown();
   // A system screen over the game: open(owner, onEnd) is given the game main as its owner; the
-  // game main leaves the task list while the screen shows and starts again at its end.
-  void OpenOverGame(const std::function<int(CGameTask* owner, std::function<void()> onEnd)>& open);
+  // game main leaves the task list while the screen shows and starts again at its end. Only
+  // with a game underway (the game main also runs under the title at start-up). True when the
+  // screen opened.
+  bool OpenOverGame(const std::function<int(CGameTask* owner, std::function<void()> onEnd)>& open);
   // The game main back in the task list, with its message windows shown.
   void ResumeGame();
   // The config screen over the game (the "コンフィグ" action, the right button).
-  void OpenConfig();
+  bool OpenConfig();
   // The mouse-button half of the routing, with the purge of input typed ahead.
   void RouteButton(int inputCode, int pressed, UINT ownRelease);
 
