@@ -585,4 +585,42 @@ grep -q -a ' quit confirmed$' "$ask" || problem "yes to the quit question did no
 last=$(grep -a ' exit 0$' "$ask" | cut -d' ' -f1)
 ((${last:-600} < 600)) || problem "the run did not end at the quit question's yes"
 
+# --- config screen ----------------------------------------------------------------------------
+# Esc (the sample's コンフィグ key) on the first page opens the config screen over the game; a
+# click on 右クリック設定 (record 8 of system3-1.lib, 230,150 96 × 24) makes the right button open
+# it, a click on the music bar's fourth step (x 356 + 30 × 3, y 431) sets the music level to 3 and
+# the volumes are applied at once; the bar then shows four steps, not nine; the right button
+# closes the screen, "option.dat" is written and the first page goes on revealing. The next run
+# on the same folder starts with the music level 3 and its right button opens the screen. (With
+# an input script the click waits wait for clicks: the runs end by their frame count.)
+rm -rf "$work/configured" && cp -r "$work/sample" "$work/configured"
+printf '%s\n' '110 key down Esc' '110 key up Esc' '140 click left 278 162' '155 click left 451 436' \
+  '180 click right 400 300' >"$work/config_input.txt"
+"$app" --headless --install-dir "$work/configured" --script main.txt --frames 200 --input "$work/config_input.txt" \
+  --trace "$work/config_trace.txt" --shot "150:$work/config_before.png" --shot "170:$work/config_after.png" \
+  >"$work/config_out.txt" 2>&1 || problem "the config run failed: $(tail -3 "$work/config_out.txt")"
+ct=$work/config_trace.txt
+for line in 'config open over the game' 'config options 3=1' 'config options 16=3' \
+  'sound applying volumes: master 9 music 3 effects 9 voice 9, mutes 0 0 0 0' 'config closed' 'saved sys/option.dat'; do
+  grep -q -a " $line\$" "$ct" || problem "the config run did not trace '$line'"
+done
+awk '/ config closed$/ { closed = 1 } closed && / script reveal / { found = 1 } END { exit !found }' "$ct" ||
+  problem "the game did not go on after the config screen closed"
+if [[ -f $work/config_before.png && -f $work/config_after.png ]]; then
+  # The music bar's seventh step (shown at level 8, gone at 3) and its second (shown at both).
+  [[ $(pixel "$work/config_before.png" 548 437) != "$(pixel "$work/config_after.png" 548 437)" ]] ||
+    problem "the music bar's seventh step did not go at level 3"
+  [[ $(pixel "$work/config_before.png" 398 437) == "$(pixel "$work/config_after.png" 398 437)" ]] ||
+    problem "the music bar's second step changed at level 3"
+else
+  problem "the config run took no shots"
+fi
+printf '110 click right 400 300\n' >"$work/config_input2.txt"
+"$app" --headless --install-dir "$work/configured" --script main.txt --frames 130 --input "$work/config_input2.txt" \
+  --trace "$work/config_trace2.txt" >"$work/config_out.txt" 2>&1 || problem "the second config run failed: $(tail -3 "$work/config_out.txt")"
+grep -q -a '^0 sound applying volumes: master 9 music 3 ' "$work/config_trace2.txt" ||
+  problem "the next run did not start with the music level 3 of option.dat"
+grep -q -a ' config open over the game$' "$work/config_trace2.txt" ||
+  problem "the next run's right button did not open the config screen (option 3 from option.dat)"
+
 exit $fail
