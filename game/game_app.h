@@ -25,6 +25,7 @@
 #include "game/screens/system_buttons.h"
 #include "game/screens/tarot.h"
 #include "game/screens/time_wait.h"
+#include "game/screens/title.h"
 #include "game/screens/yes_no_manager.h"
 #include "game/stub_tasks.h"
 #include "game/system_sounds.h"
@@ -115,7 +116,7 @@ class CGameApp final : public CQDKApp {
   CYesNoManager& yesNo() { return *m_yesNo; }
   CTransitions& transitions() { return *m_transitions; }
   CWeather& weather() { return *m_weather; }
-  CStubScreen& title() { return *m_title; }
+  CTitle& title() { return *m_title; }
   CStubScreen& saveLoad() { return *m_saveLoad; }
   CConfig& config() { return *m_config; }
   CStubScreen& history() { return *m_history; }
@@ -145,11 +146,15 @@ class CGameApp final : public CQDKApp {
   // The tarot screen, the frame pacer and the game main's leaving and coming back, for the
   // system commands.
   void ConnectSystemCommands();
+  // The title and where its menu leads (the load, config and gallery screens, a game).
+  void BuildTitle();
+  // Every screen that may be open over a game, closed at once (the game has ended).
+  void CloseScreens();
   void Shutdown();
   // A system screen over the game: open(owner, onEnd) is given the game main as its owner; the
   // game main leaves the task list while the screen shows and starts again at its end. Only
-  // with a game underway (the game main also runs under the title at start-up). True when the
-  // screen opened.
+  // while the game screen shows (the game main also runs under the title at start-up). True
+  // when the screen opened.
   bool OpenOverGame(const std::function<int(CGameTask* owner, std::function<void()> onEnd)>& open);
   // The game main back in the task list, with its message windows shown.
   void ResumeGame();
@@ -184,7 +189,7 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CWeather> m_weather;
   std::unique_ptr<CDebugViewers> m_viewers;  // before the game main, which reports to them
   std::unique_ptr<CGameMainLink> m_gameMain;
-  std::unique_ptr<CStubScreen> m_title;
+  std::unique_ptr<CTitle> m_title;
   std::unique_ptr<CStubScreen> m_saveLoad;
   std::unique_ptr<CConfig> m_config;
   std::unique_ptr<CStubScreen> m_history;

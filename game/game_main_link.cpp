@@ -91,9 +91,9 @@ void CGameMainLink::Prepare() {
 
 void CGameMainLink::Start() { m_run.gameMain().StartTask(); }
 
-void CGameMainLink::StartNewGame(const std::string& scriptFile) {
+void CGameMainLink::StartGame(const std::string& scriptFile, const std::string& saveFile) {
   m_run.interpreter().gameOrigin = 0;
-  m_run.gameMain().StartGame(scriptFile);
+  m_run.gameMain().StartGame(scriptFile, saveFile);
 }
 
 bool CGameMainLink::IsRunning() const {

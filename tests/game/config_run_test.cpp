@@ -137,7 +137,7 @@ TEST(ConfigRun, ChangesApplyAtTheClickAndSurviveARestart) {
   }
 }
 
-// With no game underway (the game main also runs under the title at start-up) the config key
+// Without the game screen (the game main also runs under the title at start-up) the config key
 // opens nothing over the game.
 TEST(ConfigRun, TheKeyOpensNothingWithoutAGame) {
   AppFixture f("10 key down Esc\n10 key up Esc\n");

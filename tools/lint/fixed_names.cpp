@@ -32,8 +32,8 @@ std::vector<LintFixedName> MakeNames() {
   add(P::kSystem, "system5-2.lib", "save/load screen buttons");
   add(P::kSystem, "system6-4.lib", "gallery buttons");
 
-  add(P::kImage, "ブランドロゴ.bmp", "title screen: brand logo");
-  add(P::kImage, "title01.bmp", "title screen: title picture");
+  add(P::kImage, "ブランドロゴ.bmp", "title screen: brand logo", 800, 600);
+  add(P::kImage, "title01.bmp", "title screen: title picture", 800, 600);
   add(P::kImage, "top_parts.bmp", "title screen: menu buttons");
   add(P::kImage, "main_sys01.bmp", "message window frame with a face picture");
   add(P::kImage, "main_sys02.bmp", "message window frame");
