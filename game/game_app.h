@@ -21,6 +21,7 @@
 #include "game/input_action_table.h"
 #include "game/random_source.h"
 #include "game/screens/config.h"
+#include "game/screens/history.h"
 #include "game/screens/screen_parts.h"
 #include "game/screens/system_buttons.h"
 #include "game/screens/tarot.h"
@@ -119,7 +120,7 @@ class CGameApp final : public CQDKApp {
   CTitle& title() { return *m_title; }
   CStubScreen& saveLoad() { return *m_saveLoad; }
   CConfig& config() { return *m_config; }
-  CStubScreen& history() { return *m_history; }
+  CHistory& history() { return *m_history; }
   CTarot& tarot() { return *m_tarot; }
   // What every system screen is given; trace lines go out under traceWord.
   ScreenParts MakeScreenParts(std::string traceWord);
@@ -156,12 +157,15 @@ class CGameApp final : public CQDKApp {
   // while the game screen shows (the game main also runs under the title at start-up). True
   // when the screen opened.
   bool OpenOverGame(const std::function<int(CGameTask* owner, std::function<void()> onEnd)>& open);
-  // The game main back in the task list, with its message windows shown.
+  // The end of a screen over the game: its windows back and the game main running again.
   void ResumeGame();
   // The config screen over the game (the "コンフィグ" action, the right button).
   bool OpenConfig();
   // The mouse-button half of the routing, with the purge of input typed ahead.
   void RouteButton(int inputCode, int pressed, UINT ownRelease);
+  // The backlog actions: the backlog over the game (refused while the scene moves or the
+  // backlog is empty).
+  void OpenBacklog();
 
   Settings m_settings;
   CTracingMessageBox m_tracedBox;
@@ -192,7 +196,7 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CTitle> m_title;
   std::unique_ptr<CStubScreen> m_saveLoad;
   std::unique_ptr<CConfig> m_config;
-  std::unique_ptr<CStubScreen> m_history;
+  std::unique_ptr<CHistory> m_history;
   std::unique_ptr<CTimeWait> m_timeWait;
   std::unique_ptr<CTarot> m_tarot;
   std::unique_ptr<CDirectDrawSurface> m_work0;

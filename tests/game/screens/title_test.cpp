@@ -219,6 +219,36 @@ TEST(Title, TheStartUpSequenceEndsOnTheMenu) {
   EXPECT_EQ(At(f.back, 400, 542), kButton);
 }
 
+// A still menu changes nothing on the screen; a button whose look changes is drawn again alone,
+// over the picture under it, until its fade has settled; a question over the menu has the
+// picture drawn whole every frame (its dimming covers the screen), and once more after it.
+TEST(Title, AStillMenuDrawsOnlyWhatChanges) {
+  TitleFixture f;
+  f.ToTheMenu();
+  auto changed = [&f] {
+    f.back.ClearDirty();
+    f.Frames();
+    const Rect r = f.back.GetDirty();
+    return std::vector<int>{r.left, r.top, r.right, r.bottom};
+  };
+  const std::vector<int> nothing{0, 0, 0, 0}, whole{0, 0, 800, 600}, load{300, 378, 500, 418};
+  EXPECT_EQ(changed(), nothing);  // the menu's first frame (in ToTheMenu) drew it whole
+  f.MoveTo(Centre(CTitle::kLoadItem));
+  for (int frame = 0; frame < 7; ++frame) EXPECT_EQ(changed(), load) << frame;  // 40 a frame up to 255
+  EXPECT_EQ(changed(), nothing);
+  EXPECT_EQ(At(f.back, 400, 398), kButton);
+  ASSERT_EQ(f.dialog.Ask(CYesNoManager::kQuitConfirmation), 1);
+  for (int frame = 0; frame < 20; ++frame) EXPECT_EQ(changed(), whole) << frame;
+  f.dialog.OnMessage(nullptr, WM_KEYDOWN, VK_ESCAPE, 0);  // no
+  f.dialog.OnMessage(nullptr, WM_KEYUP, VK_ESCAPE, 0);
+  for (int frame = 0; frame < 60 && f.dialog.IsRunning(); ++frame) f.Frames();
+  ASSERT_FALSE(f.dialog.IsRunning());
+  EXPECT_EQ(changed(), whole);  // the question's last frame goes
+  EXPECT_EQ(changed(), nothing);
+  f.title.Invalidate();  // a debug panel came or went
+  EXPECT_EQ(changed(), whole);
+}
+
 // A click that reaches the title between its start-up steps jumps to the title picture with the
 // menu, whichever step was next; the steps between are left out.
 TEST(Title, AClickBetweenTheStartUpStepsJumpsToTheMenu) {
