@@ -135,7 +135,13 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
       m_title->Open(CTitle::kStartUp);
   });
   m_saveLoad = std::make_unique<CStubScreen>(*this, trace, "CSaveLoad", "the save/load screen", true);
-  m_config = std::make_unique<CStubScreen>(*this, trace, "CConfig", "the config screen", true);
+  m_config =
+      std::make_unique<CConfig>(*this, MakeScreenParts("config"),
+                                ConfigParts{.options = [this]() -> COptionBlock& { return m_gameMain->options(); },
+                                            .applyDisplayMode = [this] { ApplyDisplayMode(); },
+                                            .applyVolumes = [this] { ApplyVolumes(); },
+                                            .writeOptions = [this] { m_gameMain->WriteOptions(); },
+                                            .requestQuit = [this] { RequestQuit(); }});
   m_history =
       std::make_unique<CHistory>(*this, MakeScreenParts("backlog"),
                                  HistoryParts{.backlog = &m_gameMain->task()->backlog(),
@@ -188,8 +194,8 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
 }
 
 void CGameApp::BuildTitle() {
-  // The load and config screens are stand-ins still: they close at once, and their end
-  // restarts the title as the real ones will.
+  // The load screen is a stand-in still: it closes at once, and its end restarts the title as
+  // the real one will.
   auto openOver = [this](CStubScreen& screen, std::string_view mode, std::function<void()> onEnd) {
     screen.SetOwner(m_title.get());
     screen.SetOnEnd(std::move(onEnd));
@@ -197,22 +203,21 @@ void CGameApp::BuildTitle() {
   };
   m_title = std::make_unique<CTitle>(
       *this, MakeScreenParts("title"),
-      TitleParts{
-          .openLoad = [this,
-                       openOver](std::function<void()> onEnd) { openOver(*m_saveLoad, "load", std::move(onEnd)); },
-          .takeLoadRequest = [] { return std::string(); },
-          .startGame = [this](const std::string& script,
-                              const std::string& saveFile) { m_gameMain->StartGame(script, saveFile); },
-          .openConfig = [this, openOver](std::function<void()> onEnd) { openOver(*m_config, {}, std::move(onEnd)); },
-          .openGallery = [this](int subMode) { m_gallery->Open(nullptr, {}, subMode, 1); },
-          .extrasUnlocked = [this] { return m_gameMain->variables().NumberValue("g_extra") == 1; },
-          .askQuit = [this] { SetQuitPending(1); },
-          .hold = [this](uint32_t ms,
-                         std::function<void()> done) { m_timeWait->Wait(ms, m_title.get(), std::move(done)); },
-          .playLooped = [this](int ch, std::string_view name) { m_systemSounds->PlayLooped(ch, name); },
-          .stopChannel = [this](int ch) { m_systemSounds->channel(ch).Stop(); },
-          .fadeOutChannel = [this](int ch,
-                                   int ms) { m_systemSounds->channel(ch).FadeOut(static_cast<uint32_t>(ms), 0); }});
+      TitleParts{.openLoad =
+                     [this, openOver](std::function<void()> onEnd) { openOver(*m_saveLoad, "load", std::move(onEnd)); },
+                 .takeLoadRequest = [] { return std::string(); },
+                 .startGame = [this](const std::string& script,
+                                     const std::string& saveFile) { m_gameMain->StartGame(script, saveFile); },
+                 .openConfig = [this](std::function<void()> onEnd) { m_config->Open(m_title.get(), std::move(onEnd)); },
+                 .openGallery = [this](int subMode) { m_gallery->Open(nullptr, {}, subMode, 1); },
+                 .extrasUnlocked = [this] { return m_gameMain->variables().NumberValue("g_extra") == 1; },
+                 .askQuit = [this] { SetQuitPending(1); },
+                 .hold = [this](uint32_t ms,
+                                std::function<void()> done) { m_timeWait->Wait(ms, m_title.get(), std::move(done)); },
+                 .playLooped = [this](int ch, std::string_view name) { m_systemSounds->PlayLooped(ch, name); },
+                 .stopChannel = [this](int ch) { m_systemSounds->channel(ch).Stop(); },
+                 .fadeOutChannel =
+                     [this](int ch, int ms) { m_systemSounds->channel(ch).FadeOut(static_cast<uint32_t>(ms), 0); }});
 }
 
 void CGameApp::CloseScreens() {
@@ -287,6 +292,23 @@ GalleryParts CGameApp::MakeGalleryParts() {
           },
       .startScene = [this](const std::string& script) { m_gameMain->StartSceneReplay(script); },
       .openTitle = [this](int kind) { m_title->Open(kind); }};
+}
+
+void CGameApp::ResumeGame() {
+  m_gameMain->messages()->drawTask().visible = 1;
+  m_gameMain->task()->StartTask();
+}
+
+bool CGameApp::OpenOverGame(const std::function<int(CGameTask* owner, std::function<void()> onEnd)>& open) {
+  if (!m_gameMain->IsRunning() || !m_gameMain->task()->gameInProgress()) return false;
+  if (!open(m_gameMain->task(), [this] { ResumeGame(); })) return false;
+  m_gameMain->task()->End();
+  return true;
+}
+
+bool CGameApp::OpenConfig() {
+  return OpenOverGame(
+      [this](CGameTask* owner, std::function<void()> onEnd) { return m_config->Open(owner, std::move(onEnd)); });
 }
 
 void CGameApp::WireViewers() {
@@ -373,6 +395,14 @@ int CGameApp::Run(int width, int height, int surfaceFlags, int gdiOnly, int wide
 }
 
 void CGameApp::ApplyVolumes() {
+  if (trace().enabled()) {
+    const COptionBlock& o = m_gameMain->options();
+    char line[128];
+    std::snprintf(line, sizeof line, "applying volumes: master %d music %d effects %d voice %d, mutes %d %d %d %d",
+                  o.Level(15), o.Level(COptionBlock::kMusicLevel), o.Level(COptionBlock::kEffectLevel),
+                  o.Level(COptionBlock::kVoiceLevel), o[9], o[10], o[12], o[11]);
+    trace().Line("sound", line);
+  }
   m_systemSounds->ApplyVolumes();
   if (CSoundCommands* sound = m_gameMain->run().sound()) sound->ApplyVolumes();
 }
@@ -667,7 +697,7 @@ LRESULT CGameApp::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
       if (m_gameMain->IsRunning() && m_gameMain->task()->gameInProgress() && !m_yesNo->IsRunning()) {
         m_gameMain->StopAutoAndSkip();
         if (m_gameMain->options()[COptionBlock::kRightClick] == 1)
-          m_config->Open();
+          OpenConfig();
         else
           m_gameMain->HideMessageWindow();
         return 1;
@@ -697,11 +727,6 @@ LRESULT CGameApp::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       return 0;
   }
-}
-
-void CGameApp::ResumeGame() {
-  m_gameMain->messages()->drawTask().visible = 1;
-  m_gameMain->task()->StartTask();
 }
 
 void CGameApp::OpenBacklog() {
@@ -777,7 +802,7 @@ int CGameApp::DoAction(int action, int pressed) {
     case kActionCloseMenu:
       return 1;
     case kActionConfig:
-      if (inGame) m_config->Open(), m_gameMain->PlaySystemSound(change);
+      if (inGame && OpenConfig()) m_gameMain->PlaySystemSound(change);
       return 1;
     case kActionBacklog:
     case kActionBacklogUp:

@@ -20,6 +20,7 @@
 #include "game/game_main_link.h"
 #include "game/input_action_table.h"
 #include "game/random_source.h"
+#include "game/screens/config.h"
 #include "game/screens/gallery.h"
 #include "game/screens/history.h"
 #include "game/screens/screen_parts.h"
@@ -119,7 +120,7 @@ class CGameApp final : public CQDKApp {
   CWeather& weather() { return *m_weather; }
   CTitle& title() { return *m_title; }
   CStubScreen& saveLoad() { return *m_saveLoad; }
-  CStubScreen& config() { return *m_config; }
+  CConfig& config() { return *m_config; }
   CHistory& history() { return *m_history; }
   CTarot& tarot() { return *m_tarot; }
   CModeGallery& gallery() { return *m_gallery; }
@@ -155,13 +156,20 @@ class CGameApp final : public CQDKApp {
   // The extras gallery over the game's state: the seen pictures, the variables, system channel 0.
   GalleryParts MakeGalleryParts();
   void Shutdown();
+  // A system screen over the game: open(owner, onEnd) is given the game main as its owner; the
+  // game main leaves the task list while the screen shows and starts again at its end. Only
+  // while the game screen shows (the game main also runs under the title at start-up). True
+  // when the screen opened.
+  bool OpenOverGame(const std::function<int(CGameTask* owner, std::function<void()> onEnd)>& open);
+  // The end of a screen over the game: its windows back and the game main running again.
+  void ResumeGame();
+  // The config screen over the game (the "コンフィグ" action, the right button).
+  bool OpenConfig();
   // The mouse-button half of the routing, with the purge of input typed ahead.
   void RouteButton(int inputCode, int pressed, UINT ownRelease);
   // The backlog actions: the backlog over the game (refused while the scene moves or the
   // backlog is empty).
   void OpenBacklog();
-  // The end of a screen over the game: its windows back and the game main running again.
-  void ResumeGame();
 
   Settings m_settings;
   CTracingMessageBox m_tracedBox;
@@ -191,7 +199,7 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CGameMainLink> m_gameMain;
   std::unique_ptr<CTitle> m_title;
   std::unique_ptr<CStubScreen> m_saveLoad;
-  std::unique_ptr<CStubScreen> m_config;
+  std::unique_ptr<CConfig> m_config;
   std::unique_ptr<CHistory> m_history;
   std::unique_ptr<CTimeWait> m_timeWait;
   std::unique_ptr<CTarot> m_tarot;

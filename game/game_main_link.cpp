@@ -203,6 +203,12 @@ void CGameMainLink::SaveOptions() {
   m_trace.Line("saved", "sys/option.dat sys/kidoku.dat");
 }
 
+void CGameMainLink::WriteOptions() {
+  if (!m_prepared) return;
+  m_run.WriteOptions();
+  m_trace.Line("saved", "sys/option.dat");
+}
+
 void CGameMainLink::Finish() {
   if (IsRunning()) m_run.gameMain().End();
 }

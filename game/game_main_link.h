@@ -86,6 +86,8 @@ class CGameMainLink final {
 
   // The end of the main loop: "option.dat" and "kidoku.dat", then the game is told to finish.
   void SaveOptions();
+  // "option.dat" alone (the config screen writes it when it closes).
+  void WriteOptions();
   void Finish();
   // Shutdown: let go of what the game main holds.
   void ReleaseResources() {}

@@ -637,6 +637,56 @@ if [[ -f $work/title_fresh.png && -f $work/title_extra.png && -f $work/title_ext
     problem "the extras menu shows something at record 4's place (400, 494)"
 fi
 
+# --- config screen ----------------------------------------------------------------------------
+# Esc (the sample's コンフィグ key) on the first page opens the config screen over the game; a
+# click on 右クリック設定 (record 8 of system3-1.lib, 230,150 96 × 24) makes the right button open
+# it, a click on the music bar's fourth step (x 356 + 30 × 3, y 431) sets the music level to 3 and
+# the volumes are applied at once; the bar then shows four steps, not nine; the right button
+# closes the screen, "option.dat" is written and the first page goes on revealing. The next run
+# on the same folder starts with the music level 3 and its right button opens the screen. (With
+# an input script the click waits wait for clicks: the runs end by their frame count.)
+rm -rf "$work/configured" && cp -r "$work/sample" "$work/configured"
+printf '%s\n' '110 key down Esc' '110 key up Esc' '140 click left 278 162' '155 click left 451 436' \
+  '180 click right 400 300' >"$work/config_input.txt"
+"$app" --headless --install-dir "$work/configured" --script main.txt --frames 200 --input "$work/config_input.txt" \
+  --trace "$work/config_trace.txt" --shot "150:$work/config_before.png" --shot "170:$work/config_after.png" \
+  >"$work/config_out.txt" 2>&1 || problem "the config run failed: $(tail -3 "$work/config_out.txt")"
+ct=$work/config_trace.txt
+for line in 'config open over the game' 'config options 3=1' 'config options 16=3' \
+  'sound applying volumes: master 9 music 3 effects 9 voice 9, mutes 0 0 0 0' 'config closed' 'saved sys/option.dat'; do
+  grep -q -a " $line\$" "$ct" || problem "the config run did not trace '$line'"
+done
+awk '/ config closed$/ { closed = 1 } closed && / script reveal / { found = 1 } END { exit !found }' "$ct" ||
+  problem "the game did not go on after the config screen closed"
+if [[ -f $work/config_before.png && -f $work/config_after.png ]]; then
+  # The music bar's seventh step (shown at level 8, gone at 3) and its second (shown at both).
+  [[ $(pixel "$work/config_before.png" 548 437) != "$(pixel "$work/config_after.png" 548 437)" ]] ||
+    problem "the music bar's seventh step did not go at level 3"
+  [[ $(pixel "$work/config_before.png" 398 437) == "$(pixel "$work/config_after.png" 398 437)" ]] ||
+    problem "the music bar's second step changed at level 3"
+else
+  problem "the config run took no shots"
+fi
+printf '110 click right 400 300\n' >"$work/config_input2.txt"
+"$app" --headless --install-dir "$work/configured" --script main.txt --frames 130 --input "$work/config_input2.txt" \
+  --trace "$work/config_trace2.txt" >"$work/config_out.txt" 2>&1 || problem "the second config run failed: $(tail -3 "$work/config_out.txt")"
+grep -q -a '^0 sound applying volumes: master 9 music 3 ' "$work/config_trace2.txt" ||
+  problem "the next run did not start with the music level 3 of option.dat"
+grep -q -a ' config open over the game$' "$work/config_trace2.txt" ||
+  problem "the next run's right button did not open the config screen (option 3 from option.dat)"
+
+# From the title: コンフィグ (record 3 of system4.lib, 300,426) opens the config screen over the
+# title; 確認なし (record 6, 230,120) turns the confirmations off, 戻る (record 19, 470,566)
+# closes it, and the title's menu shows again.
+{ echo "0 mouse 100 100"; echo "$((t + 12)) click left 400 446"; echo "$((t + 40)) click left 278 132"
+  echo "$((t + 55)) click left 518 578"; } >"$work/title_config.txt"
+rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
+"$app" --headless --install-dir "$work/game" --frames $((t + 110)) --input "$work/title_config.txt" --seed 1 \
+  --trace "$work/title_config_trace.txt" >/dev/null 2>&1 || problem "the title's config run failed"
+awk '/ title config screen$/ { s = 1 } s && / config open$/ { o = 1 } o && / config options 22=0$/ { c = 1 }
+     c && / config closed$/ { d = 1 } d && / title menu$/ { m = 1 } END { exit !m }' "$work/title_config_trace.txt" ||
+  problem "title → config → back to the menu did not happen: $(grep -a -e ' title ' -e ' config ' "$work/title_config_trace.txt" | tr '\n' ';')"
+
 
 # --- the extras gallery ---------------------------------------------------------------------------
 # After a play: おまけ → ＣＧ鑑賞 (record 6, 300,330) opens the gallery on its pictures; 夕暮れの橋

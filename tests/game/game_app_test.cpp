@@ -361,7 +361,6 @@ TEST(GameAppActions, GameOnlyActionsWaitForTheGameMain) {
   } table[] = {
       {kActionSave, &f.app->saveLoad()},
       {kActionLoad, &f.app->saveLoad()},
-      {kActionConfig, &f.app->config()},
   };
   for (const auto& row : table) {
     const int before = row.screen->opened();
@@ -419,19 +418,26 @@ TEST(GameAppActions, TheQuitActionAsks) {
 
 namespace {
 // On the game screen the right button's release follows option entry 3: 0 hides the windows
-// (a second release shows them), 1 opens the config screen; the key assignment is not asked.
+// (a second release shows them), 1 opens the config screen over the game (the game main out of
+// the task list meanwhile); the key assignment is not asked.
 TEST(GameAppInput, TheRightButtonOnTheGameScreenFollowsTheRightClickOption) {
   for (int option : {0, 1}) {
-    // The new game fades in over its first 1000 ms; the right clicks come on the game screen after.
-    AppFixture f("40 click right 100 100\n60 click right 100 100\n");
+    // The new game fades in over its first 1000 ms; the right clicks come on the game screen
+    // after. With the config screen open the second would be the screen's (it closes it).
+    AppFixture f(option == 0 ? "40 click right 100 100\n60 click right 100 100\n" : "40 click right 100 100\n");
     f.NewGameAt(3);
     f.app->inputActions().Assign(kInputRightButton, kActionQuit);  // never reached on the game screen
     f.app->gameMain().options()[COptionBlock::kRightClick] = option;
     std::vector<int> hidden;
+    std::vector<bool> configOpen, gameRunning;
     CTask probe;
     probe.SetPhaseHandler(CTask::kUpdatePhase, [&] {
       const uint64_t frame = f.window->presenter().frameCount();
-      if (frame == 50 || frame == 70) hidden.push_back(f.app->gameMain().run().interpreter().windowsHidden);
+      if (frame == 50 || frame == 70) {
+        hidden.push_back(f.app->gameMain().run().interpreter().windowsHidden);
+        configOpen.push_back(f.app->config().IsRunning());
+        gameRunning.push_back(f.app->gameMain().IsRunning());
+      }
     });
     f.app->tasks().Insert(&probe, 0x80000000);
     EXPECT_EQ(f.Run(80), 0);
@@ -439,9 +445,12 @@ TEST(GameAppInput, TheRightButtonOnTheGameScreenFollowsTheRightClickOption) {
     EXPECT_FALSE(Has(trace, "quit requested")) << trace;
     if (option == 0) {
       EXPECT_EQ(hidden, (std::vector<int>{1, 0}));
+      EXPECT_EQ(configOpen, (std::vector<bool>{false, false}));
     } else {
       EXPECT_EQ(hidden, (std::vector<int>{0, 0}));
-      EXPECT_EQ(f.app->config().opened(), 2);
+      EXPECT_EQ(configOpen, (std::vector<bool>{true, true}));
+      EXPECT_EQ(gameRunning, (std::vector<bool>{false, false}));
+      EXPECT_TRUE(Has(trace, " config open over the game\n")) << trace;
     }
   }
 }

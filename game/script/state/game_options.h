@@ -16,9 +16,13 @@ struct COptionBlock {
     kSkipUnread = 7,
     kTextSpeed = 13,
     kAutoSpeed = 14,
+    kMusicLevel = 16,
+    kVoiceLevel = 17,
+    kEffectLevel = 18,
     kConfirmations = 22,
     kSkipRequest = 23,
     kAutoRequest = 24,
+    kSkipAfterChoice = 26,
     kAutoSpeedVoice = 47,
   };
   std::array<int32_t, kCount> values{};
