@@ -21,8 +21,6 @@ namespace {
 constexpr int kMaxHighlightRows = 300;
 constexpr size_t kHighlightField = 32;  // 31 bytes and the zero
 constexpr int kSceneWidth = 800, kSceneHeight = 600;
-// No save is anywhere near this; a bigger file is not a save.
-constexpr size_t kMaxSaveBytes = 64u << 20;
 }  // namespace
 
 std::vector<HighlightRow> ParseHighlightTable(std::string_view csv) {
@@ -42,29 +40,6 @@ std::vector<HighlightRow> ParseHighlightTable(std::string_view csv) {
     rows.push_back(std::move(row));
   }
   return rows;
-}
-
-SlotHeader ReadSlotHeader(const std::filesystem::path& path) {
-  SlotHeader h;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return h;
-  h.exists = true;
-  std::string bytes;
-  SaveData d;
-  if (!ReadWholeFile(path, bytes, kMaxSaveBytes)) {
-    h.broken = true;
-    h.error = "cannot read " + path.filename().string();
-    return h;
-  }
-  if (!save_data::Decode(bytes, d, &h.error)) {
-    h.broken = true;
-    return h;
-  }
-  h.thumbnail = std::move(d.thumbnail);
-  h.date = d.date;
-  h.text = std::move(d.text);
-  h.atChoice = d.ChoiceActive() || d.MaskChoiceActive();
-  return h;
 }
 
 std::string CSaveGame::WindowText() const {
@@ -178,7 +153,7 @@ bool CSaveGame::Write(const std::filesystem::path& path, std::string* error) {
 bool CSaveGame::Read(const std::filesystem::path& path, SaveData& data, std::string* error) const {
   std::string bytes;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec) || !ReadWholeFile(path, bytes, kMaxSaveBytes)) {
+  if (!std::filesystem::is_regular_file(path, ec) || !ReadWholeFile(path, bytes, save_data::kMaxSaveBytes)) {
     if (error) *error = "cannot read " + path.filename().string();
     return false;
   }

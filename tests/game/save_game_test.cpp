@@ -211,26 +211,6 @@ TEST(SaveGame, AKilledSaveKeepsThePreviousOne) {
   EXPECT_TRUE(save_data::Decode(Slurp(path), d, &error)) << error;
 }
 
-// The save/load screen's view of a slot: empty, broken (with the reason) or its head fields.
-TEST(SaveGame, SlotHeadersTellEmptyBrokenAndSoundSlots) {
-  TempDir dir;
-  EXPECT_FALSE(ReadSlotHeader(dir.path() / "save1.sav").exists);
-  save_data::SaveData d;
-  d.scriptFile = "main.txt";
-  d.text = "hello";
-  d.date[5] = 126;
-  ASSERT_TRUE(WriteFileAtomically(dir.path() / "save2.sav", save_data::Encode(d)));
-  const SlotHeader good = ReadSlotHeader(dir.path() / "save2.sav");
-  EXPECT_TRUE(good.exists && !good.broken);
-  EXPECT_EQ(good.text, "hello");
-  EXPECT_EQ(good.date[5], 126);
-  EXPECT_EQ(good.thumbnail.size(), save_data::kThumbnailBytes);
-  ASSERT_TRUE(WriteFileAtomically(dir.path() / "save3.sav", save_data::Encode(d).substr(0, 30000)));
-  const SlotHeader bad = ReadSlotHeader(dir.path() / "save3.sav");
-  EXPECT_TRUE(bad.exists && bad.broken);
-  EXPECT_FALSE(bad.error.empty());
-}
-
 TEST(SaveGame, HighlightTableRowsAreBounded) {
   const auto rows =
       ParseHighlightTable("a.bmp,b.bmp\r\n" + std::string(40, 'x') + ",c.bmp\r\n,d.bmp\r\ne.bmp , f.bmp\n");
