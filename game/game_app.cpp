@@ -124,7 +124,9 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   m_title = std::make_unique<CStubScreen>(*this, trace, "CTitle", "the title screen", false);
   // A game ends back at the title; the script start mode's game ends the run instead.
   m_gameMain->SetOnGameEnd([this](int) {
-    m_tarot->CloseNow();  // no tarot screen outlives its game into the title
+    // No screen over the game outlives it into the title.
+    m_tarot->CloseNow();
+    m_saveLoad->CloseNow();
     if (m_settings.script.empty())
       m_title->Open();
     else
@@ -138,7 +140,6 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
     m_gameMain->StartNewGame("main.txt");
     m_title->End();
   });
-  m_saveLoad = std::make_unique<CStubScreen>(*this, trace, "CSaveLoad", "the save/load screen", true);
   m_config = std::make_unique<CStubScreen>(*this, trace, "CConfig", "the config screen", true);
   m_history = std::make_unique<CStubScreen>(*this, trace, "CHistory", "the backlog", true);
   m_timeWait = std::make_unique<CTimeWait>(*this, clock);
@@ -167,6 +168,14 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                               return draw().manager().CreateSurface(s, w, h, kSystemMemory) == 0 ? 1 : 0;
                             },
                         .drawGame = [this](CDirectDrawSurface& into) { m_gameMain->images()->scene().Compose(into); }});
+  m_saveLoad = std::make_unique<CSaveLoad>(
+      *this, MakeScreenParts("saveload"),
+      SaveLoadParts{.renderer = m_textRenderer.get(),
+                    .options = &m_gameMain->options(),
+                    .saveFile = [this](const std::string& name) { return m_gameMain->run().SaveFile(name); },
+                    .saveGame = [this](const std::string& name) { return m_gameMain->SaveGame(name); },
+                    .loadGame = [this](const std::string& name) { return m_gameMain->LoadGame(name); },
+                    .closed = [this] { m_gameMain->run().interpreter().saveScreenRun = 0; }});
   ConnectSystemCommands();
   m_work0 = std::make_unique<CDirectDrawSurface>();
   m_work1 = std::make_unique<CDirectDrawSurface>();
@@ -206,14 +215,27 @@ ScreenParts CGameApp::MakeScreenParts(std::string traceWord) {
       .drawGame = [this](CDirectDrawSurface& into) { m_gameMain->images()->scene().Compose(into); },
       .gameMain = m_gameMain->task(),
       .suspendGameLayers = [this] { m_gameMain->messages()->drawTask().visible = 0; },
-      .resumeGame =
-          [this] {
-            m_gameMain->messages()->drawTask().visible = 1;
-            m_gameMain->task()->StartTask();
-          },
+      .resumeGame = [this] { ResumeGame(); },
       .setWeatherRunning = [this](bool on) { m_weather->SetRunning(on); },
       .askTitleReturn = [this] { m_gameMain->AskTitleReturnFromScreen(); },
       .completeTitleReturn = [this] { return m_gameMain->CompleteTitleReturn(); }};
+}
+
+void CGameApp::ResumeGame() {
+  m_gameMain->messages()->drawTask().visible = 1;
+  m_gameMain->images()->scene().Invalidate();  // the screen covered it: drawn whole again
+  m_gameMain->task()->StartTask();
+}
+
+int CGameApp::OpenSaveLoadOverGame(int mode) {
+  if (mode == CSaveLoad::kSave && !m_gameMain->AtSavePoint()) {
+    trace().Line("saveload", "refused: the game is not at a click wait or a choice");
+    return 0;
+  }
+  if (!m_saveLoad->Open(mode, m_gameMain->task(), [this] { ResumeGame(); })) return 0;
+  m_gameMain->StopAutoAndSkip();
+  m_gameMain->task()->End();
+  return 1;
 }
 
 void CGameApp::WireViewers() {
@@ -362,17 +384,21 @@ void CGameApp::ConnectSystemCommands() {
     system.SetTarotScreen([this](const TarotEntries& entries, std::function<void(int)> chosen) {
       return m_tarot->Open(entries, std::move(chosen)) != 0;
     });
+    // The save screen of SaveRun; not over a movie that holds the script.
+    system.SetSaveScreen([this] {
+      const CMovieDxShow& movie = m_gameMain->run().movie();
+      if (movie.active() && !movie.loop) return false;
+      return m_saveLoad->Open(CSaveLoad::kSave, m_gameMain->task(), [this] { ResumeGame(); }) != 0;
+    });
   }
-  // While the tarot shows, the game main is out of the task list and its windows are not drawn.
+  // While the tarot or the save screen shows, the game main is out of the task list and its
+  // windows are not drawn.
   system.SetGameMainHooks(
       [this] {
         m_gameMain->task()->End();
         m_gameMain->messages()->drawTask().visible = 0;
       },
-      [this] {
-        m_gameMain->messages()->drawTask().visible = 1;
-        m_gameMain->task()->StartTask();
-      });
+      [this] { ResumeGame(); });
 }
 
 void CGameApp::StartScriptRun() {
@@ -668,10 +694,9 @@ int CGameApp::DoAction(int action, int pressed) {
     case kActionSkipHeld:
       return 0;
     case kActionSave:
-      if (inGame) m_saveLoad->Open("save"), m_gameMain->PlaySystemSound(change);
-      return 1;
     case kActionLoad:
-      if (inGame) m_saveLoad->Open("load"), m_gameMain->PlaySystemSound(change);
+      if (inGame && OpenSaveLoadOverGame(action == kActionSave ? CSaveLoad::kSave : CSaveLoad::kLoad))
+        m_gameMain->PlaySystemSound(change);
       return 1;
     case kActionQuickSave:
       if (inGame) m_gameMain->QuickSave();

@@ -20,6 +20,7 @@
 #include "game/game_main_link.h"
 #include "game/input_action_table.h"
 #include "game/random_source.h"
+#include "game/screens/save_load.h"
 #include "game/screens/screen_parts.h"
 #include "game/screens/system_buttons.h"
 #include "game/screens/tarot.h"
@@ -115,7 +116,7 @@ class CGameApp final : public CQDKApp {
   CTransitions& transitions() { return *m_transitions; }
   CWeather& weather() { return *m_weather; }
   CStubScreen& title() { return *m_title; }
-  CStubScreen& saveLoad() { return *m_saveLoad; }
+  CSaveLoad& saveLoad() { return *m_saveLoad; }
   CStubScreen& config() { return *m_config; }
   CStubScreen& history() { return *m_history; }
   CTarot& tarot() { return *m_tarot; }
@@ -144,6 +145,11 @@ class CGameApp final : public CQDKApp {
   // The tarot screen, the frame pacer and the game main's leaving and coming back, for the
   // system commands.
   void ConnectSystemCommands();
+  // The save/load screen over the game (actions セーブ and ロード, SaveRun): the game main leaves
+  // the task list while it shows. Saving only where a save may be made; 1 when it opened.
+  int OpenSaveLoadOverGame(int mode);
+  // The end of a screen over the game: the message windows back, the game main again.
+  void ResumeGame();
   void Shutdown();
   // The mouse-button half of the routing, with the purge of input typed ahead.
   void RouteButton(int inputCode, int pressed, UINT ownRelease);
@@ -175,7 +181,7 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CDebugViewers> m_viewers;  // before the game main, which reports to them
   std::unique_ptr<CGameMainLink> m_gameMain;
   std::unique_ptr<CStubScreen> m_title;
-  std::unique_ptr<CStubScreen> m_saveLoad;
+  std::unique_ptr<CSaveLoad> m_saveLoad;
   std::unique_ptr<CStubScreen> m_config;
   std::unique_ptr<CStubScreen> m_history;
   std::unique_ptr<CTimeWait> m_timeWait;

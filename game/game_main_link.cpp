@@ -162,10 +162,8 @@ int CGameMainLink::LoadGame(const std::string& name) {
 
 void CGameMainLink::QuickSave() {
   PlaySystemSound(SJ("ok.ogg"));
-  CScriptInterpreter& in = m_run.interpreter();
-  if (in.gameOrigin != 0) return;
-  // A save holds the game at a click wait or a choice, never in the middle of an animation.
-  if (m_run.images().scene().sceneAnimating || !(in.waitingForClick() || in.choicesActive || in.maskChoiceActive)) {
+  if (m_run.interpreter().gameOrigin != 0) return;
+  if (!AtSavePoint()) {
     m_trace.Line("save", "refused saveq.sav: the game is not at a click wait or a choice");
     return;
   }
@@ -180,6 +178,13 @@ void CGameMainLink::QuickSave() {
   std::error_code ec;
   const bool exists = std::filesystem::exists(m_run.SaveFile("saveq.sav"), ec);
   if (m_yesNo->Ask(exists ? CYesNoManager::kOverwriteSlot : CYesNoManager::kSaveSlot)) m_quickSaveAsked = true;
+}
+
+bool CGameMainLink::AtSavePoint() {
+  const CScriptInterpreter& in = m_run.interpreter();
+  // A save holds the game at a click wait or a choice, never in the middle of an animation.
+  return in.gameOrigin == 0 && !m_run.images().scene().sceneAnimating &&
+         (in.waitingForClick() || in.choicesActive || in.maskChoiceActive);
 }
 
 void CGameMainLink::QuickLoad() {

@@ -52,6 +52,9 @@ class CGameMainLink final {
   // "ok.ogg", then in a game started from the title (at a click wait or a choice, with nothing
   // animating) the quick-save question; a yes saves "saveq.sav" at the game main's next update.
   void QuickSave();
+  // A save may be made now: in a game started from the title, at a click wait or a choice, with
+  // nothing animating (the save screen of SaveRun is its own save point).
+  bool AtSavePoint();
   // "saveq.sav" back, then the cross-fade into the loaded scene.
   void QuickLoad();
   // Asks the title-return question; a yes ends the game at the game main's next update.

@@ -142,6 +142,7 @@ SaveData CSaveGame::Capture() {
   d.numbers = m_parts.state.variables.numbers();
   d.strings = m_parts.state.variables.strings();
   d.systemIcons = in.systemIconsVisible ? 1 : 0;
+  d.fromSaveScreen = in.saveScreenRun ? 1 : 0;
   for (ISaveBlocks* b : m_blocks) b->Capture(d);
   return d;
 }
@@ -239,6 +240,9 @@ void CSaveGame::Apply(const SaveData& d) {
     system->SetSystemIcons(d.systemIcons);
     system->RefreshCaption(in);
   }
+  // A save made on the screen SaveRun opened goes on after that command at once. The flag is
+  // not kept in the game: kept, every later save (a quick save at a click wait) would carry it
+  // and its load would run past its click wait.
   if (!d.ChoiceActive() && !d.MaskChoiceActive() && !d.fromSaveScreen) in.SetClickWait();
   if (CReadTextRecord* record = in.services().record) record->RecountWaits(in.script().fileName, in.position());
 }

@@ -344,7 +344,8 @@ TEST(GameAppActions, GameOnlyActionsWaitForTheGameMain) {
   AppFixture f;
   // Not running: the save screen does not open.
   EXPECT_EQ(f.app->DoAction(kActionSave, 0), 1);
-  EXPECT_EQ(f.app->saveLoad().opened(), 0);
+  EXPECT_EQ(f.app->DoAction(kActionLoad, 0), 1);
+  EXPECT_FALSE(f.app->saveLoad().IsRunning());
 
   // Running (started as at start-up): the stand-in screens open through their owners.
   f.Prepare();
@@ -354,19 +355,28 @@ TEST(GameAppActions, GameOnlyActionsWaitForTheGameMain) {
     int action;
     CStubScreen* screen;
   } table[] = {
-      {kActionSave, &f.app->saveLoad()},   {kActionLoad, &f.app->saveLoad()},     {kActionConfig, &f.app->config()},
-      {kActionBacklog, &f.app->history()}, {kActionBacklogUp, &f.app->history()},
+      {kActionConfig, &f.app->config()},
+      {kActionBacklog, &f.app->history()},
+      {kActionBacklogUp, &f.app->history()},
   };
   for (const auto& row : table) {
     const int before = row.screen->opened();
     EXPECT_EQ(f.app->DoAction(row.action, 0), 1);
     EXPECT_EQ(row.screen->opened(), before + 1) << "action " << row.action;
   }
-  EXPECT_TRUE(Has(f.Trace(), "stub CSaveLoad: the save/load screen is not built yet (load)\n"));
   // The interface sounds go to system channel 2 (this install folder has no sound archive).
   EXPECT_TRUE(Has(f.Trace(), "sound load sys2 change.ogg unreadable\n"));
   f.app->DoAction(kActionHideWindow, 0);
   EXPECT_TRUE(Has(f.Trace(), "sound load sys2 cancel.ogg unreadable\n"));
+  // Saving waits for a click wait or a choice; loading opens the load screen over the game,
+  // which leaves the task list meanwhile.
+  EXPECT_EQ(f.app->DoAction(kActionSave, 0), 1);
+  EXPECT_FALSE(f.app->saveLoad().IsRunning());
+  EXPECT_TRUE(Has(f.Trace(), "saveload refused: the game is not at a click wait or a choice\n"));
+  EXPECT_EQ(f.app->DoAction(kActionLoad, 0), 1);
+  EXPECT_TRUE(f.app->saveLoad().IsRunning());
+  EXPECT_EQ(f.app->saveLoad().mode(), CSaveLoad::kLoad);
+  EXPECT_FALSE(f.app->gameMain().IsRunning());
 }
 
 TEST(GameAppActions, TheQuitActionAsks) {

@@ -16,6 +16,8 @@ struct COptionBlock {
     kSkipUnread = 7,
     kTextSpeed = 13,
     kAutoSpeed = 14,
+    kSaveLoadPage = 19,  // the save/load screen's page and slot of the last confirmed action
+    kSaveLoadSlot = 20,
     kConfirmations = 22,
     kSkipRequest = 23,
     kAutoRequest = 24,
