@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/game_system_commands.h"
 #include "game/script/message/message_display.h"
 #include "platform/atomic_file.h"
 #include "platform/sjis.h"
@@ -89,6 +90,45 @@ TEST(SaveGame, SavedAtAClickWaitLoadsInANewRun) {
   next->interpreter().SetInput(CScriptInterpreter::kInputAdvance);
   f.Frames(2);
   EXPECT_NE(next->saves().WindowText().find(SJ("三頁目")), std::string::npos);
+}
+
+// A save made on the screen SaveRun opened holds the save-screen flag: its load goes on after
+// SaveRun at once, with no click wait. The flag is not kept by the loaded game, so a later save
+// at a click wait loads waiting for its click again.
+TEST(SaveGame, ASaveFromTheSaveRunScreenGoesOnWithoutAClickWait) {
+  RunFixture f(SJ("一頁目<KW><WinClear><SaveRun>二頁目<KW>三頁目<KW>"));
+  auto run = f.Make();
+  run->Load();
+  int opened = 0;
+  run->system().SetSaveScreen([&opened] { return ++opened, true; });
+  run->gameMain().StartGame("main.txt");
+  PlayTo(f, *run, 1);
+  run->interpreter().SetInput(CScriptInterpreter::kInputAdvance);
+  f.Frames(1);
+  run->interpreter().SetInput(CScriptInterpreter::kInputAdvance);
+  f.Frames(2);
+  ASSERT_EQ(opened, 1);
+  EXPECT_EQ(run->interpreter().saveScreenRun, 1);
+  EXPECT_FALSE(run->interpreter().waitingForClick());
+  std::string error;
+  ASSERT_EQ(run->SaveGame("save3.sav", &error), 1) << error;
+  save_data::SaveData d;
+  ASSERT_TRUE(save_data::Decode(Slurp(f.dir.path() / "save" / "save3.sav"), d, &error)) << error;
+  EXPECT_EQ(d.fromSaveScreen, 1);
+
+  f.tasks.RemoveAll();
+  run.reset();
+  auto next = f.Make();
+  next->Load();
+  ASSERT_EQ(next->LoadGame("save3.sav", &error), 1) << error;
+  EXPECT_FALSE(next->interpreter().waitingForClick());
+  EXPECT_EQ(next->interpreter().saveScreenRun, 0);
+  f.Frames(2);  // on to the next page by itself
+  ASSERT_TRUE(next->interpreter().waitingForClick());
+  EXPECT_NE(next->saves().WindowText().find(SJ("二頁目")), std::string::npos);
+  ASSERT_EQ(next->SaveGame("saveq.sav", &error), 1) << error;
+  ASSERT_TRUE(save_data::Decode(Slurp(f.dir.path() / "save" / "saveq.sav"), d, &error)) << error;
+  EXPECT_EQ(d.fromSaveScreen, 0);
 }
 
 // A damaged or missing save is refused and the running game is untouched.
