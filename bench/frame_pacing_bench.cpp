@@ -6,8 +6,8 @@
 // The still story page: a small game (a background, the message window with its frame, a
 // speaker's plate and a line of text) waits for a click with only the click-wait icon
 // blinking; cpu_percent is the CPU of one core it takes per second once the page is still,
-// beside the title's test card of the same program. Headless always; in an SDL window too when
-// a display is there (run under `xvfb-run -a` for one), else those cases skip.
+// beside the title's menu of the same program (an install folder without pictures: black). Headless always; in an SDL
+// window too when a display is there (run under `xvfb-run -a` for one), else those cases skip.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -23,7 +23,6 @@
 
 #include "game/game_app.h"
 #include "platform/clock.h"
-#include "platform/event_source.h"
 #include "platform/headless/headless_window.h"
 #include "platform/window_factory.h"
 #include "tools/fixtures/still_page_game.h"
@@ -136,8 +135,8 @@ struct StillRun {
 };
 
 // kFrames frames of the program on the window; the CPU is taken from frame `from` on (the
-// page is still by then). game: the still page (a click at frame 2 leaves the test card);
-// else the title's test card.
+// page is still by then). game: the still page (at frame 2 the game starts as the title's new
+// game starts it); else the title's menu (shown from frame 102, after its start-up sequence).
 StillRun RunStill(bool headless, bool game, int from) {
   StillRun out;
   ScratchDir install, runtime;
@@ -178,11 +177,9 @@ StillRun RunStill(bool headless, bool game, int from) {
   probe.SetPhaseHandler(CTask::kUpdatePhase, [&] {
     ++frame;
     if (game && frame == 2) {
-      // The click that leaves the test card, fed as the window feeds it.
-      CEventSource& input = app.window().platform().events();
-      input.MoveTo(400, 300);
-      input.Button(0, true);
-      input.Button(0, false);
+      // What the title's new game does (this folder has no button table to click).
+      app.title().CloseNow();
+      app.gameMain().StartNewGame("main.txt");
     }
     if (frame == from) cpu0 = CpuSeconds(), t0 = Clock::now();
   });
@@ -196,7 +193,7 @@ StillRun RunStill(bool headless, bool game, int from) {
   return out;
 }
 
-// range(0): 1 the still story page, 0 the title's test card; range(1): 1 headless, 0 a window.
+// range(0): 1 the still story page, 0 the title's menu; range(1): 1 headless, 0 a window.
 void BM_StillPageCpu(benchmark::State& state) {
   for (auto _ : state) {
     const StillRun r = RunStill(state.range(1) != 0, state.range(0) != 0, 120);

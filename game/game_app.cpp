@@ -5,7 +5,6 @@
 #include "engine/log/engine_log.h"
 #include "game/effects/movie_dx_show.h"
 #include "game/input_codes.h"
-#include "game/placeholder_card.h"
 #include "game/script/images/game_images.h"
 #include "game/script/message/message_display.h"
 #include "game/script/sound/sound_commands.h"
@@ -121,24 +120,13 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   m_gameMain->SetScriptEcho(m_settings.scriptEcho);
   m_gameMain->SetSystemSoundPlayer([this](std::string_view name) { m_systemSounds->PlayInterfaceSound(name); });
   m_gameMain->SetYesNo(m_yesNo.get());
-  m_title = std::make_unique<CStubScreen>(*this, trace, "CTitle", "the title screen", false);
-  // A game ends back at the title; the script start mode's game ends the run instead.
+  // A game ends at the screen it came from; the script start mode's game ends the run instead.
   m_gameMain->SetOnGameEnd([this](int) {
-    // No screen over the game outlives it into the title.
-    m_tarot->CloseNow();
-    m_saveLoad->CloseNow();
+    CloseScreens();  // no screen opened over the game outlives it
     if (m_settings.script.empty())
-      m_title->Open();
+      m_title->Open(CTitle::kStartUp);  // origin 0, the title
     else
       m_scriptGameEnded = true;
-  });
-  m_title->SetOnOpen([this] { PaintPlaceholderCard(draw().backBuffer()); });
-  // The test card's one choice is the title's "new game": the game main starts "main.txt".
-  m_title->SetOnDecide([this] {
-    this->trace().Line("stub", "CTitle: the test card starts a new game at main.txt (the title menu is not built yet)");
-    m_gameMain->PlaySystemSound(SJ("ok.ogg"));  // the title's "new game" sound
-    m_gameMain->StartNewGame("main.txt");
-    m_title->End();
   });
   m_config = std::make_unique<CStubScreen>(*this, trace, "CConfig", "the config screen", true);
   m_history = std::make_unique<CStubScreen>(*this, trace, "CHistory", "the backlog", true);
@@ -176,10 +164,57 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                     .saveGame = [this](const std::string& name) { return m_gameMain->SaveGame(name); },
                     .loadGame = [this](const std::string& name) { return m_gameMain->LoadGame(name); },
                     .closed = [this] { m_gameMain->run().interpreter().saveScreenRun = 0; }});
+  BuildTitle();
   ConnectSystemCommands();
   m_work0 = std::make_unique<CDirectDrawSurface>();
   m_work1 = std::make_unique<CDirectDrawSurface>();
   WireViewers();
+}
+
+void CGameApp::BuildTitle() {
+  // The config screen is a stand-in still: it closes at once, and its end restarts the title
+  // as the real one will.
+  auto openOver = [this](CStubScreen& screen, std::string_view mode, std::function<void()> onEnd) {
+    screen.SetOwner(m_title.get());
+    screen.SetOnEnd(std::move(onEnd));
+    screen.Open(mode);
+  };
+  m_title = std::make_unique<CTitle>(
+      *this, MakeScreenParts("title"),
+      TitleParts{
+          .openLoad =
+              [this](std::function<void()> onEnd) {
+                m_saveLoad->Open(CSaveLoad::kLoad, m_title.get(), std::move(onEnd));
+              },
+          .takeLoadRequest = [this] { return m_saveLoad->TakeLoadRequest(); },
+          .startGame =
+              [this](const std::string& script, const std::string& saveFile) {
+                // A save that has gone bad since the screen listed it: back to the title.
+                if (!m_gameMain->StartGame(script, saveFile)) m_title->Open(CTitle::kStartUp);
+              },
+          .openConfig = [this, openOver](std::function<void()> onEnd) { openOver(*m_config, {}, std::move(onEnd)); },
+          // The gallery is a stand-in still: it closes at once, back to the extras menu.
+          .openGallery =
+              [this](int subMode) {
+                trace().Line("stub", "CModeGallery: the extras gallery is not built yet (sub-mode " +
+                                         std::to_string(subMode) + ")");
+                m_title->Open(CTitle::kExtras);
+              },
+          .extrasUnlocked = [this] { return m_gameMain->variables().NumberValue("g_extra") == 1; },
+          .askQuit = [this] { SetQuitPending(1); },
+          .hold = [this](uint32_t ms,
+                         std::function<void()> done) { m_timeWait->Wait(ms, m_title.get(), std::move(done)); },
+          .playLooped = [this](int ch, std::string_view name) { m_systemSounds->PlayLooped(ch, name); },
+          .stopChannel = [this](int ch) { m_systemSounds->channel(ch).Stop(); },
+          .fadeOutChannel = [this](int ch,
+                                   int ms) { m_systemSounds->channel(ch).FadeOut(static_cast<uint32_t>(ms), 0); }});
+}
+
+void CGameApp::CloseScreens() {
+  m_tarot->CloseNow();
+  m_saveLoad->CloseNow();
+  m_config->CloseNow();
+  m_history->CloseNow();
 }
 
 ScreenParts CGameApp::MakeScreenParts(std::string traceWord) {
@@ -451,7 +486,7 @@ int CGameApp::MainLoop() {
   }
   m_gameMain->Start();
   if (m_settings.script.empty())
-    m_title->Open();
+    m_title->Open(CTitle::kStartUp);
   else
     StartScriptRun();
 
@@ -670,12 +705,26 @@ int CGameApp::DoAction(int action, int pressed) {
     trace().Line("action", std::to_string(action) + " " + CInputActionTable::ActionNameUtf8(action) +
                                (inGame ? "" : " (no game running)"));
   }
+  // The title takes its own clicks and keys; of the game's actions only those of the whole
+  // program reach it.
+  if (m_title->IsShowing()) {
+    switch (action) {
+      case kActionQuit:
+      case kActionSurfaceViewer:
+      case kActionSoundViewer:
+      case kActionScriptViewer:
+      case kActionTaskViewer:
+      case kActionToggleFullScreen:
+      case kActionMinimise:
+        break;
+      default:
+        return 1;
+    }
+  }
   const std::string change = SJ("change.ogg"), cancel = SJ("cancel.ogg");
   switch (action) {
     case kActionDecide:
     case kActionDecide2:
-      // The title stand-in takes the decide action as its "new game".
-      if (m_title->Decide()) return 1;
       if (m_systemButtons->ButtonUnderCursor() >= 0) return 1;  // the button's own click
       m_gameMain->Decide();
       return 1;

@@ -25,6 +25,7 @@
 #include "game/screens/system_buttons.h"
 #include "game/screens/tarot.h"
 #include "game/screens/time_wait.h"
+#include "game/screens/title.h"
 #include "game/screens/yes_no_manager.h"
 #include "game/stub_tasks.h"
 #include "game/system_sounds.h"
@@ -115,7 +116,7 @@ class CGameApp final : public CQDKApp {
   CYesNoManager& yesNo() { return *m_yesNo; }
   CTransitions& transitions() { return *m_transitions; }
   CWeather& weather() { return *m_weather; }
-  CStubScreen& title() { return *m_title; }
+  CTitle& title() { return *m_title; }
   CSaveLoad& saveLoad() { return *m_saveLoad; }
   CStubScreen& config() { return *m_config; }
   CStubScreen& history() { return *m_history; }
@@ -150,6 +151,10 @@ class CGameApp final : public CQDKApp {
   int OpenSaveLoadOverGame(int mode);
   // The end of a screen over the game: the message windows back, the game main again.
   void ResumeGame();
+  // The title and where its menu leads (the load, config and gallery screens, a game).
+  void BuildTitle();
+  // Every screen that may be open over a game, closed at once (the game has ended).
+  void CloseScreens();
   void Shutdown();
   // The mouse-button half of the routing, with the purge of input typed ahead.
   void RouteButton(int inputCode, int pressed, UINT ownRelease);
@@ -180,7 +185,7 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CWeather> m_weather;
   std::unique_ptr<CDebugViewers> m_viewers;  // before the game main, which reports to them
   std::unique_ptr<CGameMainLink> m_gameMain;
-  std::unique_ptr<CStubScreen> m_title;
+  std::unique_ptr<CTitle> m_title;
   std::unique_ptr<CSaveLoad> m_saveLoad;
   std::unique_ptr<CStubScreen> m_config;
   std::unique_ptr<CStubScreen> m_history;

@@ -91,9 +91,11 @@ void CGameMainLink::Prepare() {
 
 void CGameMainLink::Start() { m_run.gameMain().StartTask(); }
 
-void CGameMainLink::StartNewGame(const std::string& scriptFile) {
+int CGameMainLink::StartGame(const std::string& scriptFile, const std::string& saveFile) {
+  if (!saveFile.empty()) return LoadGame(saveFile);  // game origin 0 too; the save names its script
   m_run.interpreter().gameOrigin = 0;
   m_run.gameMain().StartGame(scriptFile);
+  return 1;
 }
 
 bool CGameMainLink::IsRunning() const {

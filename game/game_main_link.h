@@ -36,7 +36,10 @@ class CGameMainLink final {
   // Start-up: the game main task enters the task list.
   void Start();
   // The title's new game: game origin 0, then a new game at scriptFile with no save.
-  void StartNewGame(const std::string& scriptFile);
+  void StartNewGame(const std::string& scriptFile) { StartGame(scriptFile, {}); }
+  // The same from a save file (the title's load; empty: a new game): the save is read and checked
+  // first (LoadGame), the game set up from it only then. 0 when the save was refused.
+  int StartGame(const std::string& scriptFile, const std::string& saveFile);
   // True while the game main task is in the task list (no other screen covers the game).
   bool IsRunning() const;
   // From a new game until the game ends or its script runs out.

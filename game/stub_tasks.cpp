@@ -22,22 +22,9 @@ int CStubScreen::Open(std::string_view mode) {
   std::string line = m_className + ": " + m_what + " is not built yet";
   if (!mode.empty()) line += " (" + std::string(mode) + ")";
   m_trace.Line("stub", line);
-  m_decided = false;
-  const int result = Start();
-  if (m_onOpen) m_onOpen();
-  return result;
-}
-
-bool CStubScreen::Decide() {
-  if (!m_onDecide || !IsRunning()) return false;
-  m_decided = true;
-  return true;
+  return Start();
 }
 
 void CStubScreen::Update() {
-  if (m_decided) {
-    m_decided = false;
-    m_onDecide();
-  }
   if (m_endAtOnce) End();
 }

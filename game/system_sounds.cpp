@@ -24,6 +24,13 @@ void CSystemSounds::PlayInterfaceSound(std::string_view nameSjis) {
   c.Play(0);
 }
 
+void CSystemSounds::PlayLooped(int ch, std::string_view nameSjis) {
+  CSoundProcess& c = channel(ch);
+  if (!c.LoadStream(nameSjis)) return;
+  ApplyVolume(ch);
+  c.Play(1);
+}
+
 void CSystemSounds::ApplyVolume(int ch) {
   if (!m_options) return;
   const COptionBlock& o = *m_options;

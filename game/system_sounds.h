@@ -23,6 +23,9 @@ class CSystemSounds {
   // Loads the sound (Shift-JIS name) into the interface channel and plays it once, at the
   // options' volumes.
   void PlayInterfaceSound(std::string_view nameSjis);
+  // Music on a system channel (the title's on channel 0): streamed and looped, at the options'
+  // volumes.
+  void PlayLooped(int ch, std::string_view nameSjis);
   // The options the volumes come from (the game's option block; null: none applied).
   void SetOptions(const COptionBlock* options) { m_options = options; }
   // The master level and mute, then the kind's: channels 0 and 1 the music settings, 2 to 4 the

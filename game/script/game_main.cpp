@@ -91,11 +91,13 @@ void CGameMain::EndGame() {
   if (s.record && !m_files.kidokuFile.empty() && !s.record->Write(m_files.kidokuFile, &error)) Log(error);
   End();
   m_gameInProgress = false;
+  // The game's sounds and effects go first: the screen opened next starts fades of its own,
+  // which the game's end must not cancel.
+  if (m_files.freeSounds) m_files.freeSounds();
+  if (m_files.endGame) m_files.endGame();
   if (m_files.openOriginScreen) m_files.openOriginScreen(m_interpreter.gameOrigin);
   if (!m_files.optionFile.empty() && s.variables && s.options && s.seen &&
       !option_file::Write(m_files.optionFile, *s.variables, *s.options, *s.seen, &error))
     Log(error);
   if (m_files.hideWindows) m_files.hideWindows();
-  if (m_files.freeSounds) m_files.freeSounds();
-  if (m_files.endGame) m_files.endGame();
 }

@@ -52,11 +52,16 @@ if ! ls "$game"/*.arc >/dev/null 2>&1; then
   "$build/bin/kagero_arc" create "$game/msg.arc" "$work/nothing" >/dev/null
 fi
 
-# The frame the X screen must show: the headless run's, once the title stands still. Its own
-# lock folder: the windowed game below holds the single-instance guard.
+# The frame the X screen must show: the headless run's, once the title stands still (its
+# start-up sequence is over and its menu shown, said by "title menu" in the trace; the buttons'
+# hover fades, if any, last under a second). Its own lock folder: the windowed game below holds
+# the single-instance guard.
+still=150
 mkdir -p "$work/runtime2" && chmod 700 "$work/runtime2"
-XDG_RUNTIME_DIR="$work/runtime2" "$app" --headless --install-dir "$game" --frames 60 --shot "60:$work/headless.png" >/dev/null 2>&1 ||
-  fail "the headless run failed"
+XDG_RUNTIME_DIR="$work/runtime2" "$app" --headless --install-dir "$game" --frames $still --shot "$still:$work/headless.png" \
+  --trace "$work/headless.txt" >/dev/null 2>&1 || fail "the headless run failed"
+menu=$(grep -m1 ' title menu$' "$work/headless.txt" | cut -d' ' -f1 || true)
+[ -n "$menu" ] && [ "$menu" -le $((still - 30)) ] || fail "the headless title showed no menu by frame $((still - 30)) (${menu:-none})"
 
 # Under the sanitizers, the system's display libraries (D-Bus, the GL driver) keep a few blocks
 # to the end; our own leaks are the headless tests' business.
@@ -64,14 +69,14 @@ ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   "$app" --install-dir "$game" --trace "$work/trace.txt" >"$work/app.log" 2>&1 &
 app_pid=$!
 # The window is 800 x 600 on an 800 x 600 screen with no window manager: it covers the screen
-# at 1:1. Wait until the trace says the title is open, then until the screen shows its frame
-# (the first presents after the title opens may still be on their way to the X server).
+# at 1:1. Wait until the trace says the title shows its menu, then until the screen shows its
+# frame (the last presents may still be on their way to the X server, a hover fade running).
 for _ in $(seq 100); do
-  grep -q ' task-start CTitle' "$work/trace.txt" 2>/dev/null && break
+  grep -q ' title menu$' "$work/trace.txt" 2>/dev/null && break
   kill -0 "$app_pid" 2>/dev/null || fail "the game ended early: $(tail -3 "$work/app.log")"
   sleep 0.1
 done
-grep -q ' task-start CTitle' "$work/trace.txt" 2>/dev/null || fail "the title did not open"
+grep -q ' title menu$' "$work/trace.txt" 2>/dev/null || fail "the title showed no menu"
 diff_pixels=unknown
 for _ in $(seq 100); do
   kill -0 "$app_pid" 2>/dev/null || fail "the game ended early: $(tail -3 "$work/app.log")"

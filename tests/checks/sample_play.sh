@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The sample game plays from its title to its end, headless: a click on the title's test card
-# starts a new game at main.txt, clicks take it through every page, and <TitleReturn> brings the
-# title back. Checked from the run trace and from shots of the frames:
+# The sample game plays from its title to its end, headless: the title plays its start-up
+# sequence (black, the brand logo, the title picture with its menu), a click on はじめから starts
+# a new game at main.txt, clicks take it through every page, and <TitleReturn> brings the title
+# back. Checked from the run trace and from shots of the frames:
 #   - the click waits reached are those of the path written in main.txt's marked comment block
 #     (/* sample_play: ... path: LABEL ... */), in order, and the game ends back at the title;
 #   - no error-log line but the script-load banner, no message box, no internal error;
@@ -42,17 +43,29 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 fail=0
 problem() { echo "$*"; fail=1; }
 
-# Clicks on a fixed grid: the first on the test card, then one every $period frames. A page
+# The title's start-up sequence plays whole (a click would skip it): a run without input finds
+# the frame its menu shows at ("title menu"), the same in every run. Every play's first click
+# then falls on はじめから (record 1 of system4.lib: 300,330, 200 × 40) just after it.
+rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
+"$app" --headless --install-dir "$work/game" --frames 300 --seed 1 --trace "$work/menu.txt" >/dev/null 2>&1 ||
+  { echo "the run to the title menu failed"; exit 1; }
+menu_frame=$(grep -m1 -a ' title menu$' "$work/menu.txt" | cut -d' ' -f1 || true)
+[[ -n $menu_frame ]] || { echo "the title never showed its menu in 300 frames"; grep -a ' title ' "$work/menu.txt"; exit 1; }
+start=$((menu_frame + 2))
+new_game="click left 400 350"
+# Clicks on a fixed grid: the first on はじめから, then one every $period frames. A page
 # still revealing its text takes two (the first shows it whole); a click during a timed wait
 # is kept for the frame after it; a click during a screen transition ends the transition (the
 # game main is out of the task list meanwhile), so the grid has clicks to spare.
 period=12
 clicks=130
-frames=$((20 + period * clicks + 60))
+frames=$((start + period * clicks + 60))
 click_x=100 click_y=465
+# The grid's click i (0: はじめから).
+grid_click() { ((${1} == 0)) && echo "$start $new_game" || echo "$((start + $1 * period)) click left $click_x $click_y"; }
 {
   echo "0 mouse $click_x $click_y"
-  for ((i = 0; i < clicks; i++)); do echo "$((20 + i * period)) click left $click_x $click_y"; done
+  for ((i = 0; i < clicks; i++)); do grid_click $i; done
 } >"$work/input.txt"
 
 # Each run on a fresh install folder: what one run writes (the read-text record, option.dat)
@@ -96,8 +109,8 @@ else
     {
       echo "0 mouse $click_x $click_y"
       for ((i = 0; i < clicks; i++)); do
-        f=$((20 + i * period))
-        ((f > tarot_frame && f <= tarot_frame + 66)) || echo "$f click left $click_x $click_y"
+        f=$((start + i * period))
+        ((f > tarot_frame && f <= tarot_frame + 66)) || grid_click $i
       done
       echo "$((tarot_frame + 2)) mouse $cx $cy"
       echo "$((tarot_frame + 20)) click left $cx $cy"
@@ -120,8 +133,9 @@ fi
 first=$work/first.txt
 awk -v end="$end_frame" '$1 <= end' "$trace" >"$first"
 
-grep -q -a '^0 stub CTitle: the title screen is not built yet$' "$trace" || problem "the run did not open on the title stand-in"
-grep -q -a ' stub CTitle: the test card starts a new game at main.txt' "$first" || problem "the click on the test card started no game"
+grep -q -a '^0 title open start-up$' "$trace" || problem "the run did not open on the title's start-up sequence"
+grep -q -a ' sound play sys0 title.ogg$' "$first" || problem "the title did not play title.ogg on system channel 0"
+grep -q -a " title new game\$" "$first" || problem "the click on はじめから started no game"
 grep -q -a ' script load main.txt$' "$first" || problem "main.txt was not loaded"
 grep -q -a ' sound play sys2 ok.ogg$' "$first" || problem "the new game did not play ok.ogg on system channel 2"
 grep -q -a ' sound play 0 bgm_hiru.ogg$' "$first" || problem "main.txt's music did not play on channel 0"
@@ -132,8 +146,8 @@ for line in 'movie start op.mpg' 'movie skip' 'movie start ed.bmp' 'sound play 1
   grep -q -a " $line\$" "$first" || problem "the play did not trace '$line'"
 done
 (($(grep -c -a ' movie start op.mpg$' "$first") == 2)) || problem "op.mpg did not play twice (the opening and the looping view)"
-awk -v end="$end_frame" '$1 >= end && / stub CTitle: the title screen is not built yet$/ { found = 1 } END { exit !found }' "$trace" ||
-  problem "the end of the game did not bring the title back"
+awk -v end="$end_frame" '$1 >= end && / title open start-up$/ { open = 1 } open && / title menu$/ { found = 1 } END { exit !found }' "$trace" ||
+  problem "the end of the game did not bring the title back with its menu"
 
 # Every click wait on the path taken, in script order: main.txt's marked block names the labels
 # a play that only clicks passes; walking the script along them gives the waits to expect.
@@ -283,8 +297,8 @@ voice_frame=$(grep -m1 -a ' sound play 5 v_hiyori001.ogg$' "$first" | cut -d' ' 
 if [[ -n $voice_frame ]]; then
   f9=$((voice_frame + 3))
   { echo "0 mouse $click_x $click_y"; for ((i = 0; i < clicks; i++)); do
-      c=$((20 + i * period))
-      ((c < f9)) && echo "$c click left $click_x $click_y"
+      c=$((start + i * period))
+      ((c < f9)) && grid_click $i
     done
     echo "$f9 key down F9"
     echo "$((f9 + 1)) key up F9"
@@ -468,13 +482,14 @@ grep -q -a ' script-run game ended$' "$work/trace3.txt" || problem "--choose 1: 
 bad=$(grep -a -e ' message-box ' -e '^[0-9]* error ' -e ' script error: ' "$work/trace3.txt" || true)
 [[ -z $bad ]] || problem "--choose 1: errors on the way:"$'\n'"$bad"
 
-# The mix of the new game's first seconds, written by the null device: silence until the click,
-# then ok.ogg, the fade into the game, the opening movie (its tone), then main.txt's looping
-# music without a gap to the end of the run; two runs write the same bytes.
-printf '0 mouse 400 300\n20 click left 400 300\n' >"$work/click.txt"
+# The mix of the title's menu and the new game's first seconds, written by the null device:
+# silence until the title's music, then ok.ogg, the fade into the game, the opening movie (its
+# tone), then main.txt's looping music without a gap to the end of the run; two runs write the
+# same bytes.
+printf '0 mouse 400 300\n%s\n' "$start $new_game" >"$work/click.txt"
 for mix in a b; do
   rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
-  "$app" --headless --install-dir "$work/game" --frames 160 --input "$work/click.txt" --seed 1 \
+  "$app" --headless --install-dir "$work/game" --frames $((start + 140)) --input "$work/click.txt" --seed 1 \
     --trace "$work/mix_$mix.txt" --audio-out "$work/mix_$mix.wav" >/dev/null 2>&1 || problem "the run with --audio-out failed"
 done
 music=$(grep -m1 -a ' sound play 0 bgm_hiru.ogg$' "$work/mix_a.txt" | cut -d' ' -f1 || echo 0)
@@ -492,16 +507,19 @@ read -r first_sound last_sound heard music_sound < <(od -An -td2 -v -w4 -j44 "$w
          if (a + b > 0) { if (!f) f = NR; l = NR; if (NR >= from) { if (!m) m = NR; n++ } } }
        END { print f + 0, l + 0, n + 0, m + 0 }')
 # The new game's fade in (1000 ms) ends before the opening movie and the music start.
-mix_fade_end=$(grep -m1 -a ' transition CUpdateCross 1000 end$' "$work/mix_a.txt" | cut -d' ' -f1 || echo 0)
-((mix_fade_end > 20 && opening >= mix_fade_end && music > opening)) ||
+mix_fade_end=$(awk -v s="$start" '$1 > s && / transition CUpdateCross 1000 end$/ { print $1; exit }' "$work/mix_a.txt")
+mix_fade_end=${mix_fade_end:-0}
+title_music=$(grep -m1 -a ' sound play sys0 title.ogg$' "$work/mix_a.txt" | cut -d' ' -f1 || echo 0)
+((mix_fade_end > start && opening >= mix_fade_end && music > opening)) ||
   problem "the opening movie (frame $opening) and the music (frame $music) did not start after the fade into the game (end $mix_fade_end)"
 if ((heard == 0)); then
   problem "the mix is silent: ok.ogg was not heard"
 else
-  # The click is at frame 20 (about 667 ms at 30 frames a second); the tone lasts 120 ms.
-  ((first_sound >= 44100 * 600 / 1000)) || problem "the mix has sound before the click (frame $first_sound)"
-  ((music > 20 && music_sound > 0)) || problem "main.txt's music was not heard after the opening movie"
-  ((last_sound >= 44100 * 5200 / 1000)) || problem "the mix falls silent before the run's end (frame $last_sound)"
+  # The title's music starts with its menu (30 frames a second); nothing sounds before it.
+  ((title_music > 0 && first_sound >= 44100 * (title_music - 1) / 30)) ||
+    problem "the mix has sound (frame $first_sound) before the title's music (frame $title_music)"
+  ((music > start && music_sound > 0)) || problem "main.txt's music was not heard after the opening movie"
+  ((last_sound >= 44100 * (start * 1000 / 30 + 4500) / 1000)) || problem "the mix falls silent before the run's end (frame $last_sound)"
   ((heard * 100 >= (last_sound - music_sound + 1) * 99)) ||
     problem "the music has gaps ($heard of $((last_sound - music_sound + 1)) frames heard after its start)"
 fi
@@ -529,12 +547,13 @@ done
 # F3 quick-saves on a page, F4 in a new run loads it: the load lands at the saved place and,
 # once its text has been revealed again, shows the very pixels the saved run showed there.
 # grid N: the play's first N clicks.
-grid() { echo "0 mouse 400 300"; for ((i = 0; i < $1; i++)); do echo "$((20 + i * period)) click left 400 300"; done; }
+grid() { echo "0 mouse 400 300"; for ((i = 0; i < $1; i++)); do
+  ((i == 0)) && echo "$start $new_game" || echo "$((start + i * period)) click left 400 300"; done; }
 page_frame=$(awk '$1 == 3 { print $3 }' "$work/pages.txt")
 if [[ -n $page_frame ]]; then
   # The page's wait ends at the click of frame page_frame; the click before completed its text.
-  k=$(((page_frame - 20) / period))  # the clicks before the one that ends the page
-  save_at=$((20 + (k - 1) * period + 6))
+  k=$(((page_frame - start) / period))  # the clicks before the one that ends the page
+  save_at=$((start + (k - 1) * period + 6))
   # F3 asks the quick-save question first; its yes saves.
   { grid "$k"; echo "$save_at key down F3"; echo "$((save_at + 1)) key up F3"; echo "$((save_at + 12)) click left 300 310"; } >"$work/save_input.txt"
   rm -rf "$work/saved" && cp -r "$work/sample" "$work/saved"
@@ -544,10 +563,10 @@ if [[ -n $page_frame ]]; then
   [[ -n $saved ]] || problem "F3 saved nothing: $(grep -a ' save ' "$work/save_trace.txt" | head -3)"
   [[ -f $work/saved/save/saveq.sav ]] || problem "F3 wrote no save/saveq.sav"
   grep -q -a ' dialog open kind 6 dlg_save.bmp$' "$work/save_trace.txt" || problem "F3 asked no quick-save question"
-  # A new run from the title: a click starts the game, two pages are clicked through, F4.
+  # A new run from the title: はじめから starts the game, two pages are clicked through, F4.
   rm -rf "$work/loaded" && cp -r "$work/sample" "$work/loaded" && mkdir -p "$work/loaded/save"
   cp "$work/saved/save/saveq.sav" "$work/loaded/save/" 2>/dev/null || true
-  load_at=$((20 + 4 * period + 6))
+  load_at=$((start + 4 * period + 6))
   { grid 4; echo "$load_at key down F4"; echo "$((load_at + 1)) key up F4"; } >"$work/load_input.txt"
   "$app" --headless --install-dir "$work/loaded" --frames $((load_at + 90)) --input "$work/load_input.txt" --seed 1 \
     --trace "$work/load_trace.txt" --shot "$((load_at + 80)):$work/loaded.png" >/dev/null 2>&1 || problem "the quick-load run failed"
@@ -566,23 +585,23 @@ fi
 # cross-fade, so F10 comes on the first page.
 {
   grid 4
-  q=$((20 + 4 * period + 6))
+  q=$((start + 4 * period + 6))
   echo "$q key down F10"; echo "$((q + 1)) key up F10"
   echo "$((q + 12)) click left 300 310"
   echo "$((q + 40)) quit"; echo "$((q + 52)) click left 440 310"
   echo "$((q + 80)) quit"; echo "$((q + 92)) click left 300 310"
 } >"$work/ask_input.txt"
 rm -rf "$work/asked" && cp -r "$work/sample" "$work/asked"
-"$app" --headless --install-dir "$work/asked" --frames 600 --input "$work/ask_input.txt" --seed 1 \
+"$app" --headless --install-dir "$work/asked" --frames $((start + 600)) --input "$work/ask_input.txt" --seed 1 \
   --trace "$work/ask_trace.txt" >/dev/null 2>&1 || problem "the question run failed"
 ask=$work/ask_trace.txt
 grep -q -a ' dialog open kind 2 dlg_title.bmp$' "$ask" || problem "F10 opened no title-return question"
 grep -q -a ' dialog title return: the game ends$' "$ask" || problem "yes to the title-return question did not end the game"
-awk '/ dialog title return: the game ends$/ { ended = 1 } ended && / stub CTitle: the title screen is not built yet$/ { found = 1 } END { exit !found }' "$ask" ||
+awk '/ dialog title return: the game ends$/ { ended = 1 } ended && / title open start-up$/ { found = 1 } END { exit !found }' "$ask" ||
   problem "the title did not come back after the title-return question"
 grep -q -a ' quit declined$' "$ask" || problem "no to the quit question did not go on"
 grep -q -a ' quit confirmed$' "$ask" || problem "yes to the quit question did not end the run"
 last=$(grep -a ' exit 0$' "$ask" | cut -d' ' -f1)
-((${last:-600} < 600)) || problem "the run did not end at the quit question's yes"
+((${last:-$((start + 600))} < start + 600)) || problem "the run did not end at the quit question's yes"
 
 exit $fail

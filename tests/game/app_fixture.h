@@ -21,6 +21,7 @@ struct AppFixture {
   CHeadlessMessageBox box;
   CTraceLog trace;
   CHeadlessWindow* window = nullptr;
+  CTask starter;  // NewGameAt's; before app, so it outlives the task list
   std::unique_ptr<CGameApp> app;
 
   explicit AppFixture(const char* script = "", std::vector<ShotRequest> shots = {}) {
@@ -52,6 +53,16 @@ struct AppFixture {
   void Prepare() {
     EXPECT_EQ(app->ReadInstallInfo(), 1);
     app->gameMain().Prepare();
+  }
+  // At the update of frame `frame`, what the title's new game does: the title closes and a new
+  // game starts at main.txt (an install folder without the title's pictures has no menu).
+  void NewGameAt(uint64_t frame) {
+    starter.SetPhaseHandler(CTask::kUpdatePhase, [this, frame] {
+      if (window->presenter().frameCount() != frame) return;
+      app->title().CloseNow();
+      app->gameMain().StartNewGame("main.txt");
+    });
+    app->tasks().Insert(&starter, 0x80000000);
   }
   // Runs the game for at most `frames` frames; returns the exit status.
   int Run(uint64_t frames) {

@@ -55,8 +55,10 @@ TEST(GameAppRun, EndsAfterItsFramesOnThePacersClockAndLetsGoOfTheMutex) {
   const std::string trace = f.Trace();
   EXPECT_TRUE(Has(trace, "0 start kagero_ex_app\n")) << trace;
   EXPECT_TRUE(Has(trace, "task-start CDraw::Flip\n")) << trace;
-  EXPECT_TRUE(Has(trace, "task-start CTitle::【未実装】\n")) << trace;
-  EXPECT_TRUE(Has(trace, "stub CTitle: the title screen is not built yet\n")) << trace;
+  // The title opens on its start-up sequence: a fade to black, then (its 500 ms fade ends after
+  // 255 ms) the title's own black fade.
+  EXPECT_TRUE(Has(trace, "0 title open start-up\n")) << trace;
+  EXPECT_TRUE(Has(trace, "8 task-start CTitle::【タイトル】\n")) << trace;
   // The empty install folder: each archive is reported and the game goes on.
   EXPECT_TRUE(Has(trace, "error-log ")) << trace;
   EXPECT_TRUE(Has(trace, "message-box ERROR: system2.lib がありません。\n")) << trace;
@@ -86,7 +88,8 @@ TEST(GameAppRun, ASecondRunReadsWhatTheFirstWrote) {
     std::istringstream lines(f.Trace());
     for (std::string line; std::getline(lines, line);) {
       if (Has(line, " error-log ")) {
-        EXPECT_TRUE(Has(line, ".arc") || Has(line, "system1.lib") || Has(line, "system2.lib") || Has(line, ".csv"))
+        EXPECT_TRUE(Has(line, ".arc") || Has(line, "system1.lib") || Has(line, "system2.lib") ||
+                    Has(line, "system4.lib") || Has(line, "top_parts.bmp") || Has(line, ".csv"))
             << line;
       }
     }
@@ -399,8 +402,8 @@ namespace {
 TEST(GameAppInput, TheRightButtonOnTheGameScreenFollowsTheRightClickOption) {
   for (int option : {0, 1}) {
     // The new game fades in over its first 1000 ms; the right clicks come on the game screen after.
-    AppFixture f("3 click left 100 100\n40 click right 100 100\n60 click right 100 100\n");
-    f.app->inputActions().Assign(kInputLeftButton, kActionDecide);
+    AppFixture f("40 click right 100 100\n60 click right 100 100\n");
+    f.NewGameAt(3);
     f.app->inputActions().Assign(kInputRightButton, kActionQuit);  // never reached on the game screen
     f.app->gameMain().options()[COptionBlock::kRightClick] = option;
     std::vector<int> hidden;
@@ -422,18 +425,68 @@ TEST(GameAppInput, TheRightButtonOnTheGameScreenFollowsTheRightClickOption) {
   }
 }
 
-TEST(GameAppTitleStandIn, DecideOnTheTestCardStartsANewGameAtMainTxt) {
-  AppFixture f("3 click left 100 100\n20 click left 100 100\n");
-  f.app->inputActions().Assign(kInputLeftButton, kActionDecide);
-  EXPECT_EQ(f.Run(30), 0);
+// The frame of the first trace line holding `part` at or after `from` (its offset), or -1.
+long FrameOf(const std::string& trace, const std::string& part, size_t from = 0) {
+  const size_t at = trace.find(part, from);
+  if (at == std::string::npos) return -1;
+  const size_t line = trace.rfind('\n', at);
+  return std::stol(trace.substr(line == std::string::npos ? 0 : line + 1));
+}
+
+// The start-up sequence in the whole program: a fade to black, the title's black (1000 ms), the
+// logo (500 ms), the logo held by the timed wait, then the title music and the menu (500 ms).
+// A click during the hold ends it; the menu then shows that much earlier.
+TEST(GameAppTitle, TheStartUpSequenceLeadsToTheMenuAndAClickShortensTheHold) {
+  long menuFrame[2] = {-1, -1};
+  for (int clicked = 0; clicked < 2; ++clicked) {
+    AppFixture f(clicked ? "50 click left 10 10\n" : "");
+    EXPECT_EQ(f.Run(130), 0);
+    const std::string trace = f.Trace();
+    size_t at = 0;
+    for (const char* step :
+         {"0 title open start-up\n", "transition CUpdateCross 500 start\n", "transition CUpdateCross 1000 start\n",
+          "transition CUpdateCross 500 start\n", "task-start CTimeWait\n", "task-end CTimeWait\n",
+          "sound load sys0 title.ogg", "transition CUpdateCross 500 start\n", " title menu\n"}) {
+      const size_t next = trace.find(step, at);
+      ASSERT_NE(next, std::string::npos) << "no " << step << " after offset " << at << "\n" << trace;
+      at = next + 1;
+    }
+    menuFrame[clicked] = FrameOf(trace, " title menu\n");
+    EXPECT_EQ(FrameOf(trace, " title start-up skipped"), -1) << "the hold is no step of the title's own";
+  }
+  // The hold lasts 1785 ms (54 frames) without the click, and ends at the frame after it with one.
+  EXPECT_GT(menuFrame[0] - menuFrame[1], 40) << menuFrame[0] << " " << menuFrame[1];
+}
+
+// Without a button table the menu still answers the keys: Down selects はじめから (record 1)
+// and Enter starts a new game at main.txt; the game's own actions do not reach the title (F1,
+// assigned to save here, opens no save screen). The second game's end brings the title back.
+TEST(GameAppTitle, TheKeysChooseANewGameAndItsEndReturnsToTheTitle) {
+  AppFixture f(
+      "110 key down F1\n112 key up F1\n114 key down Down\n116 key up Down\n118 key down Enter\n"
+      "120 key up Enter\n");
+  f.app->inputActions().Assign(kInputF1, kActionSave);
+  bool ended = false;
+  CTask probe;
+  probe.SetPhaseHandler(CTask::kUpdatePhase, [&] {
+    if (f.window->presenter().frameCount() == 150 && f.app->gameMain().task()->gameInProgress()) {
+      f.app->gameMain().task()->EndGame();
+      ended = true;
+    }
+  });
+  f.app->tasks().Insert(&probe, 0x80000000);
+  EXPECT_EQ(f.Run(160), 0);
   const std::string trace = f.Trace();
-  const size_t start = trace.find("stub CTitle: the test card starts a new game at main.txt");
-  ASSERT_NE(start, std::string::npos) << trace;
-  EXPECT_NE(trace.find("task-end CTitle::【未実装】", start), std::string::npos) << trace;
+  EXPECT_EQ(FrameOf(trace, " saveload open "), -1) << trace;
+  const long chosen = FrameOf(trace, " title new game\n");
+  ASSERT_GT(chosen, 118) << trace;
+  EXPECT_GT(FrameOf(trace, "sound load sys2 onmouse.ogg"), 113) << trace;
+  EXPECT_GT(FrameOf(trace, "sound load sys2 ok.ogg"), 118) << trace;
+  EXPECT_NE(FrameOf(trace, "task-end CTitle::【タイトル】"), -1) << trace;
   // No archive here: the new game asks for main.txt and says it is missing.
-  EXPECT_NE(trace.find("script not found: main.txt", start), std::string::npos) << trace;
-  // The second click comes while the game runs: it is the game's, not the title's.
-  EXPECT_EQ(trace.find("stub CTitle: the test card starts", start + 1), std::string::npos) << trace;
+  EXPECT_NE(FrameOf(trace, "script not found: main.txt"), -1) << trace;
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(FrameOf(trace, " title open start-up\n", trace.find(" title new game")), 150) << trace;
 }
 // A game that ends (back to the title) takes its tarot screen with it: none survives into the
 // title, and no card is chosen.

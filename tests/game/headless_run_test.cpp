@@ -202,6 +202,7 @@ TEST(HeadlessRun, AShotShowsTheBackBufferOfItsFrame) {
     CDirectDrawSurface& back = f.app->draw().backBuffer();
     const PixelView v = back.View();
     const uint64_t frame = f.window->presenter().frameCount() + 1;  // the frame this update is drawn for
+    if (frame == 1) f.app->title().CloseNow();                      // its start-up fades would draw the whole screen
     for (int y = 100; y < 110; ++y) {
       for (int x = 200; x < 220; ++x) {
         uint8_t* px = v.row(y) + x * 4;
@@ -224,9 +225,9 @@ TEST(HeadlessRun, AShotShowsTheBackBufferOfItsFrame) {
   EXPECT_EQ(picture.at(205, 105)[1], 0x40);
   EXPECT_EQ(picture.at(205, 105)[2], 30);  // blue: frame 3
   EXPECT_NE(picture.at(300, 300)[0], 0x11);
-  // Around it, the title's stand-in test card (its orange frame at the edge).
-  EXPECT_EQ(picture.at(2, 2)[0], 255);
-  EXPECT_EQ(picture.at(2, 2)[1], 160);
+  // Around it, the screen as the program starts it: black.
+  EXPECT_EQ(picture.at(2, 2)[0], 0);
+  EXPECT_EQ(picture.at(2, 2)[1], 0);
   EXPECT_EQ(picture.at(2, 2)[2], 0);
 }
 

@@ -23,8 +23,9 @@ Pixel At(const PixelView& v, int x, int y) {
 }
 
 TEST(StillPage, PresentsOnlyTheBlinkingIcon) {
-  AppFixture f("2 click left 400 300\n");
+  AppFixture f;
   Write(f.install.path());
+  f.NewGameAt(2);
   struct Seen {
     Rect changed;
     Pixel iconEdge, icon, frame, text;
