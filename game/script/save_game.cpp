@@ -60,7 +60,7 @@ std::string CSaveGame::WindowText() const {
 std::string CSaveGame::Thumbnail() {
   std::string rows(save_data::kThumbnailBytes, '\0');
   CDirectDrawSurface scene;
-  if (!m_parts.surfaces.CreateSurface(scene, kSceneWidth, kSceneHeight)) return rows;
+  if (m_parts.surfaces.CreateSurface(scene, kSceneWidth, kSceneHeight) != 0) return rows;  // 0 is success
   scene.Fill(0, 0, 0);
   m_parts.scene.Compose(scene);
   // Listed pictures on the scene are covered by their replacements, drawn over the whole frame.

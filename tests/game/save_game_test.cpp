@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "platform/atomic_file.h"
 #include "platform/sjis.h"
 #include "support/script_run_fixture.h"
+#include "tools/fixtures/image_files.h"
 
 namespace {
 
@@ -129,6 +131,33 @@ TEST(SaveGame, ASaveFromTheSaveRunScreenGoesOnWithoutAClickWait) {
   ASSERT_EQ(next->SaveGame("saveq.sav", &error), 1) << error;
   ASSERT_TRUE(save_data::Decode(Slurp(f.dir.path() / "save" / "saveq.sav"), d, &error)) << error;
   EXPECT_EQ(d.fromSaveScreen, 0);
+}
+
+// The thumbnail is the scene scaled to 104 x 78, each pixel the centre of its cell, rows from
+// the top, B G R.
+TEST(SaveGame, TheThumbnailIsTheSceneScaledDown) {
+  imagefiles::BmpLayout bg;
+  bg.width = 800;
+  bg.height = 600;
+  bg.pixel = [](int x, int y) { return 0xFF000000u | (y < 300 ? 0x204080u : 0xC0A060u) | (x < 400 ? 0 : 0x10u); };
+  RunFixture f("<ImageLoad 0,bg.bmp,0,0>\r\n一頁目<KW>", {{"bg.bmp", imagefiles::MakeBmp(bg)}});
+  auto run = f.Make();
+  run->Load();
+  run->gameMain().StartGame("main.txt");
+  PlayTo(f, *run, 1);
+  const std::string rows = run->saves().Thumbnail();
+  ASSERT_EQ(rows.size(), save_data::kThumbnailBytes);
+  auto at = [&](int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * save_data::kThumbnailWidth + static_cast<size_t>(x)) * 3;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%02X%02X%02X", static_cast<uint8_t>(rows[i + 2]), static_cast<uint8_t>(rows[i + 1]),
+                  static_cast<uint8_t>(rows[i]));
+    return std::string(hex);
+  };
+  EXPECT_EQ(at(0, 0), "204080");
+  EXPECT_EQ(at(103, 0), "204090");
+  EXPECT_EQ(at(0, 77), "C0A060");
+  EXPECT_EQ(at(103, 77), "C0A070");
 }
 
 // A damaged or missing save is refused and the running game is untouched.
