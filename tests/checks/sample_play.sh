@@ -604,4 +604,71 @@ grep -q -a ' quit confirmed$' "$ask" || problem "yes to the quit question did no
 last=$(grep -a ' exit 0$' "$ask" | cut -d' ' -f1)
 ((${last:-$((start + 600))} < start + 600)) || problem "the run did not end at the quit question's yes"
 
+# --- the save and load screen -----------------------------------------------------------------
+# F1 on the third page opens the save screen over the game (a 500 ms fade); a click on slot 3
+# (record 4 of system5-1.lib: 416,206, 324 × 76) asks the save question, yes saves save3.sav and
+# the screen stays; the right button leaves it (the fade back). F10 and yes return to the title;
+# つづきから (record 2 of system4.lib: 300,378) opens the load screen, whose slot 3 shows the
+# save's thumbnail; a click and yes load it from the title, and once the page's text is revealed
+# again it shows the very pixels the saving run showed after its save screen had closed. A first
+# run finds the frame the title's menu comes back at.
+saveload() {  # saveload INPUT TRACE [--shot ...]
+  local input=$1 trace=$2
+  shift 2
+  rm -rf "$work/slots" && cp -r "$work/sample" "$work/slots"
+  "$app" --headless --install-dir "$work/slots" --frames $((s + 500)) --input "$input" --seed 1 \
+    --trace "$trace" "$@" >/dev/null 2>&1 || problem "the save/load screen run failed"
+}
+if [[ -n $page_frame ]]; then
+  k=$(((page_frame - start) / period))
+  s=$((start + (k - 1) * period + 6))  # on the third page, its text complete
+  {
+    grid "$k"
+    echo "$s key down F1"; echo "$((s + 1)) key up F1"
+    echo "$((s + 24)) mouse 500 240"; echo "$((s + 25)) click left 500 240"
+    echo "$((s + 34)) click left 300 310"
+    echo "$((s + 50)) click right 400 300"
+    echo "$((s + 100)) key down F10"; echo "$((s + 101)) key up F10"
+    echo "$((s + 112)) click left 300 310"
+  } >"$work/slots_input.txt"
+  saveload "$work/slots_input.txt" "$work/slots_probe.txt"
+  back=$(awk '/ dialog title return: the game ends$/ { ended = 1 } ended && / title menu$/ { print $1; exit }' "$work/slots_probe.txt")
+  if [[ -z $back ]]; then
+    problem "the title's menu did not come back after the save screen and F10"
+  else
+    l=$((back + 2))
+    {
+      cat "$work/slots_input.txt"
+      echo "$l mouse 400 398"; echo "$((l + 1)) click left 400 398"
+      echo "$((l + 26)) mouse 500 240"; echo "$((l + 27)) click left 500 240"
+      echo "$((l + 38)) click left 300 310"
+      echo "$((l + 50)) mouse 400 300"
+    } >"$work/slots_input2.txt"
+    saveload "$work/slots_input2.txt" "$work/slots_trace.txt" --shot "$((s + 90)):$work/slot_saved.png" \
+      --shot "$((l + 22)):$work/slot_screen.png" --shot "$((l + 130)):$work/slot_loaded.png"
+    st=$work/slots_trace.txt
+    for want in 'saveload open save page 0 slot 0' 'dialog open kind 6 dlg_save.bmp' 'title load screen' \
+      'saveload open load page 0 slot 3' 'dialog open kind 5 dlg_load.bmp' 'saveload load request save3.sav' \
+      'title load save3.sav'; do
+      grep -q -a " $want\$" "$st" || problem "the save/load screen run did not trace '$want'"
+    done
+    saved=$(grep -a -m1 -oP ' save saved save3\.sav at \K\S+' "$st" || true)
+    loaded=$(grep -a -m1 -oP ' save loaded save3\.sav at \K\S+' "$st" || true)
+    [[ -n $saved && $loaded == "$saved" ]] || problem "slot 3 loaded '${loaded}', the save screen had saved '${saved}'"
+    [[ -f $work/slots/save/save3.sav ]] || problem "the save screen wrote no save/save3.sav"
+    if [[ -f $work/slot_saved.png && -f $work/slot_loaded.png ]]; then
+      n=$(compare -metric AE "$work/slot_saved.png" "$work/slot_loaded.png" null: 2>&1 || true)
+      [[ $n == 0 ]] || problem "the page loaded from slot 3 differs from the saved one in $n pixels"
+    fi
+    # The thumbnail's pixel (20, 10) samples the scene at (157, 80); slot 3 shows it under the
+    # selected slot's fill of (128, 128, 255) at alpha 128.
+    if [[ -f $work/slot_saved.png && -f $work/slot_screen.png ]]; then
+      read -r r g b <<<"$(pixel "$work/slot_saved.png" 157 80)"
+      want="$(((r * 127 + 128 * 128) / 255)) $(((g * 127 + 128 * 128) / 255)) $(((b * 127 + 255 * 128) / 255))"
+      got=$(pixel "$work/slot_screen.png" 436 216)
+      near "$want" "$got" 4 || problem "slot 3's thumbnail at (436, 216): $got, the saved scene gives $want"
+    fi
+  fi
+fi
+
 exit $fail
