@@ -671,4 +671,40 @@ if [[ -n $page_frame ]]; then
   fi
 fi
 
+# SaveRun on the path of the first choice's second answer (やめる): the script start mode with
+# clicks reaches the choice (found by a first run), a click takes やめる (its row at y 490..510),
+# two clicks end its page, SaveRun opens the save screen over the game; a click off every slot
+# does nothing there, the right button leaves it, and the game goes on back to [迷い].
+script_clicks() {  # script_clicks BEFORE: a click every 12 frames from frame 20, up to BEFORE
+  echo "0 mouse 100 465"
+  for ((f = 20; f < $1 && f < 500; f += 12)); do echo "$f click left 100 465"; done
+}
+rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
+script_clicks 500 >"$work/saverun_input.txt"
+"$app" --headless --install-dir "$work/game" --script main.txt --input "$work/saverun_input.txt" --frames 500 \
+  --trace "$work/saverun_probe.txt" >/dev/null 2>&1 || problem "the SaveRun probe run failed"
+c=$(grep -m1 -a ' choice shown 2$' "$work/saverun_probe.txt" | cut -d' ' -f1 || true)
+if [[ -z $c ]]; then
+  problem "the script start mode with clicks never showed the first choice"
+else
+  {
+    script_clicks "$c"
+    echo "$((c + 3)) mouse 100 500"; echo "$((c + 4)) click left 100 500"
+    for k in 1 2 3; do echo "$((c + 4 + k * 12)) click left 100 100"; done
+    echo "$((c + 70)) click right 400 300"
+  } >"$work/saverun_input.txt"
+  rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
+  "$app" --headless --install-dir "$work/game" --script main.txt --input "$work/saverun_input.txt" --frames $((c + 130)) \
+    --trace "$work/saverun.txt" >/dev/null 2>&1 || problem "the SaveRun run failed"
+  sr=$work/saverun.txt
+  grep -q -a ' choice taken 1 やめる$' "$sr" || problem "the click on the second row did not take やめる"
+  opened=$(grep -m1 -a ' saveload open save page 0 slot 0$' "$sr" | cut -d' ' -f1 || true)
+  closed=$(grep -m1 -a ' saveload closed$' "$sr" | cut -d' ' -f1 || true)
+  grep -q -a ' SaveRun() -> 3$' "$sr" || problem "SaveRun did not open the save screen: $(grep -a 'SaveRun' "$sr" | head -2)"
+  [[ -n $opened && -n $closed ]] || problem "the save screen of SaveRun did not open and close"
+  grep -q -a ' dialog open ' "$sr" && problem "a click off the slots opened a question"
+  awk -v from="${closed:-999999}" '$1 >= from && / script jump main\.txt:迷い -> / { found = 1 } END { exit !found }' "$sr" ||
+    problem "the game did not go on to [迷い] after the save screen of SaveRun"
+fi
+
 exit $fail
