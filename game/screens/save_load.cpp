@@ -7,6 +7,7 @@
 #include "engine/graphics/pixel_format.h"
 #include "engine/task/task_list.h"
 #include "game/app_utilities.h"
+#include "game/screens/screen_fade.h"
 #include "game/screens/yes_no_manager.h"
 #include "game/script/message/message_text.h"
 #include "game/script/state/game_options.h"
@@ -188,12 +189,7 @@ void CSaveLoad::RunConfirmedAction() {
 }
 
 bool CSaveLoad::StartFade(const CDirectDrawSurface& next, std::function<void()> done) {
-  if (!m_parts.crossFade || !m_parts.target) return false;
-  const CDirectDrawSurface& screen = m_parts.target();
-  if (!m_old.hasSurface() && !(m_parts.createSurface && m_parts.createSurface(m_old, screen.width(), screen.height())))
-    return false;
-  m_old.Copy(0, 0, screen.width(), screen.height(), screen, 0, 0);
-  m_fading = m_parts.crossFade(m_old, next, kFadeMs, std::move(done));
+  m_fading = StartScreenFade(m_parts, m_old, next, kFadeMs, std::move(done));
   return m_fading;
 }
 
@@ -215,10 +211,7 @@ void CSaveLoad::Finish() {
 void CSaveLoad::Draw() {
   if (!m_parts.target || m_fading) return;  // a fade draws the screen meanwhile
   CDirectDrawSurface& screen = m_parts.target();
-  auto madeNext = [&] {
-    return m_next.hasSurface() ||
-           (m_parts.createSurface && m_parts.createSurface(m_next, screen.width(), screen.height()));
-  };
+  auto madeNext = [this] { return MakeScreenPicture(m_parts, m_next); };
   switch (m_state) {
     case kFinished:
       Finish();  // the fade back has ended
