@@ -21,9 +21,10 @@ constexpr const char* kBackgrounds[] = {"save.bmp", "load.bmp"};
 // Where a slot's date and text stand in its picture.
 constexpr int kDateX = 165, kDateY = 4, kTextX = 145, kTextY = 33, kTextSize = 14;
 
-// The slots' hit test takes a record's rectangle with its edges.
+// The slots' hit test takes a record's rectangle with its edges; a record the table did not
+// fill (zero-sized) is never hit.
 bool OnRecord(const ButtonRecord& r, int x, int y) {
-  return apputil::PointInRect(CMouse::PackPoint(x, y), r.x, r.y, r.width, r.height) != 0;
+  return r.width > 0 && r.height > 0 && apputil::PointInRect(CMouse::PackPoint(x, y), r.x, r.y, r.width, r.height) != 0;
 }
 int InRangeOr0(int v, int count) { return v >= 0 && v < count ? v : 0; }
 }  // namespace
@@ -36,6 +37,7 @@ CSaveLoad::CSaveLoad(ITaskHost& host, ScreenParts parts, SaveLoadParts own)
     m_text = std::make_unique<CMessageText>(*m_own.renderer);
     m_text->SetFace(SJ("ＭＳ 明朝"));
   }
+  m_buttons.assign(kRecords + 1, ButtonRecord{});  // zero-sized until a table is read
   SetPhaseHandler(kUpdatePhase, &CSaveLoad::Update);
   SetPhaseHandler(kDrawPhase, &CSaveLoad::Draw);
 }

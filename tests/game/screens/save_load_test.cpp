@@ -368,6 +368,29 @@ TEST(SaveLoad, EnteringTheSameSlotAgainIsSilent) {
   EXPECT_EQ(f.Count(f.sounds, "onmouse.ogg"), 2);
 }
 
+// Without its button table the screen has no hot areas: the pointer at (0, 0), where every
+// empty record lies, enters no slot and a click there opens no question.
+TEST(SaveLoad, WithoutATableNothingIsHit) {
+  SaveLoadFixture f;
+  CSaveLoad bare{f.host,
+                 [&f] {
+                   ScreenParts p = f.Parts();
+                   p.readDefinition = {};
+                   return p;
+                 }(),
+                 f.Own()};
+  ASSERT_EQ(bare.Open(CSaveLoad::kSave, nullptr, {}), 1);
+  f.Frames(1);
+  if (f.fadeDone) std::exchange(f.fadeDone, nullptr)();
+  f.MoveTo(0, 0);
+  bare.OnMessage(nullptr, WM_LBUTTONDOWN, 0, 0);
+  bare.OnMessage(nullptr, WM_LBUTTONUP, 0, 0);
+  f.Frames(3);
+  EXPECT_EQ(f.Count(f.sounds, "onmouse.ogg"), 0);
+  EXPECT_TRUE(f.dialogs.empty());
+  EXPECT_TRUE(bare.IsRunning());
+}
+
 // CloseNow ends it at once: no fade, no end callback, the running fade cancelled.
 TEST(SaveLoad, CloseNowEndsWithoutFadeOrCallback) {
   SaveLoadFixture f;
