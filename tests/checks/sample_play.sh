@@ -610,13 +610,14 @@ last=$(grep -a ' exit 0$' "$ask" | cut -d' ' -f1)
 # the screen stays; the right button leaves it (the fade back). F10 and yes return to the title;
 # つづきから (record 2 of system4.lib: 300,378) opens the load screen, whose slot 3 shows the
 # save's thumbnail; a click and yes load it from the title, and once the page's text is revealed
-# again it shows the very pixels the saving run showed after its save screen had closed. A first
-# run finds the frame the title's menu comes back at.
+# again it shows the very pixels the saving run showed after its save screen had closed. Then F2
+# over the game loads slot 3 again (the game's loader at once, its fade into the loaded page):
+# the same pixels once more. A first run finds the frame the title's menu comes back at.
 saveload() {  # saveload INPUT TRACE [--shot ...]
   local input=$1 trace=$2
   shift 2
   rm -rf "$work/slots" && cp -r "$work/sample" "$work/slots"
-  "$app" --headless --install-dir "$work/slots" --frames $((s + 500)) --input "$input" --seed 1 \
+  "$app" --headless --install-dir "$work/slots" --frames $((s + 700)) --input "$input" --seed 1 \
     --trace "$trace" "$@" >/dev/null 2>&1 || problem "the save/load screen run failed"
 }
 if [[ -n $page_frame ]]; then
@@ -643,9 +644,15 @@ if [[ -n $page_frame ]]; then
       echo "$((l + 26)) mouse 500 240"; echo "$((l + 27)) click left 500 240"
       echo "$((l + 38)) click left 300 310"
       echo "$((l + 50)) mouse 400 300"
+      # F2 over the game: the load screen, slot 3 again, loaded at once by the game's loader.
+      echo "$((l + 140)) key down F2"; echo "$((l + 141)) key up F2"
+      echo "$((l + 166)) mouse 500 240"; echo "$((l + 167)) click left 500 240"
+      echo "$((l + 178)) click left 300 310"
+      echo "$((l + 190)) mouse 400 300"
     } >"$work/slots_input2.txt"
     saveload "$work/slots_input2.txt" "$work/slots_trace.txt" --shot "$((s + 90)):$work/slot_saved.png" \
-      --shot "$((l + 22)):$work/slot_screen.png" --shot "$((l + 130)):$work/slot_loaded.png"
+      --shot "$((l + 22)):$work/slot_screen.png" --shot "$((l + 130)):$work/slot_loaded.png" \
+      --shot "$((l + 280)):$work/slot_reloaded.png"
     st=$work/slots_trace.txt
     for want in 'saveload open save page 0 slot 0' 'dialog open kind 6 dlg_save.bmp' 'title load screen' \
       'saveload open load page 0 slot 3' 'dialog open kind 5 dlg_load.bmp' 'saveload load request save3.sav' \
@@ -656,10 +663,13 @@ if [[ -n $page_frame ]]; then
     loaded=$(grep -a -m1 -oP ' save loaded save3\.sav at \K\S+' "$st" || true)
     [[ -n $saved && $loaded == "$saved" ]] || problem "slot 3 loaded '${loaded}', the save screen had saved '${saved}'"
     [[ -f $work/slots/save/save3.sav ]] || problem "the save screen wrote no save/save3.sav"
-    if [[ -f $work/slot_saved.png && -f $work/slot_loaded.png ]]; then
-      n=$(compare -metric AE "$work/slot_saved.png" "$work/slot_loaded.png" null: 2>&1 || true)
-      [[ $n == 0 ]] || problem "the page loaded from slot 3 differs from the saved one in $n pixels"
-    fi
+    (($(grep -c -a " save loaded save3\.sav at $saved\$" "$st") == 2)) ||
+      problem "F2 over the game did not load slot 3 again: $(grep -a ' save \| saveload ' "$st" | tail -4)"
+    for shot in slot_loaded slot_reloaded; do
+      [[ -f $work/slot_saved.png && -f $work/$shot.png ]] || { problem "no shot $shot.png"; continue; }
+      n=$(compare -metric AE "$work/slot_saved.png" "$work/$shot.png" null: 2>&1 || true)
+      [[ $n == 0 ]] || problem "the page loaded from slot 3 ($shot) differs from the saved one in $n pixels"
+    done
     # The thumbnail's pixel (20, 10) samples the scene at (157, 80); slot 3 shows it under the
     # selected slot's fill of (128, 128, 255) at alpha 128.
     if [[ -f $work/slot_saved.png && -f $work/slot_screen.png ]]; then
