@@ -62,9 +62,7 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                        return !m_gameMain->run().state().record.IsCurrentWaitRead() &&
                               !m_gameMain->options()[COptionBlock::kSkipUnread];
                      },
-                 // The backlog holds nothing until it is built: "バックログ" shows disabled. Its
-                 // record count will feed this, in this one place.
-                 .backlogEmpty = [] { return true; }});
+                 .backlogEmpty = [this] { return m_gameMain->task()->backlog().count() == 0; }});
   m_yesNo = std::make_unique<CYesNoManager>(
       *this, YesNoParts{.loadSurface = [this](CDirectDrawSurface& s,
                                               const std::string& name) { return m_resources->LoadSurface(name, s); },
@@ -85,7 +83,11 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                             return m_gameMain ? &m_gameMain->run().interpreter() : nullptr;
                           },
                           .startNewGame = [this](const std::string& file) { m_gameMain->StartNewGame(file); },
-                          .sceneChanged = [this] { m_gameMain->images()->scene().Invalidate(); },
+                          .sceneChanged =
+                              [this] {
+                                m_gameMain->images()->scene().Invalidate();
+                                if (m_title) m_title->Invalidate();
+                              },
                           .copyToClipboard = [this](std::string_view text) { return CopyToClipboard(text); },
                           .scriptFiles = [this] { return ScriptFileNames(); },
                           .outputPath = [this](const std::string& file) { return m_resources->InstallFile(file); }});
@@ -129,7 +131,23 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
       m_scriptGameEnded = true;
   });
   m_config = std::make_unique<CStubScreen>(*this, trace, "CConfig", "the config screen", true);
-  m_history = std::make_unique<CStubScreen>(*this, trace, "CHistory", "the backlog", true);
+  m_history =
+      std::make_unique<CHistory>(*this, MakeScreenParts("backlog"),
+                                 HistoryParts{.backlog = &m_gameMain->task()->backlog(),
+                                              .text = &m_gameMain->messages()->text(),
+                                              .speakers = [this]() -> const std::vector<message_tables::Speaker>& {
+                                                return m_gameMain->messages()->windows().speakers();
+                                              },
+                                              .replayVoices =
+                                                  [this](const std::array<std::string, CBacklog::kVoices>& names) {
+                                                    if (CSoundCommands* sound = m_gameMain->sound())
+                                                      sound->ReplayVoices(names);
+                                                  },
+                                              .stopVoices =
+                                                  [this] {
+                                                    if (CSoundCommands* sound = m_gameMain->sound())
+                                                      sound->StopVoices();
+                                                  }});
   m_timeWait = std::make_unique<CTimeWait>(*this, clock);
   m_tarot = std::make_unique<CTarot>(
       *this, TarotParts{.loadSurface = [this](CDirectDrawSurface& s,
@@ -690,6 +708,11 @@ LRESULT CGameApp::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+void CGameApp::OpenBacklog() {
+  if (m_gameMain->images()->scene().sceneAnimating) return;
+  m_history->Open(m_gameMain->task(), [this] { ResumeGame(); });
+}
+
 void CGameApp::DoInput(int inputCode, int pressed) { DoAction(m_inputActions->ActionFor(inputCode), pressed); }
 
 int CGameApp::DoAction(int action, int pressed) {
@@ -761,7 +784,7 @@ int CGameApp::DoAction(int action, int pressed) {
       return 1;
     case kActionBacklog:
     case kActionBacklogUp:
-      if (inGame) m_history->Open(), m_gameMain->PlaySystemSound(change);
+      if (inGame) OpenBacklog(), m_gameMain->PlaySystemSound(change);
       return 1;
     case kActionBacklogDown:
       m_gameMain->PlaySystemSound(change);

@@ -20,6 +20,7 @@
 #include "game/game_main_link.h"
 #include "game/input_action_table.h"
 #include "game/random_source.h"
+#include "game/screens/history.h"
 #include "game/screens/save_load.h"
 #include "game/screens/screen_parts.h"
 #include "game/screens/system_buttons.h"
@@ -119,7 +120,7 @@ class CGameApp final : public CQDKApp {
   CTitle& title() { return *m_title; }
   CSaveLoad& saveLoad() { return *m_saveLoad; }
   CStubScreen& config() { return *m_config; }
-  CStubScreen& history() { return *m_history; }
+  CHistory& history() { return *m_history; }
   CTarot& tarot() { return *m_tarot; }
   // What every system screen is given; trace lines go out under traceWord.
   ScreenParts MakeScreenParts(std::string traceWord);
@@ -158,6 +159,9 @@ class CGameApp final : public CQDKApp {
   void Shutdown();
   // The mouse-button half of the routing, with the purge of input typed ahead.
   void RouteButton(int inputCode, int pressed, UINT ownRelease);
+  // The backlog actions: the backlog over the game (refused while the scene moves or the
+  // backlog is empty).
+  void OpenBacklog();
 
   Settings m_settings;
   CTracingMessageBox m_tracedBox;
@@ -188,7 +192,7 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CTitle> m_title;
   std::unique_ptr<CSaveLoad> m_saveLoad;
   std::unique_ptr<CStubScreen> m_config;
-  std::unique_ptr<CStubScreen> m_history;
+  std::unique_ptr<CHistory> m_history;
   std::unique_ptr<CTimeWait> m_timeWait;
   std::unique_ptr<CTarot> m_tarot;
   std::unique_ptr<CDirectDrawSurface> m_work0;

@@ -203,13 +203,13 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
     return true;
   };
   m_gameMain = std::make_unique<CGameMain>(m_parts.host, std::move(services), families, std::move(files));
-  // The backlog's voice half: each voice is recorded for the text on screen, and a page that
-  // enters the backlog starts the next text's record.
+  // The backlog: each voice is recorded for the text on screen, and a cleared window's page
+  // enters it and starts the next text's record.
   if (m_sound) {
     m_sound->SetVoiceRecorder(
-        [this](int channel, std::string_view name) { m_gameMain->backlogVoices().Record(channel, name); });
+        [this](int channel, std::string_view name) { m_gameMain->backlog().Record(channel, name); });
   }
-  m_messages->windows().onBacklog = [this](const MessageWindow&) { m_gameMain->backlogVoices().NextPage(); };
+  m_messages->windows().onBacklog = [this](const MessageWindow& w) { m_gameMain->backlog().AddPage(w); };
   m_choices->SetPointer(&m_gameMain->pointer());
   m_saves =
       std::make_unique<CSaveGame>(SaveGameParts{.interpreter = m_gameMain->interpreter(),
@@ -241,12 +241,9 @@ CScriptRun::~CScriptRun() = default;
 
 void CScriptRun::ReplayVoices() {
   if (!m_sound) return;
-  std::array<std::string, 10> names;
-  const CBacklogVoices& voices = m_gameMain->backlogVoices();
-  for (int i = 0; i < CBacklogVoices::kVoices; ++i)
-    names[static_cast<size_t>(i)] = voices.Name(voices.writePosition(), CBacklogVoices::kFirstChannel + i);
+  const CBacklog& backlog = m_gameMain->backlog();
   if (m_parts.trace) m_parts.trace("voice replay");
-  m_sound->ReplayVoices(names);
+  m_sound->ReplayVoices(backlog.VoiceNames(backlog.writePosition()));
 }
 
 std::string CScriptRun::optionFile() const { return m_parts.resources.InstallFile("sys\\option.dat"); }

@@ -30,21 +30,27 @@ void ReadButtonTable(std::string_view text, std::vector<ButtonRecord>& table, in
   }
 }
 
+ButtonLook NextButtonLook(const ButtonRecord& r, bool hovered, bool pressed, bool enabled) {
+  ButtonLook look;
+  if (!enabled)
+    look.state = ButtonRecord::kDisabled;
+  else if (hovered)
+    look.state = pressed ? ButtonRecord::kPressed : ButtonRecord::kHover;
+  if (hovered && !pressed) {
+    look.fade = std::min(r.fade + 40, 255);
+  } else {
+    look.fade = std::max(r.fade - 10, 0);
+    if (pressed) look.fade = 0;
+  }
+  return look;
+}
+
 void DrawButton(CDirectDrawSurface& target, const CDirectDrawSurface& parts, ButtonRecord& r, bool hovered,
                 bool pressed, bool enabled) {
-  int state = ButtonRecord::kNormal;
-  if (!enabled)
-    state = ButtonRecord::kDisabled;
-  else if (hovered)
-    state = pressed ? ButtonRecord::kPressed : ButtonRecord::kHover;
-  if (hovered && !pressed) {
-    r.fade = std::min(r.fade + 40, 255);
-  } else {
-    r.fade = std::max(r.fade - 10, 0);
-    if (pressed) r.fade = 0;
-  }
+  const ButtonLook look = NextButtonLook(r, hovered, pressed, enabled);
+  r.fade = look.fade;
   if (r.width <= 0 || r.height <= 0) return;
-  const auto& image = r.images[static_cast<size_t>(r.fade == 0 ? state : ButtonRecord::kNormal)];
+  const auto& image = r.images[static_cast<size_t>(r.fade == 0 ? look.state : ButtonRecord::kNormal)];
   target.InnerAlphaBlt(r.x, r.y, r.width, r.height, parts, image.sourceX, image.sourceY);
   if (r.fade > 0) {
     const auto& hover = r.images[ButtonRecord::kHover];

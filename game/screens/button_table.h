@@ -26,6 +26,17 @@ struct ButtonRecord {
 // ignored. table is resized to held + 1.
 void ReadButtonTable(std::string_view text, std::vector<ButtonRecord>& table, int held);
 
+// How a button shows in a frame: its state and its hover fade. Two frames with the same look
+// draw the same pixels.
+struct ButtonLook {
+  int state = ButtonRecord::kNormal;
+  int fade = 0;
+  bool operator==(const ButtonLook&) const = default;
+};
+// The look of the record's next frame: the state, and the fade stepped (+40 hovered, −10
+// otherwise, 0 when pressed).
+ButtonLook NextButtonLook(const ButtonRecord& record, bool hovered, bool pressed, bool enabled);
+
 // One frame of a button: chooses the state, steps the fade (+40 hovered, −10 otherwise, 0 when
 // pressed) and draws it from parts onto target.
 void DrawButton(CDirectDrawSurface& target, const CDirectDrawSurface& parts, ButtonRecord& record, bool hovered,

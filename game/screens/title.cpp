@@ -30,6 +30,7 @@ void CTitle::Open(int kind) {
   m_selected = kNone;
   m_hoverPending = true;
   m_menuTraced = false;
+  m_drawWhole = true;
   m_state = kBlack;
   if (m_screen.mouse) std::tie(m_mouseX, m_mouseY) = m_screen.mouse();
   ReadButtonTable(m_screen.readDefinition ? m_screen.readDefinition(kButtonFile) : std::string(), m_buttons, kRecords);
@@ -67,6 +68,7 @@ std::function<void()> CTitle::Resume() {
   return [this, opening = m_opening] {
     if (opening != m_opening) return;
     m_waiting = m_fading = false;
+    m_drawWhole = true;
     Suspend(0);
   };
 }
@@ -90,6 +92,7 @@ void CTitle::Show(int ms) {
     m_waiting = m_fading = false;
   }
   // No fade: the title buffer shows at once.
+  m_drawWhole = true;
   if (m_screen.target) {
     CDirectDrawSurface& screen = m_screen.target();
     screen.Copy(0, 0, screen.width(), screen.height(), m_buffer, 0, 0);
@@ -109,6 +112,7 @@ void CTitle::OpenOver(std::string_view what, const std::function<void(std::funct
   auto restart = [this, opening = m_opening] {
     if (opening != m_opening) return;
     m_hoverPending = true;
+    m_drawWhole = true;
     Start(kDefaultPriority);
   };
   if (open)
@@ -300,16 +304,31 @@ void CTitle::UpdateHover() {
 }
 
 void CTitle::Draw() {
-  if (!m_screen.target) return;
+  // Only the menu is drawn here: every other step shows the title buffer, put on the screen by
+  // its fade (or at once when there is none).
+  if (!m_screen.target || m_state != kMenu) return;
   CDirectDrawSurface& screen = m_screen.target();
-  if (m_state != kMenu) {
-    screen.Copy(0, 0, screen.width(), screen.height(), m_buffer, 0, 0);
-    return;
-  }
-  screen.Copy(0, 0, screen.width(), screen.height(), m_picture, 0, 0);
+  // The picture whole when something else drew over the screen (a fade, the question, whose
+  // dimming covers the screen every frame, a debug panel); else only the buttons that change.
+  const bool dialog = DialogOpen();
+  const bool whole = m_drawWhole || dialog || m_dialogShown;
+  m_drawWhole = false;
+  m_dialogShown = dialog;
+  if (whole) screen.Copy(0, 0, screen.width(), screen.height(), m_picture, 0, 0);
   if (!m_partsImage.hasSurface()) return;
-  for (int item : MenuItems())
-    DrawButton(screen, m_partsImage, m_buttons[static_cast<size_t>(item)], item == m_selected, m_held, true);
+  for (int item : MenuItems()) {
+    ButtonRecord& record = m_buttons[static_cast<size_t>(item)];
+    const bool hovered = item == m_selected;
+    ButtonLook& drawn = m_drawn[static_cast<size_t>(item)];
+    const ButtonLook look = NextButtonLook(record, hovered, m_held, true);
+    if (!whole && look == drawn) {
+      record.fade = look.fade;
+      continue;
+    }
+    if (!whole) screen.Copy(record.x, record.y, record.width, record.height, m_picture, record.x, record.y);
+    DrawButton(screen, m_partsImage, record, hovered, m_held, true);
+    drawn = look;
+  }
 }
 
 int CTitle::NextItem(int from, bool down, bool extrasMenu, bool extrasUnlocked) {
@@ -342,8 +361,11 @@ int CTitle::NextItem(int from, bool down, bool extrasMenu, bool extrasUnlocked) 
 }
 
 LRESULT CTitle::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  // While a question is open its clicks and keys are its own.
-  if (!DialogOpen()) {
+  if (message == WM_MOUSEMOVE) {
+    m_mouseX = PointParamX(lParam);
+    m_mouseY = PointParamY(lParam);
+    m_hoverPending = true;     // over an open question this selects nothing
+  } else if (!DialogOpen()) {  // while a question is open its clicks and keys are its own
     switch (message) {
       case WM_KEYDOWN:
         if (wParam == VK_RETURN) {
@@ -361,11 +383,6 @@ LRESULT CTitle::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         break;
       case WM_LBUTTONDOWN:
         m_held = true;
-        break;
-      case WM_MOUSEMOVE:
-        m_mouseX = PointParamX(lParam);
-        m_mouseY = PointParamY(lParam);
-        m_hoverPending = true;
         break;
       case WM_RBUTTONUP:
         m_rightClick = true;

@@ -84,6 +84,8 @@ class CTitle final : public CGameTask {
   bool IsRunning() const { return list() != nullptr && !removeRequested; }
   // Running, or waiting for its fade or hold to end.
   bool IsShowing() const { return IsRunning() || m_waiting; }
+  // Something drew over the screen (a debug panel came or went): the menu is drawn whole again.
+  void Invalidate() { m_drawWhole = true; }
 
   int state() const { return m_state; }
   int selected() const { return m_selected; }
@@ -138,8 +140,11 @@ class CTitle final : public CGameTask {
   bool m_held = false, m_clicked = false, m_rightClick = false;
   bool m_hoverPending = false;
   bool m_menuTraced = false;
-  bool m_waiting = false;  // a fade or the logo hold runs; the title is out of the list
-  bool m_fading = false;   // the running wait is our fade (it draws from our pictures)
-  uint32_t m_opening = 0;  // counts openings and closes: a stale callback does nothing
+  bool m_drawWhole = true;                         // the next menu frame draws the picture whole
+  bool m_dialogShown = false;                      // a question was open at the last frame
+  std::array<ButtonLook, kRecords + 1> m_drawn{};  // how each button was last drawn
+  bool m_waiting = false;                          // a fade or the logo hold runs; the title is out of the list
+  bool m_fading = false;                           // the running wait is our fade (it draws from our pictures)
+  uint32_t m_opening = 0;                          // counts openings and closes: a stale callback does nothing
   int m_mouseX = -1, m_mouseY = -1;
 };

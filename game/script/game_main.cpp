@@ -58,7 +58,7 @@ void CGameMain::Log(const std::string& line) { m_interpreter.ErrorLog(line); }
 void CGameMain::StartGame(const std::string& scriptFile, const std::string& saveFile) {
   StartTask();
   m_gameInProgress = true;
-  m_backlogVoices.Clear();
+  m_backlog.Clear();
   if (m_files.setUpWindows) m_files.setUpWindows();
   if (m_files.startGame) m_files.startGame();
   if (m_files.setUpSounds) m_files.setUpSounds();

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/task/game_task.h"
-#include "game/script/backlog_voices.h"
+#include "game/script/backlog.h"
 #include "game/script/choices/choice_pointer.h"
 #include "game/script/script_interpreter.h"
 
@@ -59,8 +59,9 @@ class CGameMain final : public CGameTask {
   }
   // From StartGame to EndGame: the game screen is showing (the task itself runs from start-up).
   bool gameInProgress() const { return m_gameInProgress; }
-  // The backlog's voice records (emptied at every StartGame).
-  CBacklogVoices& backlogVoices() { return m_backlogVoices; }
+  // The backlog: the pages of text and their voices (emptied at every StartGame).
+  CBacklog& backlog() { return m_backlog; }
+  const CBacklog& backlog() const { return m_backlog; }
   // The pointer and the up and down keys as the choices read them (moves and presses since
   // the last update).
   const ChoicePointer& pointer() const { return m_pointer; }
@@ -70,7 +71,7 @@ class CGameMain final : public CGameTask {
   void Log(const std::string& line);
   CScriptInterpreter m_interpreter;
   CGameMainFiles m_files;
-  CBacklogVoices m_backlogVoices;
+  CBacklog m_backlog;
   bool m_gameInProgress = false;
   bool m_answerClickWaits = false;
   int m_chooseSlot = -1;

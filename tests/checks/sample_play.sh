@@ -121,6 +121,7 @@ fi
 
 run "$work/trace.txt"
 trace=$work/trace.txt
+cp -r "$work/game" "$work/played"  # the end of its game set g_extra (the title's block below)
 grep -q -a ' tarot chosen slot [0-5] entry 0$' "$trace" || problem "the tarot's card with entry 0 was not chosen"
 
 # The first play, up to the title that its end brings back (the clicks after it start a second).
@@ -573,7 +574,13 @@ if [[ -n $page_frame ]]; then
   loaded=$(grep -a -m1 -oP ' save loaded saveq\.sav at \K\S+' "$work/load_trace.txt" || true)
   [[ -n $saved && $loaded == "$saved" ]] || problem "F4 loaded '${loaded}', F3 had saved at '${saved}'"
   if [[ -f $work/saved.png && -f $work/loaded.png ]]; then
-    n=$(compare -metric AE "$work/saved.png" "$work/loaded.png" null: 2>&1 || true)
+    # A load starts a new game, whose backlog is empty: its system button "バックログ" (system1.lib:
+    # the bar at 300,576, the button at 112,2 in it, 52 x 20) shows disabled there and not in the
+    # saved run, which had pages in its backlog. The rest is the same.
+    for shot in saved loaded; do
+      convert "$work/$shot.png" -fill black -draw 'rectangle 412,578 463,597' "$work/${shot}_masked.png"
+    done
+    n=$(compare -metric AE "$work/saved_masked.png" "$work/loaded_masked.png" null: 2>&1 || true)
     [[ $n == 0 ]] || problem "the loaded page differs from the saved one in $n pixels"
   fi
   # With no save, F8 (the previous choice) loads nothing and says why.
@@ -665,9 +672,15 @@ if [[ -n $page_frame ]]; then
     [[ -f $work/slots/save/save3.sav ]] || problem "the save screen wrote no save/save3.sav"
     (($(grep -c -a " save loaded save3\.sav at $saved\$" "$st") == 2)) ||
       problem "F2 over the game did not load slot 3 again: $(grep -a ' save \| saveload ' "$st" | tail -4)"
+    # As with the quick load, the loaded game's backlog is empty: its button (412..463 x 578..597)
+    # shows disabled there and not in the saving run. The rest is the same.
+    for shot in slot_saved slot_loaded slot_reloaded; do
+      [[ -f $work/$shot.png ]] || { problem "no shot $shot.png"; continue; }
+      convert "$work/$shot.png" -fill black -draw 'rectangle 412,578 463,597' "$work/${shot}_masked.png"
+    done
     for shot in slot_loaded slot_reloaded; do
-      [[ -f $work/slot_saved.png && -f $work/$shot.png ]] || { problem "no shot $shot.png"; continue; }
-      n=$(compare -metric AE "$work/slot_saved.png" "$work/$shot.png" null: 2>&1 || true)
+      [[ -f $work/${shot}_masked.png && -f $work/slot_saved_masked.png ]] || continue
+      n=$(compare -metric AE "$work/slot_saved_masked.png" "$work/${shot}_masked.png" null: 2>&1 || true)
       [[ $n == 0 ]] || problem "the page loaded from slot 3 ($shot) differs from the saved one in $n pixels"
     done
     # The thumbnail's pixel (20, 10) samples the scene at (157, 80); slot 3 shows it under the
@@ -717,4 +730,118 @@ else
     problem "the game did not go on to [迷い] after the save screen of SaveRun"
 fi
 
+# --- the title ---------------------------------------------------------------------------------
+# The end of the first play set "g_extra" (kept in option.dat): the title offers おまけ (record
+# 4, 300,474), which a fresh install does not show. A click on it opens the extras menu, whose
+# three buttons take the main menu's first places, record 4's place showing the title picture;
+# a right click goes back to the main menu. The pointer rests away from every button.
+t=$menu_frame
+printf '0 mouse 100 100\n' >"$work/title_fresh.txt"
+{ echo "0 mouse 100 100"; echo "$((t + 12)) click left 400 494"; echo "$((t + 50)) click right 100 100"; } >"$work/title_input.txt"
+rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
+"$app" --headless --install-dir "$work/game" --frames $((t + 11)) --input "$work/title_fresh.txt" --seed 1 \
+  --shot "$((t + 10)):$work/title_fresh.png" >/dev/null 2>&1 || problem "the run to a fresh title failed"
+"$app" --headless --install-dir "$work/played" --frames $((t + 80)) --input "$work/title_input.txt" --seed 1 \
+  --trace "$work/title_trace.txt" --shot "$((t + 10)):$work/title_extra.png" --shot "$((t + 40)):$work/title_extras.png" \
+  >/dev/null 2>&1 || problem "the run on the title after a play failed"
+tt=$work/title_trace.txt
+awk '/ title extras menu$/ { e = 1 } e && / title menu$/ { m = 1 } END { exit !m }' "$tt" ||
+  problem "おまけ did not open the extras menu, or the right click did not go back: $(grep -a ' title ' "$tt" | tr '\n' ';')"
+if [[ -f $work/title_fresh.png && -f $work/title_extra.png && -f $work/title_extras.png ]]; then
+  [[ $(pixel "$work/title_fresh.png" 400 494) != "$(pixel "$work/title_extra.png" 400 494)" ]] ||
+    problem "the title after a play shows no おまけ button at (400, 494)"
+  [[ $(pixel "$work/title_fresh.png" 400 350) == "$(pixel "$work/title_extra.png" 400 350)" ]] ||
+    problem "はじめから at (400, 350) differs between a fresh title and the title after a play"
+  [[ $(pixel "$work/title_fresh.png" 400 494) == "$(pixel "$work/title_extras.png" 400 494)" ]] ||
+    problem "the extras menu shows something at record 4's place (400, 494)"
+fi
+
+
+# --- backlog ----------------------------------------------------------------------------------
+# Home on the game screen opens the backlog at the newest page, over the darkened scene; Page Up
+# goes back to the oldest, and the pages show in the order they were cleared, each starting with
+# its first text run of the script; ひより's pages show her plate and a voice button, whose click
+# plays her voice again; Page Down past the newest page closes it and the game goes on.
+# In the script start mode the first page shows after the opening fade and op.mpg (frame 100).
+{
+  echo "0 mouse 400 300"
+  for ((i = 0; i < 21; i++)); do echo "$((100 + i * period)) click left 400 300"; done
+  echo "380 key down Home"; echo "380 key up Home"
+  for ((i = 0; i < 6; i++)); do echo "$((384 + i * 2)) key down PageUp"; echo "$((384 + i * 2)) key up PageUp"; done
+} >"$work/backlog_input.txt"
+rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
+"$app" --headless --install-dir "$work/game" --script main.txt --frames 440 --input "$work/backlog_input.txt" --seed 1 \
+  --trace "$work/backlog_trace.txt" --shot "400:$work/backlog.png" >"$work/backlog_out.txt" 2>&1 ||
+  problem "the backlog run failed: $(tail -3 "$work/backlog_out.txt")"
+bl=$work/backlog_trace.txt
+open_frame=$(grep -a -m1 -oP '^\d+(?= backlog open \d+ pages$)' "$bl" || true)
+if [[ -z $open_frame ]]; then
+  problem "Home did not open the backlog: $(grep -a ' action 15 ' "$bl" | head -2)"
+else
+  pages=$(grep -a -m1 -oP ' backlog open \K\d+' "$bl")
+  # Every window cleared before Home held text: one page each.
+  cleared=$(awk -v open="$open_frame" '$1 < open' "$bl" | grep -a -c ' WinClear() -> 0$' || true)
+  ((pages >= 3 && pages == cleared)) || problem "the backlog opened with $pages pages after $cleared cleared windows"
+  grep -q -a "^$open_frame backlog page $((pages - 1)) at 40 " "$bl" || problem "the backlog did not open at its newest page"
+  # The first text run of each page, as the script traced it, oldest first.
+  mapfile -t want < <(awk -v open="$open_frame" '$1 >= open { exit }
+    / script text "/ { t = $0; sub(/^[0-9]+ script text "/, "", t); sub(/"$/, "", t); sub(/^ +/, "", t); if (t != "" && first == "") first = t }
+    / WinClear\(\) -> 0$/ { print first; first = "" }' "$bl")
+  # The pages shown once Page Up reached the oldest.
+  top=$(grep -a -m1 -oP '^\d+(?= backlog scroll 0$)' "$bl" || true)
+  mapfile -t shown < <(grep -a -P "^$top backlog page \d+ at " "$bl" | sed -E 's/^[0-9]+ backlog page ([0-9]+) at [0-9]+ \[[^]]*\] /\1 /')
+  ((${#shown[@]} == pages)) || problem "after Page Up the backlog showed ${#shown[@]} of its $pages pages (all fit)"
+  for i in "${!shown[@]}"; do
+    n=${shown[$i]%% *} text=${shown[$i]#* }
+    [[ $n == "$i" && -n ${want[$i]:-} && $text == "${want[$i]}"* ]] ||
+      problem "backlog row $i shows page $n '$text', want page $i starting '${want[$i]:-}'"
+  done
+  # A second run, the same up to the backlog (the runs are deterministic), shoots ひより's last
+  # page before Home on the game screen and goes on in the backlog: a click on her first
+  # page's voice button, then Page Down through the pages and once more past the newest.
+  speaker_frame=$(awk -v open="$open_frame" '$1 < open' "$bl" | grep -a ' script speaker "ひより"$' | tail -1 | cut -d' ' -f1)
+  plate_y=$(grep -a -m1 -oP "^$top backlog page \d+ at \K\d+(?= \[ひより\])" "$bl" || true)
+  if [[ -z $speaker_frame || -z $plate_y ]]; then
+    problem "no page of ひより before Home, or none shown in the backlog"
+  else
+    {
+      cat "$work/backlog_input.txt"
+      echo "404 mouse 47 $((plate_y + 3))"; echo "406 click left 47 $((plate_y + 3))"
+      for ((i = 0; i <= pages; i++)); do echo "$((410 + i * 2)) key down PageDown"; echo "$((410 + i * 2)) key up PageDown"; done
+    } >"$work/backlog_input2.txt"
+    rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
+    "$app" --headless --install-dir "$work/game" --script main.txt --frames 440 --input "$work/backlog_input2.txt" --seed 1 \
+      --trace "$work/backlog_trace2.txt" --shot "$((speaker_frame + 10)):$work/backlog_game.png" --shot "378:$work/before_backlog.png" \
+      >"$work/backlog_out.txt" 2>&1 || problem "the second backlog run failed: $(tail -3 "$work/backlog_out.txt")"
+    bl2=$work/backlog_trace2.txt
+    # Her plate in the backlog is the very plate the window showed (window 0 at 0,400, the plate
+    # 7 lower), not darkened; the scene under the backlog is (half the colour of the game's).
+    if [[ -f $work/backlog.png && -f $work/backlog_game.png && -f $work/before_backlog.png ]]; then
+      in_game=$(pixel "$work/backlog_game.png" 170 425) in_backlog=$(pixel "$work/backlog.png" 170 $((plate_y + 18)))
+      [[ $in_game == "$in_backlog" ]] || problem "ひより's plate in the backlog shows $in_backlog at (170, $((plate_y + 18))), the window's plate $in_game"
+      read -ra g <<<"$(pixel "$work/before_backlog.png" 700 200)"
+      read -ra d <<<"$(pixel "$work/backlog.png" 700 200)"
+      for c in 0 1 2; do
+        ((d[c] * 2 - g[c] <= 4 && g[c] - d[c] * 2 <= 4)) || { problem "the scene under the backlog: ${d[*]} at (700, 200), half of the game's ${g[*]} expected"; break; }
+      done
+    fi
+    replay=$(grep -a -m1 -oP '^\d+(?= backlog voice replay page \d+$)' "$bl2" || true)
+    if [[ -z $replay ]]; then
+      problem "the click on ひより's voice button replayed nothing"
+    else
+      awk -v f="$replay" '$1 >= f && / sound play 5 v_hiyori[^ ]*\.ogg$/ { found = 1 } END { exit !found }' "$bl2" ||
+        problem "the voice button's replay played no voice of ひより on channel 5"
+    fi
+    closed=$(grep -a -m1 -oP '^\d+(?= backlog close$)' "$bl2" || true)
+    if [[ -z $closed ]]; then
+      problem "Page Down past the newest page did not close the backlog"
+    else
+      (($(awk -v f="$closed" '$1 < f' "$bl2" | grep -a -c ' backlog scroll ') >= 2 * (pages - 1))) ||
+        problem "the backlog closed before Page Down reached its newest page"
+      grep -q -a "^$closed sound play sys2 cancel.ogg$" "$bl2" || problem "the backlog closed without cancel.ogg"
+      awk -v f="$closed" '$1 >= f && / task-start CGameMain::/ { found = 1 } END { exit !found }' "$bl2" ||
+        problem "the game did not go on after the backlog closed"
+    fi
+  fi
+fi
 exit $fail

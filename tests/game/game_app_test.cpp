@@ -8,6 +8,8 @@
 #include "app_fixture.h"
 #include "engine/task/task.h"
 #include "game/input_codes.h"
+#include "game/script/images/game_images.h"
+#include "game/script/message/message_layout.h"
 #include "platform/named_mutex.h"
 #include "platform/sjis.h"
 
@@ -359,8 +361,6 @@ TEST(GameAppActions, GameOnlyActionsWaitForTheGameMain) {
     CStubScreen* screen;
   } table[] = {
       {kActionConfig, &f.app->config()},
-      {kActionBacklog, &f.app->history()},
-      {kActionBacklogUp, &f.app->history()},
   };
   for (const auto& row : table) {
     const int before = row.screen->opened();
@@ -380,6 +380,34 @@ TEST(GameAppActions, GameOnlyActionsWaitForTheGameMain) {
   EXPECT_TRUE(f.app->saveLoad().IsRunning());
   EXPECT_EQ(f.app->saveLoad().mode(), CSaveLoad::kLoad);
   EXPECT_FALSE(f.app->gameMain().IsRunning());
+}
+
+// The backlog actions open the backlog over the game once it holds a page, with the game main
+// as its owner (it leaves the task list and comes back when the backlog closes); not while the
+// backlog is empty, nor while the scene moves.
+TEST(GameAppActions, TheBacklogActionsOpenTheBacklogOverTheGame) {
+  AppFixture f;
+  f.Prepare();
+  f.app->gameMain().Start();
+  ASSERT_TRUE(f.app->gameMain().IsRunning());
+  EXPECT_EQ(f.app->DoAction(kActionBacklog, 0), 1);
+  EXPECT_FALSE(f.app->history().IsRunning());  // empty
+  MessageWindow page{};
+  page.Reset();
+  message_layout::AppendText(page, MessageTextState{}, "a");
+  f.app->gameMain().task()->backlog().AddPage(page);
+  f.app->gameMain().images()->scene().sceneAnimating = 1;
+  EXPECT_EQ(f.app->DoAction(kActionBacklogUp, 0), 1);
+  EXPECT_FALSE(f.app->history().IsRunning());  // the scene moves
+  f.app->gameMain().images()->scene().sceneAnimating = 0;
+  for (int action : {kActionBacklog, kActionBacklogUp}) {
+    EXPECT_EQ(f.app->DoAction(action, 0), 1);
+    EXPECT_TRUE(f.app->history().IsRunning()) << action;
+    EXPECT_FALSE(f.app->gameMain().IsRunning());
+    f.app->history().CloseNow();
+    f.app->gameMain().task()->StartTask();
+  }
+  EXPECT_TRUE(Has(f.Trace(), "backlog open 1 pages\n"));
 }
 
 TEST(GameAppActions, TheQuitActionAsks) {

@@ -32,8 +32,8 @@ std::vector<LintFixedName> MakeNames() {
   add(P::kSystem, "system5-2.lib", "save/load screen buttons");
   add(P::kSystem, "system6-4.lib", "gallery buttons");
 
-  add(P::kImage, "ブランドロゴ.bmp", "title screen: brand logo");
-  add(P::kImage, "title01.bmp", "title screen: title picture");
+  add(P::kImage, "ブランドロゴ.bmp", "title screen: brand logo", 800, 600);
+  add(P::kImage, "title01.bmp", "title screen: title picture", 800, 600);
   add(P::kImage, "top_parts.bmp", "title screen: menu buttons");
   add(P::kImage, "main_sys01.bmp", "message window frame with a face picture");
   add(P::kImage, "main_sys02.bmp", "message window frame");
@@ -95,6 +95,10 @@ const std::vector<LintFixedRegion>& FixedRegions() {
       {"view_cgpatrs.bmp", 0, 147, 288, 108, "gallery: thumbnail frame and highlight"},
       {"view_cgpatrs.bmp", 0, 255, 144, 108, "gallery: frame of an empty place"},
       {"sound_parts.bmp", 0, 210, 160, 13, "gallery: play time digits 0 to 9"},
+      {"backlog.bmp", 0, 0, 24, 488, "backlog: scroll track"},
+      {"backlog.bmp", 32, 0, 48, 42, "backlog: up and down arrows, each with its highlight to its right"},
+      {"backlog.bmp", 32, 64, 24, 24, "backlog: scroll thumb"},
+      {"backlog.bmp", 32, 96, 48, 24, "backlog: a page's voice button and its highlight"},
   };
   return regions;
 }

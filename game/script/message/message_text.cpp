@@ -139,8 +139,25 @@ void CMessageText::DrawRuby(const MessageWindow& window, const RubyEntry& ruby, 
 
 void CMessageText::StartDisplay(MessageWindow& window, const PixelView& layer, const GreyView& alpha, int alreadyRead) {
   message_blend::ClearLayer(layer, alpha);
+  RenderCells(window, layer, alpha, alreadyRead != 0);
+}
+
+void CMessageText::DrawPage(const MessageWindow& page, const PixelView& layer, const GreyView& alpha, int x, int y) {
+  // The engine's default state, moved to the page's place, for this page only.
+  const MessageTextState kept = m_state;
+  const std::string keptFace = m_face;
+  MessageTextState state;
+  state.homeX = x;
+  state.homeY = y;
+  m_state = state;
+  m_face = SJ("ＭＳ 明朝");
+  RenderCells(page, layer, alpha, false);
+  m_state = kept;
+  m_face = keptFace;
+}
+
+void CMessageText::RenderCells(const MessageWindow& window, const PixelView& layer, const GreyView& alpha, bool read) {
   SelectFont(m_state.vertical != 0);
-  const bool read = alreadyRead != 0;
   message_layout::PlaceAll(window, m_state, m_places);
   for (int i = 0; i < window.count; ++i) {
     const CharCell& c = window.cells[i];

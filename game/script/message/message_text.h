@@ -35,6 +35,10 @@ class CMessageText {
   int AppendIcon(MessageWindow& window, std::string_view iconName);
   // Renders the whole text into the layer (cleared first); text read before takes the read colour.
   void StartDisplay(MessageWindow& window, const PixelView& layer, const GreyView& layerAlpha, int alreadyRead);
+  // A backlog page: its text drawn whole onto the layer (not cleared) with the top-left of its
+  // text area at (x, y), with the engine's default settings (horizontal, left aligned, "ＭＳ 明朝");
+  // the engine's own settings are kept.
+  void DrawPage(const MessageWindow& page, const PixelView& layer, const GreyView& layerAlpha, int x, int y);
   int CompleteDisplay(MessageWindow& window) { return message_layout::CompleteDisplay(window); }
   int IsFullyShown(const MessageWindow& window) const { return message_layout::IsFullyShown(window); }
   // Copies the revealed cells from the layer to (x, y) on the target, advancing the fades.
@@ -80,6 +84,8 @@ class CMessageText {
   void DrawGlyph(const PixelView& layer, const GreyView& alpha, std::string_view ch, int x, int y, int size, uint8_t r,
                  uint8_t g, uint8_t b);
   void SelectFont(bool vertical);
+  // Every cell and ruby of the window into the layer at the current settings.
+  void RenderCells(const MessageWindow& window, const PixelView& layer, const GreyView& alpha, bool read);
   void DrawRuby(const MessageWindow& window, const RubyEntry& ruby, const PixelView& layer, const GreyView& alpha,
                 bool read);
   // The ruby's rectangle in the layer.

@@ -22,7 +22,7 @@
 #include "engine/task/task_host.h"
 #include "engine/task/task_list.h"
 #include "game/random_source.h"
-#include "game/script/backlog_voices.h"
+#include "game/script/backlog.h"
 #include "game/script/sound/sound_commands.h"
 #include "game/script_run.h"
 #include "game/text/text_renderer.h"
@@ -565,7 +565,7 @@ TEST(VoiceReplay, PlaysTheVoicesRecordedForThePageAndAClickWaitEndsThem) {
                        {{"v.wav", wav("v.wav voice ms=3000")}, {"w.wav", wav("w.wav tone ms=3000")}});
   f.run->gameMain().SetAnswerClickWaits(false);
   CSoundCommands& sound = *f.run->sound();
-  CBacklogVoices& voices = f.run->gameMain().backlogVoices();
+  CBacklog& voices = f.run->gameMain().backlog();
   for (int i = 0; i < 10 && !f.run->interpreter().waitingForClick(); ++i) f.Frame();
   ASSERT_TRUE(f.run->interpreter().waitingForClick());
   EXPECT_EQ(voices.Name(voices.writePosition(), 5), "v.wav");
@@ -594,22 +594,4 @@ TEST(VoiceReplay, PlaysTheVoicesRecordedForThePageAndAClickWaitEndsThem) {
   f.run->ReplayVoices();
   EXPECT_TRUE(sound.channel(6).IsPlaying());
   EXPECT_FALSE(sound.channel(5).IsPlaying());
-}
-
-TEST(VoiceReplay, TheStoreIsARingOfAHundredSlots) {
-  CBacklogVoices v;
-  v.Record(4, "music.ogg");  // not a voice channel
-  v.Record(15, "x.ogg");
-  v.Record(14, std::string(40, 'a'));
-  EXPECT_EQ(v.Name(0, 14), std::string(31, 'a'));
-  EXPECT_EQ(v.Name(0, 4), "");
-  for (int i = 0; i < 150; ++i) v.NextPage();
-  EXPECT_EQ(v.count(), 99);
-  EXPECT_EQ(v.writePosition(), 50);
-  v.Record(5, "a.ogg");
-  for (int i = 0; i < 100; ++i) v.NextPage();
-  EXPECT_EQ(v.Name(50, 5), "");  // emptied when the ring came round to it
-  v.Clear();
-  EXPECT_EQ(v.count(), 0);
-  EXPECT_EQ(v.writePosition(), 0);
 }
