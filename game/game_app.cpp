@@ -134,7 +134,6 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
     else
       m_title->Open(CTitle::kStartUp);
   });
-  m_saveLoad = std::make_unique<CStubScreen>(*this, trace, "CSaveLoad", "the save/load screen", true);
   m_config =
       std::make_unique<CConfig>(*this, MakeScreenParts("config"),
                                 ConfigParts{.options = [this]() -> COptionBlock& { return m_gameMain->options(); },
@@ -186,6 +185,14 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                             },
                         .drawGame = [this](CDirectDrawSurface& into) { m_gameMain->images()->scene().Compose(into); }});
   m_gallery = std::make_unique<CModeGallery>(*this, MakeScreenParts("gallery"), MakeGalleryParts());
+  m_saveLoad = std::make_unique<CSaveLoad>(
+      *this, MakeScreenParts("saveload"),
+      SaveLoadParts{.renderer = m_textRenderer.get(),
+                    .options = &m_gameMain->options(),
+                    .saveFile = [this](const std::string& name) { return m_gameMain->run().SaveFile(name); },
+                    .saveGame = [this](const std::string& name) { return m_gameMain->SaveGame(name); },
+                    .loadGame = [this](const std::string& name) { return m_gameMain->LoadGame(name); },
+                    .closed = [this] { m_gameMain->run().interpreter().saveScreenRun = 0; }});
   BuildTitle();
   ConnectSystemCommands();
   m_work0 = std::make_unique<CDirectDrawSurface>();
@@ -194,20 +201,18 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
 }
 
 void CGameApp::BuildTitle() {
-  // The load screen is a stand-in still: it closes at once, and its end restarts the title as
-  // the real one will.
-  auto openOver = [this](CStubScreen& screen, std::string_view mode, std::function<void()> onEnd) {
-    screen.SetOwner(m_title.get());
-    screen.SetOnEnd(std::move(onEnd));
-    screen.Open(mode);
-  };
   m_title = std::make_unique<CTitle>(
       *this, MakeScreenParts("title"),
       TitleParts{.openLoad =
-                     [this, openOver](std::function<void()> onEnd) { openOver(*m_saveLoad, "load", std::move(onEnd)); },
-                 .takeLoadRequest = [] { return std::string(); },
-                 .startGame = [this](const std::string& script,
-                                     const std::string& saveFile) { m_gameMain->StartGame(script, saveFile); },
+                     [this](std::function<void()> onEnd) {
+                       m_saveLoad->Open(CSaveLoad::kLoad, m_title.get(), std::move(onEnd));
+                     },
+                 .takeLoadRequest = [this] { return m_saveLoad->TakeLoadRequest(); },
+                 .startGame =
+                     [this](const std::string& script, const std::string& saveFile) {
+                       // A save that has gone bad since the screen listed it: back to the title.
+                       if (!m_gameMain->StartGame(script, saveFile)) m_title->Open(CTitle::kStartUp);
+                     },
                  .openConfig = [this](std::function<void()> onEnd) { m_config->Open(m_title.get(), std::move(onEnd)); },
                  .openGallery = [this](int subMode) { m_gallery->Open(nullptr, {}, subMode, 1); },
                  .extrasUnlocked = [this] { return m_gameMain->variables().NumberValue("g_extra") == 1; },
@@ -296,6 +301,7 @@ GalleryParts CGameApp::MakeGalleryParts() {
 
 void CGameApp::ResumeGame() {
   m_gameMain->messages()->drawTask().visible = 1;
+  m_gameMain->images()->scene().Invalidate();  // the screen covered it: drawn whole again
   m_gameMain->task()->StartTask();
 }
 
@@ -309,6 +315,17 @@ bool CGameApp::OpenOverGame(const std::function<int(CGameTask* owner, std::funct
 bool CGameApp::OpenConfig() {
   return OpenOverGame(
       [this](CGameTask* owner, std::function<void()> onEnd) { return m_config->Open(owner, std::move(onEnd)); });
+}
+
+int CGameApp::OpenSaveLoadOverGame(int mode) {
+  if (mode == CSaveLoad::kSave && !m_gameMain->AtSavePoint()) {
+    trace().Line("saveload", "refused: the game is not at a click wait or a choice");
+    return 0;
+  }
+  if (!m_saveLoad->Open(mode, m_gameMain->task(), [this] { ResumeGame(); })) return 0;
+  m_gameMain->StopAutoAndSkip();
+  m_gameMain->task()->End();
+  return 1;
 }
 
 void CGameApp::WireViewers() {
@@ -465,8 +482,15 @@ void CGameApp::ConnectSystemCommands() {
     system.SetTarotScreen([this](const TarotEntries& entries, std::function<void(int)> chosen) {
       return m_tarot->Open(entries, std::move(chosen)) != 0;
     });
+    // The save screen of SaveRun; not over a movie that holds the script.
+    system.SetSaveScreen([this] {
+      const CMovieDxShow& movie = m_gameMain->run().movie();
+      if (movie.active() && !movie.loop) return false;
+      return m_saveLoad->Open(CSaveLoad::kSave, m_gameMain->task(), [this] { ResumeGame(); }) != 0;
+    });
   }
-  // While the tarot shows, the game main is out of the task list and its windows are not drawn.
+  // While the tarot or the save screen shows, the game main is out of the task list and its
+  // windows are not drawn.
   system.SetGameMainHooks(
       [this] {
         m_gameMain->task()->End();
@@ -787,10 +811,9 @@ int CGameApp::DoAction(int action, int pressed) {
     case kActionSkipHeld:
       return 0;
     case kActionSave:
-      if (inGame) m_saveLoad->Open("save"), m_gameMain->PlaySystemSound(change);
-      return 1;
     case kActionLoad:
-      if (inGame) m_saveLoad->Open("load"), m_gameMain->PlaySystemSound(change);
+      if (inGame && OpenSaveLoadOverGame(action == kActionSave ? CSaveLoad::kSave : CSaveLoad::kLoad))
+        m_gameMain->PlaySystemSound(change);
       return 1;
     case kActionQuickSave:
       if (inGame) m_gameMain->QuickSave();

@@ -23,13 +23,13 @@
 #include "game/screens/config.h"
 #include "game/screens/gallery.h"
 #include "game/screens/history.h"
+#include "game/screens/save_load.h"
 #include "game/screens/screen_parts.h"
 #include "game/screens/system_buttons.h"
 #include "game/screens/tarot.h"
 #include "game/screens/time_wait.h"
 #include "game/screens/title.h"
 #include "game/screens/yes_no_manager.h"
-#include "game/stub_tasks.h"
 #include "game/system_sounds.h"
 #include "game/text/text_renderer.h"
 #include "game/trace_adapters.h"
@@ -119,7 +119,7 @@ class CGameApp final : public CQDKApp {
   CTransitions& transitions() { return *m_transitions; }
   CWeather& weather() { return *m_weather; }
   CTitle& title() { return *m_title; }
-  CStubScreen& saveLoad() { return *m_saveLoad; }
+  CSaveLoad& saveLoad() { return *m_saveLoad; }
   CConfig& config() { return *m_config; }
   CHistory& history() { return *m_history; }
   CTarot& tarot() { return *m_tarot; }
@@ -149,6 +149,11 @@ class CGameApp final : public CQDKApp {
   // The tarot screen, the frame pacer and the game main's leaving and coming back, for the
   // system commands.
   void ConnectSystemCommands();
+  // The save/load screen over the game (actions セーブ and ロード, SaveRun): the game main leaves
+  // the task list while it shows. Saving only where a save may be made; 1 when it opened.
+  int OpenSaveLoadOverGame(int mode);
+  // The end of a screen over the game: the message windows back, the game main again.
+  void ResumeGame();
   // The title and where its menu leads (the load, config and gallery screens, a game).
   void BuildTitle();
   // Every screen that may be open over a game, closed at once (the game has ended).
@@ -161,8 +166,6 @@ class CGameApp final : public CQDKApp {
   // while the game screen shows (the game main also runs under the title at start-up). True
   // when the screen opened.
   bool OpenOverGame(const std::function<int(CGameTask* owner, std::function<void()> onEnd)>& open);
-  // The end of a screen over the game: its windows back and the game main running again.
-  void ResumeGame();
   // The config screen over the game (the "コンフィグ" action, the right button).
   bool OpenConfig();
   // The mouse-button half of the routing, with the purge of input typed ahead.
@@ -198,7 +201,7 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CDebugViewers> m_viewers;  // before the game main, which reports to them
   std::unique_ptr<CGameMainLink> m_gameMain;
   std::unique_ptr<CTitle> m_title;
-  std::unique_ptr<CStubScreen> m_saveLoad;
+  std::unique_ptr<CSaveLoad> m_saveLoad;
   std::unique_ptr<CConfig> m_config;
   std::unique_ptr<CHistory> m_history;
   std::unique_ptr<CTimeWait> m_timeWait;

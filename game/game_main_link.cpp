@@ -91,9 +91,11 @@ void CGameMainLink::Prepare() {
 
 void CGameMainLink::Start() { m_run.gameMain().StartTask(); }
 
-void CGameMainLink::StartGame(const std::string& scriptFile, const std::string& saveFile) {
+int CGameMainLink::StartGame(const std::string& scriptFile, const std::string& saveFile) {
+  if (!saveFile.empty()) return LoadGame(saveFile);  // game origin 0 too; the save names its script
   m_run.interpreter().gameOrigin = 0;
-  m_run.gameMain().StartGame(scriptFile, saveFile);
+  m_run.gameMain().StartGame(scriptFile);
+  return 1;
 }
 
 void CGameMainLink::StartSceneReplay(const std::string& scriptFile) {
@@ -167,10 +169,8 @@ int CGameMainLink::LoadGame(const std::string& name) {
 
 void CGameMainLink::QuickSave() {
   PlaySystemSound(SJ("ok.ogg"));
-  CScriptInterpreter& in = m_run.interpreter();
-  if (in.gameOrigin != 0) return;
-  // A save holds the game at a click wait or a choice, never in the middle of an animation.
-  if (m_run.images().scene().sceneAnimating || !(in.waitingForClick() || in.choicesActive || in.maskChoiceActive)) {
+  if (m_run.interpreter().gameOrigin != 0) return;
+  if (!AtSavePoint()) {
     m_trace.Line("save", "refused saveq.sav: the game is not at a click wait or a choice");
     return;
   }
@@ -185,6 +185,13 @@ void CGameMainLink::QuickSave() {
   std::error_code ec;
   const bool exists = std::filesystem::exists(m_run.SaveFile("saveq.sav"), ec);
   if (m_yesNo->Ask(exists ? CYesNoManager::kOverwriteSlot : CYesNoManager::kSaveSlot)) m_quickSaveAsked = true;
+}
+
+bool CGameMainLink::AtSavePoint() {
+  const CScriptInterpreter& in = m_run.interpreter();
+  // A save holds the game at a click wait or a choice, never in the middle of an animation.
+  return in.gameOrigin == 0 && !m_run.images().scene().sceneAnimating &&
+         (in.waitingForClick() || in.choicesActive || in.maskChoiceActive);
 }
 
 void CGameMainLink::QuickLoad() {
@@ -211,10 +218,6 @@ void CGameMainLink::WriteOptions() {
 
 void CGameMainLink::Finish() {
   if (IsRunning()) m_run.gameMain().End();
-}
-
-void CGameMainLink::Stub(std::string_view what) {
-  m_trace.Line("stub", "CGameMain: " + std::string(what) + " is not built yet");
 }
 
 void CGameMainLink::Log(std::string_view line) { m_errorLog.Log(line); }

@@ -397,7 +397,7 @@ void CScriptInterpreter::PressButton() {
 void CScriptInterpreter::Start(std::string_view fileName) {
   m_script.Clear();
   m_returnStack.Clear();
-  m_waitClick = m_timeWait = movieWait = choicesActive = maskChoiceActive = 0;
+  m_waitClick = m_timeWait = movieWait = choicesActive = maskChoiceActive = saveScreenRun = 0;
   LoadScript(fileName.empty() ? std::string_view("main.txt") : fileName);
   m_position = 0;
   ReportPosition();

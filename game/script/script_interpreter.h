@@ -110,6 +110,9 @@ class CScriptInterpreter {
   int lastTarotChoice = 0;
   int gameOrigin = 0;
   int systemIconsVisible = 1;
+  // The save screen opened by SaveRun is showing: a save made there resumes after the command
+  // without a click wait. Cleared when that screen closes and when a game starts.
+  int saveScreenRun = 0;
   const std::string& sceneName() const { return m_sceneName; }
   void SetSceneName(std::string_view name);
   // A loaded game waits for a click where it was saved.

@@ -611,6 +611,125 @@ grep -q -a ' quit confirmed$' "$ask" || problem "yes to the quit question did no
 last=$(grep -a ' exit 0$' "$ask" | cut -d' ' -f1)
 ((${last:-$((start + 600))} < start + 600)) || problem "the run did not end at the quit question's yes"
 
+# --- the save and load screen -----------------------------------------------------------------
+# F1 on the third page opens the save screen over the game (a 500 ms fade); a click on slot 3
+# (record 4 of system5-1.lib: 416,206, 324 × 76) asks the save question, yes saves save3.sav and
+# the screen stays; the right button leaves it (the fade back). F10 and yes return to the title;
+# つづきから (record 2 of system4.lib: 300,378) opens the load screen, whose slot 3 shows the
+# save's thumbnail; a click and yes load it from the title, and once the page's text is revealed
+# again it shows the very pixels the saving run showed after its save screen had closed. Then F2
+# over the game loads slot 3 again (the game's loader at once, its fade into the loaded page):
+# the same pixels once more. A first run finds the frame the title's menu comes back at.
+saveload() {  # saveload INPUT TRACE [--shot ...]
+  local input=$1 trace=$2
+  shift 2
+  rm -rf "$work/slots" && cp -r "$work/sample" "$work/slots"
+  "$app" --headless --install-dir "$work/slots" --frames $((s + 700)) --input "$input" --seed 1 \
+    --trace "$trace" "$@" >/dev/null 2>&1 || problem "the save/load screen run failed"
+}
+if [[ -n $page_frame ]]; then
+  k=$(((page_frame - start) / period))
+  s=$((start + (k - 1) * period + 6))  # on the third page, its text complete
+  {
+    grid "$k"
+    echo "$s key down F1"; echo "$((s + 1)) key up F1"
+    echo "$((s + 24)) mouse 500 240"; echo "$((s + 25)) click left 500 240"
+    echo "$((s + 34)) click left 300 310"
+    echo "$((s + 50)) click right 400 300"
+    echo "$((s + 100)) key down F10"; echo "$((s + 101)) key up F10"
+    echo "$((s + 112)) click left 300 310"
+  } >"$work/slots_input.txt"
+  saveload "$work/slots_input.txt" "$work/slots_probe.txt"
+  back=$(awk '/ dialog title return: the game ends$/ { ended = 1 } ended && / title menu$/ { print $1; exit }' "$work/slots_probe.txt")
+  if [[ -z $back ]]; then
+    problem "the title's menu did not come back after the save screen and F10"
+  else
+    l=$((back + 2))
+    {
+      cat "$work/slots_input.txt"
+      echo "$l mouse 400 398"; echo "$((l + 1)) click left 400 398"
+      echo "$((l + 26)) mouse 500 240"; echo "$((l + 27)) click left 500 240"
+      echo "$((l + 38)) click left 300 310"
+      echo "$((l + 50)) mouse 400 300"
+      # F2 over the game: the load screen, slot 3 again, loaded at once by the game's loader.
+      echo "$((l + 140)) key down F2"; echo "$((l + 141)) key up F2"
+      echo "$((l + 166)) mouse 500 240"; echo "$((l + 167)) click left 500 240"
+      echo "$((l + 178)) click left 300 310"
+      echo "$((l + 190)) mouse 400 300"
+    } >"$work/slots_input2.txt"
+    saveload "$work/slots_input2.txt" "$work/slots_trace.txt" --shot "$((s + 90)):$work/slot_saved.png" \
+      --shot "$((l + 22)):$work/slot_screen.png" --shot "$((l + 130)):$work/slot_loaded.png" \
+      --shot "$((l + 280)):$work/slot_reloaded.png"
+    st=$work/slots_trace.txt
+    for want in 'saveload open save page 0 slot 0' 'dialog open kind 6 dlg_save.bmp' 'title load screen' \
+      'saveload open load page 0 slot 3' 'dialog open kind 5 dlg_load.bmp' 'saveload load request save3.sav' \
+      'title load save3.sav'; do
+      grep -q -a " $want\$" "$st" || problem "the save/load screen run did not trace '$want'"
+    done
+    saved=$(grep -a -m1 -oP ' save saved save3\.sav at \K\S+' "$st" || true)
+    loaded=$(grep -a -m1 -oP ' save loaded save3\.sav at \K\S+' "$st" || true)
+    [[ -n $saved && $loaded == "$saved" ]] || problem "slot 3 loaded '${loaded}', the save screen had saved '${saved}'"
+    [[ -f $work/slots/save/save3.sav ]] || problem "the save screen wrote no save/save3.sav"
+    (($(grep -c -a " save loaded save3\.sav at $saved\$" "$st") == 2)) ||
+      problem "F2 over the game did not load slot 3 again: $(grep -a ' save \| saveload ' "$st" | tail -4)"
+    # As with the quick load, the loaded game's backlog is empty: its button (412..463 x 578..597)
+    # shows disabled there and not in the saving run. The rest is the same.
+    for shot in slot_saved slot_loaded slot_reloaded; do
+      [[ -f $work/$shot.png ]] || { problem "no shot $shot.png"; continue; }
+      convert "$work/$shot.png" -fill black -draw 'rectangle 412,578 463,597' "$work/${shot}_masked.png"
+    done
+    for shot in slot_loaded slot_reloaded; do
+      [[ -f $work/${shot}_masked.png && -f $work/slot_saved_masked.png ]] || continue
+      n=$(compare -metric AE "$work/slot_saved_masked.png" "$work/${shot}_masked.png" null: 2>&1 || true)
+      [[ $n == 0 ]] || problem "the page loaded from slot 3 ($shot) differs from the saved one in $n pixels"
+    done
+    # The thumbnail's pixel (20, 10) samples the scene at (157, 80); slot 3 shows it under the
+    # selected slot's fill of (128, 128, 255) at alpha 128.
+    if [[ -f $work/slot_saved.png && -f $work/slot_screen.png ]]; then
+      read -r r g b <<<"$(pixel "$work/slot_saved.png" 157 80)"
+      want="$(((r * 127 + 128 * 128) / 255)) $(((g * 127 + 128 * 128) / 255)) $(((b * 127 + 255 * 128) / 255))"
+      got=$(pixel "$work/slot_screen.png" 436 216)
+      near "$want" "$got" 4 || problem "slot 3's thumbnail at (436, 216): $got, the saved scene gives $want"
+    fi
+  fi
+fi
+
+# SaveRun on the path of the first choice's second answer (やめる): the script start mode with
+# clicks reaches the choice (found by a first run), a click takes やめる (its row at y 490..510),
+# two clicks end its page, SaveRun opens the save screen over the game; a click off every slot
+# does nothing there, the right button leaves it, and the game goes on back to [迷い].
+script_clicks() {  # script_clicks BEFORE: a click every 12 frames from frame 20, up to BEFORE
+  echo "0 mouse 100 465"
+  for ((f = 20; f < $1 && f < 500; f += 12)); do echo "$f click left 100 465"; done
+}
+rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
+script_clicks 500 >"$work/saverun_input.txt"
+"$app" --headless --install-dir "$work/game" --script main.txt --input "$work/saverun_input.txt" --frames 500 \
+  --trace "$work/saverun_probe.txt" >/dev/null 2>&1 || problem "the SaveRun probe run failed"
+c=$(grep -m1 -a ' choice shown 2$' "$work/saverun_probe.txt" | cut -d' ' -f1 || true)
+if [[ -z $c ]]; then
+  problem "the script start mode with clicks never showed the first choice"
+else
+  {
+    script_clicks "$c"
+    echo "$((c + 3)) mouse 100 500"; echo "$((c + 4)) click left 100 500"
+    for k in 1 2 3; do echo "$((c + 4 + k * 12)) click left 100 100"; done
+    echo "$((c + 70)) click right 400 300"
+  } >"$work/saverun_input.txt"
+  rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
+  "$app" --headless --install-dir "$work/game" --script main.txt --input "$work/saverun_input.txt" --frames $((c + 130)) \
+    --trace "$work/saverun.txt" >/dev/null 2>&1 || problem "the SaveRun run failed"
+  sr=$work/saverun.txt
+  grep -q -a ' choice taken 1 やめる$' "$sr" || problem "the click on the second row did not take やめる"
+  opened=$(grep -m1 -a ' saveload open save page 0 slot 0$' "$sr" | cut -d' ' -f1 || true)
+  closed=$(grep -m1 -a ' saveload closed$' "$sr" | cut -d' ' -f1 || true)
+  grep -q -a ' SaveRun() -> 3$' "$sr" || problem "SaveRun did not open the save screen: $(grep -a 'SaveRun' "$sr" | head -2)"
+  [[ -n $opened && -n $closed ]] || problem "the save screen of SaveRun did not open and close"
+  grep -q -a ' dialog open ' "$sr" && problem "a click off the slots opened a question"
+  awk -v from="${closed:-999999}" '$1 >= from && / script jump main\.txt:迷い -> / { found = 1 } END { exit !found }' "$sr" ||
+    problem "the game did not go on to [迷い] after the save screen of SaveRun"
+fi
+
 # --- the title ---------------------------------------------------------------------------------
 # The end of the first play set "g_extra" (kept in option.dat): the title offers おまけ (record
 # 4, 300,474), which a fresh install does not show. A click on it opens the extras menu, whose

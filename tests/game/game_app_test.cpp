@@ -349,29 +349,26 @@ TEST(GameAppActions, GameOnlyActionsWaitForTheGameMain) {
   AppFixture f;
   // Not running: the save screen does not open.
   EXPECT_EQ(f.app->DoAction(kActionSave, 0), 1);
-  EXPECT_EQ(f.app->saveLoad().opened(), 0);
+  EXPECT_EQ(f.app->DoAction(kActionLoad, 0), 1);
+  EXPECT_FALSE(f.app->saveLoad().IsRunning());
 
-  // Running (started as at start-up): the stand-in screens open through their owners.
+  // Running (started as at start-up).
   f.Prepare();
   f.app->gameMain().Start();
   ASSERT_TRUE(f.app->gameMain().IsRunning());
-  const struct {
-    int action;
-    CStubScreen* screen;
-  } table[] = {
-      {kActionSave, &f.app->saveLoad()},
-      {kActionLoad, &f.app->saveLoad()},
-  };
-  for (const auto& row : table) {
-    const int before = row.screen->opened();
-    EXPECT_EQ(f.app->DoAction(row.action, 0), 1);
-    EXPECT_EQ(row.screen->opened(), before + 1) << "action " << row.action;
-  }
-  EXPECT_TRUE(Has(f.Trace(), "stub CSaveLoad: the save/load screen is not built yet (load)\n"));
-  // The interface sounds go to system channel 2 (this install folder has no sound archive).
-  EXPECT_TRUE(Has(f.Trace(), "sound load sys2 change.ogg unreadable\n"));
   f.app->DoAction(kActionHideWindow, 0);
   EXPECT_TRUE(Has(f.Trace(), "sound load sys2 cancel.ogg unreadable\n"));
+  // Saving waits for a click wait or a choice; loading opens the load screen over the game,
+  // which leaves the task list meanwhile.
+  EXPECT_EQ(f.app->DoAction(kActionSave, 0), 1);
+  EXPECT_FALSE(f.app->saveLoad().IsRunning());
+  EXPECT_TRUE(Has(f.Trace(), "saveload refused: the game is not at a click wait or a choice\n"));
+  EXPECT_EQ(f.app->DoAction(kActionLoad, 0), 1);
+  EXPECT_TRUE(f.app->saveLoad().IsRunning());
+  EXPECT_EQ(f.app->saveLoad().mode(), CSaveLoad::kLoad);
+  EXPECT_FALSE(f.app->gameMain().IsRunning());
+  // The interface sounds go to system channel 2 (this install folder has no sound archive).
+  EXPECT_TRUE(Has(f.Trace(), "sound load sys2 change.ogg unreadable\n"));
 }
 
 // The backlog actions open the backlog over the game once it holds a page, with the game main
@@ -507,7 +504,7 @@ TEST(GameAppTitle, TheKeysChooseANewGameAndItsEndReturnsToTheTitle) {
   f.app->tasks().Insert(&probe, 0x80000000);
   EXPECT_EQ(f.Run(160), 0);
   const std::string trace = f.Trace();
-  EXPECT_EQ(f.app->saveLoad().opened(), 0);
+  EXPECT_EQ(FrameOf(trace, " saveload open "), -1) << trace;
   const long chosen = FrameOf(trace, " title new game\n");
   ASSERT_GT(chosen, 118) << trace;
   EXPECT_GT(FrameOf(trace, "sound load sys2 onmouse.ogg"), 113) << trace;

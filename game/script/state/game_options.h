@@ -19,6 +19,8 @@ struct COptionBlock {
     kMusicLevel = 16,
     kVoiceLevel = 17,
     kEffectLevel = 18,
+    kSaveLoadPage = 19,  // the save/load screen's page and slot of the last confirmed action
+    kSaveLoadSlot = 20,
     kConfirmations = 22,
     kSkipRequest = 23,
     kAutoRequest = 24,
