@@ -557,7 +557,8 @@ void TraceInput(CTraceLog& trace, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CGameApp::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
   if (trace().enabled()) TraceInput(trace(), message, wParam, lParam);
-  if (m_viewers->OnMessage(message, wParam, lParam)) return 0;  // a click on a viewer's panel, or its keys
+  // A click on a viewer's panel, or its keys: non-zero ends the dispatch, so no game task sees it.
+  if (m_viewers->OnMessage(message, wParam, lParam)) return 1;
   switch (message) {
     case WM_ACTIVATEAPP:
       if (wParam == 0) {

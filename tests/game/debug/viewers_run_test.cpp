@@ -175,6 +175,21 @@ TEST(ViewersRun, KeysShowAndHideThePanelsAndThePanelsChangeTheGame) {
   EXPECT_EQ(px[2], 40);
 }
 
+TEST(ViewersRun, ClicksAPanelTakesDoNotReachTheGame) {
+  ViewerGame g;
+  // The script waits at "一行目". Clicks on the script panel are the panel's: the wait goes
+  // on. A click beside the panels ends it.
+  const std::string input =
+      "3 key down Insert\n4 key up Insert\n6 click left 100 12\n8 click left 120 12\n"
+      "12 key down Escape\n20 click left 400 300\n30 terminate\n";
+  ASSERT_EQ(g.RunAfterFade(input, "--dump-viewers 18:" + ShellQuote(g.file("waiting.txt")) +
+                                      " --dump-viewers 28:" + ShellQuote(g.file("after.txt"))),
+            0)
+      << g.err();
+  ExpectHas(g.text("waiting.txt"), ">*行番号[00003] 一行目<KW>\n");
+  ExpectHas(g.text("after.txt"), ">*行番号[00004] 二行目<KW>\n");
+}
+
 TEST(ViewersRun, RunFromAFileChosenInTheScriptPanel) {
   ViewerGame g;
   // Insert shows the script viewer, a click on its title gives it the keys, Right lists the
