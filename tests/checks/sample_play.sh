@@ -525,6 +525,27 @@ for want in 'FFFFFFFE CDraw::Flip' ' メッセージ領域 幅:800 高さ:600' '
   grep -q -a -F -- "$want" "$work/viewers.txt" 2>/dev/null || problem "the viewers' dump lacks '$want'"
 done
 
+# Shift (the sample's surface viewer key) on that page, a click on the panel's title, O (the
+# image objects) and P (the previews): the background object's picture, reduced to 354 x 266,
+# and its alpha (a BMP: opaque, white) stand at the top of the screen.
+rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
+printf '106 key down Shift\n107 key up Shift\n109 click left 100 312\n111 key down O\n113 key down P\n' \
+  >"$work/preview_input.txt"
+KAGERO_CONFIG_HOME=$work/config "$app" --headless --install-dir "$work/game" --script main.txt --frames 120 \
+  --input "$work/preview_input.txt" --trace "$work/preview_trace.txt" --shot "118:$work/preview.png" \
+  --dump-viewers "118:$work/previews.txt" >"$work/preview_out.txt" 2>&1 ||
+  problem "the preview run failed: $(tail -3 "$work/preview_out.txt")"
+grep -q -a ' viewer preview \[00\] ' "$work/preview_trace.txt" || problem "P did not show the previews of object 0"
+for want in '*[00] オブジェクト bg_heya.bmp 幅:800 高さ:600' '[DEBUG] [00] オブジェクト' '[DEBUG-α] [00] オブジェクト'; do
+  grep -q -a -F -- "$want" "$work/previews.txt" 2>/dev/null || problem "the previews' dump lacks '$want'"
+done
+if [[ -f $work/preview.png ]]; then
+  # Preview pixel (100, 100) of the box at (9, 25) comes from (100 * 800 / 354, 100 * 600 / 266).
+  near "$(pixel "$work/preview.png" 109 125)" "$(gradient_at bg_heya.bmp 225 225)" 2 ||
+    problem "the picture preview shows $(pixel "$work/preview.png" 109 125), not bg_heya.bmp"
+  near "$(pixel "$work/preview.png" 509 125)" "255 255 255" 0 || problem "the alpha preview is not white"
+fi
+
 # --- saves and questions ----------------------------------------------------------------------
 # F3 quick-saves on a page, F4 in a new run loads it: the load lands at the saved place and,
 # once its text has been revealed again, shows the very pixels the saved run showed there.
