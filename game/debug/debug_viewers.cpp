@@ -35,6 +35,26 @@ constexpr std::array<CDebugViewers::Index, CDebugViewers::kCount> kStacking = {
 constexpr std::array<uint32_t, CDebugViewers::kCount> kLayerOf = {5, 0, 1, 2, 3};
 constexpr uint32_t kPreviewLayer = 4;
 
+// The mouse button of a button message (0 left, 1 right, 2 middle), -1 for any other message.
+int ButtonOf(UINT message) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+      return 0;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+      return 1;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+      return 2;
+    default:
+      return -1;
+  }
+}
+
 int PixelBytes(int formatCode) { return formatCode == kFormatNone ? 3 : BytesPerPixel(formatCode); }
 
 bool ParseInt(std::string_view text, int& out) {
@@ -214,32 +234,48 @@ PixelView CDebugViewers::DrawPanel(Rect r, const std::vector<std::string>& lines
   return panel;
 }
 
+int CDebugViewers::PanelAt(int x, int y) const {
+  auto inside = [x, y](const Rect& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
+  if (shown(kNumList) && inside(PanelRect(kNumList))) return kNumList;
+  // The previews lie under the variable viewer and over the rest.
+  if (m_game.tasks.Contains(&m_preview) && !m_preview.removeRequested &&
+      (inside(PreviewRect(false)) || inside(PreviewRect(true))))
+    return kPreviewPanel;
+  for (const Index index : kStacking)
+    if (shown(index) && inside(PanelRect(index))) return index;
+  return kNoPanel;
+}
+
+void CDebugViewers::Select(Index index, int y) {
+  m_focus = index;
+  // The panel's first line is its title (a click there only gives the panel the keys), then the
+  // list from where it was scrolled to.
+  const int shownRow = (y - PanelRect(index).top - kMargin) / kLineHeight;
+  if (shownRow < 1) return;
+  const int row = shownRow - 1 + m_scroll[static_cast<size_t>(index)];
+  if (index == kScript && row >= 2) m_script->SelectLine(m_script->firstShownLine() + row - 2);
+  if (index == kNumList && row >= 0 && row < static_cast<int>(m_numList->rows().size())) m_numList->selected = row;
+  if (index == kSound && row >= 0 && row < m_sound->count()) m_sound->selected = row;
+  if (index == kSurf && row >= 0 && row < m_surf->count()) m_surf->selected = row;
+}
+
 bool CDebugViewers::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) {
-    const int px = PointParamX(lParam), py = PointParamY(lParam);
-    auto inside = [px, py](const Rect& r) { return px >= r.left && px < r.right && py >= r.top && py < r.bottom; };
-    for (const Index index : kStacking) {
-      // The previews lie under the variable viewer and over the rest; a click on one is theirs.
-      if (index != kNumList && m_game.tasks.Contains(&m_preview) && !m_preview.removeRequested &&
-          (inside(PreviewRect(false)) || inside(PreviewRect(true))))
-        return true;
-      const int i = index;
-      const Rect r = PanelRect(index);
-      if (!shown(index) || !inside(r)) continue;
-      if (message == WM_LBUTTONUP) return true;  // the release of a click on a panel is the panel's
-      m_focus = i;
-      // The panel's first line is its title, then the list from where it was scrolled to.
-      const int shownRow = (py - r.top - kMargin) / kLineHeight;
-      if (shownRow < 1) return true;  // the title: the panel takes the keys, nothing is selected
-      const int row = shownRow - 1 + m_scroll[static_cast<size_t>(i)];
-      if (index == kScript && row >= 2) m_script->SelectLine(m_script->firstShownLine() + row - 2);
-      if (index == kNumList && row >= 0 && row < static_cast<int>(m_numList->rows().size())) m_numList->selected = row;
-      if (index == kSound && row >= 0 && row < m_sound->count()) m_sound->selected = row;
-      if (index == kSurf && row >= 0 && row < m_surf->count()) m_surf->selected = row;
-      return true;
+  const int button = ButtonOf(message);
+  if (button >= 0) {
+    const bool press = message != WM_LBUTTONUP && message != WM_RBUTTONUP && message != WM_MBUTTONUP;
+    // Every button on a panel is the panel's, and so is the release of a press it took, wherever
+    // it comes (the game acts on releases).
+    bool& taken = m_buttonsTaken[static_cast<size_t>(button)];
+    const bool releaseOfTaken = !press && taken;
+    if (!press) taken = false;
+    const int hit = PanelAt(PointParamX(lParam), PointParamY(lParam));
+    if (hit == kNoPanel) {
+      if (press && button == 0) m_focus = -1;  // a click elsewhere takes the keys back
+      return releaseOfTaken;
     }
-    if (message == WM_LBUTTONDOWN) m_focus = -1;
-    return false;
+    if (press) taken = true;
+    if (press && button == 0 && hit != kPreviewPanel) Select(static_cast<Index>(hit), PointParamY(lParam));
+    return true;
   }
   if (message != WM_KEYDOWN && message != WM_KEYUP) return false;
   const int key = static_cast<int>(wParam);

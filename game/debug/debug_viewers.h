@@ -118,6 +118,11 @@ class CDebugViewers final : public IScriptReports {
   void Link(CTask& task, uint32_t priority);
   void Unlink(CTask& task);
   void UpdatePreviewTask();
+  // The panel under a point, topmost first (an Index, kPreviewPanel or kNoPanel).
+  static constexpr int kNoPanel = -1, kPreviewPanel = -2;
+  int PanelAt(int x, int y) const;
+  // A left press on a panel: it takes the keys, and the row under the press is selected.
+  void Select(Index index, int y);
   // The keys of a focused panel (true: the panel took the message).
   bool PanelKey(UINT message, int key);
   bool ScriptKey(UINT message, int key, int step);
@@ -137,8 +142,9 @@ class CDebugViewers final : public IScriptReports {
   std::unique_ptr<CViewerSurf> m_surf;
   std::unique_ptr<CViewerTask> m_task;
   std::array<CViewer*, kCount> m_all{};
-  CTask m_preview;                     // paints the surface previews while they are on and the surface viewer shown
-  int m_focus = -1;                    // the panel clicked last, while shown
-  std::array<int, kCount> m_scroll{};  // the first list line each panel showed last
-  std::set<int> m_keysTaken;           // keys held down whose press a panel took
+  CTask m_preview;                       // paints the surface previews while they are on and the surface viewer shown
+  int m_focus = -1;                      // the panel clicked last, while shown
+  std::array<int, kCount> m_scroll{};    // the first list line each panel showed last
+  std::set<int> m_keysTaken;             // keys held down whose press a panel took
+  std::array<bool, 3> m_buttonsTaken{};  // left, right, middle pressed on a panel
 };
