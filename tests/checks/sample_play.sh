@@ -546,6 +546,37 @@ if [[ -f $work/preview.png ]]; then
   near "$(pixel "$work/preview.png" 509 125)" "255 255 255" 0 || problem "the alpha preview is not white"
 fi
 
+# The data conversion, as an author uses it: the plain text of system2.lib beside the archives as
+# "system2.txt"; Insert (the script viewer), a click on its title, V lists the folder's files,
+# Down to system2.txt, Enter takes it, Enter takes the name offered ("system2.lib"). The file
+# written is byte for byte what the build stores in system.arc. A first run finds the file's
+# place in the list.
+arc=$build/bin/kagero_arc
+convert_run() {  # convert_run NAME INPUT-LINES...
+  rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
+  "$arc" cat "$work/game/system.arc" system2.lib --system --unscramble >"$work/game/system2.txt"
+  printf '%s\n' "${@:2}" >"$work/$1_input.txt"
+  KAGERO_CONFIG_HOME=$work/config "$app" --headless --install-dir "$work/game" --script main.txt --frames 150 \
+    --input "$work/$1_input.txt" --trace "$work/$1_trace.txt" --dump-viewers "116:$work/$1.txt" \
+    >"$work/$1_out.txt" 2>&1 || problem "the conversion run $1 failed: $(tail -3 "$work/$1_out.txt")"
+}
+convert_run choosing '106 key down Insert' '107 key up Insert' '109 click left 100 12' '111 key down V'
+place=$(awk '/^コンバートするデータの選択/ { on = 1; next } on && /^[ *]/ { if (substr($0, 2) == "system2.txt") { print n; exit } n++ }
+  on && !/^[ *]/ { exit }' "$work/choosing.txt" 2>/dev/null)
+if [[ -z $place ]]; then
+  problem "the conversion's list lacks system2.txt"
+else
+  downs=()
+  for ((i = 0; i < place; i++)); do downs+=("$((118 + i)) key down Down"); done
+  convert_run converting '106 key down Insert' '107 key up Insert' '109 click left 100 12' '111 key down V' \
+    "${downs[@]}" "$((120 + place)) key down Return" "$((122 + place)) key down Return"
+  grep -q -a -F ' viewer convert system2.txt system2.lib' "$work/converting_trace.txt" ||
+    problem "the conversion did not write system2.lib"
+  "$arc" cat "$work/game/system.arc" system2.lib --system >"$work/stored.lib"
+  cmp -s "$work/stored.lib" "$work/game/system2.lib" ||
+    problem "the converted system2.lib differs from the one system.arc stores"
+fi
+
 # --- saves and questions ----------------------------------------------------------------------
 # F3 quick-saves on a page, F4 in a new run loads it: the load lands at the saved place and,
 # once its text has been revealed again, shows the very pixels the saved run showed there.
