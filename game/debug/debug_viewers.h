@@ -33,6 +33,9 @@ class CDebugViewers final : public IScriptReports {
  public:
   // Panels draw after every screen and before the presenter.
   static constexpr uint32_t kPanelPriority = 0xF0000000;
+  // A panel's lines: their height and the margin inside its rectangle.
+  static constexpr int kLineHeight = 14;
+  static constexpr int kMargin = 4;
   enum Index { kNumList, kScript, kSound, kSurf, kTask, kCount };
 
   // What the viewers reach of the game; all of it outlives them.
