@@ -2,6 +2,7 @@
 // boxes typed in. What the controls change in the game is in debug_viewers.cpp.
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/task/task_list.h"
@@ -84,6 +85,17 @@ bool CDebugViewers::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (press) taken = true;
     if (press && button == 0 && hit != kPreviewPanel) Select(static_cast<Index>(hit), PointParamY(lParam));
+    return true;
+  }
+  if (message == WM_MOUSEWHEEL) {
+    // The wheel over a panel moves its selection as Up and Down do (and gives it the keys).
+    const int hit = PanelAt(PointParamX(lParam), PointParamY(lParam));
+    if (hit == kNoPanel) return false;
+    if (hit != kPreviewPanel) {
+      m_focus = hit;
+      const int notches = WheelDelta(wParam) / kWheelDelta;
+      for (int n = 0; n < std::abs(notches); ++n) PanelKey(WM_KEYDOWN, notches > 0 ? VK_UP : VK_DOWN);
+    }
     return true;
   }
   if (message != WM_KEYDOWN && message != WM_KEYUP) return false;

@@ -183,17 +183,19 @@ TEST(ViewersRun, KeysShowAndHideThePanelsAndThePanelsChangeTheGame) {
 TEST(ViewersRun, ClicksAndKeysAPanelTakesDoNotReachTheGame) {
   ViewerGame g;
   // The script waits at "一行目". Clicks on the script panel (a right click too, and a press
-  // there released elsewhere) and Enter (the decide key) on it, press and release, are the
-  // panel's: the wait goes on. A click beside the panels ends it.
+  // there released elsewhere), the wheel over it (the game's wheel down advances) and Enter (the
+  // decide key) on it, press and release, are the panel's: the wait goes on. A click beside the
+  // panels ends it.
   const std::string input =
       "3 key down Insert\n4 key up Insert\n6 click left 100 12\n8 click left 120 12\n10 key down Return\n"
       "11 key up Return\n12 click right 100 12\n13 press left 100 12\n14 release left 400 300\n"
-      "15 key down Escape\n20 click left 400 300\n30 terminate\n";
-  ASSERT_EQ(g.RunAfterFade(input, "--dump-viewers 18:" + ShellQuote(g.file("waiting.txt")) +
-                                      " --dump-viewers 28:" + ShellQuote(g.file("after.txt"))),
+      "14 mouse 300 150\n14 wheel down\n"
+      "15 key down Escape\n28 click left 400 300\n40 terminate\n";
+  ASSERT_EQ(g.RunAfterFade(input, "--dump-viewers 26:" + ShellQuote(g.file("waiting.txt")) +
+                                      " --dump-viewers 36:" + ShellQuote(g.file("after.txt"))),
             0)
       << g.err();
-  ExpectHas(g.text("waiting.txt"), ">*行番号[00003] 一行目<KW>\n");
+  ExpectHas(g.text("waiting.txt"), "> 行番号[00003] 一行目<KW>\n *行番号[00004] 二行目<KW>\n");  // the wheel selected 4
   ExpectHas(g.text("after.txt"), ">*行番号[00004] 二行目<KW>\n");
 }
 
