@@ -1,6 +1,8 @@
 #include "game/game_app.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/log/engine_log.h"
 #include "game/effects/movie_dx_show.h"
@@ -90,7 +92,9 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                               },
                           .copyToClipboard = [this](std::string_view text) { return CopyToClipboard(text); },
                           .scriptFiles = [this] { return ScriptFileNames(); },
-                          .outputPath = [this](const std::string& file) { return m_resources->InstallFile(file); }});
+                          .outputPath = [this](const std::string& file) { return m_resources->InstallFile(file); },
+                          .dataFiles = [this] { return InstallFolderFiles(); },
+                          .libKeyText = m_resources->keys().libKeyText});
   m_transitions = std::make_unique<CTransitions>(*this, clock, *m_mathTables);
   m_transitions->context.trace = [&trace](std::string_view line) {
     const size_t space = line.find(' ');
@@ -335,12 +339,26 @@ void CGameApp::WireViewers() {
        .changed = [&v](std::string_view name, std::string_view value) { v.numList().Changed(name, value); }});
   // The surfaces a game starts with, by the names the viewer shows; each is looked at afresh.
   CViewerSurf& surf = v.surf();
-  surf.Register("Secondery", [this] { return draw().backBuffer().View(); });
-  surf.Register("Dst", [this] { return m_work0->View(); });
-  surf.Register("Src", [this] { return m_work1->View(); });
-  surf.Register(SJ("メッセージ領域"), [this] { return m_gameMain->messages()->windows().Layer(0).View(); });
-  surf.Register(SJ("メッセージウィンドウ"), [this] { return m_gameMain->messages()->windows().Layer(1).View(); });
-  surf.Register(SJ("選択肢領域"), [this] { return m_gameMain->messages()->windows().Layer(3).View(); });
+  auto layer = [this](int i) {
+    CMessageLayer& l = m_gameMain->messages()->windows().Layer(i);
+    return SurfaceViews(l.View(), l.Alpha());
+  };
+  surf.Register("Secondery", [this] { return SurfaceViews::Of(draw().backBuffer()); });
+  surf.Register("Dst", [this] { return SurfaceViews::Of(*m_work0); });
+  surf.Register("Src", [this] { return SurfaceViews::Of(*m_work1); });
+  surf.Register(SJ("メッセージ領域"), [layer] { return layer(0); });
+  surf.Register(SJ("メッセージウィンドウ"), [layer] { return layer(1); });
+  surf.Register(SJ("選択肢領域"), [layer] { return layer(3); });
+  surf.objects = [this] {
+    std::vector<CViewerSurf::Object> list;
+    CImageScene& scene = m_gameMain->images()->scene();
+    for (int i = 0; i < scene.count(); ++i) {
+      const ImageObject& o = scene.object(i);
+      list.push_back(o.surface ? CViewerSurf::Object{o.surface->fileName(), SurfaceViews::Of(o.surface->picture())}
+                               : CViewerSurf::Object{});
+    }
+    return list;
+  };
   surf.liveCount = [this] { return draw().manager().surfaces().size(); };
   // The sound processes: the script's fifteen channels and the application's system channels.
   if (CSoundCommands* channels = m_gameMain->sound())
@@ -355,6 +373,17 @@ std::vector<std::string> CGameApp::ScriptFileNames() const {
     const std::string& n = r->entry.name;
     if (n.size() > 4 && sjis::EqualsNoCase(std::string_view(n).substr(n.size() - 4), ".txt")) names.push_back(n);
   }
+  return names;
+}
+
+std::vector<std::string> CGameApp::InstallFolderFiles() const {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(m_resources->InstallFile(""), ec)) {
+    std::string name;
+    if (e.is_regular_file(ec) && sjis::TryFromUtf8(e.path().filename().string(), name)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -681,7 +710,8 @@ void TraceInput(CTraceLog& trace, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CGameApp::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
   if (trace().enabled()) TraceInput(trace(), message, wParam, lParam);
-  if (m_viewers->OnMessage(message, wParam, lParam)) return 0;  // a click on a viewer's panel, or its keys
+  // A click on a viewer's panel, or its keys: non-zero ends the dispatch, so no game task sees it.
+  if (m_viewers->OnMessage(message, wParam, lParam)) return 1;
   switch (message) {
     case WM_ACTIVATEAPP:
       if (wParam == 0) {

@@ -146,6 +146,8 @@ class CGameApp final : public CQDKApp {
   void DumpViewersDue();
   // The ".txt" entries of the script archive, in its order (the script viewer's "ﾌｧｲﾙから実行").
   std::vector<std::string> ScriptFileNames() const;
+  // The install folder's files, sorted (the script viewer's data conversion chooses among them).
+  std::vector<std::string> InstallFolderFiles() const;
   // The tarot screen, the frame pacer and the game main's leaving and coming back, for the
   // system commands.
   void ConnectSystemCommands();

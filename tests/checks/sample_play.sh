@@ -544,6 +544,58 @@ for want in 'FFFFFFFE CDraw::Flip' ' メッセージ領域 幅:800 高さ:600' '
   grep -q -a -F -- "$want" "$work/viewers.txt" 2>/dev/null || problem "the viewers' dump lacks '$want'"
 done
 
+# Shift (the sample's surface viewer key) on that page, a click on the panel's title, O (the
+# image objects) and P (the previews): the background object's picture, reduced to 354 x 266,
+# and its alpha (a BMP: opaque, white) stand at the top of the screen.
+rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
+printf '106 key down Shift\n107 key up Shift\n109 click left 100 312\n111 key down O\n113 key down P\n' \
+  >"$work/preview_input.txt"
+KAGERO_CONFIG_HOME=$work/config "$app" --headless --install-dir "$work/game" --script main.txt --frames 120 \
+  --input "$work/preview_input.txt" --trace "$work/preview_trace.txt" --shot "118:$work/preview.png" \
+  --dump-viewers "118:$work/previews.txt" >"$work/preview_out.txt" 2>&1 ||
+  problem "the preview run failed: $(tail -3 "$work/preview_out.txt")"
+grep -q -a ' viewer preview \[00\] ' "$work/preview_trace.txt" || problem "P did not show the previews of object 0"
+for want in '*[00] オブジェクト bg_heya.bmp 幅:800 高さ:600' '[DEBUG] [00] オブジェクト' '[DEBUG-α] [00] オブジェクト'; do
+  grep -q -a -F -- "$want" "$work/previews.txt" 2>/dev/null || problem "the previews' dump lacks '$want'"
+done
+if [[ -f $work/preview.png ]]; then
+  # Preview pixel (100, 100) of the box at (9, 25) comes from (100 * 800 / 354, 100 * 600 / 266).
+  near "$(pixel "$work/preview.png" 109 125)" "$(gradient_at bg_heya.bmp 225 225)" 2 ||
+    problem "the picture preview shows $(pixel "$work/preview.png" 109 125), not bg_heya.bmp"
+  near "$(pixel "$work/preview.png" 509 125)" "255 255 255" 0 || problem "the alpha preview is not white"
+fi
+
+# The data conversion, as an author uses it: the plain text of system2.lib beside the archives as
+# "system2.txt"; Insert (the script viewer), a click on its title, V lists the folder's files,
+# Down to system2.txt, Enter takes it, Enter takes the name offered ("system2.lib"). The file
+# written is byte for byte what the build stores in system.arc. A first run finds the file's
+# place in the list.
+arc=$build/bin/kagero_arc
+convert_run() {  # convert_run NAME INPUT-LINES...
+  rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
+  "$arc" cat "$work/game/system.arc" system2.lib --system --unscramble >"$work/game/system2.txt"
+  printf '%s\n' "${@:2}" >"$work/$1_input.txt"
+  KAGERO_CONFIG_HOME=$work/config "$app" --headless --install-dir "$work/game" --script main.txt --frames 150 \
+    --input "$work/$1_input.txt" --trace "$work/$1_trace.txt" --dump-viewers "116:$work/$1.txt" \
+    >"$work/$1_out.txt" 2>&1 || problem "the conversion run $1 failed: $(tail -3 "$work/$1_out.txt")"
+}
+convert_run choosing '106 key down Insert' '107 key up Insert' '109 click left 100 12' '111 key down V'
+place=$(awk '/^コンバートするデータの選択/ { on = 1; next } on && /^[ *]/ { if (substr($0, 2) == "system2.txt") { print n; exit } n++ }
+  on && !/^[ *]/ { exit }' "$work/choosing.txt" 2>/dev/null)
+if [[ -z $place ]]; then
+  problem "the conversion's list lacks system2.txt"
+else
+  downs=()
+  for ((i = 0; i < place; i++)); do downs+=("$((118 + i)) key down Down"); done
+  convert_run converting '106 key down Insert' '107 key up Insert' '109 click left 100 12' '111 key down V' \
+    "${downs[@]}" "$((120 + place)) key down Return" "$((122 + place)) key down Return"
+  grep -q -a -F ' viewer convert system2.txt system2.lib' "$work/converting_trace.txt" ||
+    problem "the conversion did not write system2.lib"
+  "$arc" cat "$work/game/system.arc" system2.lib --system >"$work/stored.lib"
+  cmp -s "$work/stored.lib" "$work/game/system2.lib" ||
+    problem "the converted system2.lib differs from the one system.arc stores"
+fi
+
 # --- saves and questions ----------------------------------------------------------------------
 # F3 quick-saves on a page, F4 in a new run loads it: the load lands at the saved place and,
 # once its text has been revealed again, shows the very pixels the saved run showed there.
