@@ -6,6 +6,7 @@
 //                 (the script start mode: the game starts at NAME.txt, without its title)
 //   either with [--dump-viewers FRAME:FILE]... (the debug viewers' lists as text after that frame)
 //   and [--debug-settings NAME=VALUE,...] (written to the launch-settings record first)
+//   and [--data-dir DIR] (an author's folder of plain files, read before the archives)
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 struct CommandLine {
   bool headless = false;
   std::string installDir;
+  std::string dataDir;  // the author's folder: DIR/msg, gra, snd, dat, system before the archives
   uint64_t frames = 0;  // 0: no limit
   std::string inputPath;
   std::vector<ShotRequest> shots;
@@ -41,4 +43,9 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
 // The --install-dir folder must exist and hold at least one of the five archives; otherwise
 // false with the reason in error (a mistyped folder is refused before anything is written).
 bool CheckInstallFolder(const std::string& folder, std::string& error);
+// The --data-dir folder must exist and hold at least one of "msg", "gra", "snd", "dat" and
+// "system"; otherwise false with the reason in error.
+bool CheckDataFolder(const std::string& folder, std::string& error);
+// The folder of option exists; otherwise false with "OPTION 'FOLDER': no such folder".
+bool CheckFolderExists(const char* option, const std::string& folder, std::string& error);
 const char* CommandLineUsage();

@@ -286,7 +286,11 @@ int CGameApp::CheckSingleInstance() {
 }
 
 int CGameApp::ReadInstallInfo() {
+  m_resources->SetDataFolder(m_settings.dataDir);
+  m_viewers->task().fromArchives = m_settings.dataDir.empty();
   if (!m_settings.installDir.empty()) return m_resources->ReadInstallInfoFromFolder(m_settings.installDir);
+  // An author's folder without an install folder keeps the game's own files too.
+  if (!m_settings.dataDir.empty()) return m_resources->ReadInstallInfoFromFolder(m_settings.dataDir);
   return m_resources->ReadInstallInfo(1);
 }
 

@@ -43,7 +43,8 @@ class CGameApp final : public CQDKApp {
   static constexpr const char* kMenuMutexName = install::kMenuMutexName;
 
   struct Settings {
-    std::string installDir;  // empty: the install information of the registry
+    std::string installDir;  // empty: the install information of the registry (or the data folder)
+    std::string dataDir;     // an author's folder read before the archives; empty: none
     uint32_t seed = 0;
     bool seedGiven = false;
     // The script start mode: the game main starts a new game at this script, the title is

@@ -29,8 +29,13 @@ int main(int argc, char** argv) {
     return CQDKApp::kExitOk;
   }
 
-  // A mistyped folder is refused before anything (trace, lock, "sys/") is made.
-  if (!args.installDir.empty() && !CheckInstallFolder(args.installDir, error)) {
+  // A mistyped folder is refused before anything (trace, lock, "sys/") is made. Beside a data
+  // folder the install folder needs no archives.
+  const bool foldersGood =
+      (args.dataDir.empty() || CheckDataFolder(args.dataDir, error)) &&
+      (args.installDir.empty() || (args.dataDir.empty() ? CheckInstallFolder(args.installDir, error)
+                                                        : CheckFolderExists("--install-dir", args.installDir, error)));
+  if (!foldersGood) {
     std::fprintf(stderr, "kagero_ex_app: %s\n", error.c_str());
     return CQDKApp::kExitStartFailed;
   }
@@ -77,6 +82,7 @@ int main(int argc, char** argv) {
 
   CGameApp::Settings settings;
   settings.installDir = args.installDir;
+  settings.dataDir = args.dataDir;
   settings.seed = args.seed;
   settings.seedGiven = args.seedGiven;
   for (const CommandLine::ViewerDump& dump : args.viewerDumps) settings.viewerDumps.push_back({dump.frame, dump.path});

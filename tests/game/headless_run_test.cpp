@@ -95,15 +95,24 @@ TEST(HeadlessRun, CommandLinesRefusedBeforeAnythingIsWritten) {
   const std::string trace = p.file("trace.txt"), shot = p.file("shot.png");
   const std::string tail = " --trace '" + trace + "'";
   std::ofstream(p.file("input.txt")) << "2 terminate\n";
+  std::filesystem::create_directories(p.dir.path() / "data" / "gra");  // one of the five folders is enough
   std::ofstream(p.file("a.jpg")) << "";  // stands in for nothing: the shot must not touch it
   const struct {
     std::string args;
     int status;
-    const char* reason;
+    std::string reason;
   } refused[] = {
       {"--headless --install-dir '" + missing.string() + "' --frames 3", 1, "no such folder"},
       {"--headless --install-dir '" + bare.string() + "' --frames 3", 1, "holds none of the game's archives"},
       {"--install-dir '" + bare.string() + "'", 1, "holds none of the game's archives"},  // with a window too
+      {"--headless --data-dir '" + missing.string() + "' --frames 3", 1,
+       "--data-dir '" + missing.string() + "': no such folder"},
+      {"--headless --data-dir '" + bare.string() + "' --frames 3", 1,
+       "holds none of the game's data folders (msg, gra, snd, dat, system)"},
+      {"--data-dir '" + bare.string() + "' " + game, 1, "holds none of the game's data folders"},
+      {"--headless --data-dir '" + p.dir.str() + "/data' --install-dir '" + missing.string() + "' --frames 3", 1,
+       "--install-dir '" + missing.string() + "': no such folder"},
+      {"--headless " + game + " --frames 3 --data-dir ''", 2, "--data-dir needs a folder"},
       {"--headless " + game, 2, "needs --frames N, --input FILE or --script NAME.txt"},
       {"--headless " + game + " --seed 4", 2, "needs --frames N"},
       {"--headless " + game + " --frames 3 --shot 4:'" + shot + "'", 2, "the run ends at frame 3"},
@@ -127,6 +136,8 @@ TEST(HeadlessRun, CommandLinesRefusedBeforeAnythingIsWritten) {
       "--headless " + game + " --frames 3 --shot 3:'" + p.file("SHOT.PNG") + "'",
       "--headless " + game + " --input '" + p.file("input.txt") + "'",  // the input script ends it
       "--headless " + game + " --script main.txt",                      // the script's end ends it
+      // A data folder needs no archives beside it: the bare folder is its install folder.
+      "--headless --data-dir '" + p.dir.str() + "/data' --install-dir '" + bare.string() + "' --frames 2",
   };
   for (const std::string& args : accepted) EXPECT_EQ(p.Run(args + tail), 0) << args << "\n" << p.err();
   EXPECT_TRUE(std::filesystem::exists(p.file("SHOT.PNG")));
