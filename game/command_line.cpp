@@ -42,7 +42,8 @@ const char* CommandLineUsage() {
          "         data-path=DIR     the custom data path of the record (empty: none)\n"
          "       and [--data-dir DIR]: every resource read from DIR/msg, gra, snd, dat and system (UTF-8\n"
          "       sources, converted as they are read) before the archives; without --install-dir, DIR is\n"
-         "       the install folder too\n";
+         "       the install folder too; [--record FILE]: every input event written as an input script\n"
+         "       (with its frame), for a headless replay: --headless --input FILE --seed S; --version\n";
 }
 
 namespace {
@@ -78,6 +79,12 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
       out.headless = true;
     } else if (arg == "--help" || arg == "-h") {
       out.help = true;
+    } else if (arg == "--version") {
+      out.version = true;
+    } else if (arg == "--record") {
+      if (!value(v)) return false;
+      if (v.empty()) return error = "--record needs a file name", false;
+      out.recordPath = v;
     } else if (arg == "--install-dir") {
       if (!value(v)) return false;
       if (v.empty()) return error = "--install-dir needs a folder", false;

@@ -7,6 +7,7 @@
 //   either with [--dump-viewers FRAME:FILE]... (the debug viewers' lists as text after that frame)
 //   and [--debug-settings NAME=VALUE,...] (written to the launch-settings record first)
 //   and [--data-dir DIR] (an author's folder of plain files, read before the archives)
+//   and [--record FILE] (the run's input written as an input script)
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,9 +24,10 @@ struct CommandLine {
   std::string tracePath;
   uint32_t seed = 0;
   bool seedGiven = false;
-  std::string script;    // the script start mode's script; empty: the game starts at its title
-  int choose = -1;       // the script start mode's answer to every choice (slot 0..4); -1: the first used slot
-  std::string audioOut;  // headless: the WAV file the mix is written to
+  std::string script;      // the script start mode's script; empty: the game starts at its title
+  int choose = -1;         // the script start mode's answer to every choice (slot 0..4); -1: the first used slot
+  std::string audioOut;    // headless: the WAV file the mix is written to
+  std::string recordPath;  // every input event of the run, as an input script
   struct ViewerDump {
     uint64_t frame = 0;
     std::string path;
@@ -33,6 +35,7 @@ struct CommandLine {
   std::vector<ViewerDump> viewerDumps;
   std::vector<std::string> debugSettings;  // each --debug-settings argument, checked, in order
   bool help = false;
+  bool version = false;
 };
 
 // False with the reason in error for an unknown option, a missing or bad value, options that

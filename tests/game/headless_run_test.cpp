@@ -242,3 +242,44 @@ TEST(HeadlessRun, AShotShowsTheBackBufferOfItsFrame) {
 }
 
 }  // namespace
+
+// A headless run recorded with --record replays with --input and the seed its header names:
+// the same trace and the same last frame. A recorded file spoiled by hand is refused with its
+// line number (status 2); a record that cannot be written is a command-line error.
+TEST(HeadlessRun, RecordedInputReplaysTheRun) {
+  Program p;
+  const std::string game = "--headless --install-dir '" + p.dir.str() + "' --frames 40";
+  std::ofstream(p.file("input.txt")) << "0 mouse 10 10\n2 key down Enter\n3 key up Enter\n6 quit\n"
+                                        "9 press left 440 310\n10 release left\n12 wheel down 2\n20 key down Shift\n"
+                                        "21 key down R\n22 key up R\n22 key up Shift\n";
+  ASSERT_EQ(p.Run(game + " --seed 11 --input '" + p.file("input.txt") + "' --record '" + p.file("record.txt") +
+                  "' --trace '" + p.file("t1.txt") + "' --shot 40:'" + p.file("s1.png") + "'"),
+            0)
+      << p.err();
+  const std::string record = ReadText(p.file("record.txt"));
+  EXPECT_NE(record.find("# seed 11, start at the title\n"), std::string::npos) << record;
+  EXPECT_NE(record.find("# replay: kagero_ex_app --headless --input THIS_FILE --seed 11 --frames 40\n"),
+            std::string::npos)
+      << record;
+  EXPECT_NE(record.find("\n9 mouse 440 310\n9 press left\n10 release left\n"), std::string::npos) << record;
+  EXPECT_NE(record.find("# the run ended after frame 40 with status 0"), std::string::npos) << record;
+  ASSERT_EQ(p.Run(game + " --seed 11 --input '" + p.file("record.txt") + "' --trace '" + p.file("t2.txt") +
+                  "' --shot 40:'" + p.file("s2.png") + "'"),
+            0)
+      << p.err();
+  EXPECT_EQ(ReadText(p.file("t1.txt")), ReadText(p.file("t2.txt")));
+  EXPECT_EQ(ReadText(p.file("s1.png")), ReadText(p.file("s2.png")));
+
+  // One line spoiled: refused before the run, with its line.
+  std::string spoiled = record;
+  const size_t at = spoiled.find("press left");
+  spoiled.replace(at, 10, "press lfet");
+  const int line = static_cast<int>(std::count(spoiled.begin(), spoiled.begin() + static_cast<long>(at), '\n')) + 1;
+  std::ofstream(p.file("spoiled.txt")) << spoiled;
+  EXPECT_EQ(p.Run(game + " --input '" + p.file("spoiled.txt") + "'"), 2);
+  EXPECT_NE(p.err().find("spoiled.txt:" + std::to_string(line) + ": unknown button 'lfet'"), std::string::npos)
+      << p.err();
+
+  EXPECT_EQ(p.Run(game + " --record '" + p.file("no/such/folder/r.txt") + "'"), 2);
+  EXPECT_NE(p.err().find("cannot be written"), std::string::npos) << p.err();
+}
