@@ -19,6 +19,7 @@
 #include "game/effects/weather.h"
 #include "game/game_main_link.h"
 #include "game/input_action_table.h"
+#include "game/live_reload.h"
 #include "game/random_source.h"
 #include "game/screens/screen_parts.h"
 #include "game/screens/system_buttons.h"
@@ -145,6 +146,8 @@ class CGameApp final : public CQDKApp {
   // The tarot screen, the frame pacer and the game main's leaving and coming back, for the
   // system commands.
   void ConnectSystemCommands();
+  // With a data folder: the watcher of its files, polled between frames.
+  void StartLiveReload();
   void Shutdown();
   // The mouse-button half of the routing, with the purge of input typed ahead.
   void RouteButton(int inputCode, int pressed, UINT ownRelease);
@@ -181,6 +184,7 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CStubScreen> m_history;
   std::unique_ptr<CTimeWait> m_timeWait;
   std::unique_ptr<CTarot> m_tarot;
+  std::unique_ptr<CLiveReload> m_liveReload;  // with a data folder only
   std::unique_ptr<CDirectDrawSurface> m_work0;
   std::unique_ptr<CDirectDrawSurface> m_work1;
 };
