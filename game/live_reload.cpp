@@ -32,8 +32,16 @@ void CLiveReload::Force() {
 
 bool CLiveReload::OnKey(UINT message, WPARAM key) {
   if (message != WM_KEYDOWN && message != WM_KEYUP) return false;
-  if (key == VK_SHIFT) m_shift = message == WM_KEYDOWN;
+  if (key == VK_SHIFT) {
+    m_shift = message == WM_KEYDOWN;
+    // A Shift that served for Shift+R does not also do what the key assignment gives Shift
+    // (the game acts on the release).
+    const bool used = message == WM_KEYUP && m_shiftUsed;
+    if (message == WM_KEYUP) m_shiftUsed = false;
+    return used;
+  }
   if (key != 'R' || !m_shift) return false;
+  m_shiftUsed = true;
   if (message == WM_KEYDOWN) Force();
   return true;
 }

@@ -35,7 +35,7 @@ class CLiveReload {
   void Poll();
   // Shift+R: the current script and every shown picture read again.
   void Force();
-  // Keys on their way to the game: true for the R of Shift+R (taken here).
+  // Keys on their way to the game: true for the R of Shift+R and the release of its Shift (taken here).
   bool OnKey(UINT message, WPARAM key);
 
  private:
@@ -48,4 +48,5 @@ class CLiveReload {
   CFileWatcher m_watcher;
   bool m_scriptDue = false;
   bool m_shift = false;
+  bool m_shiftUsed = false;  // R was pressed while this Shift was held
 };

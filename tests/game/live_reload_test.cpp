@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "engine/resource/resource_manager.h"
 #include "game/game_app.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_window.h"
@@ -213,4 +214,30 @@ TEST(LiveReload, APictureReplacedAndShiftR) {
                                                "main.txt -> 開始+1"}))
       << trace;
   EXPECT_EQ(WaitLines(trace), (std::vector<int>{4, 4})) << trace;
+}
+
+// Shift+R is taken whole: the R, and the release of the Shift that served for it (the key
+// assignment acts on releases, so Shift's own action does not follow); Shift alone and R alone
+// go to the game.
+TEST(LiveReload, ShiftRIsTakenWhole) {
+  CResourceManager resources(nullptr, nullptr);
+  int forced = 0;
+  CLiveReload reload({.resources = resources,
+                      .interpreter = [] { return nullptr; },
+                      .scene = [] { return nullptr; },
+                      .trace = [&forced](std::string_view line) { forced += line == "forced (Shift+R)"; },
+                      .errorLog = [](std::string_view) {}});
+  const struct {
+    UINT message;
+    WPARAM key;
+    bool taken;
+  } keys[] = {
+      {WM_KEYDOWN, 'R', false},    {WM_KEYUP, 'R', false},        {WM_KEYDOWN, VK_SHIFT, false},
+      {WM_KEYUP, VK_SHIFT, false}, {WM_KEYDOWN, VK_SHIFT, false}, {WM_KEYDOWN, 'R', true},
+      {WM_KEYUP, 'R', true},       {WM_KEYUP, VK_SHIFT, true},    {WM_KEYDOWN, VK_SHIFT, false},
+      {WM_KEYUP, VK_SHIFT, false}, {WM_LBUTTONDOWN, 'R', false},
+  };
+  for (size_t i = 0; i < std::size(keys); ++i)
+    EXPECT_EQ(reload.OnKey(keys[i].message, keys[i].key), keys[i].taken) << i;
+  EXPECT_EQ(forced, 1);
 }
