@@ -90,13 +90,7 @@ std::string Script(size_t bytes, const char* picture) {
   return s;
 }
 
-std::string Bmp(uint32_t rgb) {
-  imagefiles::BmpLayout layout;
-  layout.width = 800;
-  layout.height = 600;
-  layout.pixel = [rgb](int, int) { return rgb; };
-  return imagefiles::MakeBmp(layout);
-}
+std::string Bmp(uint32_t rgb) { return imagefiles::MakeSolidBmp(rgb); }
 
 // Frames from the write (after frame 40) to the first frame showing picture b, in a running game.
 int ReloadLatencyFrames(size_t bytes) {

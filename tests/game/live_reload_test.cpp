@@ -26,13 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Bmp(uint32_t rgb) {
-  imagefiles::BmpLayout layout;
-  layout.width = 800;
-  layout.height = 600;
-  layout.pixel = [rgb](int, int) { return rgb; };
-  return imagefiles::MakeBmp(layout);
-}
+std::string Bmp(uint32_t rgb) { return imagefiles::MakeSolidBmp(rgb); }
 
 // Four pages under two labels; a page is a line and its click wait.
 const char* const kScript =
