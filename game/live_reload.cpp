@@ -114,8 +114,16 @@ void CLiveReload::ReloadScriptWhenDue() {
   // The same wait must still be there; then the page on screen is run again from its start
   // (just after the wait before it), so it is laid out anew and stops at that wait again.
   ResumePosition at = FindResumePosition(fresh, point, parser);
+  const int waitEnd = at.position;
   if (at.found && point.waits > 0) at = FindResumePosition(fresh, {point.label, point.waits - 1}, parser);
+  // A page that runs on from the waits before it (no <WinClear> of its own) would show its
+  // text twice: the window's text is cleared first, and the page shows as this part gives it.
+  const bool clear = at.found && point.waits > 0 && !HasCommandBetween(fresh, at.position, waitEnd, "WinClear", parser);
   const std::string label = point.label.empty() ? "(start)" : point.label;
   in->ReplaceScript(std::move(fresh), at.position);
   m_parts.trace(name + " -> " + label + "+" + std::to_string(at.found ? point.waits : 0));
+  if (clear) {
+    in->ExecuteCommand("<WinClear>");
+    m_parts.trace("window text cleared (the page runs on from the wait before it)");
+  }
 }

@@ -28,8 +28,11 @@ for tool in kagero_gen kagero_arc; do
   fi
 done
 
-rm -rf "$stage"
-mkdir -p "$stage" "$game/movie" "$disc/movie"
+# The stage's folders are made anew, the stage itself is kept: a game running on it with
+# --data-dir (make author) goes on watching it and takes the new pictures and sounds.
+mkdir -p "$stage"
+rm -rf "${stage:?}"/{gra,snd,movie,inst,instdata,msg,dat,system}
+mkdir -p "$game/movie" "$disc/movie"
 "$bin/kagero_gen" "$src/pictures.txt" "$stage/gra"
 "$bin/kagero_gen" "$src/sounds.txt" "$stage/snd"
 "$bin/kagero_gen" "$src/movies.txt" "$stage/movie"

@@ -1,8 +1,10 @@
 #include "game/script/script_resume.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "game/script/state/read_text_record.h"
+#include "platform/sjis_fold.h"
 
 namespace {
 
@@ -67,4 +69,17 @@ ResumePosition FindResumePosition(const ScriptFile& file, const ResumePoint& poi
   const WaitWalk walk = WalkWaits(file, from, NextLabelAfter(file, from), point.waits, parser);
   if (walk.end >= 0) at = {walk.end, true};
   return at;
+}
+
+bool HasCommandBetween(const ScriptFile& file, int from, int to, std::string_view name, const CScriptParser& parser) {
+  std::string segment, command;
+  for (int pos = from; pos < std::min(to, file.length());) {
+    const int next = parser.NextSegment(file.text, pos, segment, 1);
+    if (next <= pos || next > to) break;
+    pos = next;
+    if (CScriptParser::IsTextSegment(segment)) continue;
+    parser.CommandName(segment, command);
+    if (sjis::EqualsNoCase(command, name)) return true;
+  }
+  return false;
 }

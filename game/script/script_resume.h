@@ -3,6 +3,7 @@
 // moves, but counted from the nearest label before it — the same label, the same number of
 // click waits after it.
 #include <string>
+#include <string_view>
 
 #include "game/script/script_file.h"
 #include "game/script/script_parser.h"
@@ -24,3 +25,6 @@ struct ResumePosition {
 // itself for 0). When the label has fewer waits before the next label, the page no longer
 // exists and the result is the label; when the label is gone, the file's start.
 ResumePosition FindResumePosition(const ScriptFile& file, const ResumePoint& point, const CScriptParser& parser);
+
+// Whether a command of that name (without regard to case) stands between from and to.
+bool HasCommandBetween(const ScriptFile& file, int from, int to, std::string_view name, const CScriptParser& parser);

@@ -205,7 +205,8 @@ TEST(LiveReload, APictureReplacedAndShiftR) {
   EXPECT_EQ(before, 0x204060u);
   const std::vector<std::string> reloads = Lines(trace, "reload");
   EXPECT_EQ(reloads, (std::vector<std::string>{"bg.bmp -> objects 0", "forced (Shift+R)", "bg.bmp -> objects 0",
-                                               "main.txt -> 開始+1"}))
+                                               "main.txt -> 開始+1",
+                                               "window text cleared (the page runs on from the wait before it)"}))
       << trace;
   EXPECT_EQ(WaitLines(trace), (std::vector<int>{4, 4})) << trace;
 }
@@ -234,4 +235,25 @@ TEST(LiveReload, ShiftRIsTakenWhole) {
   for (size_t i = 0; i < std::size(keys); ++i)
     EXPECT_EQ(reload.OnKey(keys[i].message, keys[i].key), keys[i].taken) << i;
   EXPECT_EQ(forced, 1);
+}
+
+// A page that runs on from the wait before it (no <WinClear> of its own) is run again from that
+// wait with the window's text cleared first, so its text is not shown twice.
+TEST(LiveReload, APageWithoutItsOwnClearIsNotShownTwice) {
+  const std::string script = "[開始]\n<ImageLoad 0,bg.bmp,0,0>\n一行目。<KW>\n二行目。<KW>\n";
+  ReloadRun run("0 mouse 400 300\n40 click left 400 300\n",
+                {{1, [script](ReloadRun& r) { Edit(r.file("msg", "main.txt"), script); }},
+                 {70, [script](ReloadRun& r) {
+                    Edit(r.file("msg", "main.txt"), Replace(script, "二行目。", "二行目、直した。"));
+                  }}});
+  // Frame 1 puts the two-page script in before the game reads it (the cross-fade comes first).
+  const std::string trace = run.Run(90);
+  size_t reload = trace.find("reload main.txt -> 開始+2");
+  ASSERT_NE(reload, std::string::npos) << trace;
+  const std::string after = trace.substr(reload);
+  const size_t clear = after.find("reload window text cleared"), text = after.find("script text \"二行目、直した。\"");
+  EXPECT_NE(clear, std::string::npos) << after;
+  EXPECT_NE(text, std::string::npos) << after;
+  EXPECT_LT(clear, text) << after;
+  EXPECT_EQ(after.find("一行目"), std::string::npos) << after;
 }

@@ -51,6 +51,15 @@ TEST(FileWatcher, ReportsWritesRenamesRemovalsAndNewFolders) {
   for (const fs::path& p : watcher.TakeChanges()) changes.push_back(p);
   EXPECT_TRUE(Has(changes, root / "snd" / "se" / "door.wav"));
 
+  // A folder removed and made again (how `make sample` renews the stage's) is watched again.
+  fs::remove_all(root / "gra");
+  fs::create_directories(root / "gra");
+  WriteFile(root / "gra" / "bg.bmp", "b3");
+  changes = watcher.TakeChanges();
+  WriteFile(root / "gra" / "bg.bmp", "b4");
+  for (const fs::path& p : watcher.TakeChanges()) changes.push_back(p);
+  EXPECT_EQ(std::count(changes.begin(), changes.end(), root / "gra" / "bg.bmp"), 2);
+
   CFileWatcher none;
   EXPECT_FALSE(none.Watch(dir.path() / "no-such-folder", error));
   EXPECT_NE(error.find("no such folder"), std::string::npos);
