@@ -427,7 +427,11 @@ int CGameApp::CheckSingleInstance() {
 }
 
 int CGameApp::ReadInstallInfo() {
+  m_resources->SetDataFolder(m_settings.dataDir);
+  m_viewers->task().fromArchives = m_settings.dataDir.empty();
   if (!m_settings.installDir.empty()) return m_resources->ReadInstallInfoFromFolder(m_settings.installDir);
+  // An author's folder without an install folder keeps the game's own files too.
+  if (!m_settings.dataDir.empty()) return m_resources->ReadInstallInfoFromFolder(m_settings.dataDir);
   return m_resources->ReadInstallInfo(1);
 }
 
@@ -459,6 +463,7 @@ void CGameApp::InitGame() {
   m_archiveMode = 1;
   m_errorLog->Init(m_settings.errorDialog ? 0 : 1, &m_tracedTitle, m_resources->InstallFile("GameErrorLog.txt"));
   m_resources->OpenArchives();
+  if (!m_settings.dataDir.empty()) StartLiveReload();
   m_gameMain->Prepare();
   m_systemSounds->SetOptions(&m_gameMain->options());
   ApplyVolumes();
@@ -498,6 +503,23 @@ void CGameApp::InitGame() {
     m_viewers->task().archives.push_back(
         {kArchiveLabels[i], m_resources->InstallFile(CResourceManager::kDefaultArchiveNames[i])});
   if (m_settings.showTaskViewer) m_viewers->Show(CDebugViewers::kTask);
+}
+
+void CGameApp::StartLiveReload() {
+  auto underway = [this] { return m_gameMain->IsRunning() && m_gameMain->GameUnderway(); };
+  m_liveReload = std::make_unique<CLiveReload>(CLiveReload::Parts{
+      .resources = *m_resources,
+      .interpreter = [this, underway]() -> CScriptInterpreter* {
+        return underway() ? &m_gameMain->run().interpreter() : nullptr;
+      },
+      .scene = [this, underway]() -> CImageScene* { return underway() ? &m_gameMain->images()->scene() : nullptr; },
+      .trace = [this](std::string_view line) { trace().LineSjis("reload", line); },
+      .errorLog = [this](std::string_view line) { m_errorLog->Log(line); }});
+  std::string error;
+  if (!m_liveReload->Start(error)) {
+    EngineLog().Printf("live reload is off: %s", error.c_str());
+    m_liveReload.reset();
+  }
 }
 
 void CGameApp::ConnectSystemCommands() {
@@ -586,6 +608,7 @@ int CGameApp::MainLoop() {
     if (!PumpMessage()) break;
     m_systemButtons->SetAutoIndicator(m_gameMain->options()[COptionBlock::kAuto]);
     m_systemButtons->SetSkipIndicator(m_gameMain->options()[COptionBlock::kSkip]);
+    if (m_liveReload) m_liveReload->Poll();  // between frames
     RunFrame();
     DumpViewersDue();
     clock().SleepMs(1);
@@ -712,6 +735,7 @@ LRESULT CGameApp::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
   if (trace().enabled()) TraceInput(trace(), message, wParam, lParam);
   // A click on a viewer's panel, or its keys: non-zero ends the dispatch, so no game task sees it.
   if (m_viewers->OnMessage(message, wParam, lParam)) return 1;
+  if (m_liveReload && m_liveReload->OnKey(message, wParam)) return 1;  // Shift+R
   switch (message) {
     case WM_ACTIVATEAPP:
       if (wParam == 0) {

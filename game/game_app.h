@@ -19,6 +19,7 @@
 #include "game/effects/weather.h"
 #include "game/game_main_link.h"
 #include "game/input_action_table.h"
+#include "game/live_reload.h"
 #include "game/random_source.h"
 #include "game/screens/config.h"
 #include "game/screens/gallery.h"
@@ -47,7 +48,8 @@ class CGameApp final : public CQDKApp {
   static constexpr const char* kMenuMutexName = install::kMenuMutexName;
 
   struct Settings {
-    std::string installDir;  // empty: the install information of the registry
+    std::string installDir;  // empty: the install information of the registry (or the data folder)
+    std::string dataDir;     // an author's folder read before the archives; empty: none
     uint32_t seed = 0;
     bool seedGiven = false;
     // The script start mode: the game main starts a new game at this script, the title is
@@ -162,6 +164,8 @@ class CGameApp final : public CQDKApp {
   void CloseScreens();
   // The extras gallery over the game's state: the seen pictures, the variables, system channel 0.
   GalleryParts MakeGalleryParts();
+  // With a data folder: the watcher of its files, polled between frames.
+  void StartLiveReload();
   void Shutdown();
   // A system screen over the game: open(owner, onEnd) is given the game main as its owner; the
   // game main leaves the task list while the screen shows and starts again at its end. Only
@@ -209,6 +213,7 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CTimeWait> m_timeWait;
   std::unique_ptr<CTarot> m_tarot;
   std::unique_ptr<CModeGallery> m_gallery;
+  std::unique_ptr<CLiveReload> m_liveReload;  // with a data folder only
   std::unique_ptr<CDirectDrawSurface> m_work0;
   std::unique_ptr<CDirectDrawSurface> m_work1;
 };

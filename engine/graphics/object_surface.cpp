@@ -74,6 +74,13 @@ int CObjectSurface::LoadPicture(std::string_view name) {
   return 1;
 }
 
+int CObjectSurface::ReloadPicture() {
+  if (m_fileName.empty()) return 0;
+  if (!LoadInto(m_picture, m_fileName)) return 0;
+  if (m_processed) ApplyAttributes(m_record0.attributes);
+  return 1;
+}
+
 int CObjectSurface::CreateBlank(int width, int height) {
   Reset();
   if (!m_services.manager || m_services.manager->CreateSurface(m_picture, width, height) != 0) {

@@ -12,6 +12,7 @@
 #     a name plate with nothing but the name on it, and 千 standing on the bottom edge after he
 #     moves, with the colours and places sample/pictures.txt and main.txt ask for (computed here
 #     from those lines, not taken from the program's own output).
+# The same play from the sample's plain files (--data-dir) gives the same trace and pages.
 # The movies: a click skips each (op.mpg at the start, the looping one at the station, ed.bmp at
 # the end); one run lets op.mpg play and shoots its colour bars and frame counter, one with
 # "movie.ini" in the install folder shows none. F9 plays a page's voice again.
@@ -34,7 +35,7 @@ trap 'rm -rf "$work"' EXIT
 
 # The runs write sys/ and save/ into an install folder of their own.
 source "$src/tests/checks/lib/fresh_sample.sh"
-fresh_sample "$build" "$src" game "$work/sample"
+fresh_sample "$build" "$src" game "$work/sample" "$work/stage"
 
 # A lock folder of our own: the single-instance guard must not see games of other checks.
 export XDG_RUNTIME_DIR=$work/runtime
@@ -328,6 +329,26 @@ while read -r page _ frame _; do shots+=(--shot "$frame:$work/page$page.png"); d
 run "$work/trace2.txt" "${shots[@]}"
 cmp -s "$trace" "$work/trace2.txt" ||
   problem "a run with a shot went another way than the same run without"
+
+# The same play from the plain files the archives were made of (--data-dir, an install folder
+# with no archive in it): read and converted as they are read, they must play the same, trace and
+# pictures byte for byte.
+rm -rf "$work/folder-game" "$work/folder-shots" && mkdir -p "$work/folder-game" "$work/folder-shots"
+cp -r "$work/sample/movie" "$work/folder-game/"
+folder_shots=()
+while read -r page _ frame _; do folder_shots+=(--shot "$frame:$work/folder-shots/page$page.png"); done <"$work/pages.txt"
+if ! "$app" --headless --install-dir "$work/folder-game" --data-dir "$work/stage" --frames "$frames" \
+  --input "$work/input.txt" --seed 1 --trace "$work/folder_trace.txt" "${folder_shots[@]}" >/dev/null 2>"$work/stderr.txt"; then
+  problem "the play from the data folder failed: $(cat "$work/stderr.txt")"
+elif ! cmp -s "$trace" "$work/folder_trace.txt"; then
+  problem "the play from the data folder went another way than the play from the archives:"
+  diff "$trace" "$work/folder_trace.txt" | head -5
+else
+  while read -r page _ frame _; do
+    cmp -s "$work/page$page.png" "$work/folder-shots/page$page.png" ||
+      problem "page $page (frame $frame) from the data folder differs from the archives' picture"
+  done <"$work/pages.txt"
+fi
 
 # Light pixels of a part of a shot: text, whatever its colour, on a window's dark inside.
 lit() { convert "$1" -crop "$2" +repage -colorspace gray -threshold 70% -format '%[fx:round(mean*w*h)]' info:; }
