@@ -121,7 +121,9 @@ grep -q '^30 frames limit reached$' "$work/trace2.txt" || fail "the window run d
 mkdir -p "$work/recorded" && cp "$game"/*.arc "$work/recorded/" && cp -r "$game/movie" "$work/recorded/" 2>/dev/null || true
 mkdir -p "$work/replayed" && cp -r "$work/recorded/." "$work/replayed/"
 start_window "$work/trace3.txt" "$work/app3.log" --install-dir "$work/recorded" --record "$work/record.txt"
-wait_trace ' task-start CDraw' "$work/trace3.txt" "$work/app3.log"
+# The title's start-up runs on the clock, the replay on frames: the input starts once the menu
+# stands still, so both runs end on the same menu whatever the window's frame times were.
+wait_trace ' title menu$' "$work/trace3.txt" "$work/app3.log"
 xdotool mousemove 120 80 sleep 0.2 mousemove 610 420 sleep 0.2 mousemove 300 500
 still() {  # the X screen alike in two takes half a second apart
   import -window root "$work/end1.png"
