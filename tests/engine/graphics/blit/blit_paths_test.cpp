@@ -382,3 +382,42 @@ TEST(BlitPaths, SoftCrossKernelGivesTheScalarBytes) {
     }
   }
 }
+
+// The 8888 blend kernel takes shortcuts on runs: whole groups of one alpha (one multiply per
+// byte), runs of 255 copied at once, runs of 0 skipped, and a row's last partial group worked
+// out from the target as it was. Every alpha and opacity, runs of every kind and length
+// against the scalar kernel, without a byte written past the row.
+TEST(BlitPaths, Blend32KernelRunsGiveTheScalarBytes) {
+  std::mt19937 rng(2024);
+  const BlitKernels& scalar = ScalarKernels();
+  const int opacities[] = {-1, 0, 1, 2, 100, 128, 200, 254, 255, 256};
+  auto check = [&](const std::vector<uint8_t>& alpha, int opacity, const std::string& what) {
+    const int n = static_cast<int>(alpha.size());
+    std::vector<uint8_t> s(4 * n), ref(4 * n + 4);
+    for (auto& v : s) v = static_cast<uint8_t>(rng());
+    for (auto& v : ref) v = static_cast<uint8_t>(rng());
+    const std::vector<uint8_t> before = ref;
+    scalar.blend32(ref.data(), s.data(), alpha.data(), opacity, n, Tables());
+    for (BlitPath path : {BlitPath::kSse2, BlitPath::kAvx2}) {
+      if (!BlitPathAvailable(path)) continue;
+      std::vector<uint8_t> out = before;
+      KernelsFor(path).blend32(out.data(), s.data(), alpha.data(), opacity, n, Tables());
+      ASSERT_EQ(out, ref) << what << " path " << int(path) << " n " << n << " opacity " << opacity;
+    }
+  };
+  for (int a = 0; a < 256; ++a)  // one alpha for the whole row
+    for (int n : {3, 8, 37, 64})
+      for (int opacity : opacities)
+        check(std::vector<uint8_t>(n, static_cast<uint8_t>(a)), opacity, "alpha " + std::to_string(a));
+  for (int iter = 0; iter < 600; ++iter) {  // runs of 0, 255, one value, or anything, of any length
+    const int n = 1 + static_cast<int>(rng() % (iter % 5 == 0 ? 900 : 80));
+    std::vector<uint8_t> alpha;
+    while (static_cast<int>(alpha.size()) < n) {
+      const int kind = static_cast<int>(rng() % 4), len = 1 + static_cast<int>(rng() % 40);
+      const uint8_t value = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<uint8_t>(rng());
+      for (int k = 0; k < len; ++k) alpha.push_back(kind == 3 ? static_cast<uint8_t>(rng()) : value);
+    }
+    alpha.resize(n);
+    check(alpha, opacities[iter % std::size(opacities)], "runs, iter " + std::to_string(iter));
+  }
+}
