@@ -119,8 +119,8 @@ class CBilinearRows8888 {
       fxWide_[k] = static_cast<int16_t>(fx_[k]);
       if (x1_[k] != x0 + 1 && paired_ == n) paired_ = k;  // x0 rises with k: the clamped columns end the row
       for (int q = 0; q < 4; ++q) {
-        weights_[8 * k + q] = static_cast<int16_t>(255 - fx_[k]);
-        weights_[8 * k + 4 + q] = static_cast<int16_t>(fx_[k]);
+        weights_[8 * k + q] = Magic(255 - fx_[k]);
+        weights_[8 * k + 4 + q] = Magic(fx_[k]);
       }
     }
   }
@@ -194,13 +194,14 @@ class CBilinearRows8888 {
   void ColourAcross(Slot& s, int lo, int hi) {
     const uint8_t* sr = src_.row(s.y);
     const int* xo = xo_.data();
-    const int16_t* weights = weights_.data();
+    const uint16_t* weights = weights_.data();
     uint8_t* out = s.colour.data();
     const __m128i zero = _mm_setzero_si128();
     auto pair = [&](int k) {  // pixels x0 and x0 + 1 weighted, 16-bit lanes
       const __m128i p = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sr + xo[k] * 4)), zero);
-      const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * k));
-      return Div255(_mm_mullo_epi16(p, w));
+      const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * k));
+      // Weight 255 (Magic's 0) keeps the sample itself.
+      return _mm_add_epi16(_mm_mulhi_epu16(p, m), _mm_and_si128(p, _mm_cmpeq_epi16(m, zero)));
     };
     int k = lo;
     for (const int end = std::min(hi, paired_); k + 4 <= end; k += 4) {
@@ -223,8 +224,22 @@ class CBilinearRows8888 {
     const int* xo = xo_.data();
     const int16_t* fxw = fxWide_.data();
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    const __m128i opaque = _mm_cmpeq_epi8(zero, zero);
     int k = 0;
     for (; k + 8 <= paired_; k += 8) {
+      // Inside a character or around it the eight columns' samples are all 255 or all 0, and so
+      // is their interpolation (mul[255][255 - fx] + mul[255][fx] = 255).
+      const int first = xo[k], span = xo[k + 7] + 2 - first;
+      if (span <= 16 && first + 16 <= alpha_.width) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ar + first));
+        const int want = (1 << span) - 1;
+        const int full = _mm_movemask_epi8(_mm_cmpeq_epi8(v, opaque)) & want;
+        if (full == want || (_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)) & want) == want) {
+          std::memset(a0 + k, full == want ? 255 : 0, 8);
+          std::memset(ha + k, full == want ? 255 : 0, 8);
+          continue;
+        }
+      }
       auto word = [&](int q) {
         uint16_t w;
         std::memcpy(&w, ar + xo[k + q], 2);
@@ -249,6 +264,9 @@ class CBilinearRows8888 {
   }
 
   static int Mul(int a, int b) { return a * b / 255; }
+  // floor(x * w / 255) = (x * (257 w + 1)) >> 16 for every byte x and w <= 254 (one high
+  // multiply); weight 255 is marked 0.
+  static uint16_t Magic(int w) { return static_cast<uint16_t>(w == 255 ? 0 : 257 * w + 1); }
 
   // d = mul[t][255 - fy] + mul[b][fy] over n bytes; with topOnly, d = mul[t][255 - fy].
   static void Mix(uint8_t* d, const uint8_t* t, const uint8_t* b, int fy, int n, bool topOnly = false) {
@@ -274,7 +292,8 @@ class CBilinearRows8888 {
   int n_, paired_ = 0;
   std::vector<uint8_t> colour_, outAlpha_;
   std::vector<int> xo_, x1_, fx_;
-  std::vector<int16_t> weights_, fxWide_;
+  std::vector<uint16_t> weights_;  // Magic of 255 - fx (four lanes), then of fx (four lanes), per column
+  std::vector<int16_t> fxWide_;
   Slot slots_[2];
 };
 #endif

@@ -209,6 +209,15 @@ TEST(BlitPaths, WideRowsWithRuns) {
          }},
         {"Copy1",
          [&](const PixelView& d, BlitPath p) { Copy(d, 0, 0, w, h, src.view, 0, 0, 1, m.view, Tables(), nullptr, p); }},
+        {"ScaledAlphaBlit x0.8, x1.25",
+         [&](const PixelView& d, BlitPath p) {
+           ScaledAlphaBlit(d, GreyView{}, 0, 0, src.view, m.view, 819, Tables(), nullptr, p);
+           ScaledAlphaBlit(d, GreyView{}, -3, 0, src.view, m.view, 1280, Tables(), nullptr, p);
+         }},
+        {"ScaledBlendBlit x0.6",
+         [&](const PixelView& d, BlitPath p) {
+           ScaledBlendBlit(d, GreyView{}, 1, 0, src.view, m.view, Rect{0, 0, w, h}, 614, 200, Tables(), nullptr, p);
+         }},
         {"ScreenBlend",
          [&](const PixelView& d, BlitPath p) { ScreenBlend(d, 0, 0, w, h, src.view, 0, 0, nullptr, p); }},
         {"Grey", [&](const PixelView& d, BlitPath p) { Grey(d, nullptr, p); }},
