@@ -392,26 +392,34 @@ TEST(BlitPaths, SoftCrossKernelGivesTheScalarBytes) {
   }
 }
 
-// The 8888 blend kernel takes shortcuts on runs: whole groups of one alpha (one multiply per
-// byte), runs of 255 copied at once, runs of 0 skipped, and a row's last partial group worked
-// out from the target as it was. Every alpha and opacity, runs of every kind and length
-// against the scalar kernel, without a byte written past the row.
-TEST(BlitPaths, Blend32KernelRunsGiveTheScalarBytes) {
+// The 8888 blend and mix kernels take shortcuts on runs: whole groups of one alpha (one
+// multiply per byte), runs of 255 and 0 copied or skipped at once, and a row's last partial
+// group worked out from the inputs as they were. Every alpha and opacity, runs of every kind and
+// length (the mix also in place) against the scalar kernels, without a byte written past the row.
+TEST(BlitPaths, Blend32AndMix32KernelRunsGiveTheScalarBytes) {
   std::mt19937 rng(2024);
   const BlitKernels& scalar = ScalarKernels();
   const int opacities[] = {-1, 0, 1, 2, 100, 128, 200, 254, 255, 256};
   auto check = [&](const std::vector<uint8_t>& alpha, int opacity, const std::string& what) {
     const int n = static_cast<int>(alpha.size());
-    std::vector<uint8_t> s(4 * n), ref(4 * n + 4);
-    for (auto& v : s) v = static_cast<uint8_t>(rng());
-    for (auto& v : ref) v = static_cast<uint8_t>(rng());
+    std::vector<uint8_t> s(4 * n), ref(4 * n + 4), mixRef(4 * n + 4), inPlaceRef;
+    for (auto* v : {&s, &ref})
+      for (auto& b : *v) b = static_cast<uint8_t>(rng());
     const std::vector<uint8_t> before = ref;
     scalar.blend32(ref.data(), s.data(), alpha.data(), opacity, n, Tables());
+    scalar.mix32(mixRef.data(), before.data(), s.data(), alpha.data(), n);
+    inPlaceRef = before;
+    scalar.mix32(inPlaceRef.data(), inPlaceRef.data(), s.data(), alpha.data(), n);
     for (BlitPath path : {BlitPath::kSse2, BlitPath::kAvx2}) {
       if (!BlitPathAvailable(path)) continue;
-      std::vector<uint8_t> out = before;
-      KernelsFor(path).blend32(out.data(), s.data(), alpha.data(), opacity, n, Tables());
+      const BlitKernels& k = KernelsFor(path);
+      std::vector<uint8_t> out = before, mix(4 * n + 4), inPlace = before;
+      k.blend32(out.data(), s.data(), alpha.data(), opacity, n, Tables());
       ASSERT_EQ(out, ref) << what << " path " << int(path) << " n " << n << " opacity " << opacity;
+      k.mix32(mix.data(), before.data(), s.data(), alpha.data(), n);
+      ASSERT_EQ(mix, mixRef) << "mix32 " << what << " path " << int(path) << " n " << n;
+      k.mix32(inPlace.data(), inPlace.data(), s.data(), alpha.data(), n);
+      ASSERT_EQ(inPlace, inPlaceRef) << "mix32 in place " << what << " path " << int(path) << " n " << n;
     }
   };
   for (int a = 0; a < 256; ++a)  // one alpha for the whole row
