@@ -205,12 +205,17 @@ void LerpBytes(uint8_t* d, const uint8_t* T, const uint8_t* B, int W, int n) {
   for (int i = 0; i < n; ++i) d[i] = static_cast<uint8_t>(T[i] * (255 - W) / 255 + B[i] * W / 255);
 }
 
+void ScaleBytes(uint8_t* d, const uint8_t* s, int W, int n) {
+  for (int i = 0; i < n; ++i) d[i] = static_cast<uint8_t>(s[i] * W / 255);
+}
+
 }  // namespace
 
 const BlitKernels& ScalarKernels() {
-  static const BlitKernels k{BlendBytes, MixBytesUniform, MixBytes, Mix16,  Mix16Uniform, KeyCopy16, KeyCopy32,
-                             Blend32,    Mix32,           AddBytes, Add16,  Screen32,     Screen16,  TintBytes,
-                             KeyCopy24,  Screen24,        Grey,     Negate, Noise,        LerpBytes, SoftCross32};
+  static const BlitKernels k{BlendBytes, MixBytesUniform, MixBytes,   Mix16,      Mix16Uniform, KeyCopy16,
+                             KeyCopy32,  Blend32,         Mix32,      AddBytes,   Add16,        Screen32,
+                             Screen16,   TintBytes,       KeyCopy24,  Screen24,   Grey,         Negate,
+                             Noise,      LerpBytes,       ScaleBytes, SoftCross32};
   return k;
 }
 

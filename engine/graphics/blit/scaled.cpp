@@ -147,7 +147,7 @@ class CBilinearRows8888 {
       kernels_.lerpBytes(colour, &top.colour[4 * lo], &bottom.colour[4 * lo], fy, m * 4);
       kernels_.lerpBytes(al, &top.alpha[lo], &bottom.alpha[lo], fy, m);
     }
-    if (opacity >= 0) Mix(al, al, al, 255 - opacity, m, true);
+    if (opacity >= 0) kernels_.scaleBytes(al, al, opacity, m);
     a0 += lo;
     int k = 0;
     for (const __m128i zero = _mm_setzero_si128(); k + 16 <= m; k += 16) {
@@ -267,24 +267,6 @@ class CBilinearRows8888 {
   // floor(x * w / 255) = (x * (257 w + 1)) >> 16 for every byte x and w <= 254 (one high
   // multiply); weight 255 is marked 0.
   static uint16_t Magic(int w) { return static_cast<uint16_t>(w == 255 ? 0 : 257 * w + 1); }
-
-  // d = mul[t][255 - fy] + mul[b][fy] over n bytes; with topOnly, d = mul[t][255 - fy].
-  static void Mix(uint8_t* d, const uint8_t* t, const uint8_t* b, int fy, int n, bool topOnly = false) {
-    const __m128i zero = _mm_setzero_si128(), wt = _mm_set1_epi16(short(255 - fy)), wb = _mm_set1_epi16(short(fy));
-    int k = 0;
-    for (; k + 16 <= n; k += 16) {
-      const __m128i tv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + k));
-      const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
-      auto half = [&](__m128i tt, __m128i bb) {
-        const __m128i top = Div255(_mm_mullo_epi16(tt, wt));
-        return topOnly ? top : _mm_add_epi16(top, Div255(_mm_mullo_epi16(bb, wb)));
-      };
-      const __m128i lo = half(_mm_unpacklo_epi8(tv, zero), _mm_unpacklo_epi8(bv, zero));
-      const __m128i hi = half(_mm_unpackhi_epi8(tv, zero), _mm_unpackhi_epi8(bv, zero));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_packus_epi16(lo, hi));
-    }
-    for (; k < n; ++k) d[k] = static_cast<uint8_t>(Mul(t[k], 255 - fy) + (topOnly ? 0 : Mul(b[k], fy)));
-  }
 
   const PixelView& src_;
   const GreyView& alpha_;

@@ -125,24 +125,30 @@ TEST(BlitPaths, TintMaskBlendCrossFade) {
   });
 }
 
-// The bilinear draw's vertical step, kernel against kernel (and against the formula): every
-// weight, odd lengths, in place.
-TEST(BlitPaths, LerpBytesKernel) {
+// The bilinear draw's vertical step and the alpha scale (an alpha at an opacity), kernel
+// against kernel and against the formula: every weight, odd lengths, in place.
+TEST(BlitPaths, LerpAndScaleBytesKernels) {
   std::mt19937 rng(7);
   for (int n : {0, 1, 15, 16, 17, 31, 33, 64, 101}) {
     std::vector<uint8_t> a(n), b(n);
     for (int w = 0; w < 256; ++w) {
       for (auto& v : a) v = static_cast<uint8_t>(rng());
       for (auto& v : b) v = static_cast<uint8_t>(rng());
-      std::vector<uint8_t> ref(n);
+      std::vector<uint8_t> ref(n), scaled(n);
       for (int i = 0; i < n; ++i) ref[i] = static_cast<uint8_t>(a[i] * (255 - w) / 255 + b[i] * w / 255);
+      for (int i = 0; i < n; ++i) scaled[i] = static_cast<uint8_t>(a[i] * w / 255);
       for (BlitPath path : {BlitPath::kScalar, BlitPath::kSse2, BlitPath::kAvx2}) {
         if (!BlitPathAvailable(path)) continue;
-        std::vector<uint8_t> out(n, 0xAA), inPlace = a;
-        KernelsFor(path).lerpBytes(out.data(), a.data(), b.data(), w, n);
-        KernelsFor(path).lerpBytes(inPlace.data(), inPlace.data(), b.data(), w, n);
+        const BlitKernels& k = KernelsFor(path);
+        std::vector<uint8_t> out(n, 0xAA), inPlace = a, scaleOut(n, 0xAA), scaleInPlace = a;
+        k.lerpBytes(out.data(), a.data(), b.data(), w, n);
+        k.lerpBytes(inPlace.data(), inPlace.data(), b.data(), w, n);
+        k.scaleBytes(scaleOut.data(), a.data(), w, n);
+        k.scaleBytes(scaleInPlace.data(), scaleInPlace.data(), w, n);
         ASSERT_EQ(out, ref) << "path " << int(path) << " n " << n << " w " << w;
         ASSERT_EQ(inPlace, ref) << "path " << int(path) << " n " << n << " w " << w;
+        ASSERT_EQ(scaleOut, scaled) << "scale, path " << int(path) << " n " << n << " w " << w;
+        ASSERT_EQ(scaleInPlace, scaled) << "scale, path " << int(path) << " n " << n << " w " << w;
       }
     }
   }
