@@ -444,3 +444,30 @@ TEST(BlitPaths, Blend32AndMix32KernelRunsGiveTheScalarBytes) {
     check(alpha, opacities[iter % std::size(opacities)], "runs, iter " + std::to_string(iter));
   }
 }
+
+// 32-bit pixels split into B, G, R triples and alpha bytes (32-bit BMP rows): every path, every
+// short length and a long row, with and without the alpha bytes, nothing written past either.
+TEST(BlitPaths, SplitBgraGivesTheScalarBytes) {
+  std::mt19937 rng(5);
+  std::vector<int> lengths(72);
+  for (int n = 0; n < 72; ++n) lengths[n] = n;
+  lengths.push_back(803);
+  for (int n : lengths) {
+    std::vector<uint8_t> src(4 * n);
+    for (auto& v : src) v = static_cast<uint8_t>(rng());
+    std::vector<uint8_t> bgr(3 * n + 8, 0xAA), alpha(n + 8, 0x55);
+    for (int i = 0; i < n; ++i) {
+      for (int c = 0; c < 3; ++c) bgr[3 * i + c] = src[4 * i + c];
+      alpha[i] = src[4 * i + 3];
+    }
+    for (BlitPath path : {BlitPath::kScalar, BlitPath::kSse2, BlitPath::kAvx2}) {
+      if (!BlitPathAvailable(path)) continue;
+      std::vector<uint8_t> outBgr(3 * n + 8, 0xAA), outAlpha(n + 8, 0x55), bgrOnly(3 * n + 8, 0xAA);
+      KernelsFor(path).splitBgra(src.data(), outBgr.data(), outAlpha.data(), n);
+      KernelsFor(path).splitBgra(src.data(), bgrOnly.data(), nullptr, n);
+      ASSERT_EQ(outBgr, bgr) << "path " << int(path) << " n " << n;
+      ASSERT_EQ(outAlpha, alpha) << "path " << int(path) << " n " << n;
+      ASSERT_EQ(bgrOnly, bgr) << "path " << int(path) << " n " << n;
+    }
+  }
+}
