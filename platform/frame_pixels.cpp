@@ -47,38 +47,29 @@ void Bgrx888(const uint8_t* src, uint8_t* dst, int count) {
 }
 
 // 16-bit fields widen by repeating their top bits: 5 bits v -> v << 3 | v >> 2, 6 bits
-// v -> v << 2 | v >> 4. greenBits is 6 (565) or 5 (555).
+// v -> v << 2 | v >> 4. greenBits is 6 (565) or 5 (555). W is a word or a vector of words.
 template <int kGreenBits, typename W>
-inline __attribute__((always_inline)) W Widen(W w) {
+inline __attribute__((always_inline)) void WidenFields(const W& w, W& b, W& g, W& r) {
   constexpr int kRedShift = 5 + kGreenBits;
   constexpr uint16_t kGreenMask = (1u << kGreenBits) - 1;
-  W b = w & 0x1F, g = (w >> 5) & kGreenMask, r = (w >> kRedShift) & 0x1F;
+  b = w & 0x1F, g = (w >> 5) & kGreenMask, r = (w >> kRedShift) & 0x1F;
   b = (b << 3) | (b >> 2);
   if constexpr (kGreenBits == 6)
     g = (g << 2) | (g >> 4);
   else
     g = (g << 3) | (g >> 2);
   r = (r << 3) | (r >> 2);
-  return b | g << 8 | r << 16 | 0xFF000000u;
 }
 
 // kLanes words at once in 16-bit lanes: (B | G << 8) and (R | 0xFF00), then interleaved.
 template <int kGreenBits, int kLanes>
 inline __attribute__((always_inline)) void Bgrx16Body(const uint8_t* src, uint8_t* dst, int count) {
   using Words = std::conditional_t<kLanes == 8, U16x8, U16x16>;
-  constexpr int kRedShift = 5 + kGreenBits;
-  constexpr uint16_t kGreenMask = (1u << kGreenBits) - 1;
   int i = 0;
   for (; i + kLanes <= count; i += kLanes) {
-    Words w;
+    Words w, b, g, r;
     std::memcpy(&w, src + 2 * i, sizeof w);
-    Words b = w & 0x1F, g = (w >> 5) & kGreenMask, r = (w >> kRedShift) & 0x1F;
-    b = (b << 3) | (b >> 2);
-    if constexpr (kGreenBits == 6)
-      g = (g << 2) | (g >> 4);
-    else
-      g = (g << 3) | (g >> 2);
-    r = (r << 3) | (r >> 2);
+    WidenFields<kGreenBits>(w, b, g, r);
     const Words bg = b | g << 8, ra = r | 0xFF00;
     Words lo, hi;
     if constexpr (kLanes == 8) {
@@ -94,7 +85,9 @@ inline __attribute__((always_inline)) void Bgrx16Body(const uint8_t* src, uint8_
   for (; i < count; ++i) {
     uint16_t w;
     std::memcpy(&w, src + 2 * i, 2);
-    const uint32_t v = Widen<kGreenBits>(uint32_t{w});
+    uint32_t b, g, r;
+    WidenFields<kGreenBits>(uint32_t{w}, b, g, r);
+    const uint32_t v = b | g << 8 | r << 16 | 0xFF000000u;
     std::memcpy(dst + 4 * i, &v, 4);
   }
 }
