@@ -565,7 +565,7 @@ int RotateBlit(const PixelView& dst, int cx, int cy, const PixelView& src, const
   const int64_t cy16 = (static_cast<int64_t>(r.top) << 16) + (static_cast<int64_t>(h) << 15);
   const int fmt = dst.formatCode, bpp = BytesPerPixel(fmt);
   // A surface turned onto itself keeps the pixel order (later samples may read earlier results).
-  const bool gather = bpp == 4 && !srcAlpha.empty() && !Overlap(dst, src);
+  const bool gather = (bpp == 4 || bpp == 2) && !srcAlpha.empty() && !Overlap(dst, src);
   for (int j = c.j0; j < c.j1; ++j) {
     const int64_t dy = y0 + j - cy;
     // Back-rotation of the target offset into the source, 16.16: the numerators before the
@@ -592,9 +592,10 @@ int RotateBlit(const PixelView& dst, int cx, int cy, const PixelView& src, const
     const int k0 = static_cast<int>(lo), k1 = static_cast<int>(hi);
     nu += k0 * stepU, nv += k0 * stepV;
     if (gather) {
-      // 8888 with alpha: the samples of the run are gathered (alpha 0 where a pixel maps outside
-      // the rectangle, which leaves it as it is) and blended by the row kernel, the same
-      // mul[s][a] + inv[t][a] for every byte as the pixel loop below.
+      // 8888 and 16-bit with alpha: the samples of the run are gathered (alpha 0 where a pixel
+      // maps outside the rectangle, which leaves it as it is) and blended by the row kernels, the
+      // same mul[s][a] + inv[t][a] for every byte (8888) or (s W + t (256 - W)) >> 8 for every
+      // field with W = a + 1 (16-bit, 555's top bit kept) as the pixel loop below.
       const BlitKernels& k = KernelsFor(BlitPath::kBest);
       alignas(32) uint8_t sb[kRotateChunk * 4], ab[kRotateChunk];
       for (int i = c.i0 + k0; i < c.i0 + k1; i += kRotateChunk) {
@@ -603,13 +604,19 @@ int RotateBlit(const PixelView& dst, int cx, int cy, const PixelView& src, const
           const int64_t su = (cx16 + (nu >> 10)) >> 16, sv = (cy16 + (nv >> 10)) >> 16;
           if (su < r.left || su >= r.right || sv < r.top || sv >= r.bottom) {
             ab[q] = 0;
-            std::memset(sb + 4 * q, 0, 4);
+            std::memset(sb + bpp * q, 0, bpp);
             continue;
           }
-          std::memcpy(sb + 4 * q, src.row(static_cast<int>(sv)) + su * 4, 4);
+          std::memcpy(sb + bpp * q, src.row(static_cast<int>(sv)) + su * bpp, bpp);
           ab[q] = srcAlpha.row(static_cast<int>(sv))[su];
         }
-        k.blend32(dst.row(y0 + j) + (x0 + i) * 4, sb, ab, -1, m, t);
+        uint8_t* d = dst.row(y0 + j) + (x0 + i) * bpp;
+        if (bpp == 4) {
+          k.blend32(d, sb, ab, -1, m, t);
+        } else {
+          auto* d16 = reinterpret_cast<uint16_t*>(d);
+          k.mix16(d16, d16, reinterpret_cast<const uint16_t*>(sb), ab, 256, m, fmt);
+        }
       }
       continue;
     }
