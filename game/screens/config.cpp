@@ -14,7 +14,6 @@ constexpr const char* kTable = "system3-1.lib";
 constexpr const char* kPicture = "main_textsys.bmp";
 constexpr const char* kPartsPicture = "textsys_p.bmp";
 constexpr int kDarken = 128;  // black over the game screen at this alpha
-constexpr int kFadeStep = 40;
 // The option entries the screen gives back to the game: 0 to 2 and 23, 24 are run-time
 // switches, 19 and 20 belong to the save/load screen.
 bool WrittenBack(int entry) { return (entry >= 3 && entry <= 18) || (entry >= 21 && entry < COptionBlock::kCount); }
