@@ -658,7 +658,15 @@ void CGameApp::RouteButton(int inputCode, int pressed, UINT ownRelease) {
   // of this same click is kept: actions act on the release, and dropping it would lose the
   // click and leave the mouse captured.
   window().platform().events().RemoveMessages({WM_KEYDOWN, WM_LBUTTONUP, WM_RBUTTONUP}, pressed ? ownRelease : 0);
+  // A screen reads its clicks itself: the right click that closes it must not also quit or hide
+  // the windows by the key assignment.
+  if (ScreenShowing()) return;
   DoInput(inputCode, pressed);
+}
+
+bool CGameApp::ScreenShowing() const {
+  return m_title->IsShowing() || m_gallery->IsRunning() || m_saveLoad->IsRunning() || m_config->IsRunning() ||
+         m_history->IsRunning() || m_tarot->IsRunning();
 }
 
 namespace {
@@ -803,9 +811,10 @@ int CGameApp::DoAction(int action, int pressed) {
     trace().Line("action", std::to_string(action) + " " + CInputActionTable::ActionNameUtf8(action) +
                                (inGame ? "" : " (no game running)"));
   }
-  // The title takes its own clicks and keys; of the game's actions only those of the whole
-  // program reach it.
-  if (m_title->IsShowing()) {
+  // The title and the extras gallery (no game under them, though the game main runs under the
+  // first title) take their own clicks and keys; of the game's actions only those of the whole
+  // program reach them.
+  if (m_title->IsShowing() || m_gallery->IsRunning()) {
     switch (action) {
       case kActionQuit:
       case kActionSurfaceViewer:
@@ -824,6 +833,7 @@ int CGameApp::DoAction(int action, int pressed) {
     case kActionDecide:
     case kActionDecide2:
       if (m_systemButtons->ButtonUnderCursor() >= 0) return 1;  // the button's own click
+      if (ScreenShowing()) return 1;  // Enter on a screen would show the windows hidden under it
       m_gameMain->Decide();
       return 1;
     case kActionCancel:

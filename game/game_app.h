@@ -172,6 +172,9 @@ class CGameApp final : public CQDKApp {
   bool OpenConfig();
   // The mouse-button half of the routing, with the purge of input typed ahead.
   void RouteButton(int inputCode, int pressed, UINT ownRelease);
+  // A system screen is up (the title, the extras gallery, or one over the game: save/load,
+  // config, backlog, tarot). Its mouse buttons are its own, and the game's decide is not asked.
+  bool ScreenShowing() const;
   // The backlog actions: the backlog over the game (refused while the scene moves or the
   // backlog is empty).
   void OpenBacklog();
