@@ -875,7 +875,11 @@ int CGameApp::DoAction(int action, int pressed) {
       m_gameMain->PlaySystemSound(change);
       return 1;
     case kActionReturnToTitle:
-      m_gameMain->ReturnToTitle();
+      // Over the game's own screens the question is asked too; the screen's update completes it.
+      if (inGame)
+        m_gameMain->ReturnToTitle();
+      else if (m_config->IsRunning() || m_saveLoad->IsRunning() || m_history->IsRunning())
+        m_gameMain->AskTitleReturnFromScreen();
       return 1;
     case kActionQuit:
       RequestQuit();

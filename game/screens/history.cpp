@@ -188,6 +188,8 @@ bool CHistory::OverVoiceButton(const VoiceButton& b, int x, int y) const {
 }
 
 void CHistory::Update() {
+  // A title-return question asked over the backlog: a yes has ended the game, and this screen with it.
+  if (m_ownerIsGame && m_parts.completeTitleReturn && m_parts.completeTitleReturn()) return;
   if (m_phase == kOpening) {
     m_phase = kRunning;  // input counts from the first frame on (not the one that opened it)
     return;

@@ -40,6 +40,7 @@ void AssignKeys(CInputActionTable& actions) {
   actions.Assign(kInputF1, kActionSave);
   actions.Assign(kInputF1 + 1, kActionLoad);
   actions.Assign(kInputHome, kActionBacklog);
+  actions.Assign(kInputF1 + 9, kActionReturnToTitle);
 }
 
 // The screens that can show over the game, each with its key and its trace line.
@@ -110,6 +111,34 @@ TEST(ScreenInput, AScreenOverTheGameKeepsItsClicksFromTheGame) {
     EXPECT_EQ(hiddenAfter, 1) << c.screen;
     EXPECT_FALSE(Has(trace, "quit requested")) << c.screen << "\n" << trace;
     EXPECT_FALSE(Has(trace, "dialog open")) << c.screen << "\n" << trace;
+  }
+}
+
+// F10 over a screen over the game asks the title-return question, as on the game screen; the
+// screen completes it: a yes ends the game, closes the screen and opens the title; a no leaves
+// the screen as it was.
+TEST(ScreenInput, TheTitleReturnKeyAsksOverAScreen) {
+  for (const ScreenOverGame& c : kScreensOverGame) {
+    for (const bool yes : {true, false}) {
+      const std::string input = std::string("45 key down ") + c.key + "\n45 key up " + c.key +
+                                "\n62 key down F10\n62 key up F10\n75 click left " + (yes ? "300" : "440") + " 310\n";
+      bool openAfter = false, underway = true, titleShowing = false;
+      GameWithScreens run(input, [&](uint64_t frame) {
+        CGameApp& app = *run.f.app;
+        if (frame == 100)
+          openAfter = run.ScreenOpen(), underway = app.gameMain().GameUnderway(),
+          titleShowing = app.title().IsShowing();
+      });
+      EXPECT_EQ(run.f.Run(105), 0);
+      const std::string trace = run.f.Trace();
+      const std::string what = std::string(c.screen) + (yes ? " yes" : " no");
+      EXPECT_TRUE(Has(trace, c.opened)) << what << "\n" << trace;
+      EXPECT_TRUE(Has(trace, " dialog open kind 2 ")) << what << "\n" << trace;
+      EXPECT_EQ(Has(trace, " dialog title return: the game ends\n"), yes) << what << "\n" << trace;
+      EXPECT_EQ(openAfter, !yes) << what;
+      EXPECT_EQ(underway, !yes) << what;
+      EXPECT_EQ(titleShowing, yes) << what;
+    }
   }
 }
 
