@@ -122,7 +122,8 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                       .sound = &sound(),
                       .reports = m_viewers.get(),
                       .resetSystemData = m_settings.resetSystemData,
-                      .messageBox = &m_tracedBox});
+                      .messageBox = &m_tracedBox,
+                      .overlays = [this] { return m_systemButtons->drawnArea(); }});
   m_gameMain->SetScriptEcho(m_settings.scriptEcho);
   m_gameMain->SetSystemSoundPlayer([this](std::string_view name) { m_systemSounds->PlayInterfaceSound(name); });
   m_gameMain->SetYesNo(m_yesNo.get());
