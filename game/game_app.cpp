@@ -311,13 +311,15 @@ void CGameApp::ResumeGame() {
 }
 
 bool CGameApp::OpenOverGame(const std::function<int(CGameTask* owner, std::function<void()> onEnd)>& open) {
-  if (!m_gameMain->IsRunning() || !m_gameMain->task()->gameInProgress()) return false;
+  if (!m_gameMain->IsRunning()) return false;
   if (!open(m_gameMain->task(), [this] { ResumeGame(); })) return false;
   m_gameMain->task()->End();
   return true;
 }
 
 bool CGameApp::OpenConfig() {
+  // Only on the game screen: the game main also runs under the title at start-up.
+  if (!m_gameMain->task()->gameInProgress()) return false;
   return OpenOverGame(
       [this](CGameTask* owner, std::function<void()> onEnd) { return m_config->Open(owner, std::move(onEnd)); });
 }
@@ -327,9 +329,11 @@ int CGameApp::OpenSaveLoadOverGame(int mode) {
     trace().Line("saveload", "refused: the game is not at a click wait or a choice");
     return 0;
   }
-  if (!m_saveLoad->Open(mode, m_gameMain->task(), [this] { ResumeGame(); })) return 0;
+  if (!OpenOverGame([this, mode](CGameTask* owner, std::function<void()> onEnd) {
+        return m_saveLoad->Open(mode, owner, std::move(onEnd));
+      }))
+    return 0;
   m_gameMain->StopAutoAndSkip();
-  m_gameMain->task()->End();
   return 1;
 }
 
@@ -794,7 +798,8 @@ LRESULT CGameApp::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CGameApp::OpenBacklog() {
   if (m_gameMain->images()->scene().sceneAnimating) return;
-  m_history->Open(m_gameMain->task(), [this] { ResumeGame(); });
+  OpenOverGame(
+      [this](CGameTask* owner, std::function<void()> onEnd) { return m_history->Open(owner, std::move(onEnd)); });
 }
 
 void CGameApp::DoInput(int inputCode, int pressed) { DoAction(m_inputActions->ActionFor(inputCode), pressed); }
