@@ -7,13 +7,11 @@
 #include <vector>
 
 #include "app_fixture.h"
-#include "engine/archive/archive_keys.h"
 #include "engine/task/task.h"
 #include "game/input_codes.h"
 #include "game/script/message/message_layout.h"
 #include "platform/sjis.h"
-#include "support/test_files.h"
-#include "tools/fixtures/arc_writer.h"
+#include "support/test_game.h"
 
 namespace {
 
@@ -21,12 +19,7 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 
 // A game of one page that waits for a click; no screen has its pictures or tables.
 void WriteGame(const std::filesystem::path& dir) {
-  CArchiveKeySettings keys;
-  WriteFile(dir / "msg.arc", BuildArchive({{"main.txt", SJ("<WinOn>\r\n一頁だけ。<KW>\r\n")}}, true, keys.dataKey));
-  WriteFile(dir / "dat.arc",
-            BuildArchive({{"variable.csv", "type,name,value,min,max\r\nINT,a,0,0,100\r\n"}}, true, keys.dataKey));
-  for (const char* name : {"gra.arc", "snd.arc", "system.arc"})
-    WriteFile(dir / name, BuildArchive({}, true, keys.dataKey));
+  WriteTestGame(dir, TestGame{.script = SJ("<WinOn>\r\n一頁だけ。<KW>\r\n")});
 }
 
 // The mouse buttons assigned as a game could have them: the left button decides, the right one
