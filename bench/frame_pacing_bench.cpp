@@ -6,7 +6,8 @@
 // The still story page: a small game (a background, the message window with its frame, a
 // speaker's plate and a line of text) waits for a click with only the click-wait icon
 // blinking; cpu_percent is the CPU of one core it takes per second once the page is still,
-// beside the title's menu of the same program (an install folder without pictures: black). Headless always; in an SDL
+// beside the title's menu of the same program (an install folder without pictures: black), and
+// a choice left on screen under a translucent system-button bar. Headless always; in an SDL
 // window too when a display is there (run under `xvfb-run -a` for one), else those cases skip.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "game/game_app.h"
+#include "game/input_codes.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_window.h"
 #include "platform/window_factory.h"
@@ -134,14 +136,21 @@ struct StillRun {
   std::string error;
 };
 
+// What RunStill shows: the title's menu, the still story page, or a choice that stays on
+// screen under the system buttons' bar (both drawn again every frame over what they cover).
+enum StillScreen : int { kTitleMenu = 0, kStoryPage = 1, kChoicePage = 2 };
+
 // kFrames frames of the program on the window; the CPU is taken from frame `from` on (the
-// page is still by then). game: the still page (at frame 2 the game starts as the title's new
-// game starts it); else the title's menu (shown from frame 102, after its start-up sequence).
-StillRun RunStill(bool headless, bool game, int from) {
+// page is still by then). A game page: at frame 2 the game starts as the title's new game
+// starts it (the choice page is reached by four decides, the last at frame 70); the title's
+// menu shows from frame 102, after its start-up sequence.
+StillRun RunStill(bool headless, int screen, int from) {
   StillRun out;
   ScratchDir install, runtime;
   setenv("XDG_RUNTIME_DIR", runtime.str().c_str(), 1);
-  if (game) still_page_game::Write(install.str());
+  const bool game = screen != kTitleMenu;
+  if (screen == kStoryPage) still_page_game::Write(install.str());
+  if (screen == kChoicePage) still_page_game::WriteChoicePage(install.str());
   CSteadyClock clock;
   CTraceLog trace;
   if (const char* path = std::getenv("KAGERO_BENCH_TRACE")) trace.Open(path, nullptr);  // to see what ran
@@ -181,6 +190,7 @@ StillRun RunStill(bool headless, bool game, int from) {
       app.title().CloseNow();
       app.gameMain().StartNewGame("main.txt");
     }
+    if (screen == kChoicePage && frame >= 40 && frame <= 70 && frame % 10 == 0) app.DoAction(kActionDecide, 0);
     if (frame == from) cpu0 = CpuSeconds(), t0 = Clock::now();
   });
   app.tasks().Insert(&probe, 0x80000000);
@@ -193,10 +203,10 @@ StillRun RunStill(bool headless, bool game, int from) {
   return out;
 }
 
-// range(0): 1 the still story page, 0 the title's menu; range(1): 1 headless, 0 a window.
+// range(0): a StillScreen; range(1): 1 headless, 0 a window.
 void BM_StillPageCpu(benchmark::State& state) {
   for (auto _ : state) {
-    const StillRun r = RunStill(state.range(1) != 0, state.range(0) != 0, 120);
+    const StillRun r = RunStill(state.range(1) != 0, static_cast<int>(state.range(0)), 120);
     if (!r.error.empty()) {
       state.SkipWithError(r.error.c_str());
       return;
@@ -217,8 +227,10 @@ BENCHMARK(BM_StillPageCpu)
     ->ArgNames({"story", "headless"})
     ->Args({0, 1})
     ->Args({1, 1})
+    ->Args({2, 1})
     ->Args({0, 0})
     ->Args({1, 0})
+    ->Args({2, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

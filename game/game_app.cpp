@@ -125,7 +125,8 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                       .sound = &sound(),
                       .reports = m_viewers.get(),
                       .resetSystemData = m_settings.resetSystemData,
-                      .messageBox = &m_tracedBox});
+                      .messageBox = &m_tracedBox,
+                      .overlays = [this] { return m_systemButtons->drawnArea(); }});
   m_gameMain->SetScriptEcho(m_settings.scriptEcho);
   m_gameMain->SetSystemSoundPlayer([this](std::string_view name) { m_systemSounds->PlayInterfaceSound(name); });
   m_gameMain->SetYesNo(m_yesNo.get());
@@ -313,13 +314,15 @@ void CGameApp::ResumeGame() {
 }
 
 bool CGameApp::OpenOverGame(const std::function<int(CGameTask* owner, std::function<void()> onEnd)>& open) {
-  if (!m_gameMain->IsRunning() || !m_gameMain->task()->gameInProgress()) return false;
+  if (!m_gameMain->IsRunning()) return false;
   if (!open(m_gameMain->task(), [this] { ResumeGame(); })) return false;
   m_gameMain->task()->End();
   return true;
 }
 
 bool CGameApp::OpenConfig() {
+  // Only on the game screen: the game main also runs under the title at start-up.
+  if (!m_gameMain->task()->gameInProgress()) return false;
   return OpenOverGame(
       [this](CGameTask* owner, std::function<void()> onEnd) { return m_config->Open(owner, std::move(onEnd)); });
 }
@@ -329,9 +332,11 @@ int CGameApp::OpenSaveLoadOverGame(int mode) {
     trace().Line("saveload", "refused: the game is not at a click wait or a choice");
     return 0;
   }
-  if (!m_saveLoad->Open(mode, m_gameMain->task(), [this] { ResumeGame(); })) return 0;
+  if (!OpenOverGame([this, mode](CGameTask* owner, std::function<void()> onEnd) {
+        return m_saveLoad->Open(mode, owner, std::move(onEnd));
+      }))
+    return 0;
   m_gameMain->StopAutoAndSkip();
-  m_gameMain->task()->End();
   return 1;
 }
 
@@ -693,7 +698,15 @@ void CGameApp::RouteButton(int inputCode, int pressed, UINT ownRelease) {
   // of this same click is kept: actions act on the release, and dropping it would lose the
   // click and leave the mouse captured.
   window().platform().events().RemoveMessages({WM_KEYDOWN, WM_LBUTTONUP, WM_RBUTTONUP}, pressed ? ownRelease : 0);
+  // A screen reads its clicks itself: the right click that closes it must not also quit or hide
+  // the windows by the key assignment.
+  if (ScreenShowing()) return;
   DoInput(inputCode, pressed);
+}
+
+bool CGameApp::ScreenShowing() const {
+  return m_title->IsShowing() || m_gallery->IsRunning() || m_saveLoad->IsRunning() || m_config->IsRunning() ||
+         m_history->IsRunning() || m_tarot->IsRunning();
 }
 
 namespace {
@@ -859,7 +872,8 @@ void CGameApp::VoiceWhatIsShown() {
 
 void CGameApp::OpenBacklog() {
   if (m_gameMain->images()->scene().sceneAnimating) return;
-  m_history->Open(m_gameMain->task(), [this] { ResumeGame(); });
+  OpenOverGame(
+      [this](CGameTask* owner, std::function<void()> onEnd) { return m_history->Open(owner, std::move(onEnd)); });
 }
 
 void CGameApp::DoInput(int inputCode, int pressed) { DoAction(m_inputActions->ActionFor(inputCode), pressed); }
@@ -877,9 +891,10 @@ int CGameApp::DoAction(int action, int pressed) {
     trace().Line("action", std::to_string(action) + " " + CInputActionTable::ActionNameUtf8(action) +
                                (inGame ? "" : " (no game running)"));
   }
-  // The title takes its own clicks and keys; of the game's actions only those of the whole
-  // program reach it.
-  if (m_title->IsShowing()) {
+  // The title and the extras gallery (no game under them, though the game main runs under the
+  // first title) take their own clicks and keys; of the game's actions only those of the whole
+  // program reach them.
+  if (m_title->IsShowing() || m_gallery->IsRunning()) {
     switch (action) {
       case kActionQuit:
       case kActionSurfaceViewer:
@@ -898,6 +913,7 @@ int CGameApp::DoAction(int action, int pressed) {
     case kActionDecide:
     case kActionDecide2:
       if (m_systemButtons->ButtonUnderCursor() >= 0) return 1;  // the button's own click
+      if (ScreenShowing()) return 1;  // Enter on a screen would show the windows hidden under it
       m_gameMain->Decide();
       return 1;
     case kActionCancel:
@@ -939,7 +955,11 @@ int CGameApp::DoAction(int action, int pressed) {
       m_gameMain->PlaySystemSound(change);
       return 1;
     case kActionReturnToTitle:
-      m_gameMain->ReturnToTitle();
+      // Over the game's own screens the question is asked too; the screen's update completes it.
+      if (inGame)
+        m_gameMain->ReturnToTitle();
+      else if (m_config->IsRunning() || m_saveLoad->IsRunning() || m_history->IsRunning())
+        m_gameMain->AskTitleReturnFromScreen();
       return 1;
     case kActionQuit:
       RequestQuit();

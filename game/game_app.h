@@ -161,8 +161,8 @@ class CGameApp final : public CQDKApp {
   // The tarot screen, the frame pacer and the game main's leaving and coming back, for the
   // system commands.
   void ConnectSystemCommands();
-  // The save/load screen over the game (actions セーブ and ロード, SaveRun): the game main leaves
-  // the task list while it shows. Saving only where a save may be made; 1 when it opened.
+  // The save/load screen over the game (actions セーブ and ロード): the game main leaves the
+  // task list while it shows. Saving only where a save may be made; 1 when it opened.
   int OpenSaveLoadOverGame(int mode);
   // The end of a screen over the game: the message windows back, the game main again.
   void ResumeGame();
@@ -175,15 +175,20 @@ class CGameApp final : public CQDKApp {
   // With a data folder: the watcher of its files, polled between frames.
   void StartLiveReload();
   void Shutdown();
-  // A system screen over the game: open(owner, onEnd) is given the game main as its owner; the
-  // game main leaves the task list while the screen shows and starts again at its end. Only
-  // while the game screen shows (the game main also runs under the title at start-up). True
-  // when the screen opened.
+  // The one way a system screen (config, save/load, backlog) opens over the game from the
+  // player's input: open(owner, onEnd) is given the game main as its owner; the game main leaves
+  // the task list while the screen shows and starts again at its end (ResumeGame). Only while
+  // the game main runs. True when the screen opened. (SaveRun and the tarot screen come from the
+  // script, which takes the game main out itself.)
   bool OpenOverGame(const std::function<int(CGameTask* owner, std::function<void()> onEnd)>& open);
-  // The config screen over the game (the "コンフィグ" action, the right button).
+  // The config screen over the game (the "コンフィグ" action, the right button); only on the
+  // game screen.
   bool OpenConfig();
   // The mouse-button half of the routing, with the purge of input typed ahead.
   void RouteButton(int inputCode, int pressed, UINT ownRelease);
+  // A system screen is up (the title, the extras gallery, or one over the game: save/load,
+  // config, backlog, tarot). Its mouse buttons are its own, and the game's decide is not asked.
+  bool ScreenShowing() const;
   // The backlog actions: the backlog over the game (refused while the scene moves or the
   // backlog is empty).
   void OpenBacklog();

@@ -18,6 +18,7 @@
 #include "game/script/choices/choice_commands.h"
 #include "game/script/effects/effect_commands.h"
 #include "game/script/images/game_images.h"
+#include "game/script/message/message_blend.h"
 #include "game/script/message/message_display.h"
 #include "game/script/message/surface_pictures.h"
 #include "game/script/save_game.h"
@@ -81,6 +82,11 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
   // The back buffer keeps the last frame: only what changed is drawn again.
   hooks.restore = [this, &back](const Rect& r) { return m_images->scene().Restore(back, r); };
   hooks.repainted = [this] { return m_images->scene().repainted(); };
+  hooks.overlays = [this] {
+    Rect area = m_choices ? m_choices->drawnArea() : Rect{};
+    if (m_parts.overlays) message_blend::Grow(area, m_parts.overlays());
+    return area;
+  };
   hooks.revealEnded = [this] {
     m_state.options[COptionBlock::kAutoTimerStart] = static_cast<int>(m_parts.clock.NowMs());
   };

@@ -12,6 +12,7 @@
 #include "game/script/game_main.h"
 #include "game/script/script_state.h"
 #include "game/script/state/save_data.h"
+#include "platform/pixel_view.h"
 
 class CChoiceCommands;
 class CChoiceEffectBlocks;
@@ -65,6 +66,9 @@ struct CScriptRunParts {
   IScriptReports* reports = nullptr;  // the debug viewers; null: none
   bool resetSystemData = false;       // Load leaves "kidoku.dat" and "option.dat" unread (a data reset)
   IMessageBox* messageBox = nullptr;  // the movie player's failures; null: they go to the error log
+  // What the application drew over the game screen in the last frame (the system buttons),
+  // restored with the windows' changed area before it is drawn again; empty: nothing.
+  std::function<Rect()> overlays = {};
 };
 
 class CScriptRun {

@@ -89,11 +89,9 @@ int CHistory::Open(CGameTask* owner, std::function<void()> onEnd) {
     m_scene.Tint(kDarken, 0, 0, 0);
   }
   m_textLayer.Create(kScreenWidth, kScreenHeight, format);
+  // The game main leaves the task list by the caller's hand (CGameApp::OpenOverGame).
   m_ownerIsGame = owner != nullptr && owner == m_parts.gameMain;
-  if (m_ownerIsGame) {
-    owner->End();
-    if (m_parts.suspendGameLayers) m_parts.suspendGameLayers();
-  }
+  if (m_ownerIsGame && m_parts.suspendGameLayers) m_parts.suspendGameLayers();
   if (m_parts.setWeatherRunning) m_parts.setWeatherRunning(false);
   Trace("open " + std::to_string(m_pages) + " pages");
   Compose();
@@ -188,6 +186,8 @@ bool CHistory::OverVoiceButton(const VoiceButton& b, int x, int y) const {
 }
 
 void CHistory::Update() {
+  // A title-return question asked over the backlog: a yes has ended the game, and this screen with it.
+  if (m_ownerIsGame && m_parts.completeTitleReturn && m_parts.completeTitleReturn()) return;
   if (m_phase == kOpening) {
     m_phase = kRunning;  // input counts from the first frame on (not the one that opened it)
     return;

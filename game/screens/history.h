@@ -55,7 +55,8 @@ class CHistory final : public CGameTask {
 
   // Refused (0) when the backlog is empty or the screen is already open. Otherwise opens at
   // the newest page over the darkened scene; onEnd runs when it has closed. With the game main
-  // as owner, the game main leaves the task list and its windows the screen until then.
+  // as owner, its windows leave the screen until then (the caller takes the game main out of
+  // the task list, as for every screen over the game).
   int Open(CGameTask* owner, std::function<void()> onEnd);
   // Ends it at once without its callback (the game returns to the title).
   void CloseNow();

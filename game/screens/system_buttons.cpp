@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/script/message/message_blend.h"
 #include "game/script/script_parser.h"
 #include "platform/sjis.h"
 #include "platform/window_messages.h"
@@ -200,6 +201,7 @@ void CSystemButtonManager::DrawState(CDirectDrawSurface& target, int i, int stat
   const CDirectDrawSurface& image = *m_images[static_cast<size_t>(s.image)];
   if (!image.hasSurface()) return;
   target.InnerAlphaBlt(at.first, at.second, s.width, s.height, image, s.sourceX, s.sourceY);
+  message_blend::Grow(m_drawn, Rect{at.first, at.second, at.first + s.width, at.second + s.height});
 }
 
 void CSystemButtonManager::Update() {
@@ -220,6 +222,7 @@ void CSystemButtonManager::Update() {
 }
 
 void CSystemButtonManager::Draw() {
+  m_drawn = Rect{};
   const bool held = m_mouse == kJustPressed || m_mouse == kHeld;
   if (m_target && !(m_parts.shown && !m_parts.shown())) {
     if (m_mouse == kHeld && m_pressed >= 0 && m_entries[static_cast<size_t>(m_pressed)].draggable && m_parts.mouse) {
@@ -244,9 +247,11 @@ void CSystemButtonManager::Draw() {
         DrawState(*m_target, i, SystemButton::kNormal, at);
         const SystemButtonState& h = b.states[SystemButton::kHover];
         if (h.image >= 0 && h.image < static_cast<int>(m_images.size()) &&
-            m_images[static_cast<size_t>(h.image)]->hasSurface())
+            m_images[static_cast<size_t>(h.image)]->hasSurface()) {
           m_target->BitBltAlpha(at.first, at.second, h.width, h.height, *m_images[static_cast<size_t>(h.image)],
                                 h.sourceX, h.sourceY, b.fade);
+          message_blend::Grow(m_drawn, Rect{at.first, at.second, at.first + h.width, at.second + h.height});
+        }
       }
     }
     if (under >= 0 && m_entries[static_cast<size_t>(under)].enabled)

@@ -82,6 +82,9 @@ class CSystemButtonManager final : public CGameTask {
   // The caption the game shows (scene name and date).
   void SetCaption(std::string caption) { m_caption = std::move(caption); }
   const std::string& caption() const { return m_caption; }
+  // What the last frame drew on the target (empty while the buttons are not shown): the game
+  // screen restores it before they are drawn again, so they are not blended over themselves.
+  Rect drawnArea() const { return m_drawn; }
 
   LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -106,4 +109,5 @@ class CSystemButtonManager final : public CGameTask {
   std::string m_pending;
   int m_autoOn = 0, m_skipOn = 0;
   std::string m_caption;
+  Rect m_drawn;
 };

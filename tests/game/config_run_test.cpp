@@ -4,19 +4,16 @@
 // start opens with what was chosen.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app_fixture.h"
-#include "engine/archive/archive_keys.h"
-#include "engine/archive/definition_file.h"
 #include "engine/task/task.h"
 #include "game/game_app.h"
 #include "game/input_codes.h"
 #include "game/script/state/option_file.h"
 #include "platform/sjis.h"
-#include "tools/fixtures/arc_writer.h"
+#include "support/test_game.h"
 
 namespace {
 
@@ -25,19 +22,11 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 // A game whose one page waits for a click, and the config screen's button table: record r is
 // 40 by 20 at (40 (r - 1), 20).
 void WriteGame(const std::filesystem::path& folder) {
-  CArchiveKeySettings keys;
-  auto write = [&](const char* name, const std::vector<CArcWriteEntry>& entries, const std::string& key) {
-    std::ofstream(folder / name, std::ios::binary) << BuildArchive(entries, true, key);
-  };
-  write("msg.arc", {{"main.txt", SJ("<WinOn>\r\n一頁だけ。<KW>\r\n")}}, keys.dataKey);
-  write("dat.arc", {{"variable.csv", "type,name,value,min,max\r\nINT,a,0,0,100\r\n"}}, keys.dataKey);
-  write("gra.arc", {}, keys.dataKey);
-  write("snd.arc", {}, keys.dataKey);
   std::string table = "header,43\r\n";
   for (int r = 1; r <= 20; ++r)
     table += std::to_string(r) + ",b," + std::to_string(40 * (r - 1)) + ",20,40,20,0,0,40,0,80,0,120,0\r\n";
-  deffile::Scramble(reinterpret_cast<uint8_t*>(table.data()), table.size(), keys.libKeyText);
-  write("system.arc", {{"system3-1.lib", table}}, keys.systemKey);
+  WriteTestGame(folder,
+                TestGame{.script = SJ("<WinOn>\r\n一頁だけ。<KW>\r\n"), .definitions = {{"system3-1.lib", table}}});
 }
 
 struct ConfigGameRun {

@@ -6,14 +6,12 @@
 #include <string>
 
 #include "app_fixture.h"
-#include "engine/archive/archive_keys.h"
-#include "engine/archive/definition_file.h"
 #include "engine/task/task.h"
 #include "game/input_codes.h"
 #include "platform/atomic_file.h"
 #include "platform/sjis.h"
 #include "support/test_files.h"
-#include "tools/fixtures/arc_writer.h"
+#include "support/test_game.h"
 
 namespace {
 
@@ -27,17 +25,13 @@ long FrameAt(const std::string& trace, const std::string& part, size_t from = 0)
 
 // A game of two pages with SaveRun between them, and the save/load screen's button table.
 void WriteGame(const std::filesystem::path& dir) {
-  CArchiveKeySettings keys;
   std::string table = "head,17\r\n";
   for (int i = 0; i < 8; ++i)
     table += "1,s," + std::to_string(i % 2 ? 416 : 60) + "," + std::to_string(110 + 96 * (i / 2)) +
              ",324,76,0,0,0,0,0,0,0,0\r\n";
-  deffile::Scramble(reinterpret_cast<uint8_t*>(table.data()), table.size(), keys.libKeyText);
-  WriteFile(dir / "msg.arc", BuildArchive({{"main.txt", SJ("一頁目<KW><SaveRun>二頁目<KW>\r\n")}}, true, keys.dataKey));
-  WriteFile(dir / "dat.arc",
-            BuildArchive({{"variable.csv", "type,name,value,min,max\r\nINT,r,0,0,1000\r\n"}}, true, keys.dataKey));
-  WriteFile(dir / "system.arc", BuildArchive({{"system5-1.lib", table}}, true, keys.systemKey));
-  for (const char* name : {"gra.arc", "snd.arc"}) WriteFile(dir / name, BuildArchive({}, true, keys.dataKey));
+  WriteTestGame(dir, TestGame{.script = SJ("一頁目<KW><SaveRun>二頁目<KW>\r\n"),
+                              .variables = "type,name,value,min,max\r\nINT,r,0,0,1000\r\n",
+                              .definitions = {{"system5-1.lib", table}}});
 }
 
 TEST(GameAppSaveLoad, SaveRunOpensTheSaveScreenAndTheGameGoesOnAfterIt) {

@@ -303,10 +303,12 @@ TEST(GameAppInput, APressDropsInputTypedAheadButKeepsItsOwnRelease) {
 }
 
 TEST(GameAppInput, AClickTheLaggingGameReadsLateStillActs) {
-  // Press and release wait together in the queue; the loop takes one message a frame.
-  AppFixture f("3 click left 100 100\n");
+  // Press and release wait together in the queue; the loop takes one message a frame. On the
+  // game screen, after the new game's 1000 ms fade (the title reads its clicks itself).
+  AppFixture f("40 click left 100 100\n");
+  f.NewGameAt(1);
   f.app->inputActions().Assign(kInputLeftButton, kActionDecide);
-  EXPECT_EQ(f.Run(12), 0);
+  EXPECT_EQ(f.Run(50), 0);
   EXPECT_TRUE(Has(f.Trace(), " action 1 決定\n")) << f.Trace();
   EXPECT_EQ(f.app->mouse().leftHeld(), 0);
   EXPECT_FALSE(f.window->captured());

@@ -72,4 +72,46 @@ TEST(StillPage, PresentsOnlyTheBlinkingIcon) {
   EXPECT_TRUE(blue);
 }
 
+// A choice that stays on screen, under the system buttons' translucent bar: frame after frame
+// the picture stays exactly as it was (the choice's anti-aliased text and the bar drawn again
+// over themselves would brighten and thicken), and the backlog, opened and closed over it,
+// gives back the very same picture.
+TEST(StillPage, AStillChoiceKeepsItsPictureAndGetsItBackAfterTheBacklog) {
+  // The page's text, its click wait, then the choice; the pointer kept away from the choice.
+  AppFixture f(
+      "0 mouse 790 10\n40 click left 790 10\n50 click left 790 10\n60 click left 790 10\n70 click left 790 10\n"
+      "150 key down Home\n150 key up Home\n170 click right 790 10\n");
+  WriteChoicePage(f.install.path());
+  f.NewGameAt(2);
+  std::vector<std::vector<uint8_t>> shots;
+  bool backlogOpened = false, choiceShown = false;
+  CTask probe;
+  probe.SetPhaseHandler(CTask::kUpdatePhase, [&] {
+    const CHeadlessPresenter& presenter = f.window->presenter();
+    const uint64_t frame = presenter.frameCount();
+    backlogOpened = backlogOpened || f.app->history().IsRunning();
+    if (frame != 110 && frame != 145 && frame != 230) return;
+    choiceShown = f.app->gameMain().run().interpreter().choicesActive != 0;
+    const PixelView s = presenter.screen();
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < s.height; ++y) pixels.insert(pixels.end(), s.row(y), s.row(y) + s.width * 4);
+    shots.push_back(std::move(pixels));
+  });
+  f.app->tasks().Insert(&probe, 0x80000000);
+  ASSERT_EQ(f.Run(240), 0);
+  ASSERT_TRUE(choiceShown) << f.Trace();
+  ASSERT_TRUE(backlogOpened) << f.Trace();
+  ASSERT_EQ(shots.size(), 3u);
+  auto differing = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int n = 0;
+    for (size_t i = 0; i + 3 < a.size(); i += 4) n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+    return n;
+  };
+  EXPECT_EQ(differing(shots[0], shots[1]), 0) << "the still choice changed between frames 110 and 145";
+  EXPECT_EQ(differing(shots[1], shots[2]), 0) << "the choice after the backlog differs from the one before";
+  // The bar (blue 0xA0 at alpha 128) shows half over what is beside it (the same blue there).
+  const uint8_t* bar = shots[1].data() + (static_cast<size_t>(kBarTop + 10) * 800 + kBarLeft + 10) * 4;
+  EXPECT_NEAR(bar[0], (0xA0 + bar[-44]) / 2, 2);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/graphics/blit/pixel_ops.h"
+#include "game/script/message/message_blend.h"
 #include "game/script/message/message_layout.h"
 #include "game/script/message/message_text.h"
 #include "game/script/message/message_windows.h"
@@ -363,8 +364,12 @@ void CChoiceCommands::UpdateChoices(CScriptInterpreter& in, int input) {
 }
 
 void CChoiceCommands::Draw(const CScriptInterpreter& in) {
+  m_drawn = Rect{};
   CDirectDrawSurface* target = m_host.target;
   if (!target) return;
+  auto drawn = [this](int left, int top, int right, int bottom) {
+    message_blend::Grow(m_drawn, Rect{left, top, right, bottom});
+  };
   if (in.maskChoiceActive) {
     const ChoicePointer none;
     const ChoicePointer& p = m_host.pointer ? *m_host.pointer : none;
@@ -373,6 +378,7 @@ void CChoiceCommands::Draw(const CScriptInterpreter& in) {
       const CDirectDrawSurface& over = m_overPictures[static_cast<size_t>(r)];
       const MaskRegion& region = m_regions.regions[static_cast<size_t>(r)];
       target->Copy(region.x, region.y, over.width(), over.height(), over, 0, 0, 2);
+      drawn(region.x, region.y, region.x + over.width(), region.y + over.height());
     }
     return;
   }
@@ -390,6 +396,7 @@ void CChoiceCommands::Draw(const CScriptInterpreter& in) {
       const int x = kPlateX + kPlateWidth / 2 - static_cast<int>(s.text.size()) * 13 / 2;
       m_host.text->DrawString(s.text, kSpecialTextSize, target->View(), target->AlphaView(), x, top + 8, 255, 255, 255);
       target->MarkDirty(kPlateX, top, kPlateX + kPlateWidth, top + kPlateHeight);
+      drawn(kPlateX, top, kPlateX + kPlateWidth, top + kPlateHeight);
     }
   } else {
     CMessageWindows& windows = *m_host.windows;
@@ -398,12 +405,15 @@ void CChoiceCommands::Draw(const CScriptInterpreter& in) {
     Rect touched;
     m_host.text->DrawWindowText(w, target->View(), w.posX, w.posY, layer.View(), layer.Alpha(), 255, &touched);
     if (touched.right > touched.left) target->MarkDirty(touched.left, touched.top, touched.right, touched.bottom);
+    message_blend::Grow(m_drawn, touched);
     message_layout::RevealStep(w, 8, 0);  // one cell a frame
     if (m_list.highlighted >= 0) {
       const WindowSettings& s = windows.Current().settings;
       const int size = s.size[0];
-      WhiteBar(*target, w.posX + s.homeX, w.posY + s.homeY + RowOf(m_list.highlighted) * (size + kRowGap) + kBarDrop,
-               kBarWidth, size, kBarOpacity);
+      const int x = w.posX + s.homeX;
+      const int y = w.posY + s.homeY + RowOf(m_list.highlighted) * (size + kRowGap) + kBarDrop;
+      WhiteBar(*target, x, y, kBarWidth, size, kBarOpacity);
+      drawn(x, y, x + kBarWidth, y + size);
     }
   }
   if (m_layout.frames < 16 && ++m_layout.frames >= 16) m_layout.settled = 1;

@@ -57,6 +57,9 @@ class CChoiceCommands final : public IChoiceCommands {
   void ReloadPictures();
   // Drawn over the message windows each frame while a choice is on screen.
   void Draw(const CScriptInterpreter& interpreter);
+  // What the last Draw drew over the windows: the next frame restores it first, so the text's
+  // edges and the highlight bar are not blended over themselves again.
+  Rect drawnArea() const { return m_drawn; }
 
   // The slot under a game-screen point (-1: none), for the layout in use.
   int SlotAt(int x, int y) const;
@@ -87,5 +90,6 @@ class CChoiceCommands final : public IChoiceCommands {
   std::array<CDirectDrawSurface, MaskRegions::kRegions> m_overPictures;
   CDIB m_mask;
   CDirectDrawSurface m_plates;  // "choice.bmp"
+  Rect m_drawn;
   bool m_resumeSkip = false;
 };

@@ -20,7 +20,9 @@ void CDrawMessage::Draw() {
   const PixelView target = m_hooks.target();
   const MessageFrameState frame = m_hooks.frameState ? m_hooks.frameState() : MessageFrameState{};
   const Rect screen{0, 0, target.width, target.height};
-  const Rect changed = message_draw_list::Clip(m_windows.BeginFrame(frame), screen);
+  Rect changed = message_draw_list::Clip(m_windows.BeginFrame(frame), screen);
+  if (m_hooks.restore && m_hooks.overlays)
+    message_blend::Grow(changed, message_draw_list::Clip(m_hooks.overlays(), screen));
   if (m_hooks.beforeWindows) m_hooks.beforeWindows();
   Rect touched;
   if (m_hooks.restore) {

@@ -28,6 +28,10 @@ class CDrawMessage : public CTask {
     // windows over whatever the target holds.
     std::function<Rect(const Rect&)> restore;
     std::function<Rect()> repainted;
+    // With restore: what the last frame drew over the windows and draws again this frame (the
+    // choices, the system buttons). It is restored with the changed area, so nothing is
+    // blended over its own last picture (translucent edges would brighten frame after frame).
+    std::function<Rect()> overlays;
   };
 
   CDrawMessage(CMessageWindows& windows, Hooks hooks);

@@ -12,12 +12,9 @@
 #include "engine/task/task_list.h"
 #include "platform/sjis.h"
 #include "platform/window_messages.h"
+#include "support/screen_bench.h"
 
 namespace {
-
-LPARAM Point(int x, int y) {
-  return static_cast<LPARAM>((static_cast<uint32_t>(y) << 16) | (static_cast<uint32_t>(x) & 0xFFFF));
-}
 
 // The page list and song list texts, written in UTF-8 and read as the archive holds them.
 std::string Page(const std::vector<std::string>& entries, const std::vector<std::string>& scrolls = {}) {
@@ -128,11 +125,7 @@ std::string ButtonTable() {
   return text;
 }
 
-struct GalleryFixture {
-  CTaskList tasks;
-  CTaskHost host{&tasks, nullptr};
-  CDirectDrawManager surfaces;
-  CDirectDrawSurface back;
+struct GalleryFixture : ScreenBench {
   uint32_t now = 1000;
   int mouseX = 0, mouseY = 0;
   std::map<std::string, std::string> data;  // Shift-JIS names
@@ -194,30 +187,20 @@ struct GalleryFixture {
           .startScene = [this](const std::string& s) { scenes.push_back(s); },
           .openTitle = [this](int kind) { titles.push_back(kind); }}};
 
-  GalleryFixture() {
-    surfaces.SetFormatCode(kFormat8888);
-    surfaces.CreateSurface(back, 800, 600);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      tasks.RunPhase(CTask::kUpdatePhase);
-      tasks.RunPhase(CTask::kDrawPhase);
-    }
-  }
   void MoveTo(int x, int y) {
     mouseX = x, mouseY = y;
-    gallery.OnMessage(nullptr, WM_MOUSEMOVE, 0, Point(x, y));
+    gallery.OnMessage(nullptr, WM_MOUSEMOVE, 0, MakePointParam(x, y));
   }
   void ClickAt(int x, int y) {
     MoveTo(x, y);
     Frames(1);
-    gallery.OnMessage(nullptr, WM_LBUTTONDOWN, 0, Point(x, y));
-    gallery.OnMessage(nullptr, WM_LBUTTONUP, 0, Point(x, y));
+    gallery.OnMessage(nullptr, WM_LBUTTONDOWN, 0, MakePointParam(x, y));
+    gallery.OnMessage(nullptr, WM_LBUTTONUP, 0, MakePointParam(x, y));
     Frames(1);
   }
   void RightClick() {
-    gallery.OnMessage(nullptr, WM_RBUTTONDOWN, 0, Point(mouseX, mouseY));
-    gallery.OnMessage(nullptr, WM_RBUTTONUP, 0, Point(mouseX, mouseY));
+    gallery.OnMessage(nullptr, WM_RBUTTONDOWN, 0, MakePointParam(mouseX, mouseY));
+    gallery.OnMessage(nullptr, WM_RBUTTONUP, 0, MakePointParam(mouseX, mouseY));
     Frames(1);
   }
   void ClickEntry(int i) {

@@ -119,8 +119,10 @@ TEST(History, RefusedWhileTheBacklogIsEmpty) {
   EXPECT_TRUE(f.game.list() != nullptr && !f.game.removeRequested);  // the game goes on
   f.AddPage("a");
   EXPECT_EQ(f.Open(), 1);
-  EXPECT_EQ(f.Open(), 0);               // already open
-  EXPECT_TRUE(f.game.removeRequested);  // the game main leaves the list meanwhile
+  EXPECT_EQ(f.Open(), 0);  // already open
+  // The game main leaves the list by the caller's hand (CGameApp::OpenOverGame, asserted in
+  // GameAppActions.TheBacklogActionsOpenTheBacklogOverTheGame), not the screen's.
+  EXPECT_FALSE(f.game.removeRequested);
 }
 
 // Opened at the newest page; Page Up and the wheel go back (not below the oldest), the arrows

@@ -15,18 +15,11 @@
 #include "game/screens/yes_no_manager.h"
 #include "platform/clock.h"
 #include "platform/window_messages.h"
+#include "support/screen_bench.h"
 
 namespace {
 
-LPARAM Point(int x, int y) {
-  return static_cast<LPARAM>((static_cast<uint32_t>(y) << 16) | (static_cast<uint32_t>(x) & 0xFFFF));
-}
-
-struct TarotFixture {
-  CTaskList tasks;
-  CTaskHost host{&tasks, nullptr};
-  CDirectDrawManager surfaces;
-  CDirectDrawSurface back;
+struct TarotFixture : ScreenBench {
   CRandomSource random{5};
   std::vector<std::string> trace;
   CYesNoManager dialog{host, YesNoParts{.target = [this]() -> CDirectDrawSurface& { return back; }}};
@@ -43,20 +36,10 @@ struct TarotFixture {
                                     },
                                 .yesNo = &dialog,
                                 .trace = [this](std::string_view l) { trace.emplace_back(l); }}};
-  TarotFixture() {
-    surfaces.SetFormatCode(kFormat8888);
-    surfaces.CreateSurface(back, 800, 600);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      tasks.RunPhase(CTask::kUpdatePhase);
-      tasks.RunPhase(CTask::kDrawPhase);
-    }
-  }
   void ClickAt(CGameTask& task, int x, int y) {
-    task.OnMessage(nullptr, WM_MOUSEMOVE, 0, Point(x, y));
-    task.OnMessage(nullptr, WM_LBUTTONDOWN, 0, Point(x, y));
-    task.OnMessage(nullptr, WM_LBUTTONUP, 0, Point(x, y));
+    task.OnMessage(nullptr, WM_MOUSEMOVE, 0, MakePointParam(x, y));
+    task.OnMessage(nullptr, WM_LBUTTONDOWN, 0, MakePointParam(x, y));
+    task.OnMessage(nullptr, WM_LBUTTONUP, 0, MakePointParam(x, y));
   }
   int SlotOf(int entry) const {
     for (int i = 0; i < CTarot::kSlots; ++i)

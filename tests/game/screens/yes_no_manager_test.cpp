@@ -10,18 +10,11 @@
 #include "engine/task/task_list.h"
 #include "platform/sjis.h"
 #include "platform/window_messages.h"
+#include "support/screen_bench.h"
 
 namespace {
 
-LPARAM Point(int x, int y) {
-  return static_cast<LPARAM>((static_cast<uint32_t>(y) << 16) | (static_cast<uint32_t>(x) & 0xFFFF));
-}
-
-struct DialogFixture {
-  CTaskList tasks;
-  CTaskHost host{&tasks, nullptr};
-  CDirectDrawManager surfaces;
-  CDirectDrawSurface back;
+struct DialogFixture : ScreenBench {
   bool confirm = true;
   std::vector<std::string> sounds;
   CYesNoManager dialog{host, YesNoParts{.loadSurface = {},
@@ -33,22 +26,12 @@ struct DialogFixture {
                                               return std::pair{0, 0};
                                             },
                                         .trace = {}}};
-  DialogFixture() {
-    surfaces.SetFormatCode(kFormat8888);
-    surfaces.CreateSurface(back, 800, 600);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      tasks.RunPhase(CTask::kUpdatePhase);
-      tasks.RunPhase(CTask::kDrawPhase);
-    }
-  }
   void Send(UINT message, WPARAM w = 0, LPARAM l = 0) { dialog.OnMessage(nullptr, message, w, l); }
   void Click(int x, int y) {
-    Send(WM_MOUSEMOVE, 0, Point(x, y));
+    Send(WM_MOUSEMOVE, 0, MakePointParam(x, y));
     Frames(1);
-    Send(WM_LBUTTONDOWN, 0, Point(x, y));
-    Send(WM_LBUTTONUP, 0, Point(x, y));
+    Send(WM_LBUTTONDOWN, 0, MakePointParam(x, y));
+    Send(WM_LBUTTONUP, 0, MakePointParam(x, y));
   }
   // Open and fade in fully.
   void Open(int kind = CYesNoManager::kQuitConfirmation) {
@@ -88,9 +71,9 @@ TEST(YesNoManager, AClickOnAButtonAnswersIt) {
 TEST(YesNoManager, KeysAnswerAndAClickWhileFadingInIsIgnored) {
   DialogFixture f;
   ASSERT_EQ(f.dialog.Ask(CYesNoManager::kTitleReturn), 1);
-  f.Send(WM_MOUSEMOVE, 0, Point(300, 310));
+  f.Send(WM_MOUSEMOVE, 0, MakePointParam(300, 310));
   f.Frames(2);
-  f.Send(WM_LBUTTONUP, 0, Point(300, 310));  // still fading in
+  f.Send(WM_LBUTTONUP, 0, MakePointParam(300, 310));  // still fading in
   f.Frames(5);
   EXPECT_TRUE(f.dialog.IsRunning());
   EXPECT_EQ(f.dialog.Answer(), 1);  // highlighted, not chosen
@@ -106,7 +89,7 @@ TEST(YesNoManager, KeysAnswerAndAClickWhileFadingInIsIgnored) {
   // Esc always answers no; Enter with nothing highlighted does nothing.
   DialogFixture g;
   g.Open();
-  g.Send(WM_MOUSEMOVE, 0, Point(10, 10));
+  g.Send(WM_MOUSEMOVE, 0, MakePointParam(10, 10));
   g.Frames(1);
   g.Send(WM_KEYUP, VK_RETURN);
   g.Frames(3);
