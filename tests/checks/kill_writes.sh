@@ -149,7 +149,10 @@ done
 # Kills at every step of every write, and at random write calls, when strace can run here.
 if command -v strace >/dev/null && strace -qq -o /dev/null true 2>/dev/null; then
   counts=$work/counts.txt
-  play_fresh "$work/counted.txt" "$frames" strace -f -qq -c -o "$counts" -e trace=fsync,linkat,rename,write
+  # LeakSanitizer cannot run under ptrace: a sanitized build's leak check is left to the other runs.
+  traced=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -qq)
+  play_fresh "$work/counted.txt" "$frames" "${traced[@]}" -c -o "$counts" -e trace=fsync,linkat,rename,write ||
+    { echo "the run under strace failed:"; tail -n 20 "$work/stderr.txt"; exit 1; }
   for call in fsync linkat rename write; do
     n=$(awk -v c="$call" '$NF == c { print $4 }' "$counts")
     [[ -n $n ]] || n=0
@@ -162,7 +165,7 @@ if command -v strace >/dev/null && strace -qq -o /dev/null true 2>/dev/null; the
     fi
     for when in "${steps[@]}"; do
       status=0
-      play_fresh "$work/killed.txt" "$frames" strace -f -qq -o /dev/null -e trace="$call" \
+      play_fresh "$work/killed.txt" "$frames" "${traced[@]}" -o /dev/null -e trace="$call" \
         -e inject="$call:signal=KILL:when=$when" || status=$?
       # A write call's count is the thread's: a random one may fall past the main thread's.
       [[ $call == write || $status -ne 0 ]] || problem "the run was not killed at $call call $when"
