@@ -15,16 +15,9 @@
 # but the script banners (a damaged option.dat or kidoku.dat would be reported there).
 # KILL_RANDOM sets the number of random-moment kills (default 30).
 set -euo pipefail
-build=$1
-src=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-source "$src/tests/checks/lib/play_setup.sh"
-play_setup "$build" "$src" "$work"
-touch "$sample/movie.ini"  # no opening movie: the first page comes at once
+source "$2/tests/checks/lib/play_setup.sh"
+play_setup "$1" "$2" no-movies
 
-fail=0
-problem() { echo "$*"; fail=1; }
 
 # The play: a new game, the full-screen key (the display mode is kept in option.dat), then three
 # times: the quick save key, yes to its question, a click on. The folder before comes from a

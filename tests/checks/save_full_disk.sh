@@ -7,13 +7,8 @@
 # in a user namespace of our own (unshare); where that is not allowed, the file-size limit
 # (ulimit -f) makes the same write fail. Neither possible: skipped.
 set -euo pipefail
-build=$1
-src=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-source "$src/tests/checks/lib/play_setup.sh"
-play_setup "$build" "$src" "$work"
-touch "$sample/movie.ini"  # no opening movie: the first page comes at once
+source "$2/tests/checks/lib/play_setup.sh"
+play_setup "$1" "$2" no-movies
 
 s=$((menu_frame + 2))
 {
@@ -68,8 +63,6 @@ else
   exit 77
 fi
 
-fail=0
-problem() { echo "$*"; fail=1; }
 status=0
 "${run[@]}" "$app" "$game" "$work" "$frames" || status=$?
 ((status == 0)) || { problem "the run on a full disk ($mode) ended with status $status"; cat "$work/stderr.txt"; }

@@ -16,20 +16,13 @@
 # its half-way frame (a leak keeps raising it; what the game keeps loaded levels off). The goal
 # for the peak, 96 MB, is reported, not judged.
 set -euo pipefail
-build=$1
-src=$2
 frames=${SOAK_FRAMES:-20000}
 seed=${SOAK_SEED:-1}
 growth_mb=${SOAK_GROWTH_MB:-8}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-source "$src/tests/checks/lib/play_setup.sh"
-play_setup "$build" "$src" "$work"
+source "$2/tests/checks/lib/play_setup.sh"
+play_setup "$1" "$2"
 sanitized=0
 grep -qs '^KAGERO_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" && sanitized=1
-
-fail=0
-problem() { echo "$*"; fail=1; }
 
 # random_input SEED FRAMES: one event every 1 to 8 frames.
 random_input() {
