@@ -4,7 +4,7 @@ JOBS  ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test test-asan soak fuzz fuzz-run sample run menu bench format format-check clean
+.PHONY: all deps build test test-asan soak fuzz fuzz-run sample run author menu bench format format-check clean
 
 all: build
 
@@ -50,6 +50,13 @@ run: sample
 # "ゲームをプレイする") then starts the game from that registry store. For a run without
 # the screens: make menu MENU_ARGS="--install --yes", MENU_ARGS="--play", MENU_ARGS="--uninstall --yes".
 MENU_HOME = $(abspath $(BUILD))/menu-home
+# The sample from its plain files (build/sample-stage, the sources of sample/ linked in) with live
+# reload: an edit of a script, table or definition file in sample/ shows at once, Shift+R reloads.
+# The game keeps its own files (sys/, save/, GameErrorLog.txt) in $(BUILD)/author-play.
+author: sample
+	mkdir -p $(BUILD)/author-play && cp -r $(BUILD)/sample-game/movie $(BUILD)/author-play/
+	$(BUILD)/bin/kagero_ex_app --install-dir $(BUILD)/author-play --data-dir $(BUILD)/sample-stage $(AUTHOR_ARGS)
+
 menu: sample
 	mkdir -p $(MENU_HOME)/data $(MENU_HOME)/desktop $(MENU_HOME)/config
 	KAGERO_CONFIG_HOME=$(MENU_HOME)/config XDG_DATA_HOME=$(MENU_HOME)/data XDG_DESKTOP_DIR=$(MENU_HOME)/desktop \

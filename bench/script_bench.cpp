@@ -1,17 +1,25 @@
 // Tokenizing and running scripts. BM_Run runs a realistic script: pages of text with a speaker,
 // variables, labels, loops of Inc / If / Jump to labels that exist, as a scene's script does,
-// and reports the commands run per second (the text goes to the interpreter's stand-in
-// window). BM_Tokenize splits the same script into segments and commands.
+// and reports the commands run per second. The text goes into the game's message windows
+// (CWindowCommands over CMessageWindows: each page cleared, laid out into cells, the speaker's
+// name plate rendered); BM_RunStandIn runs the same script against the interpreter's stand-in
+// window, so the difference is the message layout's share. BM_Tokenize splits the same script
+// into segments and commands.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "game/script/message/message_text.h"
+#include "game/script/message/message_windows.h"
+#include "game/script/message/window_commands.h"
 #include "game/script/script_interpreter.h"
 #include "game/script/script_parser.h"
 #include "game/script/script_state.h"
 #include "game/script/state/variable_table.h"
+#include "game/text/text_renderer.h"
 
 namespace {
 
@@ -67,7 +75,28 @@ void BM_Tokenize(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(Commands(blocks) * state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_Run(benchmark::State& state) {
+// The game's message windows without pictures on disk (no frame, plate or icon files: the
+// windows lay the text out all the same).
+struct NoPictures : IMessagePictures {
+  PictureView Picture(std::string_view) override { return {}; }
+};
+
+struct MessageWindows {
+  CTextRenderer renderer;
+  NoPictures pictures;
+  std::unique_ptr<CMessageText> text;
+  std::unique_ptr<CMessageWindows> windows;
+  std::unique_ptr<CWindowCommands> commands;
+  MessageWindows() {
+    renderer.Init();
+    text = std::make_unique<CMessageText>(renderer, &pictures);
+    windows = std::make_unique<CMessageWindows>(*text, pictures);
+    windows->StartGame(kFormat8888, "", "");
+    commands = std::make_unique<CWindowCommands>(*windows);
+  }
+};
+
+void RunScript(benchmark::State& state, bool realWindows) {
   const int blocks = static_cast<int>(state.range(0));
   CScriptState script;
   script.variables.LoadFromText("h\r\nINT,a,0,0,100\r\nINT,b,0,0,100000\r\n");
@@ -78,7 +107,13 @@ void BM_Run(benchmark::State& state) {
     out = Script(blocks);
     return true;
   };
-  CScriptInterpreter interp(s, {});
+  MessageWindows windows;
+  CCommandFamilies families;
+  if (realWindows) {
+    families.window = windows.commands.get();
+    families.message = windows.commands.get();
+  }
+  CScriptInterpreter interp(s, families);
   interp.maxSegmentsPerFrame = 1 << 30;
   for (auto _ : state) {
     script.variables.LoadFromText("h\r\nINT,a,0,0,100\r\nINT,b,0,0,100000\r\n");
@@ -87,13 +122,19 @@ void BM_Run(benchmark::State& state) {
   }
   // Every block ran its loop and its Add: the script went where it should.
   if (script.variables.NumberValue("b") != blocks) state.SkipWithError("the script did not run every block");
+  // The last page reached the window: its speaker and its two lines.
+  if (realWindows && !windows.windows->HasCharacters()) state.SkipWithError("no text reached the message window");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Script(blocks).size()));
   state.counters["commands/s"] = benchmark::Counter(
       static_cast<double>(int64_t{kCommandsPerBlock} * blocks * state.iterations()), benchmark::Counter::kIsRate);
 }
 
+void BM_Run(benchmark::State& state) { RunScript(state, true); }
+void BM_RunStandIn(benchmark::State& state) { RunScript(state, false); }
+
 BENCHMARK(BM_Tokenize)->Arg(kBlocks)->Arg(16 * kBlocks)->Arg(160 * kBlocks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Run)->Arg(kBlocks)->Arg(16 * kBlocks)->Arg(160 * kBlocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunStandIn)->Arg(kBlocks)->Arg(16 * kBlocks)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

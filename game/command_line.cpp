@@ -39,7 +39,11 @@ const char* CommandLineUsage() {
          "         error-dialog=0|1  errors are also shown in a message box\n"
          "         data-reset=0|1    the next start ignores sys/option.dat and sys/kidoku.dat (once)\n"
          "         no-dialog=0|1     kept in the record (no settings dialog is shown)\n"
-         "         data-path=DIR     the custom data path of the record (empty: none)\n";
+         "         data-path=DIR     the custom data path of the record (empty: none)\n"
+         "       and [--data-dir DIR]: every resource read from DIR/msg, gra, snd, dat and system (UTF-8\n"
+         "       sources, converted as they are read) before the archives; without --install-dir, DIR is\n"
+         "       the install folder too; [--record FILE]: every input event written as an input script\n"
+         "       (with its frame), for a headless replay: --headless --input FILE --seed S; --version\n";
 }
 
 namespace {
@@ -75,10 +79,20 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
       out.headless = true;
     } else if (arg == "--help" || arg == "-h") {
       out.help = true;
+    } else if (arg == "--version") {
+      out.version = true;
+    } else if (arg == "--record") {
+      if (!value(v)) return false;
+      if (v.empty()) return error = "--record needs a file name", false;
+      out.recordPath = v;
     } else if (arg == "--install-dir") {
       if (!value(v)) return false;
       if (v.empty()) return error = "--install-dir needs a folder", false;
       out.installDir = v;
+    } else if (arg == "--data-dir") {
+      if (!value(v)) return false;
+      if (v.empty()) return error = "--data-dir needs a folder", false;
+      out.dataDir = v;
     } else if (arg == "--frames") {
       if (!value(v)) return false;
       if (!ParseNumber(v, out.frames) || out.frames == 0)
@@ -165,17 +179,35 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
   return true;
 }
 
-bool CheckInstallFolder(const std::string& folder, std::string& error) {
+bool CheckFolderExists(const char* option, const std::string& folder, std::string& error) {
   std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) {
-    error = "--install-dir '" + folder + "': no such folder";
-    return false;
-  }
-  std::string names;
-  for (const char* name : CResourceManager::kDefaultArchiveNames) {
-    if (std::filesystem::is_regular_file(std::filesystem::path(folder) / name, ec)) return true;
-    names += names.empty() ? name : std::string(", ") + name;
-  }
-  error = "--install-dir '" + folder + "' holds none of the game's archives (" + names + ")";
+  if (std::filesystem::is_directory(folder, ec)) return true;
+  error = std::string(option) + " '" + folder + "': no such folder";
   return false;
+}
+
+namespace {
+// The folder of option exists and holds at least one of names (files or folders, as wanted).
+bool CheckFolderHolds(const char* option, const std::string& folder, const char* const (&names)[5], bool folders,
+                      const char* what, std::string& error) {
+  namespace fs = std::filesystem;
+  if (!CheckFolderExists(option, folder, error)) return false;
+  std::error_code ec;
+  std::string list;
+  for (const char* name : names) {
+    const fs::path path = fs::path(folder) / name;
+    if (folders ? fs::is_directory(path, ec) : fs::is_regular_file(path, ec)) return true;
+    list += list.empty() ? name : std::string(", ") + name;
+  }
+  error = std::string(option) + " '" + folder + "' holds none of the game's " + what + " (" + list + ")";
+  return false;
+}
+}  // namespace
+
+bool CheckInstallFolder(const std::string& folder, std::string& error) {
+  return CheckFolderHolds("--install-dir", folder, CResourceManager::kDefaultArchiveNames, false, "archives", error);
+}
+
+bool CheckDataFolder(const std::string& folder, std::string& error) {
+  return CheckFolderHolds("--data-dir", folder, CResourceManager::kDataFolderNames, true, "data folders", error);
 }

@@ -1,6 +1,8 @@
 #include "game/game_app.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/log/engine_log.h"
 #include "game/effects/movie_dx_show.h"
@@ -90,7 +92,9 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                               },
                           .copyToClipboard = [this](std::string_view text) { return CopyToClipboard(text); },
                           .scriptFiles = [this] { return ScriptFileNames(); },
-                          .outputPath = [this](const std::string& file) { return m_resources->InstallFile(file); }});
+                          .outputPath = [this](const std::string& file) { return m_resources->InstallFile(file); },
+                          .dataFiles = [this] { return InstallFolderFiles(); },
+                          .libKeyText = m_resources->keys().libKeyText});
   m_transitions = std::make_unique<CTransitions>(*this, clock, *m_mathTables);
   m_transitions->context.trace = [&trace](std::string_view line) {
     const size_t space = line.find(' ');
@@ -122,16 +126,25 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
   m_gameMain->SetScriptEcho(m_settings.scriptEcho);
   m_gameMain->SetSystemSoundPlayer([this](std::string_view name) { m_systemSounds->PlayInterfaceSound(name); });
   m_gameMain->SetYesNo(m_yesNo.get());
-  // A game ends at the screen it came from; the script start mode's game ends the run instead.
-  m_gameMain->SetOnGameEnd([this](int) {
+  // A game ends at the screen it came from: the title, or the extras gallery for a replayed scene
+  // (origin 5, back on the sub-mode and page it was left on). The script start mode's game ends
+  // the run instead.
+  m_gameMain->SetOnGameEnd([this](int origin) {
     CloseScreens();  // no screen opened over the game outlives it
-    if (m_settings.script.empty())
-      m_title->Open(CTitle::kStartUp);  // origin 0, the title
-    else
+    if (!m_settings.script.empty())
       m_scriptGameEnded = true;
+    else if (origin == 5)
+      m_gallery->Open(nullptr, {}, m_gallery->subMode(), 0);
+    else
+      m_title->Open(CTitle::kStartUp);
   });
-  m_saveLoad = std::make_unique<CStubScreen>(*this, trace, "CSaveLoad", "the save/load screen", true);
-  m_config = std::make_unique<CStubScreen>(*this, trace, "CConfig", "the config screen", true);
+  m_config =
+      std::make_unique<CConfig>(*this, MakeScreenParts("config"),
+                                ConfigParts{.options = [this]() -> COptionBlock& { return m_gameMain->options(); },
+                                            .applyDisplayMode = [this] { ApplyDisplayMode(); },
+                                            .applyVolumes = [this] { ApplyVolumes(); },
+                                            .writeOptions = [this] { m_gameMain->WriteOptions(); },
+                                            .requestQuit = [this] { RequestQuit(); }});
   m_history =
       std::make_unique<CHistory>(*this, MakeScreenParts("backlog"),
                                  HistoryParts{.backlog = &m_gameMain->task()->backlog(),
@@ -175,6 +188,15 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                               return draw().manager().CreateSurface(s, w, h, kSystemMemory) == 0 ? 1 : 0;
                             },
                         .drawGame = [this](CDirectDrawSurface& into) { m_gameMain->images()->scene().Compose(into); }});
+  m_gallery = std::make_unique<CModeGallery>(*this, MakeScreenParts("gallery"), MakeGalleryParts());
+  m_saveLoad = std::make_unique<CSaveLoad>(
+      *this, MakeScreenParts("saveload"),
+      SaveLoadParts{.renderer = m_textRenderer.get(),
+                    .options = &m_gameMain->options(),
+                    .saveFile = [this](const std::string& name) { return m_gameMain->run().SaveFile(name); },
+                    .saveGame = [this](const std::string& name) { return m_gameMain->SaveGame(name); },
+                    .loadGame = [this](const std::string& name) { return m_gameMain->LoadGame(name); },
+                    .closed = [this] { m_gameMain->run().interpreter().saveScreenRun = 0; }});
   BuildTitle();
   ConnectSystemCommands();
   m_work0 = std::make_unique<CDirectDrawSurface>();
@@ -183,41 +205,33 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
 }
 
 void CGameApp::BuildTitle() {
-  // The load and config screens are stand-ins still: they close at once, and their end
-  // restarts the title as the real ones will.
-  auto openOver = [this](CStubScreen& screen, std::string_view mode, std::function<void()> onEnd) {
-    screen.SetOwner(m_title.get());
-    screen.SetOnEnd(std::move(onEnd));
-    screen.Open(mode);
-  };
   m_title = std::make_unique<CTitle>(
       *this, MakeScreenParts("title"),
-      TitleParts{
-          .openLoad = [this,
-                       openOver](std::function<void()> onEnd) { openOver(*m_saveLoad, "load", std::move(onEnd)); },
-          .takeLoadRequest = [] { return std::string(); },
-          .startGame = [this](const std::string& script,
-                              const std::string& saveFile) { m_gameMain->StartGame(script, saveFile); },
-          .openConfig = [this, openOver](std::function<void()> onEnd) { openOver(*m_config, {}, std::move(onEnd)); },
-          // The gallery is a stand-in still: it closes at once, back to the extras menu.
-          .openGallery =
-              [this](int subMode) {
-                trace().Line("stub", "CModeGallery: the extras gallery is not built yet (sub-mode " +
-                                         std::to_string(subMode) + ")");
-                m_title->Open(CTitle::kExtras);
-              },
-          .extrasUnlocked = [this] { return m_gameMain->variables().NumberValue("g_extra") == 1; },
-          .askQuit = [this] { SetQuitPending(1); },
-          .hold = [this](uint32_t ms,
-                         std::function<void()> done) { m_timeWait->Wait(ms, m_title.get(), std::move(done)); },
-          .playLooped = [this](int ch, std::string_view name) { m_systemSounds->PlayLooped(ch, name); },
-          .stopChannel = [this](int ch) { m_systemSounds->channel(ch).Stop(); },
-          .fadeOutChannel = [this](int ch,
-                                   int ms) { m_systemSounds->channel(ch).FadeOut(static_cast<uint32_t>(ms), 0); }});
+      TitleParts{.openLoad =
+                     [this](std::function<void()> onEnd) {
+                       m_saveLoad->Open(CSaveLoad::kLoad, m_title.get(), std::move(onEnd));
+                     },
+                 .takeLoadRequest = [this] { return m_saveLoad->TakeLoadRequest(); },
+                 .startGame =
+                     [this](const std::string& script, const std::string& saveFile) {
+                       // A save that has gone bad since the screen listed it: back to the title.
+                       if (!m_gameMain->StartGame(script, saveFile)) m_title->Open(CTitle::kStartUp);
+                     },
+                 .openConfig = [this](std::function<void()> onEnd) { m_config->Open(m_title.get(), std::move(onEnd)); },
+                 .openGallery = [this](int subMode) { m_gallery->Open(nullptr, {}, subMode, 1); },
+                 .extrasUnlocked = [this] { return m_gameMain->variables().NumberValue("g_extra") == 1; },
+                 .askQuit = [this] { SetQuitPending(1); },
+                 .hold = [this](uint32_t ms,
+                                std::function<void()> done) { m_timeWait->Wait(ms, m_title.get(), std::move(done)); },
+                 .playLooped = [this](int ch, std::string_view name) { m_systemSounds->PlayLooped(ch, name); },
+                 .stopChannel = [this](int ch) { m_systemSounds->channel(ch).Stop(); },
+                 .fadeOutChannel =
+                     [this](int ch, int ms) { m_systemSounds->channel(ch).FadeOut(static_cast<uint32_t>(ms), 0); }});
 }
 
 void CGameApp::CloseScreens() {
   m_tarot->CloseNow();
+  m_gallery->CloseNow();
   m_saveLoad->CloseNow();
   m_config->CloseNow();
   m_history->CloseNow();
@@ -262,6 +276,62 @@ ScreenParts CGameApp::MakeScreenParts(std::string traceWord) {
       .completeTitleReturn = [this] { return m_gameMain->CompleteTitleReturn(); }};
 }
 
+GalleryParts CGameApp::MakeGalleryParts() {
+  return GalleryParts{
+      .now = [this] { return clock().NowMs(); },
+      .seen =
+          [this](const std::string& picture) {
+            return m_gameMain->run().state().seen.Seen(m_gameMain->images()->eventPictures().IndexOf(picture));
+          },
+      .variableSet =
+          [this](const std::string& name) {
+            const NumericVariable* v = m_gameMain->variables().FindNumber(name);
+            return v != nullptr && v->value != 0;
+          },
+      .playMusic = [this](const std::string& file, bool loop) { m_systemSounds->PlayOnChannel(0, file, loop ? 1 : 0); },
+      .stopMusic = [this] { m_systemSounds->channel(0).Stop(); },
+      .musicPlaying =
+          [this] {
+            CSoundProcess& c = m_systemSounds->channel(0);
+            return c.IsPlaying() != 0 || c.IsPaused() != 0;
+          },
+      .stopVoices =
+          [this] {
+            for (int ch = 5; ch <= 12; ++ch) m_systemSounds->channel(ch).Stop();
+          },
+      .startScene = [this](const std::string& script) { m_gameMain->StartSceneReplay(script); },
+      .openTitle = [this](int kind) { m_title->Open(kind); }};
+}
+
+void CGameApp::ResumeGame() {
+  m_gameMain->messages()->drawTask().visible = 1;
+  m_gameMain->images()->scene().Invalidate();  // the screen covered it: drawn whole again
+  m_gameMain->task()->StartTask();
+}
+
+bool CGameApp::OpenOverGame(const std::function<int(CGameTask* owner, std::function<void()> onEnd)>& open) {
+  if (!m_gameMain->IsRunning() || !m_gameMain->task()->gameInProgress()) return false;
+  if (!open(m_gameMain->task(), [this] { ResumeGame(); })) return false;
+  m_gameMain->task()->End();
+  return true;
+}
+
+bool CGameApp::OpenConfig() {
+  return OpenOverGame(
+      [this](CGameTask* owner, std::function<void()> onEnd) { return m_config->Open(owner, std::move(onEnd)); });
+}
+
+int CGameApp::OpenSaveLoadOverGame(int mode) {
+  if (mode == CSaveLoad::kSave && !m_gameMain->AtSavePoint()) {
+    trace().Line("saveload", "refused: the game is not at a click wait or a choice");
+    return 0;
+  }
+  if (!m_saveLoad->Open(mode, m_gameMain->task(), [this] { ResumeGame(); })) return 0;
+  m_gameMain->StopAutoAndSkip();
+  m_gameMain->task()->End();
+  return 1;
+}
+
 void CGameApp::WireViewers() {
   CDebugViewers& v = *m_viewers;
   m_gameMain->variables().SetObserver(
@@ -269,12 +339,26 @@ void CGameApp::WireViewers() {
        .changed = [&v](std::string_view name, std::string_view value) { v.numList().Changed(name, value); }});
   // The surfaces a game starts with, by the names the viewer shows; each is looked at afresh.
   CViewerSurf& surf = v.surf();
-  surf.Register("Secondery", [this] { return draw().backBuffer().View(); });
-  surf.Register("Dst", [this] { return m_work0->View(); });
-  surf.Register("Src", [this] { return m_work1->View(); });
-  surf.Register(SJ("メッセージ領域"), [this] { return m_gameMain->messages()->windows().Layer(0).View(); });
-  surf.Register(SJ("メッセージウィンドウ"), [this] { return m_gameMain->messages()->windows().Layer(1).View(); });
-  surf.Register(SJ("選択肢領域"), [this] { return m_gameMain->messages()->windows().Layer(3).View(); });
+  auto layer = [this](int i) {
+    CMessageLayer& l = m_gameMain->messages()->windows().Layer(i);
+    return SurfaceViews(l.View(), l.Alpha());
+  };
+  surf.Register("Secondery", [this] { return SurfaceViews::Of(draw().backBuffer()); });
+  surf.Register("Dst", [this] { return SurfaceViews::Of(*m_work0); });
+  surf.Register("Src", [this] { return SurfaceViews::Of(*m_work1); });
+  surf.Register(SJ("メッセージ領域"), [layer] { return layer(0); });
+  surf.Register(SJ("メッセージウィンドウ"), [layer] { return layer(1); });
+  surf.Register(SJ("選択肢領域"), [layer] { return layer(3); });
+  surf.objects = [this] {
+    std::vector<CViewerSurf::Object> list;
+    CImageScene& scene = m_gameMain->images()->scene();
+    for (int i = 0; i < scene.count(); ++i) {
+      const ImageObject& o = scene.object(i);
+      list.push_back(o.surface ? CViewerSurf::Object{o.surface->fileName(), SurfaceViews::Of(o.surface->picture())}
+                               : CViewerSurf::Object{});
+    }
+    return list;
+  };
   surf.liveCount = [this] { return draw().manager().surfaces().size(); };
   // The sound processes: the script's fifteen channels and the application's system channels.
   if (CSoundCommands* channels = m_gameMain->sound())
@@ -289,6 +373,17 @@ std::vector<std::string> CGameApp::ScriptFileNames() const {
     const std::string& n = r->entry.name;
     if (n.size() > 4 && sjis::EqualsNoCase(std::string_view(n).substr(n.size() - 4), ".txt")) names.push_back(n);
   }
+  return names;
+}
+
+std::vector<std::string> CGameApp::InstallFolderFiles() const {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(m_resources->InstallFile(""), ec)) {
+    std::string name;
+    if (e.is_regular_file(ec) && sjis::TryFromUtf8(e.path().filename().string(), name)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -332,7 +427,11 @@ int CGameApp::CheckSingleInstance() {
 }
 
 int CGameApp::ReadInstallInfo() {
+  m_resources->SetDataFolder(m_settings.dataDir);
+  m_viewers->task().fromArchives = m_settings.dataDir.empty();
   if (!m_settings.installDir.empty()) return m_resources->ReadInstallInfoFromFolder(m_settings.installDir);
+  // An author's folder without an install folder keeps the game's own files too.
+  if (!m_settings.dataDir.empty()) return m_resources->ReadInstallInfoFromFolder(m_settings.dataDir);
   return m_resources->ReadInstallInfo(1);
 }
 
@@ -346,6 +445,14 @@ int CGameApp::Run(int width, int height, int surfaceFlags, int gdiOnly, int wide
 }
 
 void CGameApp::ApplyVolumes() {
+  if (trace().enabled()) {
+    const COptionBlock& o = m_gameMain->options();
+    char line[128];
+    std::snprintf(line, sizeof line, "applying volumes: master %d music %d effects %d voice %d, mutes %d %d %d %d",
+                  o.Level(15), o.Level(COptionBlock::kMusicLevel), o.Level(COptionBlock::kEffectLevel),
+                  o.Level(COptionBlock::kVoiceLevel), o[9], o[10], o[12], o[11]);
+    trace().Line("sound", line);
+  }
   m_systemSounds->ApplyVolumes();
   if (CSoundCommands* sound = m_gameMain->run().sound()) sound->ApplyVolumes();
 }
@@ -356,6 +463,7 @@ void CGameApp::InitGame() {
   m_archiveMode = 1;
   m_errorLog->Init(m_settings.errorDialog ? 0 : 1, &m_tracedTitle, m_resources->InstallFile("GameErrorLog.txt"));
   m_resources->OpenArchives();
+  if (!m_settings.dataDir.empty()) StartLiveReload();
   m_gameMain->Prepare();
   m_systemSounds->SetOptions(&m_gameMain->options());
   ApplyVolumes();
@@ -397,6 +505,23 @@ void CGameApp::InitGame() {
   if (m_settings.showTaskViewer) m_viewers->Show(CDebugViewers::kTask);
 }
 
+void CGameApp::StartLiveReload() {
+  auto underway = [this] { return m_gameMain->IsRunning() && m_gameMain->GameUnderway(); };
+  m_liveReload = std::make_unique<CLiveReload>(CLiveReload::Parts{
+      .resources = *m_resources,
+      .interpreter = [this, underway]() -> CScriptInterpreter* {
+        return underway() ? &m_gameMain->run().interpreter() : nullptr;
+      },
+      .scene = [this, underway]() -> CImageScene* { return underway() ? &m_gameMain->images()->scene() : nullptr; },
+      .trace = [this](std::string_view line) { trace().LineSjis("reload", line); },
+      .errorLog = [this](std::string_view line) { m_errorLog->Log(line); }});
+  std::string error;
+  if (!m_liveReload->Start(error)) {
+    EngineLog().Printf("live reload is off: %s", error.c_str());
+    m_liveReload.reset();
+  }
+}
+
 void CGameApp::ConnectSystemCommands() {
   CGameSystemCommands& system = m_gameMain->run().system();
   system.SetFrameRateHook([this](int fps) { draw().SetFrameRate(static_cast<uint32_t>(fps)); });
@@ -408,8 +533,15 @@ void CGameApp::ConnectSystemCommands() {
     system.SetTarotScreen([this](const TarotEntries& entries, std::function<void(int)> chosen) {
       return m_tarot->Open(entries, std::move(chosen)) != 0;
     });
+    // The save screen of SaveRun; not over a movie that holds the script.
+    system.SetSaveScreen([this] {
+      const CMovieDxShow& movie = m_gameMain->run().movie();
+      if (movie.active() && !movie.loop) return false;
+      return m_saveLoad->Open(CSaveLoad::kSave, m_gameMain->task(), [this] { ResumeGame(); }) != 0;
+    });
   }
-  // While the tarot shows, the game main is out of the task list and its windows are not drawn.
+  // While the tarot or the save screen shows, the game main is out of the task list and its
+  // windows are not drawn.
   system.SetGameMainHooks(
       [this] {
         m_gameMain->task()->End();
@@ -476,6 +608,7 @@ int CGameApp::MainLoop() {
     if (!PumpMessage()) break;
     m_systemButtons->SetAutoIndicator(m_gameMain->options()[COptionBlock::kAuto]);
     m_systemButtons->SetSkipIndicator(m_gameMain->options()[COptionBlock::kSkip]);
+    if (m_liveReload) m_liveReload->Poll();  // between frames
     RunFrame();
     DumpViewersDue();
     clock().SleepMs(1);
@@ -600,7 +733,9 @@ void TraceInput(CTraceLog& trace, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CGameApp::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
   if (trace().enabled()) TraceInput(trace(), message, wParam, lParam);
-  if (m_viewers->OnMessage(message, wParam, lParam)) return 0;  // a click on a viewer's panel, or its keys
+  // A click on a viewer's panel, or its keys: non-zero ends the dispatch, so no game task sees it.
+  if (m_viewers->OnMessage(message, wParam, lParam)) return 1;
+  if (m_liveReload && m_liveReload->OnKey(message, wParam)) return 1;  // Shift+R
   switch (message) {
     case WM_ACTIVATEAPP:
       if (wParam == 0) {
@@ -640,7 +775,7 @@ LRESULT CGameApp::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
       if (m_gameMain->IsRunning() && m_gameMain->task()->gameInProgress() && !m_yesNo->IsRunning()) {
         m_gameMain->StopAutoAndSkip();
         if (m_gameMain->options()[COptionBlock::kRightClick] == 1)
-          m_config->Open();
+          OpenConfig();
         else
           m_gameMain->HideMessageWindow();
         return 1;
@@ -670,11 +805,6 @@ LRESULT CGameApp::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       return 0;
   }
-}
-
-void CGameApp::ResumeGame() {
-  m_gameMain->messages()->drawTask().visible = 1;
-  m_gameMain->task()->StartTask();
 }
 
 void CGameApp::OpenBacklog() {
@@ -735,10 +865,9 @@ int CGameApp::DoAction(int action, int pressed) {
     case kActionSkipHeld:
       return 0;
     case kActionSave:
-      if (inGame) m_saveLoad->Open("save"), m_gameMain->PlaySystemSound(change);
-      return 1;
     case kActionLoad:
-      if (inGame) m_saveLoad->Open("load"), m_gameMain->PlaySystemSound(change);
+      if (inGame && OpenSaveLoadOverGame(action == kActionSave ? CSaveLoad::kSave : CSaveLoad::kLoad))
+        m_gameMain->PlaySystemSound(change);
       return 1;
     case kActionQuickSave:
       if (inGame) m_gameMain->QuickSave();
@@ -750,7 +879,7 @@ int CGameApp::DoAction(int action, int pressed) {
     case kActionCloseMenu:
       return 1;
     case kActionConfig:
-      if (inGame) m_config->Open(), m_gameMain->PlaySystemSound(change);
+      if (inGame && OpenConfig()) m_gameMain->PlaySystemSound(change);
       return 1;
     case kActionBacklog:
     case kActionBacklogUp:

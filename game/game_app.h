@@ -19,15 +19,18 @@
 #include "game/effects/weather.h"
 #include "game/game_main_link.h"
 #include "game/input_action_table.h"
+#include "game/live_reload.h"
 #include "game/random_source.h"
+#include "game/screens/config.h"
+#include "game/screens/gallery.h"
 #include "game/screens/history.h"
+#include "game/screens/save_load.h"
 #include "game/screens/screen_parts.h"
 #include "game/screens/system_buttons.h"
 #include "game/screens/tarot.h"
 #include "game/screens/time_wait.h"
 #include "game/screens/title.h"
 #include "game/screens/yes_no_manager.h"
-#include "game/stub_tasks.h"
 #include "game/system_sounds.h"
 #include "game/text/text_renderer.h"
 #include "game/trace_adapters.h"
@@ -45,7 +48,8 @@ class CGameApp final : public CQDKApp {
   static constexpr const char* kMenuMutexName = install::kMenuMutexName;
 
   struct Settings {
-    std::string installDir;  // empty: the install information of the registry
+    std::string installDir;  // empty: the install information of the registry (or the data folder)
+    std::string dataDir;     // an author's folder read before the archives; empty: none
     uint32_t seed = 0;
     bool seedGiven = false;
     // The script start mode: the game main starts a new game at this script, the title is
@@ -117,10 +121,11 @@ class CGameApp final : public CQDKApp {
   CTransitions& transitions() { return *m_transitions; }
   CWeather& weather() { return *m_weather; }
   CTitle& title() { return *m_title; }
-  CStubScreen& saveLoad() { return *m_saveLoad; }
-  CStubScreen& config() { return *m_config; }
+  CSaveLoad& saveLoad() { return *m_saveLoad; }
+  CConfig& config() { return *m_config; }
   CHistory& history() { return *m_history; }
   CTarot& tarot() { return *m_tarot; }
+  CModeGallery& gallery() { return *m_gallery; }
   // What every system screen is given; trace lines go out under traceWord.
   ScreenParts MakeScreenParts(std::string traceWord);
   CSystemButtonManager& systemButtons() { return *m_systemButtons; }
@@ -143,21 +148,37 @@ class CGameApp final : public CQDKApp {
   void DumpViewersDue();
   // The ".txt" entries of the script archive, in its order (the script viewer's "ﾌｧｲﾙから実行").
   std::vector<std::string> ScriptFileNames() const;
+  // The install folder's files, sorted (the script viewer's data conversion chooses among them).
+  std::vector<std::string> InstallFolderFiles() const;
   // The tarot screen, the frame pacer and the game main's leaving and coming back, for the
   // system commands.
   void ConnectSystemCommands();
+  // The save/load screen over the game (actions セーブ and ロード, SaveRun): the game main leaves
+  // the task list while it shows. Saving only where a save may be made; 1 when it opened.
+  int OpenSaveLoadOverGame(int mode);
+  // The end of a screen over the game: the message windows back, the game main again.
+  void ResumeGame();
   // The title and where its menu leads (the load, config and gallery screens, a game).
   void BuildTitle();
   // Every screen that may be open over a game, closed at once (the game has ended).
   void CloseScreens();
+  // The extras gallery over the game's state: the seen pictures, the variables, system channel 0.
+  GalleryParts MakeGalleryParts();
+  // With a data folder: the watcher of its files, polled between frames.
+  void StartLiveReload();
   void Shutdown();
+  // A system screen over the game: open(owner, onEnd) is given the game main as its owner; the
+  // game main leaves the task list while the screen shows and starts again at its end. Only
+  // while the game screen shows (the game main also runs under the title at start-up). True
+  // when the screen opened.
+  bool OpenOverGame(const std::function<int(CGameTask* owner, std::function<void()> onEnd)>& open);
+  // The config screen over the game (the "コンフィグ" action, the right button).
+  bool OpenConfig();
   // The mouse-button half of the routing, with the purge of input typed ahead.
   void RouteButton(int inputCode, int pressed, UINT ownRelease);
   // The backlog actions: the backlog over the game (refused while the scene moves or the
   // backlog is empty).
   void OpenBacklog();
-  // The end of a screen over the game: its windows back and the game main running again.
-  void ResumeGame();
 
   Settings m_settings;
   CTracingMessageBox m_tracedBox;
@@ -186,11 +207,13 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CDebugViewers> m_viewers;  // before the game main, which reports to them
   std::unique_ptr<CGameMainLink> m_gameMain;
   std::unique_ptr<CTitle> m_title;
-  std::unique_ptr<CStubScreen> m_saveLoad;
-  std::unique_ptr<CStubScreen> m_config;
+  std::unique_ptr<CSaveLoad> m_saveLoad;
+  std::unique_ptr<CConfig> m_config;
   std::unique_ptr<CHistory> m_history;
   std::unique_ptr<CTimeWait> m_timeWait;
   std::unique_ptr<CTarot> m_tarot;
+  std::unique_ptr<CModeGallery> m_gallery;
+  std::unique_ptr<CLiveReload> m_liveReload;  // with a data folder only
   std::unique_ptr<CDirectDrawSurface> m_work0;
   std::unique_ptr<CDirectDrawSurface> m_work1;
 };

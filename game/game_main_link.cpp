@@ -91,9 +91,16 @@ void CGameMainLink::Prepare() {
 
 void CGameMainLink::Start() { m_run.gameMain().StartTask(); }
 
-void CGameMainLink::StartGame(const std::string& scriptFile, const std::string& saveFile) {
+int CGameMainLink::StartGame(const std::string& scriptFile, const std::string& saveFile) {
+  if (!saveFile.empty()) return LoadGame(saveFile);  // game origin 0 too; the save names its script
   m_run.interpreter().gameOrigin = 0;
-  m_run.gameMain().StartGame(scriptFile, saveFile);
+  m_run.gameMain().StartGame(scriptFile);
+  return 1;
+}
+
+void CGameMainLink::StartSceneReplay(const std::string& scriptFile) {
+  m_run.gameMain().StartGame(scriptFile);
+  m_run.interpreter().gameOrigin = 5;
 }
 
 bool CGameMainLink::IsRunning() const {
@@ -162,10 +169,8 @@ int CGameMainLink::LoadGame(const std::string& name) {
 
 void CGameMainLink::QuickSave() {
   PlaySystemSound(SJ("ok.ogg"));
-  CScriptInterpreter& in = m_run.interpreter();
-  if (in.gameOrigin != 0) return;
-  // A save holds the game at a click wait or a choice, never in the middle of an animation.
-  if (m_run.images().scene().sceneAnimating || !(in.waitingForClick() || in.choicesActive || in.maskChoiceActive)) {
+  if (m_run.interpreter().gameOrigin != 0) return;
+  if (!AtSavePoint()) {
     m_trace.Line("save", "refused saveq.sav: the game is not at a click wait or a choice");
     return;
   }
@@ -180,6 +185,13 @@ void CGameMainLink::QuickSave() {
   std::error_code ec;
   const bool exists = std::filesystem::exists(m_run.SaveFile("saveq.sav"), ec);
   if (m_yesNo->Ask(exists ? CYesNoManager::kOverwriteSlot : CYesNoManager::kSaveSlot)) m_quickSaveAsked = true;
+}
+
+bool CGameMainLink::AtSavePoint() {
+  const CScriptInterpreter& in = m_run.interpreter();
+  // A save holds the game at a click wait or a choice, never in the middle of an animation.
+  return in.gameOrigin == 0 && !m_run.images().scene().sceneAnimating &&
+         (in.waitingForClick() || in.choicesActive || in.maskChoiceActive);
 }
 
 void CGameMainLink::QuickLoad() {
@@ -198,12 +210,14 @@ void CGameMainLink::SaveOptions() {
   m_trace.Line("saved", "sys/option.dat sys/kidoku.dat");
 }
 
-void CGameMainLink::Finish() {
-  if (IsRunning()) m_run.gameMain().End();
+void CGameMainLink::WriteOptions() {
+  if (!m_prepared) return;
+  m_run.WriteOptions();
+  m_trace.Line("saved", "sys/option.dat");
 }
 
-void CGameMainLink::Stub(std::string_view what) {
-  m_trace.Line("stub", "CGameMain: " + std::string(what) + " is not built yet");
+void CGameMainLink::Finish() {
+  if (IsRunning()) m_run.gameMain().End();
 }
 
 void CGameMainLink::Log(std::string_view line) { m_errorLog.Log(line); }

@@ -1,8 +1,7 @@
 #pragma once
 // The application's hold on the game main: the script run (state, pictures, message display,
 // the CGameMain task) and what the input routing, the quit road and the start and end of the
-// program ask of it. What the game main cannot do yet (save screens, voice replay)
-// is said in the trace as a stand-in.
+// program ask of it.
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,7 +27,7 @@ class CGameMainLink final {
   void SetSystemSoundPlayer(std::function<void(std::string_view nameSjis)> play) {
     m_playSystemSound = std::move(play);
   }
-  // Where the game goes when it ends (the title).
+  // Where the game goes when it ends, by the game origin (0 the title, 5 the extras gallery).
   void SetOnGameEnd(std::function<void(int origin)> open) { m_openOrigin = std::move(open); }
   // Every script trace line also goes here (Shift-JIS), besides the run trace.
   void SetScriptEcho(std::function<void(std::string_view)> echo) { m_scriptEcho = std::move(echo); }
@@ -37,8 +36,12 @@ class CGameMainLink final {
   void Start();
   // The title's new game: game origin 0, then a new game at scriptFile with no save.
   void StartNewGame(const std::string& scriptFile) { StartGame(scriptFile, {}); }
-  // The same from a save file (the title's load; empty: a new game).
-  void StartGame(const std::string& scriptFile, const std::string& saveFile);
+  // The same from a save file (the title's load; empty: a new game): the save is read and checked
+  // first (LoadGame), the game set up from it only then. 0 when the save was refused.
+  int StartGame(const std::string& scriptFile, const std::string& saveFile);
+  // A scene replayed from the extras gallery: a new game at scriptFile whose end opens the
+  // gallery again (game origin 5).
+  void StartSceneReplay(const std::string& scriptFile);
   // True while the game main task is in the task list (no other screen covers the game).
   bool IsRunning() const;
   // From a new game until the game ends or its script runs out.
@@ -54,6 +57,9 @@ class CGameMainLink final {
   // "ok.ogg", then in a game started from the title (at a click wait or a choice, with nothing
   // animating) the quick-save question; a yes saves "saveq.sav" at the game main's next update.
   void QuickSave();
+  // A save may be made now: in a game started from the title, at a click wait or a choice, with
+  // nothing animating (the save screen of SaveRun is its own save point).
+  bool AtSavePoint();
   // "saveq.sav" back, then the cross-fade into the loaded scene.
   void QuickLoad();
   // Asks the title-return question; a yes ends the game at the game main's next update.
@@ -83,6 +89,8 @@ class CGameMainLink final {
 
   // The end of the main loop: "option.dat" and "kidoku.dat", then the game is told to finish.
   void SaveOptions();
+  // "option.dat" alone (the config screen writes it when it closes).
+  void WriteOptions();
   void Finish();
   // Shutdown: let go of what the game main holds.
   void ReleaseResources() {}
@@ -104,7 +112,6 @@ class CGameMainLink final {
   // the script waits; once it has closed, a yes ends the game or saves "saveq.sav". True stops
   // the update.
   bool AnsweredQuestions();
-  void Stub(std::string_view what);
   void Log(std::string_view line);
 
   CTraceLog& m_trace;

@@ -22,9 +22,28 @@ int CGameSystemCommands::Execute(CScriptInterpreter& interpreter, const CScriptC
     return 0;
   }
   if (EqualsNoCase(command.name, "TarotRun")) return TarotRun(interpreter);
-  // SaveRun: the save screen does not exist yet.
-  interpreter.Trace("not built yet: " + std::string(command.name));
+  if (EqualsNoCase(command.name, "SaveRun")) return SaveRun(interpreter);
   return 0;
+}
+
+// The save screen over the game; a save made there goes on after this command without a
+// click wait when it is loaded.
+int CGameSystemCommands::SaveRun(CScriptInterpreter& interpreter) {
+  if (interpreter.gameOrigin != 0) {
+    interpreter.Trace("SaveRun: no saving in a game started from an extras mode");
+    return 0;
+  }
+  if (!m_openSaveScreen) {
+    interpreter.Trace("SaveRun: no save screen in this run");
+    return 0;
+  }
+  if (!m_openSaveScreen()) {
+    interpreter.Trace("SaveRun: the save screen does not open now");
+    return 0;
+  }
+  interpreter.saveScreenRun = 1;
+  if (m_leaveGame) m_leaveGame();
+  return 3;
 }
 
 // TarotAdd slot, picture, number, [file,] label.

@@ -14,8 +14,22 @@
 #include "game/debug/launch_settings.h"
 #include "game/game_app.h"
 #include "platform/clock.h"
+#include "platform/input_recorder.h"
 #include "platform/sjis.h"
 #include "platform/window_factory.h"
+
+namespace {
+// The comment lines at the head of a recorded input file: what made it and how to replay it.
+std::string RecordHeader(const CommandLine& args) {
+  std::string start = args.script.empty() ? std::string() : " --script " + args.script;
+  if (!args.script.empty() && args.choose >= 0) start += " --choose " + std::to_string(args.choose);
+  return std::string("kagero_ex_app ") + KAGERO_VERSION + ", input recorded from a " +
+         (args.headless ? "headless" : "window") + " run\n" + "seed " + std::to_string(args.seed) + ", start " +
+         (args.script.empty() ? std::string("at the title") : "with" + start) + "\n" +
+         "replay: kagero_ex_app --headless --input THIS_FILE --seed " + std::to_string(args.seed) + start +
+         (args.frames ? " --frames " + std::to_string(args.frames) : std::string());
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   CommandLine args;
@@ -28,9 +42,18 @@ int main(int argc, char** argv) {
     std::fputs(CommandLineUsage(), stdout);
     return CQDKApp::kExitOk;
   }
+  if (args.version) {
+    std::printf("kagero_ex_app %s\n", KAGERO_VERSION);
+    return CQDKApp::kExitOk;
+  }
 
-  // A mistyped folder is refused before anything (trace, lock, "sys/") is made.
-  if (!args.installDir.empty() && !CheckInstallFolder(args.installDir, error)) {
+  // A mistyped folder is refused before anything (trace, lock, "sys/") is made. Beside a data
+  // folder the install folder needs no archives.
+  const bool foldersGood =
+      (args.dataDir.empty() || CheckDataFolder(args.dataDir, error)) &&
+      (args.installDir.empty() || (args.dataDir.empty() ? CheckInstallFolder(args.installDir, error)
+                                                        : CheckFolderExists("--install-dir", args.installDir, error)));
+  if (!foldersGood) {
     std::fprintf(stderr, "kagero_ex_app: %s\n", error.c_str());
     return CQDKApp::kExitStartFailed;
   }
@@ -72,11 +95,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kagero_ex_app: %s\n", error.c_str());
     return CQDKApp::kExitUsage;
   }
+  // A recorded run names its seed, so a replay can give it: without --seed it is drawn here.
+  CInputRecorder recorder;
+  if (!args.recordPath.empty()) {
+    if (!args.seedGiven) args.seed = clock.NowMs(), args.seedGiven = true;
+    IPresenter& presenter = window->presenter();
+    if (!recorder.Open(
+            args.recordPath, RecordHeader(args), [&presenter] { return presenter.frameCount(); }, error)) {
+      std::fprintf(stderr, "kagero_ex_app: %s\n", error.c_str());
+      return CQDKApp::kExitUsage;
+    }
+    window->events().SetRecorder(&recorder);
+  }
   // Until the window exists, message boxes have no owner (and always go to stderr too).
   std::unique_ptr<IMessageBox> messageBox = CreatePlatformMessageBox(window.get());
 
   CGameApp::Settings settings;
   settings.installDir = args.installDir;
+  settings.dataDir = args.dataDir;
   settings.seed = args.seed;
   settings.seedGiven = args.seedGiven;
   for (const CommandLine::ViewerDump& dump : args.viewerDumps) settings.viewerDumps.push_back({dump.frame, dump.path});
@@ -106,5 +142,8 @@ int main(int argc, char** argv) {
 
   if (!app.CheckSingleInstance()) return CQDKApp::kExitStartFailed;
   if (!app.ReadInstallInfo()) return CQDKApp::kExitStartFailed;
-  return app.Run(800, 600, kSystemMemory, 0, 0);
+  const int status = app.Run(800, 600, kSystemMemory, 0, 0);
+  recorder.Comment("the run ended after frame " + std::to_string(app.framesPresented()) + " with status " +
+                   std::to_string(status));
+  return status;
 }

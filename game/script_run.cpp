@@ -268,7 +268,11 @@ void CScriptRun::Load() {
 void CScriptRun::SaveState() {
   std::string error;
   if (!m_state.record.Write(kidokuFile(), &error)) Log(error);
-  error.clear();
+  WriteOptions();
+}
+
+void CScriptRun::WriteOptions() {
+  std::string error;
   if (!option_file::Write(optionFile(), m_state.variables, m_state.options, m_state.seen, &error)) Log(error);
 }
 
@@ -283,9 +287,8 @@ int CScriptRun::SaveGame(const std::string& name, std::string* error) {
     if (error) *error = "saving is refused outside a game started from the title";
     return 0;
   }
+  WriteOptions();
   std::string why;
-  if (!option_file::Write(optionFile(), m_state.variables, m_state.options, m_state.seen, &why)) Log(why);
-  why.clear();
   if (!m_saves->Write(SaveFile(name), &why)) {
     Log(why);
     if (error) *error = why;
@@ -298,9 +301,8 @@ int CScriptRun::LoadGame(const std::string& name, std::string* error) {
   CScriptInterpreter& in = interpreter();
   in.SetSkipMode(0);
   in.SetAutoMode(0);
+  WriteOptions();
   std::string why;
-  if (!option_file::Write(optionFile(), m_state.variables, m_state.options, m_state.seen, &why)) Log(why);
-  why.clear();
   auto data = std::make_unique<save_data::SaveData>();
   if (!m_saves->Read(SaveFile(name), *data, &why)) {
     Log(why);

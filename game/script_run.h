@@ -80,6 +80,9 @@ class CScriptRun {
   void Load();
   // The end of the main loop: "kidoku.dat" and "option.dat"; a failure goes to the error log.
   void SaveState();
+  // "option.dat" alone (the config screen's close, and before every save or load); a failure
+  // goes to the error log and the old file stays.
+  void WriteOptions();
 
   // Saves the game into "save/NAME" (1), or 0 with the reason in error: refused outside a game
   // started from the title, or the file could not be written (the old one is kept).

@@ -24,11 +24,12 @@ void CSystemSounds::PlayInterfaceSound(std::string_view nameSjis) {
   c.Play(0);
 }
 
-void CSystemSounds::PlayLooped(int ch, std::string_view nameSjis) {
+void CSystemSounds::PlayOnChannel(int ch, std::string_view nameSjis, int loop) {
   CSoundProcess& c = channel(ch);
-  if (!c.LoadStream(nameSjis)) return;
+  c.Stop();
+  if (!c.Load(nameSjis, CSoundManager::kStream)) return;
   ApplyVolume(ch);
-  c.Play(1);
+  c.Play(loop);
 }
 
 void CSystemSounds::ApplyVolume(int ch) {

@@ -23,9 +23,10 @@ class CSystemSounds {
   // Loads the sound (Shift-JIS name) into the interface channel and plays it once, at the
   // options' volumes.
   void PlayInterfaceSound(std::string_view nameSjis);
-  // Music on a system channel (the title's on channel 0): streamed and looped, at the options'
-  // volumes.
-  void PlayLooped(int ch, std::string_view nameSjis);
+  // Streams the sound on channel ch at the options' volumes, looped or once (the title music
+  // and the gallery's songs on channel 0). The channel stops first.
+  void PlayOnChannel(int ch, std::string_view nameSjis, int loop);
+  void PlayLooped(int ch, std::string_view nameSjis) { PlayOnChannel(ch, nameSjis, 1); }
   // The options the volumes come from (the game's option block; null: none applied).
   void SetOptions(const COptionBlock* options) { m_options = options; }
   // The master level and mute, then the kind's: channels 0 and 1 the music settings, 2 to 4 the

@@ -35,6 +35,7 @@ WPARAM CEventSource::KeyState() const {
 }
 
 void CEventSource::Key(WPARAM key, bool down, bool repeat) {
+  Tell({.kind = down ? InputAction::KeyDown : InputAction::KeyUp, .key = key, .repeat = down && repeat});
   if (key == VK_SHIFT) m_shift = down;
   if (key == VK_CONTROL) m_ctrl = down;
   const bool alt = m_alt || key == VK_MENU;
@@ -47,6 +48,11 @@ void CEventSource::Key(WPARAM key, bool down, bool repeat) {
 }
 
 void CEventSource::MoveTo(int x, int y) {
+  Tell({.kind = InputAction::MoveTo, .x = x, .y = y});
+  WarpTo(x, y);
+}
+
+void CEventSource::WarpTo(int x, int y) {
   m_x = x;
   m_y = y;
   m_queue.Push({WM_MOUSEMOVE, KeyState(), MakePointParam(x, y)});
@@ -54,6 +60,7 @@ void CEventSource::MoveTo(int x, int y) {
 
 void CEventSource::Button(int button, bool down, int clicks) {
   if (button < 0 || button > 2) return;
+  Tell({.kind = down ? InputAction::ButtonDown : InputAction::ButtonUp, .button = button, .clicks = down ? clicks : 1});
   static constexpr UINT kDown[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
   static constexpr UINT kDouble[] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
   static constexpr UINT kUp[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
@@ -65,6 +72,7 @@ void CEventSource::Button(int button, bool down, int clicks) {
 void CEventSource::Wheel(int notches) {
   if (notches == 0) return;
   notches = std::clamp(notches, -32767 / kWheelDelta, 32767 / kWheelDelta);
+  Tell({.kind = InputAction::Wheel, .notches = notches});
   m_queue.Push({WM_MOUSEWHEEL, MakeWheelParam(notches * kWheelDelta) | KeyState(), MakePointParam(m_x, m_y)});
 }
 
@@ -79,8 +87,17 @@ void CEventSource::PadButton(ControllerButton button, bool down) {
   }
 }
 
-void CEventSource::CloseButton() { m_queue.Push({WM_SYSCOMMAND, SC_CLOSE, 0}); }
+void CEventSource::CloseButton() {
+  Tell({.kind = InputAction::CloseButton});
+  m_queue.Push({WM_SYSCOMMAND, SC_CLOSE, 0});
+}
 
-void CEventSource::Activate(bool active) { m_queue.Push({WM_ACTIVATEAPP, active ? WPARAM(1) : WPARAM(0), 0}); }
+void CEventSource::Activate(bool active) {
+  Tell({.kind = active ? InputAction::Activate : InputAction::Deactivate});
+  m_queue.Push({WM_ACTIVATEAPP, active ? WPARAM(1) : WPARAM(0), 0});
+}
 
-void CEventSource::Quit() { m_queue.Push({WM_QUIT, 0, 0}); }
+void CEventSource::Quit() {
+  Tell({.kind = InputAction::Quit});
+  m_queue.Push({WM_QUIT, 0, 0});
+}

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "platform/controller_map.h"
+#include "platform/input_action.h"
 #include "platform/message_queue.h"
 #include "platform/window_messages.h"
 
@@ -33,6 +34,8 @@ class CEventSource {
   size_t RemoveMessages(std::initializer_list<UINT> kinds, UINT keepFirstOf = 0);
   void PostMessage(const PlatformMessage& message) { m_queue.Push(message); }
   void PostQuit(int exitCode) { PostMessage({WM_QUIT, static_cast<WPARAM>(exitCode), 0}); }
+  // Told of every input the platform gives (not owned; null: none).
+  void SetRecorder(IInputRecorder* recorder) { m_recorder = recorder; }
   // Game controller mapping; see docs/headless.md for the defaults.
   void SetControllerAction(ControllerButton button, ControllerAction action);
 
@@ -42,6 +45,8 @@ class CEventSource {
   void Key(WPARAM key, bool down, bool repeat = false);
   // The pointer moved (one WM_MOUSEMOVE, even to where it already is).
   void MoveTo(int x, int y);
+  // The game moved the pointer itself: the same message, but no input of the player's to record.
+  void WarpTo(int x, int y);
   // A button (0 left, 1 right, 2 middle) at the pointer; clicks counts a quick series, whose
   // every second press is a double click.
   void Button(int button, bool down, int clicks = 1);
@@ -62,8 +67,12 @@ class CEventSource {
     if (m_feed) m_feed->Pump(*this);
   }
   WPARAM KeyState() const;
+  void Tell(const InputAction& action) {
+    if (m_recorder) m_recorder->Record(action);
+  }
 
   IEventFeed* m_feed;
+  IInputRecorder* m_recorder = nullptr;
   CMessageQueue m_queue;
   ControllerMap m_controller;
   int m_x = 0, m_y = 0;    // the pointer

@@ -3,6 +3,8 @@
 #   pictures, sounds and movies: drawn and synthesised by kagero_gen from sample/*.txt
 #   scripts, tables, definition files: sample/script, sample/data, sample/system (UTF-8, LF),
 #   packed by kagero_arc, which turns them into Shift-JIS with CR LF.
+# BUILD/sample-stage holds every source as the archives' five folders (msg, gra, snd, dat,
+# system): the data folder of `kagero_ex_app --data-dir`.
 set -euo pipefail
 build=$(realpath -m "${1:-build}")
 src=$(cd "$(dirname "$0")/.." && pwd)/sample
@@ -26,12 +28,21 @@ for tool in kagero_gen kagero_arc; do
   fi
 done
 
-rm -rf "$stage"
-mkdir -p "$stage" "$game/movie" "$disc/movie"
+# The stage's folders are made anew, the stage itself is kept: a game running on it with
+# --data-dir (make author) goes on watching it and takes the new pictures and sounds.
+mkdir -p "$stage"
+rm -rf "${stage:?}"/{gra,snd,movie,inst,instdata,msg,dat,system}
+mkdir -p "$game/movie" "$disc/movie"
 "$bin/kagero_gen" "$src/pictures.txt" "$stage/gra"
 "$bin/kagero_gen" "$src/sounds.txt" "$stage/snd"
 "$bin/kagero_gen" "$src/movies.txt" "$stage/movie"
 "$bin/kagero_gen" "$src/disc/pictures.txt" "$stage/inst"
+# The text sources beside them, as written (UTF-8, LF): the stage is a whole data folder, which
+# `kagero_ex_app --data-dir` reads in place of the archives (`make author`). They are links to
+# sample/, so an edit of a script, table or definition file there is what the running game sees.
+ln -s "$src/script" "$stage/msg"
+ln -s "$src/data" "$stage/dat"
+ln -s "$src/system" "$stage/system"
 
 # Movies stay outside the archives, in the install folder's movie/ folder; ed.mpg ships only disguised.
 cp "$stage/movie/op.mpg" "$stage/movie/ed.bmp" "$game/movie/"
@@ -46,11 +57,11 @@ pack() {
   shift 2
   "$bin/kagero_arc" create "$out" "$@" "$dir/"
 }
-pack "$game/msg.arc" "$src/script" --text-crlf
+pack "$game/msg.arc" "$stage/msg" --text-crlf
 pack "$game/gra.arc" "$stage/gra" --lzss
 pack "$game/snd.arc" "$stage/snd"
-pack "$game/dat.arc" "$src/data" --text-crlf
-pack "$game/system.arc" "$src/system" --system --text-crlf
+pack "$game/dat.arc" "$stage/dat" --text-crlf
+pack "$game/system.arc" "$stage/system" --system --text-crlf
 
 # The disc: the install menu's own archive, the lists, and the files the lists copy.
 mkdir -p "$stage/instdata"

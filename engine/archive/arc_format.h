@@ -20,6 +20,12 @@ struct CArcEntry {
   uint32_t offset = 0;
 };
 
+// An entry with its place in the directory (a data folder's files are numbered in name order).
+struct CArcRecord {
+  CArcEntry entry;
+  uint32_t position = 0;
+};
+
 // Directory bytes are one stream: the key position runs on across entries.
 void Descramble(unsigned char* data, size_t size, std::string_view key);  // adds the key
 void Scramble(unsigned char* data, size_t size, std::string_view key);    // subtracts it

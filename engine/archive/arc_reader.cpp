@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/archive/data_folder.h"
 #include "engine/archive/lzss.h"
 #include "engine/log/engine_log.h"
 #include "platform/little_endian.h"
@@ -93,6 +94,8 @@ int CArcReader::OpenFile(const std::string& path) {
 }
 
 const arc::CArcEntry* CArcReader::Find(std::string_view name) const {
+  if (m_folder)
+    if (const arc::CArcEntry* e = m_folder->Find(name)) return e;
   auto it = m_directory.find(sjis::FoldCase(name.substr(0, arc::kMaxKeyText)));
   if (it == m_directory.end() || it->second.entry.stored == 0) return nullptr;
   return &it->second.entry;
@@ -105,6 +108,7 @@ int CArcReader::GetSize(std::string_view name, uint32_t& size) const {
 }
 
 int CArcReader::Exists(std::string_view name) const {
+  if (m_folder && m_folder->Find(name)) return 1;
   if (!Find(name)) return 0;
   FilePtr f(std::fopen(m_path.c_str(), "rb"));
   return f ? 1 : 0;
@@ -123,6 +127,7 @@ int CArcReader::CheckSizes(const arc::CArcEntry& e, const char* where) const {
 }
 
 int CArcReader::CanRead(std::string_view name) const {
+  if (m_folder && m_folder->Find(name)) return 1;
   const arc::CArcEntry* e = Find(name);
   if (!e) {
     m_lastError = "no such entry";
@@ -132,6 +137,10 @@ int CArcReader::CanRead(std::string_view name) const {
 }
 
 int CArcReader::Read(std::string_view name, void* buffer, size_t bufferSize) const {
+  if (m_folder && m_folder->Find(name)) {
+    if (m_folder->Read(name, buffer, bufferSize)) return 1;
+    return Fail("Read", m_folder->lastError());
+  }
   const arc::CArcEntry* e = Find(name);
   if (!e) {
     m_lastError = "no such entry";
@@ -163,7 +172,12 @@ int CArcReader::Read(std::string_view name, void* buffer, size_t bufferSize) con
 
 std::vector<const CArcReader::Record*> CArcReader::Entries() const {
   std::vector<const Record*> list;
-  for (const auto& [key, rec] : m_directory) list.push_back(&rec);
+  for (const auto& [key, rec] : m_directory)
+    if (!m_folder || !m_folder->Find(rec.entry.name)) list.push_back(&rec);
   std::sort(list.begin(), list.end(), [](const Record* a, const Record* b) { return a->position < b->position; });
+  if (m_folder) {
+    std::vector<const Record*> files = m_folder->Entries();
+    list.insert(list.begin(), files.begin(), files.end());
+  }
   return list;
 }

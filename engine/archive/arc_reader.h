@@ -10,19 +10,22 @@
 
 #include "engine/archive/arc_format.h"
 
+class CDataFolder;
 class IMessageBox;
 
 class CArcReader {
  public:
-  struct Record {
-    arc::CArcEntry entry;
-    uint32_t position = 0;  // index in the directory
-  };
+  using Record = arc::CArcRecord;
 
   explicit CArcReader(IMessageBox* messageBox = nullptr) : m_messageBox(messageBox) {}
 
   // Where "…ファイルが見当たりません" goes. Not owned; null shows nothing.
   void SetMessageBox(IMessageBox* box) { m_messageBox = box; }
+
+  // A folder read before the archive: a name it holds is read from it (not owned; null: the
+  // archive alone). The archive need not be open then.
+  void SetFolder(const CDataFolder* folder) { m_folder = folder; }
+  const CDataFolder* folder() const { return m_folder; }
 
   void SetKey(std::string_view key);  // at most 255 bytes are kept
   int OpenFile(const std::string& path);
@@ -48,7 +51,8 @@ class CArcReader {
   uint32_t unterminated() const { return m_unterminated; }
   const std::string& path() const { return m_path; }
   const std::string& key() const { return m_key; }
-  // Every directory entry in file order, duplicates and refused ones left out.
+  // Every directory entry in file order, duplicates and refused ones left out; a folder's files
+  // first, in name order, then the archive's entries the folder does not hold.
   std::vector<const Record*> Entries() const;
   // Why the last OpenFile or Read failed (for tools and the engine log).
   const std::string& lastError() const { return m_lastError; }
@@ -59,6 +63,7 @@ class CArcReader {
   int CheckSizes(const arc::CArcEntry& e, const char* where) const;
 
   IMessageBox* m_messageBox;
+  const CDataFolder* m_folder = nullptr;
   std::string m_path;
   std::string m_key;
   uint32_t m_compressed = 0;

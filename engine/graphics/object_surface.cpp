@@ -74,6 +74,13 @@ int CObjectSurface::LoadPicture(std::string_view name) {
   return 1;
 }
 
+int CObjectSurface::ReloadPicture() {
+  if (m_fileName.empty()) return 0;
+  if (!LoadInto(m_picture, m_fileName)) return 0;
+  if (m_processed) ApplyAttributes(m_record0.attributes);
+  return 1;
+}
+
 int CObjectSurface::CreateBlank(int width, int height) {
   Reset();
   if (!m_services.manager || m_services.manager->CreateSurface(m_picture, width, height) != 0) {
@@ -209,24 +216,13 @@ void CObjectSurface::DrawFaded(CDirectDrawSurface& target, CDirectDrawSurface& p
   const CMathTables& t = BlendTables();
   const int w = p.width(), h = p.height();
   m_fadeAlpha.resize(static_cast<size_t>(w) * h);
-  const CGreyMap& alpha = p.alphaMap();
-  const uint8_t* mul = &t.mul[static_cast<size_t>(opacity)];
-  for (int j = 0; j < h; ++j) {
-    const uint8_t* a = alpha.row(j);
-    uint8_t* o = &m_fadeAlpha[static_cast<size_t>(j) * w];
-    for (int i = 0; i < w; ++i) o[i] = mul[static_cast<size_t>(a[i]) << 8];
-  }
   const GreyView faded{m_fadeAlpha.data(), w, w, h};
+  ScaleGrey(faded, p.AlphaView(), opacity);
   Rect r;
   if (InnerAlphaBlt(target.View(), x, y, w, h, p.View(), faded, 0, 0, t, &r) != kBlitOk) return;
   // The target's alpha map gains the drawn alpha, as the scaled blend's does.
-  const GreyView da = target.AlphaView();
-  for (int ty = r.top; ty < std::min(r.bottom, da.height); ++ty) {
-    uint8_t* d = da.row(ty);
-    const uint8_t* a = &m_fadeAlpha[static_cast<size_t>(ty - y) * w];
-    for (int tx = r.left; tx < std::min(r.right, da.width); ++tx)
-      d[tx] = static_cast<uint8_t>(std::min(255, d[tx] + a[tx - x]));
-  }
+  const GreyView drawn{faded.row(r.top - y) + (r.left - x), w, r.right - r.left, r.bottom - r.top};
+  AddGrey(target.AlphaView(), r.left, r.top, drawn);
   MarkTouched(target, r);
 }
 

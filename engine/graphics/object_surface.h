@@ -41,6 +41,10 @@ class CObjectSurface : public CGameTask {
   void Reset();
   // Reset, then load. 1 on success, 0 when the picture cannot be loaded (the surface stays empty).
   int LoadPicture(std::string_view name);
+  // The picture read again from its file (an author changed it), variant 0 rebuilt with the same
+  // attributes; everything else is kept. 0 when it cannot be read (the object then shows
+  // nothing, as a failed load leaves it, and the error log names the picture).
+  int ReloadPicture();
   // Reset, then a blank picture of the size, opaque everywhere. 1 on success.
   int CreateBlank(int width, int height);
 

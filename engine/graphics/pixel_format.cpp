@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/graphics/blit/kernels.h"
+
 int ClassifyPixelFormat(const PixelFormatDesc& f, int gdiOnly) {
   if (gdiOnly) return kFormatNone;
   if ((f.bitsPerPixel == 32 || f.bitsPerPixel == 24) && f.redMask == 0xFF0000 && f.greenMask == 0xFF00 &&
@@ -39,29 +41,7 @@ void ConvertRowFrom24(const uint8_t* src, uint8_t* dst, int width, int formatCod
 }
 
 void SplitBgraRow(const uint8_t* src, uint8_t* bgr, uint8_t* alpha, int width) {
-  // Four pixels are four little-endian words in and three words of B, G, R (plus one of A) out.
-  auto load = [](const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-  };
-  auto store = [](uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); };
-  int x = 0;
-  for (; x + 4 <= width; x += 4) {
-    const uint32_t w0 = load(src + 4 * x), w1 = load(src + 4 * x + 4), w2 = load(src + 4 * x + 8),
-                   w3 = load(src + 4 * x + 12);
-    uint8_t* d = bgr + 3 * x;
-    store(d, (w0 & 0xFFFFFF) | w1 << 24);
-    store(d + 4, (w1 >> 8 & 0xFFFF) | w2 << 16);
-    store(d + 8, (w2 >> 16 & 0xFF) | w3 << 8);
-    if (alpha) store(alpha + x, w0 >> 24 | (w1 >> 24) << 8 | (w2 >> 24) << 16 | (w3 >> 24) << 24);
-  }
-  for (; x < width; ++x) {
-    bgr[3 * x] = src[4 * x];
-    bgr[3 * x + 1] = src[4 * x + 1];
-    bgr[3 * x + 2] = src[4 * x + 2];
-    if (alpha) alpha[x] = src[4 * x + 3];
-  }
+  KernelsFor(BlitPath::kBest).splitBgra(src, bgr, alpha, width);
 }
 
 void ConvertRowTo24(const uint8_t* src, uint8_t* dst, int width, int formatCode) {

@@ -8,6 +8,7 @@
 
 #include "engine/archive/definition_file.h"
 #include "engine/graphics/direct_draw_manager.h"
+#include "engine/log/engine_log.h"
 #include "engine/log/game_error_log.h"
 #include "engine/resource/install_names.h"
 #include "engine/resource/install_registry.h"
@@ -19,6 +20,8 @@ namespace fs = std::filesystem;
 
 const char* const CResourceManager::kDefaultArchiveNames[kArchiveCount] = {"msg.arc", "gra.arc", "snd.arc", "dat.arc",
                                                                            "system.arc"};
+
+const char* const CResourceManager::kDataFolderNames[kArchiveCount] = {"msg", "gra", "snd", "dat", "system"};
 
 namespace {
 
@@ -104,7 +107,23 @@ int CResourceManager::ReadInstallInfoFromFolder(const std::string& folder) {
 }
 
 int CResourceManager::OpenArchives() {
-  for (int i = 0; i < kArchiveCount; ++i) OpenArchive(i, m_archivePaths[i], m_keys.KeyForArchive(i));
+  for (int i = 0; i < kArchiveCount; ++i) {
+    std::error_code ec;
+    const fs::path folder = m_dataFolder.empty() ? fs::path() : fs::path(m_dataFolder) / kDataFolderNames[i];
+    if (!folder.empty() && fs::is_directory(folder, ec)) {
+      m_folders[i] = std::make_unique<CDataFolder>(folder, m_keys.libKeyText);
+      if (!m_folders[i]->Rescan())
+        EngineLog().Printf("CResourceManager::OpenArchives %s: %s", folder.c_str(), m_folders[i]->lastError().c_str());
+      m_archives[i].SetFolder(m_folders[i].get());
+      // The archive behind the folder is read for what the folder lacks; without one, the folder is all.
+      if (!fs::exists(m_archivePaths[i], ec)) {
+        m_archiveTimes[i] = 0;
+        continue;
+      }
+    }
+    OpenArchive(i, m_archivePaths[i], m_keys.KeyForArchive(i));
+    if (m_folders[i]) m_archiveTimes[i] = 0;  // the date text says the data come from files
+  }
   if (m_surfaces) m_surfaces->SetDefaultArchive(&m_archives[kImage]);
   return 1;
 }
@@ -149,6 +168,13 @@ int CResourceManager::ReadResource(std::string_view name, int index, CResourceBu
   }
   size = found;
   return 1;
+}
+
+void CResourceManager::RescanDataFolders() {
+  for (auto& folder : m_folders)
+    if (folder && !folder->Rescan())
+      EngineLog().Printf("CResourceManager::RescanDataFolders %s: %s", folder->folder().c_str(),
+                         folder->lastError().c_str());
 }
 
 uint32_t CResourceManager::ResourceSize(std::string_view name, int index) const {

@@ -11,6 +11,7 @@
 
 #include "engine/archive/arc_reader.h"
 #include "engine/archive/archive_keys.h"
+#include "engine/archive/data_folder.h"
 #include "engine/resource/install_names.h"
 #include "engine/resource/resource_buffer.h"
 
@@ -28,6 +29,8 @@ class CResourceManager {
   enum { kScript = 0, kImage = 1, kSound = 2, kData = 3, kSystem = 4 };
   static constexpr size_t kMaxInstallFolder = 259;  // bytes, without the NUL
   static const char* const kDefaultArchiveNames[kArchiveCount];
+  // The folders of a data folder that stand in front of the five archives.
+  static const char* const kDataFolderNames[kArchiveCount];
   static constexpr const auto& kRegistryValueNames = install::kArchiveValueNames;
 
   // Neither is owned; either may be null (nothing is then reported there).
@@ -43,6 +46,16 @@ class CResourceManager {
   int ReadInstallInfo(int fromRegistry);
   // The not-from-the-registry form for a given folder (the program's --install-dir).
   int ReadInstallInfoFromFolder(const std::string& folder);
+
+  // An author's data folder (--data-dir): its sub-folders "msg", "gra", "snd", "dat" and
+  // "system" are read before the archives by OpenArchives; an archive missing beside a folder is
+  // no error then. Empty: the archives alone.
+  void SetDataFolder(std::string folder) { m_dataFolder = std::move(folder); }
+  const std::string& dataFolder() const { return m_dataFolder; }
+  // The folder in front of archive index, or null.
+  const CDataFolder* folder(int index) const { return ValidIndex(index) ? m_folders[index].get() : nullptr; }
+  // Every data folder lists its files again (files added or removed since).
+  void RescanDataFolders();
 
   // The surface manager loads every picture; OpenArchives gives it the image archive as its default.
   void SetSurfaceManager(CDirectDrawManager* manager) { m_surfaces = manager; }
@@ -100,6 +113,8 @@ class CResourceManager {
   std::array<std::string, kArchiveCount> m_archivePaths;
   std::string m_mediaType;
   uint32_t m_installType = 0;
+  std::string m_dataFolder;
+  std::array<std::unique_ptr<CDataFolder>, kArchiveCount> m_folders;  // before the readers that point at them
   std::array<CArcReader, kArchiveCount> m_archives;
   std::array<std::time_t, kArchiveCount> m_archiveTimes{};
 };

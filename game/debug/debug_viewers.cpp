@@ -1,7 +1,6 @@
 #include "game/debug/debug_viewers.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "engine/graphics/bmp_writer.h"
 #include "engine/graphics/direct_draw_surface.h"
@@ -9,6 +8,8 @@
 #include "engine/log/trace_log.h"
 #include "engine/sound/sound_process.h"
 #include "engine/task/task_list.h"
+#include "game/debug/data_conversion.h"
+#include "game/debug/surface_preview.h"
 #include "game/input_codes.h"
 #include "game/script/script_interpreter.h"
 #include "game/text/text_renderer.h"
@@ -17,25 +18,17 @@
 #include "platform/sjis_fold.h"
 
 namespace {
-constexpr int kLineHeight = 14;
 constexpr int kFontSize = 12;
-constexpr int kMargin = 4;
 // The action that shows each viewer (the variable viewer has none: the script viewer opens it).
 constexpr std::array<int, CDebugViewers::kCount> kActionOf = {0, kActionScriptViewer, kActionSoundViewer,
                                                               kActionSurfaceViewer, kActionTaskViewer};
 
-// Bottom to top: the variable viewer opens over the others.
-constexpr std::array<CDebugViewers::Index, CDebugViewers::kCount> kStacking = {
-    CDebugViewers::kScript, CDebugViewers::kSound, CDebugViewers::kSurf, CDebugViewers::kTask, CDebugViewers::kNumList};
-uint32_t Layer(CDebugViewers::Index i) {
-  return static_cast<uint32_t>(std::find(kStacking.begin(), kStacking.end(), i) - kStacking.begin());
-}
+// Each panel's place above kPanelPriority (the index order), the previews' between.
+constexpr std::array<uint32_t, CDebugViewers::kCount> kLayerOf = {5, 0, 1, 2, 3};
+constexpr uint32_t kPreviewLayer = 4;
 
-bool ParseInt(std::string_view text, int& out) {
-  if (text.empty()) return false;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && end == text.data() + text.size();
-}
+int PixelBytes(int formatCode) { return formatCode == kFormatNone ? 3 : BytesPerPixel(formatCode); }
+
 }  // namespace
 
 CDebugViewers::CDebugViewers(Game game)
@@ -50,11 +43,14 @@ CDebugViewers::CDebugViewers(Game game)
     const Index index = static_cast<Index>(i);
     viewer(index).SetPhaseHandler(CTask::kDrawPhase, [this, index] { Paint(index); });
   }
+  m_preview.name = "CViewerSurf::[DEBUG]";
+  m_preview.SetPhaseHandler(CTask::kDrawPhase, [this] { PaintPreviews(); });
 }
 
 CDebugViewers::~CDebugViewers() {
   for (CViewer* v : m_all)
     if (m_game.tasks.Contains(v)) m_game.tasks.Unlink(v);
+  if (m_game.tasks.Contains(&m_preview)) m_game.tasks.Unlink(&m_preview);
 }
 
 Rect CDebugViewers::PanelRect(Index i) {
@@ -71,6 +67,8 @@ Rect CDebugViewers::PanelRect(Index i) {
       return {205, 155, 595, 445};
   }
 }
+
+Rect CDebugViewers::PreviewRect(bool alpha) { return alpha ? Rect{405, 5, 795, 295} : Rect{5, 5, 400, 295}; }
 
 void CDebugViewers::TraceLine(const std::string& textSjis) { m_game.trace.LineSjis("viewer", textSjis); }
 
@@ -90,7 +88,8 @@ void CDebugViewers::Show(Index i) {
   if (v.shown) return;
   v.shown = true;
   if (i == kTask) m_task->Refresh();
-  m_game.tasks.Insert(&v, kPanelPriority + Layer(i));
+  Link(v, kPanelPriority + kLayerOf[static_cast<size_t>(i)]);
+  if (i == kSurf) UpdatePreviewTask();
   TraceLine("show " + std::to_string(kActionOf[static_cast<size_t>(i)]) + " " + v.name);
 }
 
@@ -98,41 +97,42 @@ void CDebugViewers::Hide(Index i) {
   CViewer& v = viewer(i);
   if (!v.shown) return;
   v.shown = false;
-  v.removeRequested = 1;
+  Unlink(v);
   if (m_focus == i) m_focus = -1;
-  if (i == kScript) Hide(kNumList);                // the variable viewer goes with the script viewer that opened it
-  if (m_game.sceneChanged) m_game.sceneChanged();  // the frame under the panel is drawn again
+  if (i == kScript) Hide(kNumList);  // the variable viewer goes with the script viewer that opened it
+  if (i == kSurf) UpdatePreviewTask();
   TraceLine("hide " + std::to_string(kActionOf[static_cast<size_t>(i)]) + " " + v.name);
+}
+
+void CDebugViewers::Link(CTask& task, uint32_t priority) {
+  // A task hidden and shown again within one frame is still in the list, about to leave it.
+  if (m_game.tasks.Contains(&task))
+    task.removeRequested = 0;
+  else
+    m_game.tasks.Insert(&task, priority);
+}
+
+void CDebugViewers::Unlink(CTask& task) {
+  if (!m_game.tasks.Contains(&task) || task.removeRequested) return;
+  task.removeRequested = 1;
+  if (m_game.sceneChanged) m_game.sceneChanged();  // the frame under the panel is drawn again
+}
+
+void CDebugViewers::UpdatePreviewTask() {
+  if (shown(kSurf) && m_surf->previews)
+    Link(m_preview, kPanelPriority + kPreviewLayer);
+  else
+    Unlink(m_preview);
 }
 
 void CDebugViewers::Paint(Index i) {
   CViewer& v = viewer(i);
   if (!v.shown) return;
-  const PixelView back = m_game.backBuffer.View();
-  if (back.empty()) return;
-  Rect r = PanelRect(i);
-  r.right = std::min(r.right, back.width);
-  r.bottom = std::min(r.bottom, back.height);
-  if (r.right <= r.left || r.bottom <= r.top) return;
-  const bool focused = m_focus == i;
-  m_game.backBuffer.FillRect(r.left, r.top, r.right - r.left, r.bottom - r.top, focused ? 24 : 0, focused ? 24 : 0,
-                             focused ? 64 : 40);
-  PixelView panel = back;
-  panel.pixels = back.row(r.top) + static_cast<intptr_t>(r.left) * BytesPerPixel(back.formatCode);
-  panel.width = r.right - r.left;
-  panel.height = r.bottom - r.top;
-
-  // The renderer is shared with the message windows: what the panel changes is put back.
-  CTextRenderer& t = m_game.renderer;
-  const int cw = t.charWidth(), h = t.height(), style = t.style(), x = t.x(), y = t.y();
-  const int red = t.red(), green = t.green(), blue = t.blue(), weight = t.weight();
-  t.SetSize(kFontSize, kFontSize);  // full-width cells of 12 pixels, half-width of 6
-  t.SetStyle(0);
-  t.SetWeight(4);
   if (i == kScript) FollowPosition();
   std::vector<std::string> lines = v.Lines();
   // A list longer than the panel shows the part around its selected row.
-  const size_t room = static_cast<size_t>(std::max(1, (panel.height - kMargin) / kLineHeight - 1));
+  const Rect r = PanelRect(i);
+  const size_t room = static_cast<size_t>(std::max(1, (r.bottom - r.top - kMargin) / kLineHeight - 1));
   size_t first = 0;
   if (lines.size() > room) {
     const auto mark =
@@ -143,6 +143,44 @@ void CDebugViewers::Paint(Index i) {
   m_scroll[static_cast<size_t>(i)] = static_cast<int>(first);
   lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(first));
   lines.insert(lines.begin(), "[" + v.title() + "]");
+  DrawPanel(r, lines, m_focus == i);
+}
+
+void CDebugViewers::PaintPreviews() {
+  if (!shown(kSurf) || !m_surf->previews) return;
+  std::string name;
+  const SurfaceViews s = m_surf->Selected(&name);
+  for (const bool alpha : {false, true}) {
+    const Rect r = PreviewRect(alpha);
+    std::vector<std::string> lines = {CViewerSurf::PreviewCaption(name, alpha)};
+    if (s.pixels.empty()) lines.push_back(SJ("サーフェイスがありません"));
+    const PixelView panel = DrawPanel(r, lines, false);
+    if (panel.empty()) continue;
+    const Rect box{kMargin, kMargin + kLineHeight + 2, panel.width - kMargin, panel.height - kMargin};
+    DrawSurfacePreview(panel, box, s.pixels, s.alpha, alpha);
+  }
+}
+
+PixelView CDebugViewers::DrawPanel(Rect r, const std::vector<std::string>& lines, bool focused) {
+  const PixelView back = m_game.backBuffer.View();
+  if (back.empty()) return {};
+  r.right = std::min(r.right, back.width);
+  r.bottom = std::min(r.bottom, back.height);
+  if (r.right <= r.left || r.bottom <= r.top) return {};
+  m_game.backBuffer.FillRect(r.left, r.top, r.right - r.left, r.bottom - r.top, focused ? 24 : 0, focused ? 24 : 0,
+                             focused ? 64 : 40);
+  PixelView panel = back;
+  panel.pixels = back.row(r.top) + static_cast<intptr_t>(r.left) * PixelBytes(back.formatCode);
+  panel.width = r.right - r.left;
+  panel.height = r.bottom - r.top;
+
+  // The renderer is shared with the message windows: what the panel changes is put back.
+  CTextRenderer& t = m_game.renderer;
+  const int cw = t.charWidth(), h = t.height(), style = t.style(), x = t.x(), y = t.y();
+  const int red = t.red(), green = t.green(), blue = t.blue(), weight = t.weight();
+  t.SetSize(kFontSize, kFontSize);  // full-width cells of 12 pixels, half-width of 6
+  t.SetStyle(0);
+  t.SetWeight(4);
   int top = kMargin;
   for (const std::string& line : lines) {
     if (top + kLineHeight > panel.height) break;
@@ -160,138 +198,44 @@ void CDebugViewers::Paint(Index i) {
   m_game.backBuffer.MarkDirty(r.left, r.top, r.right, r.bottom);
   // The next frame draws the scene again, so the panel never leaves a stale picture.
   if (m_game.sceneChanged) m_game.sceneChanged();
+  return panel;
 }
 
-bool CDebugViewers::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) {
-    const int px = PointParamX(lParam), py = PointParamY(lParam);
-    for (auto top = kStacking.rbegin(); top != kStacking.rend(); ++top) {
-      const Index index = *top;
-      const int i = index;
-      const Rect r = PanelRect(index);
-      if (!shown(index) || px < r.left || px >= r.right || py < r.top || py >= r.bottom) continue;
-      if (message == WM_LBUTTONUP) return true;  // the release of a click on a panel is the panel's
-      m_focus = i;
-      // The panel's first line is its title, then the list from where it was scrolled to.
-      const int shownRow = (py - r.top - kMargin) / kLineHeight;
-      if (shownRow < 1) return true;  // the title: the panel takes the keys, nothing is selected
-      const int row = shownRow - 1 + m_scroll[static_cast<size_t>(i)];
-      if (index == kScript && row >= 2) m_script->SelectLine(m_script->firstShownLine() + row - 2);
-      if (index == kNumList && row >= 0 && row < static_cast<int>(m_numList->rows().size())) m_numList->selected = row;
-      if (index == kSound && row >= 0 && row < m_sound->count()) m_sound->selected = row;
-      if (index == kSurf && row >= 0 && row < m_surf->count()) m_surf->selected = row;
-      return true;
+void CDebugViewers::SetPreviews(bool on) {
+  m_surf->previews = on;
+  UpdatePreviewTask();
+  std::string name;
+  m_surf->Selected(&name);
+  TraceLine(on ? "preview " + name : std::string("preview off"));
+}
+
+void CDebugViewers::ToggleObjectList() {
+  m_surf->ToggleObjectList();
+  TraceLine(m_surf->objectList ? "list objects" : "list surfaces");
+}
+
+void CDebugViewers::EditSelectedVariable() {
+  CViewerNumList& list = *m_numList;
+  const int rows = static_cast<int>(list.rows().size());
+  if (rows == 0) return;
+  const CViewerNumList::Row& row = list.rows()[static_cast<size_t>(std::clamp(list.selected, 0, rows - 1))];
+  list.editName = row.name;
+  list.edit.Open(SJ("値"), row.value, !row.text);
+}
+
+int CDebugViewers::ConvertData(const std::string& sourceSjis, const std::string& targetSjis) {
+  std::string why = dataconv::RefuseName(sourceSjis, targetSjis);
+  if (why.empty() && !m_game.outputPath) why = "no install folder";
+  if (why.empty()) {
+    const std::string from = m_game.outputPath(sjis::ToUtf8(sourceSjis));
+    const std::string to = m_game.outputPath(sjis::ToUtf8(targetSjis));
+    if (dataconv::Convert(from, to, m_game.libKeyText, why)) {
+      TraceLine("convert " + sourceSjis + " " + targetSjis);
+      return 1;
     }
-    if (message == WM_LBUTTONDOWN) m_focus = -1;
-    return false;
   }
-  if (message != WM_KEYDOWN || m_focus < 0) return false;
-  const Index index = static_cast<Index>(m_focus);
-  const int key = static_cast<int>(wParam);
-  const int step = key == VK_UP || key == VK_LEFT      ? -1
-                   : key == VK_DOWN || key == VK_RIGHT ? 1
-                   : key == VK_PRIOR                   ? -10
-                   : key == VK_NEXT                    ? 10
-                                                       : 0;
-  if (key == VK_ESCAPE) {
-    // The variable viewer has no action of its own: Esc on it closes it.
-    if (index == kNumList) Hide(kNumList);
-    m_focus = -1;
-    return true;
-  }
-  switch (index) {
-    case kScript: {
-      CViewerScript::Chooser& chooser = m_script->chooser;
-      if (!chooser.files.empty()) {
-        // Choosing the file to run from: Up and Down choose, Enter runs it, Left goes back.
-        const int count = static_cast<int>(chooser.files.size());
-        if (key == VK_UP || key == VK_DOWN)
-          chooser.selected = std::clamp(chooser.selected + step, 0, count - 1);
-        else if (key == VK_RETURN) {
-          const std::string file = chooser.files[static_cast<size_t>(std::clamp(chooser.selected, 0, count - 1))];
-          chooser = {};
-          RunFromFile(file);
-        } else if (key == VK_LEFT)
-          chooser = {};
-        else
-          return false;
-        return true;
-      }
-      if (key == VK_RIGHT) {
-        chooser.files = m_game.scriptFiles ? m_game.scriptFiles() : std::vector<std::string>{};
-        chooser.selected = 0;
-        if (chooser.files.empty()) TraceLine("run refused: no script files");
-        return true;
-      }
-      // A jump to the selected line is forced: the first Enter asks, the second jumps.
-      const bool asked = m_script->askingJump;
-      m_script->askingJump = false;
-      if (step)
-        m_script->SelectLine(m_script->selectedLine() + step);
-      else if (key == VK_RETURN && asked)
-        JumpToLine(m_script->selectedLine());
-      else if (key == VK_RETURN)
-        m_script->askingJump = true;
-      else if (key == 'C')
-        CopySelectedLines(1);
-      else if (key == VK_TAB)
-        shown(kNumList) ? Hide(kNumList) : Show(kNumList);
-      else if (key == 'H')
-        m_script->ClearHistory();
-      else if (key == 'F')
-        m_script->noFollow = !m_script->noFollow;
-      else if (key == VK_HOME)
-        RunFromStart();
-      else
-        return false;
-      return true;
-    }
-    case kNumList: {
-      const int rows = static_cast<int>(m_numList->rows().size());
-      if (!step || rows == 0) return step != 0;
-      if (key == VK_UP || key == VK_DOWN) {
-        m_numList->selected = std::clamp(m_numList->selected + step, 0, rows - 1);
-        return true;
-      }
-      // Left and right (page keys: by ten) change the selected number.
-      const CViewerNumList::Row& row =
-          m_numList->rows()[static_cast<size_t>(std::clamp(m_numList->selected, 0, rows - 1))];
-      int value = 0;
-      if (!row.text && ParseInt(row.value, value))
-        SetVariable(row.name, std::to_string(static_cast<int64_t>(value) + step));
-      return true;
-    }
-    case kSound:
-      if (step == 1 || step == -1)
-        m_sound->selected = std::clamp(m_sound->selected + step, 0, std::max(0, m_sound->count() - 1));
-      else if (key == VK_RETURN)
-        TestPlay();
-      else if (key == VK_DELETE)
-        StopSound();
-      else if (key == 'R')
-        m_sound->realtime = !m_sound->realtime;
-      else
-        return false;
-      return true;
-    case kSurf:
-      if (step == 1 || step == -1)
-        m_surf->selected = std::clamp(m_surf->selected + step, 0, std::max(0, m_surf->count() - 1));
-      else if (key == VK_RETURN)
-        WriteSelectedSurface();
-      else
-        return false;
-      return true;
-    case kTask:
-      if (key == VK_RETURN)
-        m_task->Refresh();
-      else if (key == 'R')
-        m_task->realtime = !m_task->realtime;
-      else
-        return false;
-      return true;
-    default:
-      return false;
-  }
+  TraceLine("convert refused " + sourceSjis + " " + targetSjis + ": " + why);
+  return 0;
 }
 
 void CDebugViewers::FollowPosition() {
@@ -372,8 +316,13 @@ int CDebugViewers::CopySelectedLines(int count) {
 int CDebugViewers::TestPlay() {
   CSoundProcess* p = m_sound->Selected();
   if (!p || p->soundName().empty()) return TraceLine("play refused"), 0;
-  p->Play(p->GetLoop());
-  TraceLine("play " + p->soundName());
+  // The viewer's loop setting decides, not what the script last asked of the channel.
+  const bool atPosition = m_sound->loop && m_sound->loopPosition >= 0;
+  p->SetLoopPositionMode(atPosition ? 1 : 0, atPosition ? static_cast<uint32_t>(m_sound->loopPosition) : 0);
+  p->Play(m_sound->loop ? 1 : 0);
+  std::string how = m_sound->loop ? " loop" : "";
+  if (atPosition) how += " " + std::to_string(m_sound->loopPosition);
+  TraceLine("play " + p->soundName() + how);
   return 1;
 }
 
@@ -387,7 +336,7 @@ int CDebugViewers::StopSound() {
 
 int CDebugViewers::WriteSelectedSurface() {
   std::string name;
-  const PixelView view = m_surf->Selected(&name);
+  const PixelView view = m_surf->Selected(&name).pixels;
   if (view.empty()) return TraceLine("bmp refused " + SJ("サーフェイスがありません")), 0;
   if (view.width % 8 != 0) return TraceLine("bmp refused " + name + " " + SJ("※幅を8の倍数にして下さい")), 0;
   std::vector<uint8_t> rgb(static_cast<size_t>(view.width) * view.height * 3);

@@ -36,5 +36,10 @@ std::vector<std::string> CViewerNumList::Lines() {
       out.push_back(head + r.name + " = " + r.value + " (" + std::to_string(r.minimum) + "..." +
                     std::to_string(r.maximum) + ")");
   }
+  if (edit.open()) {
+    out.push_back(SJ("▽変数の変更　（動作上の問題が発生する可能性もあります）"));
+    out.push_back(SJ("変数名 ") + editName);
+    out.push_back(edit.Line() + SJ(" [OK: Enter]"));
+  }
   return out;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // CViewerNumList, the variable viewer: every variable of "variable.csv" (row, name, value,
-// minimum and maximum for numbers; row and value for strings), updated on every assignment.
+// minimum and maximum for numbers; row and value for strings), updated on every assignment,
+// and the box that changes one ("変数名", the value typed, "OK").
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "game/debug/edit_field.h"
 #include "game/debug/viewer.h"
 
 class CVariableTable;
@@ -23,6 +25,9 @@ class CViewerNumList final : public CViewer {
   void Changed(std::string_view name, std::string_view value);
   const std::vector<Row>& rows() const { return m_rows; }
   int selected = 0;
+  // The new value of the variable being changed, while the box is open.
+  CEditField edit;
+  std::string editName;
   std::vector<std::string> Lines() override;
 
  private:

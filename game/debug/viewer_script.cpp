@@ -77,8 +77,15 @@ int CViewerScript::firstShownLine() const {
 
 std::vector<std::string> CViewerScript::Lines() {
   std::vector<std::string> out;
+  if (conversionName.open()) {
+    out.push_back(SJ("コンバートするデータの選択 ") + conversionSource);
+    out.push_back(conversionName.Line());
+    if (overwriteAsked) out.push_back(SJ("同じ名前のファイルがあります。上書きしますか？ Enter"));
+    return out;
+  }
   if (!chooser.files.empty()) {
-    out.push_back(SJ("実行するスクリプトファイルを選んでください"));
+    out.push_back(chooser.conversion ? SJ("コンバートするデータの選択 (データ.*)")
+                                     : SJ("実行するスクリプトファイルを選んでください"));
     for (size_t i = 0; i < chooser.files.size(); ++i)
       out.push_back((static_cast<int>(i) == chooser.selected ? "*" : " ") + chooser.files[i]);
     return out;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/debug/edit_field.h"
 #include "game/debug/viewer.h"
 
 struct ReturnStack;
@@ -28,11 +29,17 @@ class CViewerScript final : public CViewer {
   bool noHistory = false;
   bool noFollow = false;
   bool askingJump = false;
-  // "ﾌｧｲﾙから実行": while files is not empty the panel shows them to choose from ("スクリプト.txt").
+  // "ﾌｧｲﾙから実行" ("スクリプト.txt") and the data conversion ("データ.*"): while files is not
+  // empty the panel shows them to choose from.
   struct Chooser {
     std::vector<std::string> files;
     int selected = 0;
-  } chooser;  // the panel asks "指定個所へ移動しますか？" before a forced jump
+    bool conversion = false;
+  } chooser;
+  // The data conversion's second step: the name of the result ("コンバート後データ名の入力").
+  CEditField conversionName;
+  std::string conversionSource;
+  bool overwriteAsked = false;  // the name typed is an existing file: Enter again replaces it
   void ClearHistory() { m_history.clear(); }
   // The selected line (1-based); moving it turns following off.
   int selectedLine() const { return m_selected; }

@@ -26,5 +26,9 @@ std::vector<std::string> CViewerSound::Lines() {
     }
     out.push_back(line);
   }
+  std::string setting = SJ("ループ設定 ") + (loop ? "ON" : "OFF") + SJ("　ループ位置指定 ");
+  setting += loopPosition < 0 ? std::string("-") : std::to_string(loopPosition) + " ms";
+  out.push_back(setting);
+  if (loopField.open()) out.push_back(loopField.Line() + " ms");
   return out;
 }

@@ -50,10 +50,10 @@ void DrawButton(CDirectDrawSurface& target, const CDirectDrawSurface& parts, But
   const ButtonLook look = NextButtonLook(r, hovered, pressed, enabled);
   r.fade = look.fade;
   if (r.width <= 0 || r.height <= 0) return;
+  // A state whose source x is -1 has no picture: it draws nothing.
   const auto& image = r.images[static_cast<size_t>(r.fade == 0 ? look.state : ButtonRecord::kNormal)];
-  target.InnerAlphaBlt(r.x, r.y, r.width, r.height, parts, image.sourceX, image.sourceY);
-  if (r.fade > 0) {
-    const auto& hover = r.images[ButtonRecord::kHover];
+  if (image.sourceX != -1) target.InnerAlphaBlt(r.x, r.y, r.width, r.height, parts, image.sourceX, image.sourceY);
+  const auto& hover = r.images[ButtonRecord::kHover];
+  if (r.fade > 0 && hover.sourceX != -1)
     target.BitBltAlpha(r.x, r.y, r.width, r.height, parts, hover.sourceX, hover.sourceY, r.fade);
-  }
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/task/task_list.h"
+#include "game/screens/screen_fade.h"
 #include "game/screens/yes_no_manager.h"
 #include "platform/sjis.h"
 #include "platform/window_messages.h"
@@ -89,12 +90,7 @@ void CTarot::ReleasePictures() {
 }
 
 bool CTarot::StartFade(const CDirectDrawSurface& next, std::function<void()> done) {
-  if (!m_parts.crossFade || !m_parts.target) return false;
-  const CDirectDrawSurface& screen = m_parts.target();
-  if (!m_old.hasSurface() && !(m_parts.createSurface && m_parts.createSurface(m_old, screen.width(), screen.height())))
-    return false;
-  m_old.Copy(0, 0, screen.width(), screen.height(), screen, 0, 0);
-  m_fading = m_parts.crossFade(m_old, next, kFadeMs, std::move(done));
+  m_fading = StartScreenFade(m_parts, m_old, next, kFadeMs, std::move(done));
   return m_fading;
 }
 
@@ -121,10 +117,7 @@ void CTarot::Finish() {
 void CTarot::Draw() {
   if (!m_parts.target || m_fading) return;  // the fade draws the screen meanwhile
   CDirectDrawSurface& screen = m_parts.target();
-  auto madeNext = [&] {
-    return m_next.hasSurface() ||
-           (m_parts.createSurface && m_parts.createSurface(m_next, screen.width(), screen.height()));
-  };
+  auto madeNext = [this] { return MakeScreenPicture(m_parts, m_next); };
   if (m_state == kClosing) {
     // The game screen again, faded in from the tarot; the choice goes to the game at its end.
     if (m_parts.drawGame && madeNext()) {

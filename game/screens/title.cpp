@@ -162,7 +162,7 @@ void CTitle::Update() {
   }
   RunState();
   if (m_rightClick && m_extrasMenu && IsRunning()) {
-    m_extrasMenu = false;  // back to the main menu
+    SwitchMenu(false);  // back to the main menu
     m_state = kMenuPicture;
   }
   if (m_state == kMenu && m_hoverPending && IsRunning()) UpdateHover();
@@ -236,7 +236,7 @@ void CTitle::RunState() {
       OpenOver("config screen", m_parts.openConfig, kMusicAndMenu);
       return;
     case kExtrasMenu:
-      m_extrasMenu = true;
+      SwitchMenu(true);
       if (m_parts.fadeOutChannel) m_parts.fadeOutChannel(kSecondChannel, kExtrasFadeOutMs);
       m_state = kMenuPicture;
       return;
@@ -289,6 +289,13 @@ void CTitle::Menu() {
     default:
       return;
   }
+}
+
+void CTitle::SwitchMenu(bool extras) {
+  m_extrasMenu = extras;
+  // The other menu's item must not stay chosen: the pointer decides again.
+  m_selected = kNone;
+  m_hoverPending = true;
 }
 
 void CTitle::UpdateHover() {

@@ -102,6 +102,8 @@ class CTitle final : public CGameTask {
   void RunState();
   void Menu();
   void UpdateHover();
+  // The main or the extras menu from now on, nothing selected in it.
+  void SwitchMenu(bool extras);
   // The items of the menu shown, in hit order.
   std::vector<int> MenuItems() const;
   bool ExtrasUnlocked() const { return m_parts.extrasUnlocked && m_parts.extrasUnlocked(); }

@@ -21,8 +21,6 @@ namespace {
 constexpr int kMaxHighlightRows = 300;
 constexpr size_t kHighlightField = 32;  // 31 bytes and the zero
 constexpr int kSceneWidth = 800, kSceneHeight = 600;
-// No save is anywhere near this; a bigger file is not a save.
-constexpr size_t kMaxSaveBytes = 64u << 20;
 }  // namespace
 
 std::vector<HighlightRow> ParseHighlightTable(std::string_view csv) {
@@ -44,29 +42,6 @@ std::vector<HighlightRow> ParseHighlightTable(std::string_view csv) {
   return rows;
 }
 
-SlotHeader ReadSlotHeader(const std::filesystem::path& path) {
-  SlotHeader h;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return h;
-  h.exists = true;
-  std::string bytes;
-  SaveData d;
-  if (!ReadWholeFile(path, bytes, kMaxSaveBytes)) {
-    h.broken = true;
-    h.error = "cannot read " + path.filename().string();
-    return h;
-  }
-  if (!save_data::Decode(bytes, d, &h.error)) {
-    h.broken = true;
-    return h;
-  }
-  h.thumbnail = std::move(d.thumbnail);
-  h.date = d.date;
-  h.text = std::move(d.text);
-  h.atChoice = d.ChoiceActive() || d.MaskChoiceActive();
-  return h;
-}
-
 std::string CSaveGame::WindowText() const {
   const MessageWindow& w = m_parts.windows.Current();
   std::string text;
@@ -85,7 +60,7 @@ std::string CSaveGame::WindowText() const {
 std::string CSaveGame::Thumbnail() {
   std::string rows(save_data::kThumbnailBytes, '\0');
   CDirectDrawSurface scene;
-  if (!m_parts.surfaces.CreateSurface(scene, kSceneWidth, kSceneHeight)) return rows;
+  if (m_parts.surfaces.CreateSurface(scene, kSceneWidth, kSceneHeight) != 0) return rows;  // 0 is success
   scene.Fill(0, 0, 0);
   m_parts.scene.Compose(scene);
   // Listed pictures on the scene are covered by their replacements, drawn over the whole frame.
@@ -167,6 +142,7 @@ SaveData CSaveGame::Capture() {
   d.numbers = m_parts.state.variables.numbers();
   d.strings = m_parts.state.variables.strings();
   d.systemIcons = in.systemIconsVisible ? 1 : 0;
+  d.fromSaveScreen = in.saveScreenRun ? 1 : 0;
   for (ISaveBlocks* b : m_blocks) b->Capture(d);
   return d;
 }
@@ -178,7 +154,7 @@ bool CSaveGame::Write(const std::filesystem::path& path, std::string* error) {
 bool CSaveGame::Read(const std::filesystem::path& path, SaveData& data, std::string* error) const {
   std::string bytes;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec) || !ReadWholeFile(path, bytes, kMaxSaveBytes)) {
+  if (!std::filesystem::is_regular_file(path, ec) || !ReadWholeFile(path, bytes, save_data::kMaxSaveBytes)) {
     if (error) *error = "cannot read " + path.filename().string();
     return false;
   }
@@ -264,6 +240,9 @@ void CSaveGame::Apply(const SaveData& d) {
     system->SetSystemIcons(d.systemIcons);
     system->RefreshCaption(in);
   }
+  // A save made on the screen SaveRun opened goes on after that command at once. The flag is
+  // not kept in the game: kept, every later save (a quick save at a click wait) would carry it
+  // and its load would run past its click wait.
   if (!d.ChoiceActive() && !d.MaskChoiceActive() && !d.fromSaveScreen) in.SetClickWait();
   if (CReadTextRecord* record = in.services().record) record->RecountWaits(in.script().fileName, in.position());
 }

@@ -41,19 +41,6 @@ struct HighlightRow {
 };
 std::vector<HighlightRow> ParseHighlightTable(std::string_view csv);
 
-// What the save/load screen shows of a slot without loading it. A slot whose file fails the
-// checks is broken (broken set, the reason in error) and shows as such; a missing file is empty.
-struct SlotHeader {
-  bool exists = false;
-  bool broken = false;
-  std::string thumbnail;  // 104 x 78, rows top-down, B G R
-  std::array<int32_t, save_data::kDateInts> date{};
-  std::string text;       // the window's text (Shift-JIS)
-  bool atChoice = false;  // the screen shows "選択肢" in place of the text
-  std::string error;
-};
-SlotHeader ReadSlotHeader(const std::filesystem::path& path);
-
 struct SaveGameParts {
   CScriptInterpreter& interpreter;
   CScriptState& state;

@@ -286,13 +286,18 @@ int CScriptInterpreter::ReadScriptInto(std::string_view fileName, ScriptFile& ou
   return 1;
 }
 
-void CScriptInterpreter::MakeCurrent(ScriptFile&& file) {
+void CScriptInterpreter::Adopt(ScriptFile&& file) {
   m_script = std::move(file);
   m_lineStarts.clear();
   m_lineStarts.push_back(0);
   for (size_t i = 0; i < m_script.text.size(); ++i)
     if (m_script.text[i] == '\n') m_lineStarts.push_back(static_cast<int>(i + 1));
   SetReporterFor(m_script.fileName);
+  if (m_services.reports) m_services.reports->ScriptText(m_script.fileName, m_script.text);
+}
+
+void CScriptInterpreter::MakeCurrent(ScriptFile&& file) {
+  Adopt(std::move(file));
   if (m_services.record) m_services.record->SelectFile(m_script.fileName, 0);
   if (m_services.errorLog) {
     m_services.errorLog("====================================");
@@ -300,7 +305,14 @@ void CScriptInterpreter::MakeCurrent(ScriptFile&& file) {
     m_services.errorLog("====================================");
   }
   Trace("load " + m_script.fileName);
-  if (m_services.reports) m_services.reports->ScriptText(m_script.fileName, m_script.text);
+}
+
+void CScriptInterpreter::ReplaceScript(ScriptFile&& file, int position) {
+  Adopt(std::move(file));
+  m_position = std::clamp(position, 0, m_script.length());
+  if (m_services.record) m_services.record->SelectFile(m_script.fileName, m_position);
+  if (m_waitClick) EndClickWait();
+  ReportPosition();
 }
 
 void CScriptInterpreter::ReportPosition() {
@@ -397,7 +409,7 @@ void CScriptInterpreter::PressButton() {
 void CScriptInterpreter::Start(std::string_view fileName) {
   m_script.Clear();
   m_returnStack.Clear();
-  m_waitClick = m_timeWait = movieWait = choicesActive = maskChoiceActive = 0;
+  m_waitClick = m_timeWait = movieWait = choicesActive = maskChoiceActive = saveScreenRun = 0;
   LoadScript(fileName.empty() ? std::string_view("main.txt") : fileName);
   m_position = 0;
   ReportPosition();

@@ -77,6 +77,12 @@ class CScriptInterpreter {
   ~CScriptInterpreter();
 
   int LoadScript(std::string_view fileName);
+  // The script's file read and its labels found, as a load does, without making it current.
+  int ReadScriptInto(std::string_view fileName, ScriptFile& out);
+  // An author changed the current script: the new text takes the old one's place, with the
+  // variables and the return stack kept, and the script goes on at position; a click wait in
+  // progress ends (the page is run again from there).
+  void ReplaceScript(ScriptFile&& file, int position);
   int JumpToLabel(std::string_view label);
   int JumpTo(std::string_view file, std::string_view label);
   int ExecuteCommand(std::string_view segment);
@@ -110,6 +116,9 @@ class CScriptInterpreter {
   int lastTarotChoice = 0;
   int gameOrigin = 0;
   int systemIconsVisible = 1;
+  // The save screen opened by SaveRun is showing: a save made there resumes after the command
+  // without a click wait. Cleared when that screen closes and when a game starts.
+  int saveScreenRun = 0;
   const std::string& sceneName() const { return m_sceneName; }
   void SetSceneName(std::string_view name);
   // A loaded game waits for a click where it was saved.
@@ -134,8 +143,9 @@ class CScriptInterpreter {
   bool Condition(std::string_view text) const;
   int Arithmetic(const CScriptCommand& c);
   std::string StringValueOf(std::string_view argument) const;
-  int ReadScriptInto(std::string_view fileName, ScriptFile& out);
   void MakeCurrent(ScriptFile&& file);
+  // The text, its line starts and its reports, for a load and a replacement alike.
+  void Adopt(ScriptFile&& file);
   void SetReporterFor(const std::string& fileName);
   void ReportPosition();
   void ReportStack();

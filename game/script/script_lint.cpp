@@ -81,9 +81,12 @@ std::vector<CLintMessage> LintScripts(const std::map<std::string, std::string>& 
     const std::string& name = entry.first;
     const std::string& text = entry.second;
     const ScriptFile& self = parsed[lower(name)];
-    auto report = [&](int pos, std::string msg) { out.push_back({name, LineOf(text, pos), std::move(msg)}); };
+    auto report = [&](int pos, std::string msg, bool syntax = false) {
+      out.push_back({name, LineOf(text, pos), std::move(msg), syntax});
+    };
     parser.SetReporter([&](std::string_view what, int pos) { report(pos, std::string(what) + " over its limit"); });
-    if (int u = CScriptParser::FindUnterminated(text, 0); u >= 0) report(u, "unterminated command, label or comment");
+    if (int u = CScriptParser::FindUnterminated(text, 0); u >= 0)
+      report(u, "unterminated command, label or comment", true);
     auto checkTarget = [&](int pos, const std::string& file, const std::string& label) {
       const ScriptFile* target = &self;
       if (!file.empty()) {
@@ -114,13 +117,15 @@ std::vector<CLintMessage> LintScripts(const std::map<std::string, std::string>& 
       const int n = parser.SplitCommand(seg, cmdName, args, at);
       const int id = CScriptInterpreter::FindCommand(cmdName);
       if (id < 0) {
-        report(at, "unknown command: " + cmdName);
+        report(at, "unknown command: " + cmdName, true);
         continue;
       }
       const std::string canonical = CScriptInterpreter::CommandTable()[static_cast<size_t>(id)].name;
       if (const ArgRange* r = FindRange(canonical); r && (n < r->min || n > r->max)) {
-        report(at, canonical + ": " + std::to_string(n) + " arguments, expected " + std::to_string(r->min) +
-                       (r->max != r->min ? " to " + std::to_string(r->max) : std::string()));
+        report(at,
+               canonical + ": " + std::to_string(n) + " arguments, expected " + std::to_string(r->min) +
+                   (r->max != r->min ? " to " + std::to_string(r->max) : std::string()),
+               true);
       }
       if (canonical == "Jump" || canonical == "JumpR") {
         if (n >= 2 && !args[1].empty())

@@ -47,6 +47,7 @@ bool CHeadlessPresenter::Present(const PixelView& frame, const Rect& changed) {
       ok = false;
     }
   }
+  if (afterFrame) afterFrame(m_frames);
   return ok;
 }
 

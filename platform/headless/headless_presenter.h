@@ -4,6 +4,7 @@
 // changed rectangle of each frame is copied, so a shot shows exactly what a player would see,
 // stale parts included.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ class CHeadlessPresenter final : public IPresenter {
   // The changed rectangle the last Present was given (as given, before clipping).
   const Rect& lastChanged() const { return m_lastChanged; }
   void SetDesktopSize(int width, int height) { m_desktopW = width, m_desktopH = height; }
+  // Called after each frame is presented (and shot), with its number: a test acts between frames.
+  std::function<void(uint64_t frame)> afterFrame;
 
  private:
   std::vector<ShotRequest> m_shots;  // by frame

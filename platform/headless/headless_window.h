@@ -56,7 +56,7 @@ class CHeadlessWindow final : public IPlatformWindow,
   void Pump(CEventSource& events) override;
   void SetVisible(bool visible) override { m_cursorVisible = visible; }
   void Capture(bool on) override { m_captured = on; }
-  void WarpPointer(int x, int y) override { m_events.MoveTo(x, y); }
+  void WarpPointer(int x, int y) override { m_events.WarpTo(x, y); }
   void Stop() override { m_textInput = false; }
   bool SetText(std::string_view textSjis) override {
     m_clipboard = textSjis;

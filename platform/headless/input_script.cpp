@@ -30,11 +30,11 @@ bool ParseNumber(std::string_view text, T& value) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
-struct KeyName {
+struct KeyNameEntry {
   const char* name;
   WPARAM key;
 };
-constexpr KeyName kKeyNames[] = {
+constexpr KeyNameEntry kKeyNames[] = {
     {"Backspace", VK_BACK}, {"Tab", VK_TAB},       {"Enter", VK_RETURN},    {"Return", VK_RETURN},
     {"Shift", VK_SHIFT},    {"Ctrl", VK_CONTROL},  {"Control", VK_CONTROL}, {"Alt", VK_MENU},
     {"Esc", VK_ESCAPE},     {"Escape", VK_ESCAPE}, {"Space", VK_SPACE},     {"PageUp", VK_PRIOR},
@@ -53,14 +53,18 @@ class CLineParser {
     const std::string_view verb = w[1];
     const size_t n = w.size() - 2;  // arguments after the verb
     if (sjis::EqualsNoCase(verb, "key")) {
-      if (n != 2) return "expected 'key down|up NAME'";
+      // A recorded auto-repeat: "key down NAME repeat".
+      const bool repeat = n == 3 && sjis::EqualsNoCase(w[4], "repeat");
+      if (n != 2 && !repeat) return "expected 'key down|up NAME' (or 'key down NAME repeat')";
       const bool down = sjis::EqualsNoCase(w[2], "down");
       if (!down && !sjis::EqualsNoCase(w[2], "up")) return "expected 'down' or 'up' after 'key'";
+      if (repeat && !down) return "only a key going down repeats";
       const WPARAM key = KeyFromName(w[3]);
       if (key == 0) return "unknown key '" + std::string(w[3]) + "'";
       InputAction a;
       a.kind = down ? InputAction::KeyDown : InputAction::KeyUp;
       a.key = key;
+      a.repeat = repeat;
       m_out.push_back(a);
       return "";
     }
@@ -73,9 +77,18 @@ class CLineParser {
     if (sjis::EqualsNoCase(verb, "click") || sjis::EqualsNoCase(verb, "rclick") || sjis::EqualsNoCase(verb, "press") ||
         sjis::EqualsNoCase(verb, "release")) {
       const bool rclick = sjis::EqualsNoCase(verb, "rclick");
+      const bool press = sjis::EqualsNoCase(verb, "press"), release = sjis::EqualsNoCase(verb, "release");
       const size_t first = rclick ? 2 : 3;
-      if (n != (rclick ? 2u : 3u))
-        return "expected '" + std::string(verb) + (rclick ? " X Y'" : " left|right|middle X Y'");
+      // A recorded press or release has no position (at the pointer, no move first), and a
+      // recorded double click's press says "double".
+      const bool dbl = press && n >= 2 && sjis::EqualsNoCase(w.back(), "double");
+      const size_t positional = n - (dbl ? 1 : 0);
+      const bool atPointer = (press || release) && positional == 1;
+      if (!atPointer && positional != (rclick ? 2u : 3u))
+        return "expected '" + std::string(verb) +
+               (rclick             ? " X Y'"
+                : press || release ? " left|right|middle [X Y]'"
+                                   : " left|right|middle X Y'");
       int button = 1;
       if (!rclick) {
         button = sjis::EqualsNoCase(w[2], "left")     ? 0
@@ -84,27 +97,33 @@ class CLineParser {
                                                       : -1;
         if (button < 0) return "unknown button '" + std::string(w[2]) + "' (left, right or middle)";
       }
-      int x, y;
-      if (!Point(w[first], w[first + 1], x, y))
-        return "bad position '" + std::string(w[first]) + " " + std::string(w[first + 1]) + "'";
-      // The hit tests read the position of the last move, so the move comes first.
-      Move(x, y);
-      if (!sjis::EqualsNoCase(verb, "release")) Button(button, InputAction::ButtonDown);
-      if (!sjis::EqualsNoCase(verb, "press")) Button(button, InputAction::ButtonUp);
+      if (!atPointer) {
+        int x, y;
+        if (!Point(w[first], w[first + 1], x, y))
+          return "bad position '" + std::string(w[first]) + " " + std::string(w[first + 1]) + "'";
+        // The hit tests read the position of the last move, so the move comes first.
+        Move(x, y);
+      }
+      if (!release) Button(button, InputAction::ButtonDown, dbl ? 2 : 1);
+      if (!press) Button(button, InputAction::ButtonUp);
       return "";
     }
     if (sjis::EqualsNoCase(verb, "wheel")) {
-      if (n < 1 || n > 2) return "expected 'wheel up|down [NOTCHES]'";
+      // "together": the notches in one message, as a recorded fast turn gave them.
+      const bool together = n >= 2 && sjis::EqualsNoCase(w.back(), "together");
+      const size_t count = n - (together ? 1 : 0);
+      if (count < 1 || count > 2) return "expected 'wheel up|down [NOTCHES] [together]'";
       const bool up = sjis::EqualsNoCase(w[2], "up");
       if (!up && !sjis::EqualsNoCase(w[2], "down")) return "expected 'up' or 'down' after 'wheel'";
       int notches = 1;
-      if (n == 2 && (!ParseNumber(w[3], notches) || notches < 1 || notches > 100))
+      // The event source takes at most 273 notches (32767 / 120) in one message.
+      if (count == 2 && (!ParseNumber(w[3], notches) || notches < 1 || notches > (together ? 273 : 100)))
         return "bad notch count '" + std::string(w[3]) + "'";
-      // One message per notch, as a slowly turned wheel gives them.
-      for (int i = 0; i < notches; ++i) {
+      // Otherwise one message per notch, as a slowly turned wheel gives them.
+      for (int i = 0; i < (together ? 1 : notches); ++i) {
         InputAction a;
         a.kind = InputAction::Wheel;
-        a.notches = up ? 1 : -1;
+        a.notches = (up ? 1 : -1) * (together ? notches : 1);
         m_out.push_back(a);
       }
       return "";
@@ -137,10 +156,11 @@ class CLineParser {
     a.x = x, a.y = y;
     m_out.push_back(a);
   }
-  void Button(int button, InputAction::Kind kind) {
+  void Button(int button, InputAction::Kind kind, int clicks = 1) {
     InputAction a;
     a.kind = kind;
     a.button = button;
+    a.clicks = clicks;
     m_out.push_back(a);
   }
   void Bare(InputAction::Kind kind) {
@@ -155,7 +175,7 @@ class CLineParser {
 }  // namespace
 
 WPARAM KeyFromName(std::string_view name) {
-  for (const KeyName& k : kKeyNames) {
+  for (const KeyNameEntry& k : kKeyNames) {
     if (sjis::EqualsNoCase(name, k.name)) return k.key;
   }
   if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) {
@@ -167,6 +187,47 @@ WPARAM KeyFromName(std::string_view name) {
       return VK_F1 + static_cast<WPARAM>(n - 1);
   }
   return 0;
+}
+
+std::string KeyName(WPARAM key) {
+  for (const KeyNameEntry& k : kKeyNames)
+    if (k.key == key) return k.name;  // the first name of a key is its own
+  if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return std::string(1, static_cast<char>(key));
+  if (key >= VK_F1 && key < VK_F1 + 12) return "F" + std::to_string(key - VK_F1 + 1);
+  return {};
+}
+
+std::string FormatInputLine(uint64_t frame, const InputAction& a) {
+  static const char* const kButtons[] = {"left", "right", "middle"};
+  const std::string at = std::to_string(frame) + " ";
+  const char* button = a.button >= 0 && a.button <= 2 ? kButtons[a.button] : "left";
+  switch (a.kind) {
+    case InputAction::KeyDown:
+    case InputAction::KeyUp: {
+      const std::string name = KeyName(a.key);
+      if (name.empty()) return {};
+      return at + "key " + (a.kind == InputAction::KeyDown ? "down " : "up ") + name + (a.repeat ? " repeat" : "");
+    }
+    case InputAction::MoveTo:
+      return at + "mouse " + std::to_string(a.x) + " " + std::to_string(a.y);
+    case InputAction::ButtonDown:
+      return at + "press " + button + (a.clicks >= 2 && a.clicks % 2 == 0 ? " double" : "");
+    case InputAction::ButtonUp:
+      return at + "release " + button;
+    case InputAction::Wheel: {
+      const int n = a.notches < 0 ? -a.notches : a.notches;
+      return at + "wheel " + (a.notches > 0 ? "up" : "down") + (n == 1 ? "" : " " + std::to_string(n) + " together");
+    }
+    case InputAction::CloseButton:
+      return at + "quit";
+    case InputAction::Quit:
+      return at + "terminate";
+    case InputAction::Activate:
+      return at + "activate";
+    case InputAction::Deactivate:
+      return at + "deactivate";
+  }
+  return {};
 }
 
 bool ParseInputScript(std::string_view text, std::string_view name, std::vector<ScriptEvent>& out, std::string& error) {
@@ -220,14 +281,14 @@ void FeedInputActions(const ScriptEvent& event, CEventSource& events) {
     switch (a.kind) {
       case InputAction::KeyDown:
       case InputAction::KeyUp:
-        events.Key(a.key, a.kind == InputAction::KeyDown);
+        events.Key(a.key, a.kind == InputAction::KeyDown, a.repeat);
         break;
       case InputAction::MoveTo:
         events.MoveTo(a.x, a.y);
         break;
       case InputAction::ButtonDown:
       case InputAction::ButtonUp:
-        events.Button(a.button, a.kind == InputAction::ButtonDown);
+        events.Button(a.button, a.kind == InputAction::ButtonDown, a.clicks);
         break;
       case InputAction::Wheel:
         events.Wheel(a.notches);

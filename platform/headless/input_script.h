@@ -6,17 +6,8 @@
 #include <vector>
 
 #include "platform/event_source.h"
+#include "platform/input_action.h"
 #include "platform/window.h"
-
-// One thing the player does; the window's event source turns it into messages when it is due.
-struct InputAction {
-  enum Kind { KeyDown, KeyUp, MoveTo, ButtonDown, ButtonUp, Wheel, CloseButton, Quit, Activate, Deactivate };
-  Kind kind = Quit;
-  WPARAM key = 0;    // KeyDown, KeyUp
-  int x = 0, y = 0;  // MoveTo
-  int button = 0;    // ButtonDown, ButtonUp: 0 left, 1 right, 2 middle
-  int notches = 0;   // Wheel: positive away from the user
-};
 
 struct ScriptEvent {
   enum When { AtFrame, AtTime } when = AtFrame;
@@ -35,6 +26,12 @@ bool LoadInputScript(const std::string& path, std::vector<ScriptEvent>& out, std
 
 // The virtual key of a key name of the script ("Enter", "PageUp", "F5", "S"…), 0 if unknown.
 WPARAM KeyFromName(std::string_view name);
+// The script's name of a virtual key ("Enter", "F5", "S"), empty when it has none.
+std::string KeyName(WPARAM key);
+
+// The action as an input-script line due at the frame ("120 key down Enter"), without a line
+// end; parsed back, it gives the same action. Empty for a key that has no name.
+std::string FormatInputLine(uint64_t frame, const InputAction& action);
 
 // A screenshot request of the command line, "FRAME:PATH" (frames count from 1); false with
 // the reason in error when it is not one.

@@ -63,20 +63,30 @@ XDG_RUNTIME_DIR="$work/runtime2" "$app" --headless --install-dir "$game" --frame
 menu=$(grep -m1 ' title menu$' "$work/headless.txt" | cut -d' ' -f1 || true)
 [ -n "$menu" ] && [ "$menu" -le $((still - 30)) ] || fail "the headless title showed no menu by frame $((still - 30)) (${menu:-none})"
 
+# start_window TRACE LOG ARGS...: the game in its window, in the background (app_pid).
 # Under the sanitizers, the system's display libraries (D-Bus, the GL driver) keep a few blocks
 # to the end; our own leaks are the headless tests' business.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-  "$app" --install-dir "$game" --trace "$work/trace.txt" >"$work/app.log" 2>&1 &
-app_pid=$!
+start_window() {
+  local trace=$1 log=$2
+  shift 2
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$app" "$@" --trace "$trace" >"$log" 2>&1 &
+  app_pid=$!
+}
+# wait_trace WORDS TRACE LOG: until the trace has the words (for at most ten seconds).
+wait_trace() {
+  for _ in $(seq 100); do
+    grep -q "$1" "$2" 2>/dev/null && return
+    kill -0 "$app_pid" 2>/dev/null || fail "the game ended early: $(tail -3 "$3")"
+    sleep 0.1
+  done
+  fail "the trace never said '$1'"
+}
+
+start_window "$work/trace.txt" "$work/app.log" --install-dir "$game"
 # The window is 800 x 600 on an 800 x 600 screen with no window manager: it covers the screen
 # at 1:1. Wait until the trace says the title shows its menu, then until the screen shows its
 # frame (the last presents may still be on their way to the X server, a hover fade running).
-for _ in $(seq 100); do
-  grep -q ' title menu$' "$work/trace.txt" 2>/dev/null && break
-  kill -0 "$app_pid" 2>/dev/null || fail "the game ended early: $(tail -3 "$work/app.log")"
-  sleep 0.1
-done
-grep -q ' title menu$' "$work/trace.txt" 2>/dev/null || fail "the title showed no menu"
+wait_trace ' title menu$' "$work/trace.txt" "$work/app.log"
 diff_pixels=unknown
 for _ in $(seq 100); do
   kill -0 "$app_pid" 2>/dev/null || fail "the game ended early: $(tail -3 "$work/app.log")"
@@ -105,4 +115,38 @@ ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" timeout 30 \
   fail "a window run of 30 frames did not end with status 0: $(tail -3 "$work/app2.log")"
 grep -q '^30 frames limit reached$' "$work/trace2.txt" || fail "the window run did not end at its frame limit"
 
-echo "real_window: OK (window on $DISPLAY equals the headless frame; click and SIGTERM reached the game)"
+# A window run recorded with --record, driven by xdotool, replays headless: the same input at the
+# same frames, and the replay's last frame is what the X screen showed at the end. The run waits
+# until the screen stands still (two takes half a second apart alike) before SIGTERM ends it.
+mkdir -p "$work/recorded" && cp "$game"/*.arc "$work/recorded/" && cp -r "$game/movie" "$work/recorded/" 2>/dev/null || true
+mkdir -p "$work/replayed" && cp -r "$work/recorded/." "$work/replayed/"
+start_window "$work/trace3.txt" "$work/app3.log" --install-dir "$work/recorded" --record "$work/record.txt"
+# The title's start-up runs on the clock, the replay on frames: the input starts once the menu
+# stands still, so both runs end on the same menu whatever the window's frame times were.
+wait_trace ' title menu$' "$work/trace3.txt" "$work/app3.log"
+xdotool mousemove 120 80 sleep 0.2 mousemove 610 420 sleep 0.2 mousemove 300 500
+still() {  # the X screen alike in two takes half a second apart
+  import -window root "$work/end1.png"
+  sleep 0.5
+  import -window root "$work/end2.png"
+  [ "$(compare -metric AE "$work/end1.png" "$work/end2.png" "$work/diff.png" 2>&1 || true)" = "0" ]
+}
+for _ in $(seq 20); do still && break; done
+kill -TERM "$app_pid"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" = 0 ] || fail "the recorded game ended with status $status after SIGTERM"
+seed=$(sed -n 's/^# seed \([0-9]*\),.*/\1/p' "$work/record.txt")
+last=$(awk '$2 == "terminate" { f = $1 } END { print f }' "$work/record.txt")
+[ -n "$seed" ] && [ -n "$last" ] || fail "the record has no seed or no terminate: $(cat "$work/record.txt")"
+grep -q ' mouse 300 500$' "$work/record.txt" || fail "the record misses the last move: $(cat "$work/record.txt")"
+XDG_RUNTIME_DIR="$work/runtime2" "$app" --headless --install-dir "$work/replayed" --input "$work/record.txt" \
+  --seed "$seed" --trace "$work/replay.txt" --shot "$last:$work/replay.png" >"$work/replay.log" 2>&1 ||
+  fail "the replay failed: $(tail -3 "$work/replay.log")"
+diff <(grep -a ' input ' "$work/trace3.txt") <(grep -a ' input ' "$work/replay.txt") >"$work/input.diff" ||
+  fail "the replay's input differs from the recorded run's: $(head -5 "$work/input.diff")"
+diff_pixels=$(compare -metric AE "$work/end2.png" "$work/replay.png" "$work/diff.png" 2>&1 || true)
+[ "$diff_pixels" = "0" ] || fail "the replay's last frame differs from the recorded window's in $diff_pixels pixels"
+
+echo "real_window: OK (window on $DISPLAY equals the headless frame; click and SIGTERM reached the game; a recorded run replays headless)"

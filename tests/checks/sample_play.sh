@@ -12,6 +12,7 @@
 #     a name plate with nothing but the name on it, and 千 standing on the bottom edge after he
 #     moves, with the colours and places sample/pictures.txt and main.txt ask for (computed here
 #     from those lines, not taken from the program's own output).
+# The same play from the sample's plain files (--data-dir) gives the same trace and pages.
 # The movies: a click skips each (op.mpg at the start, the looping one at the station, ed.bmp at
 # the end); one run lets op.mpg play and shoots its colour bars and frame counter, one with
 # "movie.ini" in the install folder shows none. F9 plays a page's voice again.
@@ -34,7 +35,7 @@ trap 'rm -rf "$work"' EXIT
 
 # The runs write sys/ and save/ into an install folder of their own.
 source "$src/tests/checks/lib/fresh_sample.sh"
-fresh_sample "$build" "$src" game "$work/sample"
+fresh_sample "$build" "$src" game "$work/sample" "$work/stage"
 
 # A lock folder of our own: the single-instance guard must not see games of other checks.
 export XDG_RUNTIME_DIR=$work/runtime
@@ -329,6 +330,26 @@ run "$work/trace2.txt" "${shots[@]}"
 cmp -s "$trace" "$work/trace2.txt" ||
   problem "a run with a shot went another way than the same run without"
 
+# The same play from the plain files the archives were made of (--data-dir, an install folder
+# with no archive in it): read and converted as they are read, they must play the same, trace and
+# pictures byte for byte.
+rm -rf "$work/folder-game" "$work/folder-shots" && mkdir -p "$work/folder-game" "$work/folder-shots"
+cp -r "$work/sample/movie" "$work/folder-game/"
+folder_shots=()
+while read -r page _ frame _; do folder_shots+=(--shot "$frame:$work/folder-shots/page$page.png"); done <"$work/pages.txt"
+if ! "$app" --headless --install-dir "$work/folder-game" --data-dir "$work/stage" --frames "$frames" \
+  --input "$work/input.txt" --seed 1 --trace "$work/folder_trace.txt" "${folder_shots[@]}" >/dev/null 2>"$work/stderr.txt"; then
+  problem "the play from the data folder failed: $(cat "$work/stderr.txt")"
+elif ! cmp -s "$trace" "$work/folder_trace.txt"; then
+  problem "the play from the data folder went another way than the play from the archives:"
+  diff "$trace" "$work/folder_trace.txt" | head -5
+else
+  while read -r page _ frame _; do
+    cmp -s "$work/page$page.png" "$work/folder-shots/page$page.png" ||
+      problem "page $page (frame $frame) from the data folder differs from the archives' picture"
+  done <"$work/pages.txt"
+fi
+
 # Light pixels of a part of a shot: text, whatever its colour, on a window's dark inside.
 lit() { convert "$1" -crop "$2" +repage -colorspace gray -threshold 70% -format '%[fx:round(mean*w*h)]' info:; }
 # Every page shows text on its first line (a vertical page: its first column, at the right), and
@@ -544,6 +565,58 @@ for want in 'FFFFFFFE CDraw::Flip' ' メッセージ領域 幅:800 高さ:600' '
   grep -q -a -F -- "$want" "$work/viewers.txt" 2>/dev/null || problem "the viewers' dump lacks '$want'"
 done
 
+# Shift (the sample's surface viewer key) on that page, a click on the panel's title, O (the
+# image objects) and P (the previews): the background object's picture, reduced to 354 x 266,
+# and its alpha (a BMP: opaque, white) stand at the top of the screen.
+rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
+printf '106 key down Shift\n107 key up Shift\n109 click left 100 312\n111 key down O\n113 key down P\n' \
+  >"$work/preview_input.txt"
+KAGERO_CONFIG_HOME=$work/config "$app" --headless --install-dir "$work/game" --script main.txt --frames 120 \
+  --input "$work/preview_input.txt" --trace "$work/preview_trace.txt" --shot "118:$work/preview.png" \
+  --dump-viewers "118:$work/previews.txt" >"$work/preview_out.txt" 2>&1 ||
+  problem "the preview run failed: $(tail -3 "$work/preview_out.txt")"
+grep -q -a ' viewer preview \[00\] ' "$work/preview_trace.txt" || problem "P did not show the previews of object 0"
+for want in '*[00] オブジェクト bg_heya.bmp 幅:800 高さ:600' '[DEBUG] [00] オブジェクト' '[DEBUG-α] [00] オブジェクト'; do
+  grep -q -a -F -- "$want" "$work/previews.txt" 2>/dev/null || problem "the previews' dump lacks '$want'"
+done
+if [[ -f $work/preview.png ]]; then
+  # Preview pixel (100, 100) of the box at (9, 25) comes from (100 * 800 / 354, 100 * 600 / 266).
+  near "$(pixel "$work/preview.png" 109 125)" "$(gradient_at bg_heya.bmp 225 225)" 2 ||
+    problem "the picture preview shows $(pixel "$work/preview.png" 109 125), not bg_heya.bmp"
+  near "$(pixel "$work/preview.png" 509 125)" "255 255 255" 0 || problem "the alpha preview is not white"
+fi
+
+# The data conversion, as an author uses it: the plain text of system2.lib beside the archives as
+# "system2.txt"; Insert (the script viewer), a click on its title, V lists the folder's files,
+# Down to system2.txt, Enter takes it, Enter takes the name offered ("system2.lib"). The file
+# written is byte for byte what the build stores in system.arc. A first run finds the file's
+# place in the list.
+arc=$build/bin/kagero_arc
+convert_run() {  # convert_run NAME INPUT-LINES...
+  rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
+  "$arc" cat "$work/game/system.arc" system2.lib --system --unscramble >"$work/game/system2.txt"
+  printf '%s\n' "${@:2}" >"$work/$1_input.txt"
+  KAGERO_CONFIG_HOME=$work/config "$app" --headless --install-dir "$work/game" --script main.txt --frames 150 \
+    --input "$work/$1_input.txt" --trace "$work/$1_trace.txt" --dump-viewers "116:$work/$1.txt" \
+    >"$work/$1_out.txt" 2>&1 || problem "the conversion run $1 failed: $(tail -3 "$work/$1_out.txt")"
+}
+convert_run choosing '106 key down Insert' '107 key up Insert' '109 click left 100 12' '111 key down V'
+place=$(awk '/^コンバートするデータの選択/ { on = 1; next } on && /^[ *]/ { if (substr($0, 2) == "system2.txt") { print n; exit } n++ }
+  on && !/^[ *]/ { exit }' "$work/choosing.txt" 2>/dev/null)
+if [[ -z $place ]]; then
+  problem "the conversion's list lacks system2.txt"
+else
+  downs=()
+  for ((i = 0; i < place; i++)); do downs+=("$((118 + i)) key down Down"); done
+  convert_run converting '106 key down Insert' '107 key up Insert' '109 click left 100 12' '111 key down V' \
+    "${downs[@]}" "$((120 + place)) key down Return" "$((122 + place)) key down Return"
+  grep -q -a -F ' viewer convert system2.txt system2.lib' "$work/converting_trace.txt" ||
+    problem "the conversion did not write system2.lib"
+  "$arc" cat "$work/game/system.arc" system2.lib --system >"$work/stored.lib"
+  cmp -s "$work/stored.lib" "$work/game/system2.lib" ||
+    problem "the converted system2.lib differs from the one system.arc stores"
+fi
+
 # --- saves and questions ----------------------------------------------------------------------
 # F3 quick-saves on a page, F4 in a new run loads it: the load lands at the saved place and,
 # once its text has been revealed again, shows the very pixels the saved run showed there.
@@ -611,6 +684,125 @@ grep -q -a ' quit confirmed$' "$ask" || problem "yes to the quit question did no
 last=$(grep -a ' exit 0$' "$ask" | cut -d' ' -f1)
 ((${last:-$((start + 600))} < start + 600)) || problem "the run did not end at the quit question's yes"
 
+# --- the save and load screen -----------------------------------------------------------------
+# F1 on the third page opens the save screen over the game (a 500 ms fade); a click on slot 3
+# (record 4 of system5-1.lib: 416,206, 324 × 76) asks the save question, yes saves save3.sav and
+# the screen stays; the right button leaves it (the fade back). F10 and yes return to the title;
+# つづきから (record 2 of system4.lib: 300,378) opens the load screen, whose slot 3 shows the
+# save's thumbnail; a click and yes load it from the title, and once the page's text is revealed
+# again it shows the very pixels the saving run showed after its save screen had closed. Then F2
+# over the game loads slot 3 again (the game's loader at once, its fade into the loaded page):
+# the same pixels once more. A first run finds the frame the title's menu comes back at.
+saveload() {  # saveload INPUT TRACE [--shot ...]
+  local input=$1 trace=$2
+  shift 2
+  rm -rf "$work/slots" && cp -r "$work/sample" "$work/slots"
+  "$app" --headless --install-dir "$work/slots" --frames $((s + 700)) --input "$input" --seed 1 \
+    --trace "$trace" "$@" >/dev/null 2>&1 || problem "the save/load screen run failed"
+}
+if [[ -n $page_frame ]]; then
+  k=$(((page_frame - start) / period))
+  s=$((start + (k - 1) * period + 6))  # on the third page, its text complete
+  {
+    grid "$k"
+    echo "$s key down F1"; echo "$((s + 1)) key up F1"
+    echo "$((s + 24)) mouse 500 240"; echo "$((s + 25)) click left 500 240"
+    echo "$((s + 34)) click left 300 310"
+    echo "$((s + 50)) click right 400 300"
+    echo "$((s + 100)) key down F10"; echo "$((s + 101)) key up F10"
+    echo "$((s + 112)) click left 300 310"
+  } >"$work/slots_input.txt"
+  saveload "$work/slots_input.txt" "$work/slots_probe.txt"
+  back=$(awk '/ dialog title return: the game ends$/ { ended = 1 } ended && / title menu$/ { print $1; exit }' "$work/slots_probe.txt")
+  if [[ -z $back ]]; then
+    problem "the title's menu did not come back after the save screen and F10"
+  else
+    l=$((back + 2))
+    {
+      cat "$work/slots_input.txt"
+      echo "$l mouse 400 398"; echo "$((l + 1)) click left 400 398"
+      echo "$((l + 26)) mouse 500 240"; echo "$((l + 27)) click left 500 240"
+      echo "$((l + 38)) click left 300 310"
+      echo "$((l + 50)) mouse 400 300"
+      # F2 over the game: the load screen, slot 3 again, loaded at once by the game's loader.
+      echo "$((l + 140)) key down F2"; echo "$((l + 141)) key up F2"
+      echo "$((l + 166)) mouse 500 240"; echo "$((l + 167)) click left 500 240"
+      echo "$((l + 178)) click left 300 310"
+      echo "$((l + 190)) mouse 400 300"
+    } >"$work/slots_input2.txt"
+    saveload "$work/slots_input2.txt" "$work/slots_trace.txt" --shot "$((s + 90)):$work/slot_saved.png" \
+      --shot "$((l + 22)):$work/slot_screen.png" --shot "$((l + 130)):$work/slot_loaded.png" \
+      --shot "$((l + 280)):$work/slot_reloaded.png"
+    st=$work/slots_trace.txt
+    for want in 'saveload open save page 0 slot 0' 'dialog open kind 6 dlg_save.bmp' 'title load screen' \
+      'saveload open load page 0 slot 3' 'dialog open kind 5 dlg_load.bmp' 'saveload load request save3.sav' \
+      'title load save3.sav'; do
+      grep -q -a " $want\$" "$st" || problem "the save/load screen run did not trace '$want'"
+    done
+    saved=$(grep -a -m1 -oP ' save saved save3\.sav at \K\S+' "$st" || true)
+    loaded=$(grep -a -m1 -oP ' save loaded save3\.sav at \K\S+' "$st" || true)
+    [[ -n $saved && $loaded == "$saved" ]] || problem "slot 3 loaded '${loaded}', the save screen had saved '${saved}'"
+    [[ -f $work/slots/save/save3.sav ]] || problem "the save screen wrote no save/save3.sav"
+    (($(grep -c -a " save loaded save3\.sav at $saved\$" "$st") == 2)) ||
+      problem "F2 over the game did not load slot 3 again: $(grep -a ' save \| saveload ' "$st" | tail -4)"
+    # As with the quick load, the loaded game's backlog is empty: its button (412..463 x 578..597)
+    # shows disabled there and not in the saving run. The rest is the same.
+    for shot in slot_saved slot_loaded slot_reloaded; do
+      [[ -f $work/$shot.png ]] || { problem "no shot $shot.png"; continue; }
+      convert "$work/$shot.png" -fill black -draw 'rectangle 412,578 463,597' "$work/${shot}_masked.png"
+    done
+    for shot in slot_loaded slot_reloaded; do
+      [[ -f $work/${shot}_masked.png && -f $work/slot_saved_masked.png ]] || continue
+      n=$(compare -metric AE "$work/slot_saved_masked.png" "$work/${shot}_masked.png" null: 2>&1 || true)
+      [[ $n == 0 ]] || problem "the page loaded from slot 3 ($shot) differs from the saved one in $n pixels"
+    done
+    # The thumbnail's pixel (20, 10) samples the scene at (157, 80); slot 3 shows it under the
+    # selected slot's fill of (128, 128, 255) at alpha 128.
+    if [[ -f $work/slot_saved.png && -f $work/slot_screen.png ]]; then
+      read -r r g b <<<"$(pixel "$work/slot_saved.png" 157 80)"
+      want="$(((r * 127 + 128 * 128) / 255)) $(((g * 127 + 128 * 128) / 255)) $(((b * 127 + 255 * 128) / 255))"
+      got=$(pixel "$work/slot_screen.png" 436 216)
+      near "$want" "$got" 4 || problem "slot 3's thumbnail at (436, 216): $got, the saved scene gives $want"
+    fi
+  fi
+fi
+
+# SaveRun on the path of the first choice's second answer (やめる): the script start mode with
+# clicks reaches the choice (found by a first run), a click takes やめる (its row at y 490..510),
+# two clicks end its page, SaveRun opens the save screen over the game; a click off every slot
+# does nothing there, the right button leaves it, and the game goes on back to [迷い].
+script_clicks() {  # script_clicks BEFORE: a click every 12 frames from frame 20, up to BEFORE
+  echo "0 mouse 100 465"
+  for ((f = 20; f < $1 && f < 500; f += 12)); do echo "$f click left 100 465"; done
+}
+rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
+script_clicks 500 >"$work/saverun_input.txt"
+"$app" --headless --install-dir "$work/game" --script main.txt --input "$work/saverun_input.txt" --frames 500 \
+  --trace "$work/saverun_probe.txt" >/dev/null 2>&1 || problem "the SaveRun probe run failed"
+c=$(grep -m1 -a ' choice shown 2$' "$work/saverun_probe.txt" | cut -d' ' -f1 || true)
+if [[ -z $c ]]; then
+  problem "the script start mode with clicks never showed the first choice"
+else
+  {
+    script_clicks "$c"
+    echo "$((c + 3)) mouse 100 500"; echo "$((c + 4)) click left 100 500"
+    for k in 1 2 3; do echo "$((c + 4 + k * 12)) click left 100 100"; done
+    echo "$((c + 70)) click right 400 300"
+  } >"$work/saverun_input.txt"
+  rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
+  "$app" --headless --install-dir "$work/game" --script main.txt --input "$work/saverun_input.txt" --frames $((c + 130)) \
+    --trace "$work/saverun.txt" >/dev/null 2>&1 || problem "the SaveRun run failed"
+  sr=$work/saverun.txt
+  grep -q -a ' choice taken 1 やめる$' "$sr" || problem "the click on the second row did not take やめる"
+  opened=$(grep -m1 -a ' saveload open save page 0 slot 0$' "$sr" | cut -d' ' -f1 || true)
+  closed=$(grep -m1 -a ' saveload closed$' "$sr" | cut -d' ' -f1 || true)
+  grep -q -a ' SaveRun() -> 3$' "$sr" || problem "SaveRun did not open the save screen: $(grep -a 'SaveRun' "$sr" | head -2)"
+  [[ -n $opened && -n $closed ]] || problem "the save screen of SaveRun did not open and close"
+  grep -q -a ' dialog open ' "$sr" && problem "a click off the slots opened a question"
+  awk -v from="${closed:-999999}" '$1 >= from && / script jump main\.txt:迷い -> / { found = 1 } END { exit !found }' "$sr" ||
+    problem "the game did not go on to [迷い] after the save screen of SaveRun"
+fi
+
 # --- the title ---------------------------------------------------------------------------------
 # The end of the first play set "g_extra" (kept in option.dat): the title offers おまけ (record
 # 4, 300,474), which a fresh install does not show. A click on it opens the extras menu, whose
@@ -637,6 +829,149 @@ if [[ -f $work/title_fresh.png && -f $work/title_extra.png && -f $work/title_ext
     problem "the extras menu shows something at record 4's place (400, 494)"
 fi
 
+# --- config screen ----------------------------------------------------------------------------
+# Esc (the sample's コンフィグ key) on the first page opens the config screen over the game; a
+# click on 右クリック設定 (record 8 of system3-1.lib, 230,150 96 × 24) makes the right button open
+# it, a click on the music bar's fourth step (x 356 + 30 × 3, y 431) sets the music level to 3 and
+# the volumes are applied at once; the bar then shows four steps, not nine; the right button
+# closes the screen, "option.dat" is written and the first page goes on revealing. The next run
+# on the same folder starts with the music level 3 and its right button opens the screen. (With
+# an input script the click waits wait for clicks: the runs end by their frame count.)
+rm -rf "$work/configured" && cp -r "$work/sample" "$work/configured"
+printf '%s\n' '110 key down Esc' '110 key up Esc' '140 click left 278 162' '155 click left 451 436' \
+  '180 click right 400 300' >"$work/config_input.txt"
+"$app" --headless --install-dir "$work/configured" --script main.txt --frames 200 --input "$work/config_input.txt" \
+  --trace "$work/config_trace.txt" --shot "150:$work/config_before.png" --shot "170:$work/config_after.png" \
+  >"$work/config_out.txt" 2>&1 || problem "the config run failed: $(tail -3 "$work/config_out.txt")"
+ct=$work/config_trace.txt
+for line in 'config open over the game' 'config options 3=1' 'config options 16=3' \
+  'sound applying volumes: master 9 music 3 effects 9 voice 9, mutes 0 0 0 0' 'config closed' 'saved sys/option.dat'; do
+  grep -q -a " $line\$" "$ct" || problem "the config run did not trace '$line'"
+done
+awk '/ config closed$/ { closed = 1 } closed && / script reveal / { found = 1 } END { exit !found }' "$ct" ||
+  problem "the game did not go on after the config screen closed"
+if [[ -f $work/config_before.png && -f $work/config_after.png ]]; then
+  # The music bar's seventh step (shown at level 8, gone at 3) and its second (shown at both).
+  [[ $(pixel "$work/config_before.png" 548 437) != "$(pixel "$work/config_after.png" 548 437)" ]] ||
+    problem "the music bar's seventh step did not go at level 3"
+  [[ $(pixel "$work/config_before.png" 398 437) == "$(pixel "$work/config_after.png" 398 437)" ]] ||
+    problem "the music bar's second step changed at level 3"
+else
+  problem "the config run took no shots"
+fi
+printf '110 click right 400 300\n' >"$work/config_input2.txt"
+"$app" --headless --install-dir "$work/configured" --script main.txt --frames 130 --input "$work/config_input2.txt" \
+  --trace "$work/config_trace2.txt" >"$work/config_out.txt" 2>&1 || problem "the second config run failed: $(tail -3 "$work/config_out.txt")"
+grep -q -a '^0 sound applying volumes: master 9 music 3 ' "$work/config_trace2.txt" ||
+  problem "the next run did not start with the music level 3 of option.dat"
+grep -q -a ' config open over the game$' "$work/config_trace2.txt" ||
+  problem "the next run's right button did not open the config screen (option 3 from option.dat)"
+
+# From the title: コンフィグ (record 3 of system4.lib, 300,426) opens the config screen over the
+# title; 確認なし (record 6, 230,120) turns the confirmations off, 戻る (record 19, 470,566)
+# closes it, and the title's menu shows again.
+{ echo "0 mouse 100 100"; echo "$((t + 12)) click left 400 446"; echo "$((t + 40)) click left 278 132"
+  echo "$((t + 55)) click left 518 578"; } >"$work/title_config.txt"
+rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
+"$app" --headless --install-dir "$work/game" --frames $((t + 110)) --input "$work/title_config.txt" --seed 1 \
+  --trace "$work/title_config_trace.txt" >/dev/null 2>&1 || problem "the title's config run failed"
+awk '/ title config screen$/ { s = 1 } s && / config open$/ { o = 1 } o && / config options 22=0$/ { c = 1 }
+     c && / config closed$/ { d = 1 } d && / title menu$/ { m = 1 } END { exit !m }' "$work/title_config_trace.txt" ||
+  problem "title → config → back to the menu did not happen: $(grep -a -e ' title ' -e ' config ' "$work/title_config_trace.txt" | tr '\n' ';')"
+
+
+# --- the extras gallery ---------------------------------------------------------------------------
+# After a play: おまけ → ＣＧ鑑賞 (record 6, 300,330) opens the gallery on its pictures; 夕暮れの橋
+# (entry 0 at 78,112) shows ev_hashi.bmp (1200 wide) at its pan record's start, a click pans it
+# 400 to the right over 3000 ms, the next click goes back to the grid (its only picture); the
+# first tab (record 1, 40,20) leads to the scenes, whose 橋の上で replays kaisou_hashi.txt as a
+# game; its end (<TitleReturn>) brings the gallery back on the scenes, and a right click there
+# closes it into the title's extras menu.
+# A horizontal gradient line of pictures.txt at (x, y): "R G B".
+hgradient_at() {  # NAME X
+  awk -v x="$2" -v line="$(grep -m1 "^$1 " "$src/sample/pictures.txt")" '
+  function hex(s) { s = toupper(s); return (index("0123456789ABCDEF", substr(s, 1, 1)) - 1) * 16 + index("0123456789ABCDEF", substr(s, 2, 1)) - 1 }
+  BEGIN {
+    n = split(line, f, /[ \t]+/)
+    for (i = 3; i <= n; i++) { split(f[i], kv, "="); v[kv[1]] = kv[2] }
+    split(v["size"], s, "x"); t = x / (s[1] - 1)
+    for (c = 0; c < 3; c++) {
+      a = hex(substr(v["from"], 2 * c + 1, 2)); b = hex(substr(v["to"], 2 * c + 1, 2))
+      printf "%d%s", int(a + (b - a) * t + 0.5), c < 2 ? " " : "\n"
+    }
+  }'
+}
+# The gallery's places: an entry's centre (i 0 to 11).
+entry_at() { echo "$((78 + 168 * ($1 % 4) + 72)) $((112 + 129 * ($1 / 4) + 54))"; }
+to_gallery() {  # the title's おまけ, then ＣＧ鑑賞
+  echo "0 mouse 100 100"; echo "$((t + 12)) click left 400 494"; echo "$((t + 50)) click left 400 350"
+}
+{
+  to_gallery
+  echo "$((t + 90)) click left $(entry_at 0)"
+  echo "$((t + 120)) click left 400 300"
+  echo "$((t + 240)) click left 400 300"
+  echo "$((t + 280)) click left 60 30"
+  echo "$((t + 320)) click left $(entry_at 0)"
+  for ((i = 0; i < 30; i++)); do echo "$((t + 400 + i * 12)) click left 400 300"; done
+  echo "$((t + 850)) click right 400 300"
+} >"$work/gallery_input.txt"
+rm -rf "$work/game" && cp -r "$work/played" "$work/game"
+"$app" --headless --install-dir "$work/game" --frames $((t + 900)) --input "$work/gallery_input.txt" --seed 1 \
+  --trace "$work/gallery_trace.txt" --shot "$((t + 108)):$work/gallery_view.png" \
+  --shot "$((t + 230)):$work/gallery_panned.png" >/dev/null 2>&1 || problem "the gallery run failed"
+gt=$work/gallery_trace.txt
+# The steps, in this order.
+steps=('title gallery 0' 'gallery open pictures page 1' 'gallery view ev_hashi.bmp (pans)'
+  'gallery pan ev_hashi.bmp 0,0 -> 400,0 3000 ms' 'gallery grid' 'gallery sub-mode scenes page 1'
+  'gallery scene kaisou_hashi.txt' 'script load kaisou_hashi.txt' 'script game end: back to the extras gallery'
+  'gallery open scenes page 1' 'gallery closed' 'title open extras' 'title extras menu')
+missing=$(printf '%s\n' "${steps[@]}" | awk 'NR == FNR { want[++n] = $0; next }
+  k < n && index($0, " " want[k + 1]) && substr($0, length($0) - length(want[k + 1]) + 1) == want[k + 1] { k++ }
+  END { if (k < n) print want[k + 1] }' - "$gt")
+[[ -z $missing ]] || problem "the gallery run did not reach '$missing': $(grep -a -e ' gallery ' -e ' title ' "$gt" | tr '\n' ';')"
+bad=$(grep -a ' error-log ' "$gt" | grep -av -e ' : =\+$' -e ' : 【Read】 [^ ]* 読込$' || true)
+bad+=$(grep -a -e ' message-box ' -e '^[0-9]* error ' -e ' script error: ' "$gt" || true)
+[[ -z $bad ]] || problem "errors during the gallery run:"$'\n'"$bad"
+# The view at the pan's start shows ev_hashi.bmp from x 0, at its end from x 400.
+for shot in "gallery_view 100" "gallery_panned 500"; do
+  read -r name x <<<"$shot"
+  [[ -f $work/$name.png ]] || { problem "no shot $name.png"; continue; }
+  want=$(hgradient_at ev_hashi.bmp "$x") got=$(pixel "$work/$name.png" 100 100)
+  near "$want" "$got" 3 || problem "$name at (100, 100): $got, ev_hashi.bmp has $want at x $x"
+done
+
+# Only pictures seen open: with ev_yuki.bmp unseen (its flag, bit 1 of the first of the 126
+# picture-seen bytes that end option.dat, cleared) 雪の駅 shows its frame and no thumbnail and a
+# click on it opens nothing; 夜空 ("閲覧済みのみ表示") shows bg_yoru.png and skips bg_sora.bmp,
+# which is no event picture and never seen.
+rm -rf "$work/game" && cp -r "$work/played" "$work/game"
+opt=$work/game/sys/option.dat
+at=$(($(stat -c %s "$opt") - 126))
+flags=$(od -An -tu1 -j "$at" -N1 "$opt" | tr -d ' ')
+printf "\\$(printf %03o $((flags & ~2)))" | dd of="$opt" bs=1 seek="$at" conv=notrunc status=none
+{
+  to_gallery
+  echo "$((t + 90)) click left $(entry_at 1)"
+  echo "$((t + 130)) click left $(entry_at 2)"
+  echo "$((t + 170)) click left 400 300"
+} >"$work/unseen_input.txt"
+"$app" --headless --install-dir "$work/game" --frames $((t + 200)) --input "$work/unseen_input.txt" --seed 1 \
+  --trace "$work/unseen_trace.txt" --shot "$((t + 80)):$work/gallery_grid.png" >/dev/null 2>&1 ||
+  problem "the gallery run with a picture unseen failed"
+ut=$work/unseen_trace.txt
+((flags & 2)) || problem "the play did not mark ev_yuki.bmp seen (flags $flags)"
+grep -q -a ' gallery view ev_yuki.bmp' "$ut" && problem "雪の駅 opened with ev_yuki.bmp unseen"
+awk '/ gallery view bg_yoru.png$/ { v = 1; next } v && / gallery view / { bad = 1 } v && / gallery grid$/ { g = 1; exit } END { exit !(g && !bad) }' "$ut" ||
+  problem "夜空 did not show bg_yoru.png alone: $(grep -a ' gallery ' "$ut" | tr '\n' ';')"
+if [[ -f $work/gallery_grid.png ]]; then
+  read -r x y <<<"$(entry_at 1)"
+  near "$(gradient_at cg_view.bmp "$x" "$y")" "$(pixel "$work/gallery_grid.png" "$x" "$y")" 3 ||
+    problem "雪の駅's place at ($x, $y) shows more than its frame: $(pixel "$work/gallery_grid.png" "$x" "$y")"
+  read -r x y <<<"$(entry_at 0)"
+  near "$(gradient_at cg_view.bmp "$x" "$y")" "$(pixel "$work/gallery_grid.png" "$x" "$y")" 3 &&
+    problem "夕暮れの橋 at ($x, $y) shows no thumbnail"
+fi
 
 # --- backlog ----------------------------------------------------------------------------------
 # Home on the game screen opens the backlog at the newest page, over the darkened scene; Page Up

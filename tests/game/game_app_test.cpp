@@ -349,30 +349,26 @@ TEST(GameAppActions, GameOnlyActionsWaitForTheGameMain) {
   AppFixture f;
   // Not running: the save screen does not open.
   EXPECT_EQ(f.app->DoAction(kActionSave, 0), 1);
-  EXPECT_EQ(f.app->saveLoad().opened(), 0);
+  EXPECT_EQ(f.app->DoAction(kActionLoad, 0), 1);
+  EXPECT_FALSE(f.app->saveLoad().IsRunning());
 
-  // Running (started as at start-up): the stand-in screens open through their owners.
+  // Running (started as at start-up).
   f.Prepare();
   f.app->gameMain().Start();
   ASSERT_TRUE(f.app->gameMain().IsRunning());
-  const struct {
-    int action;
-    CStubScreen* screen;
-  } table[] = {
-      {kActionSave, &f.app->saveLoad()},
-      {kActionLoad, &f.app->saveLoad()},
-      {kActionConfig, &f.app->config()},
-  };
-  for (const auto& row : table) {
-    const int before = row.screen->opened();
-    EXPECT_EQ(f.app->DoAction(row.action, 0), 1);
-    EXPECT_EQ(row.screen->opened(), before + 1) << "action " << row.action;
-  }
-  EXPECT_TRUE(Has(f.Trace(), "stub CSaveLoad: the save/load screen is not built yet (load)\n"));
-  // The interface sounds go to system channel 2 (this install folder has no sound archive).
-  EXPECT_TRUE(Has(f.Trace(), "sound load sys2 change.ogg unreadable\n"));
   f.app->DoAction(kActionHideWindow, 0);
   EXPECT_TRUE(Has(f.Trace(), "sound load sys2 cancel.ogg unreadable\n"));
+  // Saving waits for a click wait or a choice; loading opens the load screen over the game,
+  // which leaves the task list meanwhile.
+  EXPECT_EQ(f.app->DoAction(kActionSave, 0), 1);
+  EXPECT_FALSE(f.app->saveLoad().IsRunning());
+  EXPECT_TRUE(Has(f.Trace(), "saveload refused: the game is not at a click wait or a choice\n"));
+  EXPECT_EQ(f.app->DoAction(kActionLoad, 0), 1);
+  EXPECT_TRUE(f.app->saveLoad().IsRunning());
+  EXPECT_EQ(f.app->saveLoad().mode(), CSaveLoad::kLoad);
+  EXPECT_FALSE(f.app->gameMain().IsRunning());
+  // The interface sounds go to system channel 2 (this install folder has no sound archive).
+  EXPECT_TRUE(Has(f.Trace(), "sound load sys2 change.ogg unreadable\n"));
 }
 
 // The backlog actions open the backlog over the game once it holds a page, with the game main
@@ -419,19 +415,26 @@ TEST(GameAppActions, TheQuitActionAsks) {
 
 namespace {
 // On the game screen the right button's release follows option entry 3: 0 hides the windows
-// (a second release shows them), 1 opens the config screen; the key assignment is not asked.
+// (a second release shows them), 1 opens the config screen over the game (the game main out of
+// the task list meanwhile); the key assignment is not asked.
 TEST(GameAppInput, TheRightButtonOnTheGameScreenFollowsTheRightClickOption) {
   for (int option : {0, 1}) {
-    // The new game fades in over its first 1000 ms; the right clicks come on the game screen after.
-    AppFixture f("40 click right 100 100\n60 click right 100 100\n");
+    // The new game fades in over its first 1000 ms; the right clicks come on the game screen
+    // after. With the config screen open the second would be the screen's (it closes it).
+    AppFixture f(option == 0 ? "40 click right 100 100\n60 click right 100 100\n" : "40 click right 100 100\n");
     f.NewGameAt(3);
     f.app->inputActions().Assign(kInputRightButton, kActionQuit);  // never reached on the game screen
     f.app->gameMain().options()[COptionBlock::kRightClick] = option;
     std::vector<int> hidden;
+    std::vector<bool> configOpen, gameRunning;
     CTask probe;
     probe.SetPhaseHandler(CTask::kUpdatePhase, [&] {
       const uint64_t frame = f.window->presenter().frameCount();
-      if (frame == 50 || frame == 70) hidden.push_back(f.app->gameMain().run().interpreter().windowsHidden);
+      if (frame == 50 || frame == 70) {
+        hidden.push_back(f.app->gameMain().run().interpreter().windowsHidden);
+        configOpen.push_back(f.app->config().IsRunning());
+        gameRunning.push_back(f.app->gameMain().IsRunning());
+      }
     });
     f.app->tasks().Insert(&probe, 0x80000000);
     EXPECT_EQ(f.Run(80), 0);
@@ -439,9 +442,12 @@ TEST(GameAppInput, TheRightButtonOnTheGameScreenFollowsTheRightClickOption) {
     EXPECT_FALSE(Has(trace, "quit requested")) << trace;
     if (option == 0) {
       EXPECT_EQ(hidden, (std::vector<int>{1, 0}));
+      EXPECT_EQ(configOpen, (std::vector<bool>{false, false}));
     } else {
       EXPECT_EQ(hidden, (std::vector<int>{0, 0}));
-      EXPECT_EQ(f.app->config().opened(), 2);
+      EXPECT_EQ(configOpen, (std::vector<bool>{true, true}));
+      EXPECT_EQ(gameRunning, (std::vector<bool>{false, false}));
+      EXPECT_TRUE(Has(trace, " config open over the game\n")) << trace;
     }
   }
 }
@@ -498,7 +504,7 @@ TEST(GameAppTitle, TheKeysChooseANewGameAndItsEndReturnsToTheTitle) {
   f.app->tasks().Insert(&probe, 0x80000000);
   EXPECT_EQ(f.Run(160), 0);
   const std::string trace = f.Trace();
-  EXPECT_EQ(f.app->saveLoad().opened(), 0);
+  EXPECT_EQ(FrameOf(trace, " saveload open "), -1) << trace;
   const long chosen = FrameOf(trace, " title new game\n");
   ASSERT_GT(chosen, 118) << trace;
   EXPECT_GT(FrameOf(trace, "sound load sys2 onmouse.ogg"), 113) << trace;
@@ -532,6 +538,53 @@ TEST(GameAppTarot, AGameThatEndsClosesItsTarotScreen) {
   EXPECT_TRUE(runningBefore);
   EXPECT_FALSE(runningAfter);
   EXPECT_FALSE(chosen);
+}
+
+// A game ends on the screen it was started from: a scene replayed from the gallery (origin 5)
+// opens the gallery again on its sub-mode, a game from the title goes back to the title.
+TEST(GameAppGallery, AReplayedSceneEndsBackInTheGallery) {
+  AppFixture f;
+  bool galleryAfterScene = false, galleryAfterGame = true;
+  int subModeAfter = -1, originDuring = -1;
+  CTask probe;
+  probe.SetPhaseHandler(CTask::kUpdatePhase, [&] {
+    CGameApp& app = *f.app;
+    switch (f.window->presenter().frameCount()) {
+      case 3:
+        app.gallery().Open(nullptr, {}, CModeGallery::kScenes, 1);
+        break;
+      case 5:
+        app.gallery().CloseNow();  // as a scene entry ends it
+        app.gameMain().StartSceneReplay("main.txt");
+        originDuring = app.gameMain().run().interpreter().gameOrigin;
+        break;
+      case 8:
+        app.gameMain().task()->EndGame();
+        break;
+      case 10:
+        galleryAfterScene = app.gallery().IsRunning();
+        subModeAfter = app.gallery().subMode();
+        app.gallery().CloseNow();
+        app.gameMain().StartNewGame("main.txt");
+        break;
+      case 12:
+        app.gameMain().task()->EndGame();
+        break;
+      case 14:
+        galleryAfterGame = app.gallery().IsRunning();
+        break;
+      default:
+        break;
+    }
+  });
+  f.app->tasks().Insert(&probe, 0x80000000);
+  EXPECT_EQ(f.Run(16), 0);
+  EXPECT_EQ(originDuring, 5);
+  EXPECT_TRUE(galleryAfterScene);
+  EXPECT_EQ(subModeAfter, CModeGallery::kScenes);
+  EXPECT_FALSE(galleryAfterGame);
+  const std::string trace = f.Trace();
+  EXPECT_NE(trace.find("gallery open scenes page 1"), std::string::npos) << trace;
 }
 
 }  // namespace

@@ -106,4 +106,45 @@ TEST(GameSystemCommands, TheTarotCommandsFillTheSlotsAndTheChoiceJumps) {
   EXPECT_TRUE(system.tarot()[2].label.empty());
 }
 
+// SaveRun opens the save screen and leaves the game main (result 3, the save-screen flag set);
+// without a screen, when it cannot open, and in a game started from an extras mode the script
+// goes on.
+TEST(GameSystemCommands, SaveRunOpensTheSaveScreenOnlyWhereSavingIsAllowed) {
+  const struct {
+    int origin;
+    bool hasScreen, opens;
+    int result;
+    const char* traced;
+  } table[] = {
+      {0, true, true, 3, nullptr},
+      {0, false, false, 0, "SaveRun: no save screen in this run"},
+      {0, true, false, 0, "SaveRun: the save screen does not open now"},
+      {5, true, true, 0, "SaveRun: no saving in a game started from an extras mode"},
+  };
+  for (const auto& row : table) {
+    CScriptParser parser;
+    CScriptServices s;
+    s.parser = &parser;
+    std::vector<std::string> trace;
+    s.trace = [&](std::string_view l) { trace.emplace_back(l); };
+    CGameSystemCommands system([] {});
+    CCommandFamilies families;
+    families.system = &system;
+    CScriptInterpreter in(s, families);
+    in.gameOrigin = row.origin;
+    int opened = 0, left = 0;
+    if (row.hasScreen) system.SetSaveScreen([&] { return ++opened, row.opens; });
+    system.SetGameMainHooks([&] { ++left; }, [] {});
+    CScriptCommand c;
+    c.name = "SaveRun";
+    EXPECT_EQ(system.Execute(in, c), row.result);
+    EXPECT_EQ(in.saveScreenRun, row.result == 3 ? 1 : 0);
+    EXPECT_EQ(left, row.result == 3 ? 1 : 0);
+    if (row.traced) {
+      ASSERT_FALSE(trace.empty());
+      EXPECT_NE(trace.back().find(row.traced), std::string::npos) << trace.back();
+    }
+  }
+}
+
 }  // namespace

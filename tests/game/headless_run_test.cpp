@@ -95,15 +95,24 @@ TEST(HeadlessRun, CommandLinesRefusedBeforeAnythingIsWritten) {
   const std::string trace = p.file("trace.txt"), shot = p.file("shot.png");
   const std::string tail = " --trace '" + trace + "'";
   std::ofstream(p.file("input.txt")) << "2 terminate\n";
+  std::filesystem::create_directories(p.dir.path() / "data" / "gra");  // one of the five folders is enough
   std::ofstream(p.file("a.jpg")) << "";  // stands in for nothing: the shot must not touch it
   const struct {
     std::string args;
     int status;
-    const char* reason;
+    std::string reason;
   } refused[] = {
       {"--headless --install-dir '" + missing.string() + "' --frames 3", 1, "no such folder"},
       {"--headless --install-dir '" + bare.string() + "' --frames 3", 1, "holds none of the game's archives"},
       {"--install-dir '" + bare.string() + "'", 1, "holds none of the game's archives"},  // with a window too
+      {"--headless --data-dir '" + missing.string() + "' --frames 3", 1,
+       "--data-dir '" + missing.string() + "': no such folder"},
+      {"--headless --data-dir '" + bare.string() + "' --frames 3", 1,
+       "holds none of the game's data folders (msg, gra, snd, dat, system)"},
+      {"--data-dir '" + bare.string() + "' " + game, 1, "holds none of the game's data folders"},
+      {"--headless --data-dir '" + p.dir.str() + "/data' --install-dir '" + missing.string() + "' --frames 3", 1,
+       "--install-dir '" + missing.string() + "': no such folder"},
+      {"--headless " + game + " --frames 3 --data-dir ''", 2, "--data-dir needs a folder"},
       {"--headless " + game, 2, "needs --frames N, --input FILE or --script NAME.txt"},
       {"--headless " + game + " --seed 4", 2, "needs --frames N"},
       {"--headless " + game + " --frames 3 --shot 4:'" + shot + "'", 2, "the run ends at frame 3"},
@@ -127,6 +136,8 @@ TEST(HeadlessRun, CommandLinesRefusedBeforeAnythingIsWritten) {
       "--headless " + game + " --frames 3 --shot 3:'" + p.file("SHOT.PNG") + "'",
       "--headless " + game + " --input '" + p.file("input.txt") + "'",  // the input script ends it
       "--headless " + game + " --script main.txt",                      // the script's end ends it
+      // A data folder needs no archives beside it: the bare folder is its install folder.
+      "--headless --data-dir '" + p.dir.str() + "/data' --install-dir '" + bare.string() + "' --frames 2",
   };
   for (const std::string& args : accepted) EXPECT_EQ(p.Run(args + tail), 0) << args << "\n" << p.err();
   EXPECT_TRUE(std::filesystem::exists(p.file("SHOT.PNG")));
@@ -232,3 +243,44 @@ TEST(HeadlessRun, AShotShowsTheBackBufferOfItsFrame) {
 }
 
 }  // namespace
+
+// A headless run recorded with --record replays with --input and the seed its header names:
+// the same trace and the same last frame. A recorded file spoiled by hand is refused with its
+// line number (status 2); a record that cannot be written is a command-line error.
+TEST(HeadlessRun, RecordedInputReplaysTheRun) {
+  Program p;
+  const std::string game = "--headless --install-dir '" + p.dir.str() + "' --frames 40";
+  std::ofstream(p.file("input.txt")) << "0 mouse 10 10\n2 key down Enter\n3 key up Enter\n6 quit\n"
+                                        "9 press left 440 310\n10 release left\n12 wheel down 2\n20 key down Shift\n"
+                                        "21 key down R\n22 key up R\n22 key up Shift\n";
+  ASSERT_EQ(p.Run(game + " --seed 11 --input '" + p.file("input.txt") + "' --record '" + p.file("record.txt") +
+                  "' --trace '" + p.file("t1.txt") + "' --shot 40:'" + p.file("s1.png") + "'"),
+            0)
+      << p.err();
+  const std::string record = ReadText(p.file("record.txt"));
+  EXPECT_NE(record.find("# seed 11, start at the title\n"), std::string::npos) << record;
+  EXPECT_NE(record.find("# replay: kagero_ex_app --headless --input THIS_FILE --seed 11 --frames 40\n"),
+            std::string::npos)
+      << record;
+  EXPECT_NE(record.find("\n9 mouse 440 310\n9 press left\n10 release left\n"), std::string::npos) << record;
+  EXPECT_NE(record.find("# the run ended after frame 40 with status 0"), std::string::npos) << record;
+  ASSERT_EQ(p.Run(game + " --seed 11 --input '" + p.file("record.txt") + "' --trace '" + p.file("t2.txt") +
+                  "' --shot 40:'" + p.file("s2.png") + "'"),
+            0)
+      << p.err();
+  EXPECT_EQ(ReadText(p.file("t1.txt")), ReadText(p.file("t2.txt")));
+  EXPECT_EQ(ReadText(p.file("s1.png")), ReadText(p.file("s2.png")));
+
+  // One line spoiled: refused before the run, with its line.
+  std::string spoiled = record;
+  const size_t at = spoiled.find("press left");
+  spoiled.replace(at, 10, "press lfet");
+  const int line = static_cast<int>(std::count(spoiled.begin(), spoiled.begin() + static_cast<long>(at), '\n')) + 1;
+  std::ofstream(p.file("spoiled.txt")) << spoiled;
+  EXPECT_EQ(p.Run(game + " --input '" + p.file("spoiled.txt") + "'"), 2);
+  EXPECT_NE(p.err().find("spoiled.txt:" + std::to_string(line) + ": unknown button 'lfet'"), std::string::npos)
+      << p.err();
+
+  EXPECT_EQ(p.Run(game + " --record '" + p.file("no/such/folder/r.txt") + "'"), 2);
+  EXPECT_NE(p.err().find("cannot be written"), std::string::npos) << p.err();
+}

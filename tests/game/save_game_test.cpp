@@ -6,13 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "game/game_system_commands.h"
 #include "game/script/message/message_display.h"
 #include "platform/atomic_file.h"
 #include "platform/sjis.h"
 #include "support/script_run_fixture.h"
+#include "tools/fixtures/image_files.h"
 
 namespace {
 
@@ -89,6 +92,72 @@ TEST(SaveGame, SavedAtAClickWaitLoadsInANewRun) {
   next->interpreter().SetInput(CScriptInterpreter::kInputAdvance);
   f.Frames(2);
   EXPECT_NE(next->saves().WindowText().find(SJ("三頁目")), std::string::npos);
+}
+
+// A save made on the screen SaveRun opened holds the save-screen flag: its load goes on after
+// SaveRun at once, with no click wait. The flag is not kept by the loaded game, so a later save
+// at a click wait loads waiting for its click again.
+TEST(SaveGame, ASaveFromTheSaveRunScreenGoesOnWithoutAClickWait) {
+  RunFixture f(SJ("一頁目<KW><WinClear><SaveRun>二頁目<KW>三頁目<KW>"));
+  auto run = f.Make();
+  run->Load();
+  int opened = 0;
+  run->system().SetSaveScreen([&opened] { return ++opened, true; });
+  run->gameMain().StartGame("main.txt");
+  PlayTo(f, *run, 1);
+  run->interpreter().SetInput(CScriptInterpreter::kInputAdvance);
+  f.Frames(1);
+  run->interpreter().SetInput(CScriptInterpreter::kInputAdvance);
+  f.Frames(2);
+  ASSERT_EQ(opened, 1);
+  EXPECT_EQ(run->interpreter().saveScreenRun, 1);
+  EXPECT_FALSE(run->interpreter().waitingForClick());
+  std::string error;
+  ASSERT_EQ(run->SaveGame("save3.sav", &error), 1) << error;
+  save_data::SaveData d;
+  ASSERT_TRUE(save_data::Decode(Slurp(f.dir.path() / "save" / "save3.sav"), d, &error)) << error;
+  EXPECT_EQ(d.fromSaveScreen, 1);
+
+  f.tasks.RemoveAll();
+  run.reset();
+  auto next = f.Make();
+  next->Load();
+  ASSERT_EQ(next->LoadGame("save3.sav", &error), 1) << error;
+  EXPECT_FALSE(next->interpreter().waitingForClick());
+  EXPECT_EQ(next->interpreter().saveScreenRun, 0);
+  f.Frames(2);  // on to the next page by itself
+  ASSERT_TRUE(next->interpreter().waitingForClick());
+  EXPECT_NE(next->saves().WindowText().find(SJ("二頁目")), std::string::npos);
+  ASSERT_EQ(next->SaveGame("saveq.sav", &error), 1) << error;
+  ASSERT_TRUE(save_data::Decode(Slurp(f.dir.path() / "save" / "saveq.sav"), d, &error)) << error;
+  EXPECT_EQ(d.fromSaveScreen, 0);
+}
+
+// The thumbnail is the scene scaled to 104 x 78, each pixel the centre of its cell, rows from
+// the top, B G R.
+TEST(SaveGame, TheThumbnailIsTheSceneScaledDown) {
+  imagefiles::BmpLayout bg;
+  bg.width = 800;
+  bg.height = 600;
+  bg.pixel = [](int x, int y) { return 0xFF000000u | (y < 300 ? 0x204080u : 0xC0A060u) | (x < 400 ? 0 : 0x10u); };
+  RunFixture f("<ImageLoad 0,bg.bmp,0,0>\r\n一頁目<KW>", {{"bg.bmp", imagefiles::MakeBmp(bg)}});
+  auto run = f.Make();
+  run->Load();
+  run->gameMain().StartGame("main.txt");
+  PlayTo(f, *run, 1);
+  const std::string rows = run->saves().Thumbnail();
+  ASSERT_EQ(rows.size(), save_data::kThumbnailBytes);
+  auto at = [&](int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * save_data::kThumbnailWidth + static_cast<size_t>(x)) * 3;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%02X%02X%02X", static_cast<uint8_t>(rows[i + 2]), static_cast<uint8_t>(rows[i + 1]),
+                  static_cast<uint8_t>(rows[i]));
+    return std::string(hex);
+  };
+  EXPECT_EQ(at(0, 0), "204080");
+  EXPECT_EQ(at(103, 0), "204090");
+  EXPECT_EQ(at(0, 77), "C0A060");
+  EXPECT_EQ(at(103, 77), "C0A070");
 }
 
 // A damaged or missing save is refused and the running game is untouched.
@@ -209,26 +278,6 @@ TEST(SaveGame, AKilledSaveKeepsThePreviousOne) {
   std::string error;
   save_data::SaveData d;
   EXPECT_TRUE(save_data::Decode(Slurp(path), d, &error)) << error;
-}
-
-// The save/load screen's view of a slot: empty, broken (with the reason) or its head fields.
-TEST(SaveGame, SlotHeadersTellEmptyBrokenAndSoundSlots) {
-  TempDir dir;
-  EXPECT_FALSE(ReadSlotHeader(dir.path() / "save1.sav").exists);
-  save_data::SaveData d;
-  d.scriptFile = "main.txt";
-  d.text = "hello";
-  d.date[5] = 126;
-  ASSERT_TRUE(WriteFileAtomically(dir.path() / "save2.sav", save_data::Encode(d)));
-  const SlotHeader good = ReadSlotHeader(dir.path() / "save2.sav");
-  EXPECT_TRUE(good.exists && !good.broken);
-  EXPECT_EQ(good.text, "hello");
-  EXPECT_EQ(good.date[5], 126);
-  EXPECT_EQ(good.thumbnail.size(), save_data::kThumbnailBytes);
-  ASSERT_TRUE(WriteFileAtomically(dir.path() / "save3.sav", save_data::Encode(d).substr(0, 30000)));
-  const SlotHeader bad = ReadSlotHeader(dir.path() / "save3.sav");
-  EXPECT_TRUE(bad.exists && bad.broken);
-  EXPECT_FALSE(bad.error.empty());
 }
 
 TEST(SaveGame, HighlightTableRowsAreBounded) {

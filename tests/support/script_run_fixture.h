@@ -38,7 +38,8 @@ struct RunFixture {
   std::vector<std::string> trace;
   std::vector<int> origins;
 
-  explicit RunFixture(const std::string& script) {
+  // pictures: the image archive's files (name, bytes), none by default.
+  explicit RunFixture(const std::string& script, const std::vector<CArcWriteEntry>& pictures = {}) {
     box.SetEcho(false);
     log.SetMessageBox(&box);
     log.Init(1, nullptr, (dir.path() / "GameErrorLog.txt").string());
@@ -47,7 +48,8 @@ struct RunFixture {
     WriteFile(dir.path() / "dat.arc",
               BuildArchive({{"variable.csv", "type,name,value,min,max\r\nINT,r,0,0,1000\r\nINT,G_keep,0,0,99\r\n"}},
                            true, keys.dataKey));
-    for (const char* name : {"gra.arc", "snd.arc", "system.arc"})
+    WriteFile(dir.path() / "gra.arc", BuildArchive(pictures, true, keys.dataKey));
+    for (const char* name : {"snd.arc", "system.arc"})
       WriteFile(dir.path() / name, BuildArchive({}, true, keys.dataKey));
     resources = std::make_unique<CResourceManager>(&log, &box);
     surfaces.SetFormatCode(kFormat8888);

@@ -14,6 +14,7 @@
 #include "engine/archive/arc_reader.h"
 #include "engine/archive/archive_keys.h"
 #include "engine/archive/definition_file.h"
+#include "engine/archive/source_text.h"
 #include "platform/atomic_file.h"
 #include "platform/sjis.h"
 #include "platform/sjis_fold.h"
@@ -81,21 +82,6 @@ bool ReadFile(const fs::path& path, std::string& out) {
   return !in.bad();
 }
 
-bool IsTextName(const std::string& name) {
-  return deffile::HasExtension(name, "txt") || deffile::HasExtension(name, "csv") || deffile::HasExtension(name, "lib");
-}
-
-// UTF-8 with LF (or CR LF) to Shift-JIS with CR LF.
-bool ToSjisCrlf(const std::string& utf8, std::string& out) {
-  std::string crlf;
-  crlf.reserve(utf8.size() + utf8.size() / 16);
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    if (utf8[i] == '\n' && (i == 0 || utf8[i - 1] != '\r')) crlf += '\r';
-    crlf += utf8[i];
-  }
-  return sjis::TryFromUtf8(crlf, out);
-}
-
 struct Source {
   std::string utf8Name;
   fs::path file;
@@ -138,9 +124,9 @@ int Create(const Options& o) {
     if (!folded.insert(sjis::FoldCase(e.name)).second)
       return Error(s.utf8Name + ": another file has the same name (letter case does not count)");
     if (!ReadFile(s.file, e.data)) return Error("cannot read " + s.file.string());
-    if (o.textCrlf && IsTextName(e.name)) {
+    if (o.textCrlf && arc::IsTextSourceName(e.name)) {
       std::string converted;
-      if (!ToSjisCrlf(e.data, converted))
+      if (!arc::SourceTextToSjisCrlf(e.data, converted))
         return Error(s.utf8Name + ": the text is not UTF-8 that converts to Shift-JIS");
       e.data = std::move(converted);
     }

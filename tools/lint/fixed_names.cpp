@@ -47,7 +47,7 @@ std::vector<LintFixedName> MakeNames() {
   add(P::kImage, "save.bmp", "save screen background", 800, 600);
   add(P::kImage, "load.bmp", "load screen background", 800, 600);
   add(P::kImage, "SaveLoadパーツ.bmp", "save/load screen parts");
-  add(P::kImage, "main_textsys.bmp", "config screen background");
+  add(P::kImage, "main_textsys.bmp", "config screen background", 800, 600);
   add(P::kImage, "textsys_p.bmp", "config screen parts");
   add(P::kImage, "dialog_item.bmp", "confirmation dialog buttons", 192, 40);
   add(P::kImage, "dlg_end.bmp", "confirmation dialog: quit", 256, 137);

@@ -1,4 +1,5 @@
-// Whole-surface colour changes, the screen blend, the mask blend, the cross-fade and noise.
+// Whole-surface colour changes, the screen blend, the mask blend, the cross-fade, noise and
+// the alpha-map sums and scales.
 #include <vector>
 
 #include "engine/graphics/blit/blit.h"
@@ -199,4 +200,20 @@ int Noise(const PixelView& dst, int x, int y, int width, int height, uint32_t& s
   for (int j = c.j0; j < c.j1; ++j) k.noise(dst.row(y + j) + (x + c.i0) * bpp, pairs, fmt, state);
   SetTouched(touched, x + c.i0, y + c.j0, x + c.i1, y + c.j1);
   return kBlitOk;
+}
+
+void ScaleGrey(const GreyView& dst, const GreyView& src, int opacity, BlitPath path) {
+  if (dst.empty() || src.empty()) return;
+  const BlitKernels& k = KernelsFor(path);
+  const int w = std::min(dst.width, src.width), h = std::min(dst.height, src.height);
+  const int W = std::clamp(opacity, 0, 255);
+  for (int y = 0; y < h; ++y) k.scaleBytes(dst.row(y), src.row(y), W, w);
+}
+
+void AddGrey(const GreyView& dst, int x, int y, const GreyView& src, BlitPath path) {
+  if (dst.empty() || src.empty()) return;
+  const ClipResult c = ClipCopy(dst.width, dst.height, src.width, src.height, x, y, src.width, src.height, 0, 0);
+  if (c.empty()) return;
+  const BlitKernels& k = KernelsFor(path);
+  for (int j = c.j0; j < c.j1; ++j) k.addBytes(dst.row(y + j) + x + c.i0, src.row(j) + c.i0, c.i1 - c.i0);
 }

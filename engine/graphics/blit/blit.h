@@ -62,6 +62,10 @@ int MaskBlend(const PixelView& dst, const PixelView& first, const PixelView& sec
               Rect* touched, BlitPath path = BlitPath::kBest);
 int CrossFade(const PixelView& dst, int x, int y, int width, int height, const PixelView& first,
               const PixelView& second, int sx, int sy, int weight, Rect* touched, BlitPath path = BlitPath::kBest);
+// Alpha maps: dst = mul[src][opacity] per byte over the smaller of the two maps (a picture's
+// alpha at an opacity), and dst gaining src placed at (x, y), saturated at 255, clipped to dst.
+void ScaleGrey(const GreyView& dst, const GreyView& src, int opacity, BlitPath path = BlitPath::kBest);
+void AddGrey(const GreyView& dst, int x, int y, const GreyView& src, BlitPath path = BlitPath::kBest);
 // The runtime library's generator: state = state * 1103515245 + 12345, grey (state >> 16) & 255.
 int Noise(const PixelView& dst, int x, int y, int width, int height, uint32_t& state, Rect* touched,
           BlitPath path = BlitPath::kBest);

@@ -50,6 +50,10 @@ struct BlitKernels {
   // d[i] = mul[T[i]][255 - W] + mul[B[i]][W] over n bytes, W 0..255 (the bilinear draw's
   // vertical step); d may be T.
   void (*lerpBytes)(uint8_t* d, const uint8_t* T, const uint8_t* B, int W, int n);
+  // d[i] = mul[s[i]][W] over n bytes, W 0..255 (an alpha at an opacity); d may be s.
+  void (*scaleBytes)(uint8_t* d, const uint8_t* s, int W, int n);
+  // n 32-bit B, G, R, A pixels split into n B, G, R triples and, unless alpha is null, n alpha bytes.
+  void (*splitBgra)(const uint8_t* src, uint8_t* bgr, uint8_t* alpha, int n);
   // The mask cross's soft edge over n 8888 pixels, with diff = m - threshold (threshold 0..255):
   // A while diff > 7, B while diff <= 0, else each colour byte (A * f + B * (255 - f)) >> 8 with
   // f = 36 * diff and the fourth byte A's.

@@ -205,12 +205,43 @@ void LerpBytes(uint8_t* d, const uint8_t* T, const uint8_t* B, int W, int n) {
   for (int i = 0; i < n; ++i) d[i] = static_cast<uint8_t>(T[i] * (255 - W) / 255 + B[i] * W / 255);
 }
 
+void ScaleBytes(uint8_t* d, const uint8_t* s, int W, int n) {
+  for (int i = 0; i < n; ++i) d[i] = static_cast<uint8_t>(s[i] * W / 255);
+}
+
+void SplitBgra(const uint8_t* src, uint8_t* bgr, uint8_t* alpha, int width) {
+  // Four pixels are four little-endian words in and three words of B, G, R (plus one of A) out.
+  auto load = [](const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  };
+  auto store = [](uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); };
+  int x = 0;
+  for (; x + 4 <= width; x += 4) {
+    const uint32_t w0 = load(src + 4 * x), w1 = load(src + 4 * x + 4), w2 = load(src + 4 * x + 8),
+                   w3 = load(src + 4 * x + 12);
+    uint8_t* d = bgr + 3 * x;
+    store(d, (w0 & 0xFFFFFF) | w1 << 24);
+    store(d + 4, (w1 >> 8 & 0xFFFF) | w2 << 16);
+    store(d + 8, (w2 >> 16 & 0xFF) | w3 << 8);
+    if (alpha) store(alpha + x, w0 >> 24 | (w1 >> 24) << 8 | (w2 >> 24) << 16 | (w3 >> 24) << 24);
+  }
+  for (; x < width; ++x) {
+    bgr[3 * x] = src[4 * x];
+    bgr[3 * x + 1] = src[4 * x + 1];
+    bgr[3 * x + 2] = src[4 * x + 2];
+    if (alpha) alpha[x] = src[4 * x + 3];
+  }
+}
+
 }  // namespace
 
 const BlitKernels& ScalarKernels() {
-  static const BlitKernels k{BlendBytes, MixBytesUniform, MixBytes, Mix16,  Mix16Uniform, KeyCopy16, KeyCopy32,
-                             Blend32,    Mix32,           AddBytes, Add16,  Screen32,     Screen16,  TintBytes,
-                             KeyCopy24,  Screen24,        Grey,     Negate, Noise,        LerpBytes, SoftCross32};
+  static const BlitKernels k{BlendBytes, MixBytesUniform, MixBytes,   Mix16,     Mix16Uniform, KeyCopy16,
+                             KeyCopy32,  Blend32,         Mix32,      AddBytes,  Add16,        Screen32,
+                             Screen16,   TintBytes,       KeyCopy24,  Screen24,  Grey,         Negate,
+                             Noise,      LerpBytes,       ScaleBytes, SplitBgra, SoftCross32};
   return k;
 }
 

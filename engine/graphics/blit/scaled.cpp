@@ -119,8 +119,8 @@ class CBilinearRows8888 {
       fxWide_[k] = static_cast<int16_t>(fx_[k]);
       if (x1_[k] != x0 + 1 && paired_ == n) paired_ = k;  // x0 rises with k: the clamped columns end the row
       for (int q = 0; q < 4; ++q) {
-        weights_[8 * k + q] = static_cast<int16_t>(255 - fx_[k]);
-        weights_[8 * k + 4 + q] = static_cast<int16_t>(fx_[k]);
+        weights_[8 * k + q] = Magic(255 - fx_[k]);
+        weights_[8 * k + 4 + q] = Magic(fx_[k]);
       }
     }
   }
@@ -147,7 +147,7 @@ class CBilinearRows8888 {
       kernels_.lerpBytes(colour, &top.colour[4 * lo], &bottom.colour[4 * lo], fy, m * 4);
       kernels_.lerpBytes(al, &top.alpha[lo], &bottom.alpha[lo], fy, m);
     }
-    if (opacity >= 0) Mix(al, al, al, 255 - opacity, m, true);
+    if (opacity >= 0) kernels_.scaleBytes(al, al, opacity, m);
     a0 += lo;
     int k = 0;
     for (const __m128i zero = _mm_setzero_si128(); k + 16 <= m; k += 16) {
@@ -194,13 +194,14 @@ class CBilinearRows8888 {
   void ColourAcross(Slot& s, int lo, int hi) {
     const uint8_t* sr = src_.row(s.y);
     const int* xo = xo_.data();
-    const int16_t* weights = weights_.data();
+    const uint16_t* weights = weights_.data();
     uint8_t* out = s.colour.data();
     const __m128i zero = _mm_setzero_si128();
     auto pair = [&](int k) {  // pixels x0 and x0 + 1 weighted, 16-bit lanes
       const __m128i p = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sr + xo[k] * 4)), zero);
-      const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * k));
-      return Div255(_mm_mullo_epi16(p, w));
+      const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * k));
+      // Weight 255 (Magic's 0) keeps the sample itself.
+      return _mm_add_epi16(_mm_mulhi_epu16(p, m), _mm_and_si128(p, _mm_cmpeq_epi16(m, zero)));
     };
     int k = lo;
     for (const int end = std::min(hi, paired_); k + 4 <= end; k += 4) {
@@ -223,8 +224,22 @@ class CBilinearRows8888 {
     const int* xo = xo_.data();
     const int16_t* fxw = fxWide_.data();
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    const __m128i opaque = _mm_cmpeq_epi8(zero, zero);
     int k = 0;
     for (; k + 8 <= paired_; k += 8) {
+      // Inside a character or around it the eight columns' samples are all 255 or all 0, and so
+      // is their interpolation (mul[255][255 - fx] + mul[255][fx] = 255).
+      const int first = xo[k], span = xo[k + 7] + 2 - first;
+      if (span <= 16 && first + 16 <= alpha_.width) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ar + first));
+        const int want = (1 << span) - 1;
+        const int full = _mm_movemask_epi8(_mm_cmpeq_epi8(v, opaque)) & want;
+        if (full == want || (_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)) & want) == want) {
+          std::memset(a0 + k, full == want ? 255 : 0, 8);
+          std::memset(ha + k, full == want ? 255 : 0, 8);
+          continue;
+        }
+      }
       auto word = [&](int q) {
         uint16_t w;
         std::memcpy(&w, ar + xo[k + q], 2);
@@ -249,24 +264,9 @@ class CBilinearRows8888 {
   }
 
   static int Mul(int a, int b) { return a * b / 255; }
-
-  // d = mul[t][255 - fy] + mul[b][fy] over n bytes; with topOnly, d = mul[t][255 - fy].
-  static void Mix(uint8_t* d, const uint8_t* t, const uint8_t* b, int fy, int n, bool topOnly = false) {
-    const __m128i zero = _mm_setzero_si128(), wt = _mm_set1_epi16(short(255 - fy)), wb = _mm_set1_epi16(short(fy));
-    int k = 0;
-    for (; k + 16 <= n; k += 16) {
-      const __m128i tv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + k));
-      const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
-      auto half = [&](__m128i tt, __m128i bb) {
-        const __m128i top = Div255(_mm_mullo_epi16(tt, wt));
-        return topOnly ? top : _mm_add_epi16(top, Div255(_mm_mullo_epi16(bb, wb)));
-      };
-      const __m128i lo = half(_mm_unpacklo_epi8(tv, zero), _mm_unpacklo_epi8(bv, zero));
-      const __m128i hi = half(_mm_unpackhi_epi8(tv, zero), _mm_unpackhi_epi8(bv, zero));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_packus_epi16(lo, hi));
-    }
-    for (; k < n; ++k) d[k] = static_cast<uint8_t>(Mul(t[k], 255 - fy) + (topOnly ? 0 : Mul(b[k], fy)));
-  }
+  // floor(x * w / 255) = (x * (257 w + 1)) >> 16 for every byte x and w <= 254 (one high
+  // multiply); weight 255 is marked 0.
+  static uint16_t Magic(int w) { return static_cast<uint16_t>(w == 255 ? 0 : 257 * w + 1); }
 
   const PixelView& src_;
   const GreyView& alpha_;
@@ -274,7 +274,8 @@ class CBilinearRows8888 {
   int n_, paired_ = 0;
   std::vector<uint8_t> colour_, outAlpha_;
   std::vector<int> xo_, x1_, fx_;
-  std::vector<int16_t> weights_, fxWide_;
+  std::vector<uint16_t> weights_;  // Magic of 255 - fx (four lanes), then of fx (four lanes), per column
+  std::vector<int16_t> fxWide_;
   Slot slots_[2];
 };
 #endif
@@ -564,7 +565,7 @@ int RotateBlit(const PixelView& dst, int cx, int cy, const PixelView& src, const
   const int64_t cy16 = (static_cast<int64_t>(r.top) << 16) + (static_cast<int64_t>(h) << 15);
   const int fmt = dst.formatCode, bpp = BytesPerPixel(fmt);
   // A surface turned onto itself keeps the pixel order (later samples may read earlier results).
-  const bool gather = bpp == 4 && !srcAlpha.empty() && !Overlap(dst, src);
+  const bool gather = (bpp == 4 || bpp == 2) && !srcAlpha.empty() && !Overlap(dst, src);
   for (int j = c.j0; j < c.j1; ++j) {
     const int64_t dy = y0 + j - cy;
     // Back-rotation of the target offset into the source, 16.16: the numerators before the
@@ -591,9 +592,10 @@ int RotateBlit(const PixelView& dst, int cx, int cy, const PixelView& src, const
     const int k0 = static_cast<int>(lo), k1 = static_cast<int>(hi);
     nu += k0 * stepU, nv += k0 * stepV;
     if (gather) {
-      // 8888 with alpha: the samples of the run are gathered (alpha 0 where a pixel maps outside
-      // the rectangle, which leaves it as it is) and blended by the row kernel, the same
-      // mul[s][a] + inv[t][a] for every byte as the pixel loop below.
+      // 8888 and 16-bit with alpha: the samples of the run are gathered (alpha 0 where a pixel
+      // maps outside the rectangle, which leaves it as it is) and blended by the row kernels, the
+      // same mul[s][a] + inv[t][a] for every byte (8888) or (s W + t (256 - W)) >> 8 for every
+      // field with W = a + 1 (16-bit, 555's top bit kept) as the pixel loop below.
       const BlitKernels& k = KernelsFor(BlitPath::kBest);
       alignas(32) uint8_t sb[kRotateChunk * 4], ab[kRotateChunk];
       for (int i = c.i0 + k0; i < c.i0 + k1; i += kRotateChunk) {
@@ -602,13 +604,19 @@ int RotateBlit(const PixelView& dst, int cx, int cy, const PixelView& src, const
           const int64_t su = (cx16 + (nu >> 10)) >> 16, sv = (cy16 + (nv >> 10)) >> 16;
           if (su < r.left || su >= r.right || sv < r.top || sv >= r.bottom) {
             ab[q] = 0;
-            std::memset(sb + 4 * q, 0, 4);
+            std::memset(sb + bpp * q, 0, bpp);
             continue;
           }
-          std::memcpy(sb + 4 * q, src.row(static_cast<int>(sv)) + su * 4, 4);
+          std::memcpy(sb + bpp * q, src.row(static_cast<int>(sv)) + su * bpp, bpp);
           ab[q] = srcAlpha.row(static_cast<int>(sv))[su];
         }
-        k.blend32(dst.row(y0 + j) + (x0 + i) * 4, sb, ab, -1, m, t);
+        uint8_t* d = dst.row(y0 + j) + (x0 + i) * bpp;
+        if (bpp == 4) {
+          k.blend32(d, sb, ab, -1, m, t);
+        } else {
+          auto* d16 = reinterpret_cast<uint16_t*>(d);
+          k.mix16(d16, d16, reinterpret_cast<const uint16_t*>(sb), ab, 256, m, fmt);
+        }
       }
       continue;
     }

@@ -16,9 +16,15 @@ struct COptionBlock {
     kSkipUnread = 7,
     kTextSpeed = 13,
     kAutoSpeed = 14,
+    kMusicLevel = 16,
+    kVoiceLevel = 17,
+    kEffectLevel = 18,
+    kSaveLoadPage = 19,  // the save/load screen's page and slot of the last confirmed action
+    kSaveLoadSlot = 20,
     kConfirmations = 22,
     kSkipRequest = 23,
     kAutoRequest = 24,
+    kSkipAfterChoice = 26,
     kAutoSpeedVoice = 47,
   };
   std::array<int32_t, kCount> values{};

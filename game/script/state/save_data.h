@@ -42,7 +42,9 @@ constexpr size_t kWeatherBytes = 60;  // 15 ints
 constexpr size_t kLeafSlotsBytes = 5 * 52;
 constexpr size_t kFaceNameBytes = 260;
 constexpr size_t kMovieBytes = 72;
-constexpr int kMaxImageObjects = 100;  // the scene's own limit
+constexpr int kMaxImageObjects = 100;
+constexpr size_t kMaxSaveBytes =
+    64u << 20;  // no save is anywhere near this: a bigger file is not one  // the scene's own limit
 constexpr int kMaxZooms = 100;
 
 // Offsets of the fixed head.

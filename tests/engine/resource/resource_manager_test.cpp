@@ -205,6 +205,40 @@ TEST_F(ResourceManagerTest, MissingArchiveIsLoggedAndTheGameGoesOn) {
   EXPECT_EQ(res.ReadResource("start.txt", 0, buf, size), 0);
 }
 
+// A data folder stands in front of the archives: a folder without its archive is no error, an
+// archive without its folder is read as ever, a definition file from the folder reads as its
+// text, a picture loads by name, and the date text says the data come from files.
+TEST_F(ResourceManagerTest, DataFolderIsReadBeforeTheArchives) {
+  MakeGame();
+  fs::remove(dir.path() / "msg.arc");
+  fs::remove(dir.path() / "system.arc");
+  const fs::path data = dir.path() / "data";
+  WriteFile(data / "msg" / "start.txt", "[開始]\nこんにちは\n");
+  WriteFile(data / "system" / "system1.lib", "ヘッダ\nボタン,1,2\n");
+  WriteFile(data / "gra" / "bg" / "sky.bmp", std::string(7, 'F'));  // the folder's wins over gra.arc's
+  res.SetDataFolder(data.string());
+  ASSERT_EQ(res.ReadInstallInfoFromFolder(dir.str()), 1);
+  res.OpenArchives();
+  EXPECT_EQ(Log(), "");
+  EXPECT_TRUE(box.shown().empty());
+  CResourceBuffer buf;
+  uint32_t size = 0;
+  ASSERT_EQ(res.ReadResource("START.TXT", 0, buf, size), 1);
+  EXPECT_EQ(buf.text(), SJ("[開始]\r\nこんにちは\r\n"));
+  ASSERT_EQ(res.ReadDefinitionFile("system1.lib", buf, size), 1);
+  EXPECT_EQ(buf.text(), libText);
+  ASSERT_EQ(res.ReadResource("bg\\sky.bmp", 1, buf, size), 1);
+  EXPECT_EQ(buf.text(), std::string(7, 'F'));
+  ASSERT_EQ(res.ReadResource("se.ogg", 2, buf, size), 1);  // no snd/ folder: the archive
+  EXPECT_EQ(buf.text(), "OggS");
+  EXPECT_EQ(res.ReadResource("system2.lib", 4, buf, size), 0);
+  EXPECT_NE(Log().find("system2.lib"), std::string::npos);
+  char text[64];
+  EXPECT_EQ(res.ArchiveDateText(0, text, sizeof text), 0);
+  EXPECT_EQ(std::string(text), SJ("ファイル実行"));
+  EXPECT_EQ(res.ArchiveDateText(2, text, sizeof text), 1);  // snd.arc alone keeps its date
+}
+
 TEST_F(ResourceManagerTest, ArchiveDateTextFormatsTheModificationTime) {
   MakeGame();
   res.ReadInstallInfoFromFolder(dir.str());

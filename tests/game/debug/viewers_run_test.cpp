@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -13,27 +14,31 @@
 #include "engine/archive/definition_file.h"
 #include "platform/sjis.h"
 #include "support/png_read.h"
+#include "support/sound_fixtures.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "tools/fixtures/arc_writer.h"
+#include "tools/fixtures/image_files.h"
 
 namespace {
 
 // main.txt sets a variable, calls into sub.txt and waits there; the key assignment puts the
 // four viewers on Shift, Backspace, Insert and End, as the sample game does.
 struct ViewerGame {
+  static inline const std::string kMain =
+      SJ("[開始]\r\n<Mov 好感度,7>\r\n<Mov 主人公,湊>\r\n<JumpR sub.txt,入口>\r\n[戻り]\r\n終わり<KW>\r\n");
   TempDir dir;
   TempDir runtime;
   TempDir config;
-  ViewerGame() {
+  // A test may bring its own main.txt (Shift-JIS), pictures and sounds.
+  explicit ViewerGame(const std::string& mainText = kMain, const std::vector<CArcWriteEntry>& pictures = {},
+                      const std::vector<CArcWriteEntry>& sounds = {}) {
     CArchiveKeySettings keys;
     auto arc = [&](const char* name, const std::vector<CArcWriteEntry>& entries, const std::string& key) {
       WriteFile(dir.path() / name, BuildArchive(entries, true, key));
     };
     arc("msg.arc",
-        {{"main.txt",
-          SJ("[開始]\r\n<Mov 好感度,7>\r\n<Mov 主人公,湊>\r\n<JumpR sub.txt,入口>\r\n[戻り]\r\n終わり<KW>\r\n")},
-         {"sub.txt", SJ("// 寄り道\r\n[入口]\r\n一行目<KW>\r\n二行目<KW>\r\n<Return>\r\n")}},
+        {{"main.txt", mainText}, {"sub.txt", SJ("// 寄り道\r\n[入口]\r\n一行目<KW>\r\n二行目<KW>\r\n<Return>\r\n")}},
         keys.dataKey);
     arc("dat.arc",
         {{"variable.csv",
@@ -45,8 +50,8 @@ struct ViewerGame {
            "Backspace,サウンドビュア\r\nDelete,\r\nInsert,スクリプトビュア\r\nHome,\r\nEnd,タスクビュア\r\n");
     deffile::Scramble(reinterpret_cast<uint8_t*>(assignment.data()), assignment.size(), keys.libKeyText);
     arc("system.arc", {{"system2.lib", assignment}}, keys.systemKey);
-    arc("gra.arc", {}, keys.dataKey);
-    arc("snd.arc", {}, keys.dataKey);
+    arc("gra.arc", pictures, keys.dataKey);
+    arc("snd.arc", sounds, keys.dataKey);
   }
   std::string file(const std::string& name) const { return (dir.path() / name).string(); }
   std::string err() const { return ReadAll(dir.path() / "stderr.txt"); }
@@ -175,6 +180,25 @@ TEST(ViewersRun, KeysShowAndHideThePanelsAndThePanelsChangeTheGame) {
   EXPECT_EQ(px[2], 40);
 }
 
+TEST(ViewersRun, ClicksAndKeysAPanelTakesDoNotReachTheGame) {
+  ViewerGame g;
+  // The script waits at "一行目". Clicks on the script panel (a right click too, and a press
+  // there released elsewhere), the wheel over it (the game's wheel down advances) and Enter (the
+  // decide key) on it, press and release, are the panel's: the wait goes on. A click beside the
+  // panels ends it.
+  const std::string input =
+      "3 key down Insert\n4 key up Insert\n6 click left 100 12\n8 click left 120 12\n10 key down Return\n"
+      "11 key up Return\n12 click right 100 12\n13 press left 100 12\n14 release left 400 300\n"
+      "14 mouse 300 150\n14 wheel down\n"
+      "15 key down Escape\n28 click left 400 300\n40 terminate\n";
+  ASSERT_EQ(g.RunAfterFade(input, "--dump-viewers 26:" + ShellQuote(g.file("waiting.txt")) +
+                                      " --dump-viewers 36:" + ShellQuote(g.file("after.txt"))),
+            0)
+      << g.err();
+  ExpectHas(g.text("waiting.txt"), "> 行番号[00003] 一行目<KW>\n *行番号[00004] 二行目<KW>\n");  // the wheel selected 4
+  ExpectHas(g.text("after.txt"), ">*行番号[00004] 二行目<KW>\n");
+}
+
 TEST(ViewersRun, RunFromAFileChosenInTheScriptPanel) {
   ViewerGame g;
   // Insert shows the script viewer, a click on its title gives it the keys, Right lists the
@@ -197,6 +221,146 @@ TEST(ViewersRun, RunFromAFileChosenInTheScriptPanel) {
   ExpectHas(after, "現在読み込み中のファイル[sub.txt]\n");
   ExpectHas(after, ">*行番号[00003] 一行目<KW>\n");
   ExpectHas(after, "▽JumpRスタック\n▽実行履歴\n");  // a new game: the stack is empty
+}
+
+TEST(ViewersRun, SurfacePreviewsShowTheSelectedImageObjectAndItsAlpha) {
+  // Object 1 holds a 16 x 8 picture: the left half opaque red, the right half blue and clear.
+  const std::string png = imagefiles::MakePng({.width = 16, .height = 8, .colourType = 6, .pixel = [](int x, int) {
+                                                 return x < 8 ? 0xFFFF0000u : 0x000000FFu;
+                                               }});
+  ASSERT_FALSE(png.empty());
+  ViewerGame g(SJ("<ImageLoad 1,pic.png,0,0>\r\n一行目<KW>\r\n"), {{"pic.png", png}});
+  // Shift shows the surface viewer, a click on its title gives it the keys, O lists the image
+  // objects, Down selects object 1, P shows the previews.
+  const std::string input =
+      "3 key down Shift\n4 key up Shift\n6 click left 100 312\n8 key down O\n10 key down Down\n12 key down P\n"
+      "20 key down Down\n30 terminate\n";
+  ASSERT_EQ(g.RunAfterFade(input, "--shot 16:" + ShellQuote(g.file("preview.png")) + " --dump-viewers 16:" +
+                                      ShellQuote(g.file("dump.txt")) + " --shot 24:" + ShellQuote(g.file("empty.png"))),
+            0)
+      << g.err();
+  const std::string trace = g.text("trace.txt");
+  ExpectHas(trace, "viewer list objects\n");
+  ExpectHas(trace, "viewer preview [01] オブジェクト\n");
+  const std::string dump = g.text("dump.txt");
+  ExpectHas(dump, " [00] オブジェクト サーフェイスがありません\n*[01] オブジェクト pic.png 幅:16 高さ:8 8888\n");
+  ExpectHas(dump, " [09] オブジェクト サーフェイスがありません\n");
+  ExpectHas(dump, "[DEBUG] [01] オブジェクト\n[DEBUG-α] [01] オブジェクト\n");
+  ExpectHas(dump, "CViewerSurf::[DEBUG]\n");  // the previews are a task of their own
+
+  // The picture at the top left of its box, 1:1, and the alpha beside it as grey.
+  PngPicture shot;
+  ASSERT_TRUE(ReadPngForTest(g.file("preview.png"), shot));
+  const struct {
+    int x, y;
+    uint8_t r, g, b;
+  } pixels[] = {
+      {9, 25, 255, 0, 0},       {16, 32, 255, 0, 0}, {17, 25, 0, 0, 255},  // the picture
+      {409, 25, 255, 255, 255}, {417, 32, 0, 0, 0},                        // its alpha
+      {30, 25, 0, 0, 40},                                                  // the preview's ground
+  };
+  for (const auto& p : pixels) {
+    const uint8_t* px = shot.at(p.x, p.y);
+    EXPECT_EQ((std::array<int, 3>{px[0], px[1], px[2]}), (std::array<int, 3>{p.r, p.g, p.b})) << p.x << "," << p.y;
+  }
+  // Object 2 holds nothing: the previews say so and show no picture.
+  ASSERT_TRUE(ReadPngForTest(g.file("empty.png"), shot));
+  const uint8_t* px = shot.at(9, 40);
+  EXPECT_EQ((std::array<int, 3>{px[0], px[1], px[2]}), (std::array<int, 3>{0, 0, 40}));
+}
+
+TEST(ViewersRun, StringAndNumberVariablesAreTypedInTheVariableBox) {
+  ViewerGame g;
+  // Insert, a click on the script panel's title, Tab: the variable viewer. A click on row 2
+  // (主人公), Enter opens the box with "湊"; Backspace takes the whole character; "Kai" is
+  // typed (Shift held for the capital, which leaves the surface viewer closed) and Enter sets
+  // it. Row 1 (回数, 0..9): "50" typed is clamped by the script's own <Mov>.
+  const std::string input =
+      "3 key down Insert\n4 key up Insert\n6 click left 100 12\n8 key down Tab\n"
+      "10 click left 300 205\n12 key down Return\n14 key down Backspace\n"
+      "16 key down Shift\n17 key down K\n18 key up K\n19 key up Shift\n20 key down A\n21 key down I\n"
+      "25 key down Return\n"
+      "27 key down Up\n29 key down Return\n31 key down Backspace\n32 key down 5\n33 key down 0\n35 key down Return\n"
+      "45 terminate\n";
+  ASSERT_EQ(g.RunAfterFade(input, "--dump-viewers 23:" + ShellQuote(g.file("typing.txt")) +
+                                      " --dump-viewers 40:" + ShellQuote(g.file("after.txt"))),
+            0)
+      << g.err();
+  ExpectHas(g.text("typing.txt"),
+            "*[0002] 主人公 = \"湊\"\n▽変数の変更　（動作上の問題が発生する可能性もあります）\n変数名 主人公\n値 Kai| "
+            "[OK: Enter]\n");
+  const std::string trace = g.text("trace.txt");
+  ExpectHas(trace, "viewer set 主人公 Kai\n");
+  ExpectHas(trace, "viewer set 回数 9\n");
+  EXPECT_EQ(trace.find("viewer show 21"), std::string::npos) << trace;
+  const std::string after = g.text("after.txt");
+  ExpectHas(after, " [0002] 主人公 = \"Kai\"\n");
+  ExpectHas(after, "*[0001] 回数 = 9 (0...9)\n");
+  EXPECT_EQ(after.find("▽変数の変更"), std::string::npos);
+}
+
+TEST(ViewersRun, TestPlayLoopsFromTheLoopPositionTyped) {
+  // A 300 ms piece of music on channel 0, loaded but not played.
+  const std::vector<uint8_t> ogg = GenerateSound("m.ogg tone ms=300");
+  ViewerGame g(SJ("<SoundLoad 0,m.ogg>\r\n一行目<KW>\r\n"), {}, {{"m.ogg", std::string(ogg.begin(), ogg.end())}});
+  // Backspace shows the sound viewer; a click on its first row gives it the keys. Enter plays
+  // once; four seconds later (the stream's one-second ring played out) it has stopped. L turns
+  // looping on, Tab and "120" Enter set the loop position, Enter plays: four seconds later it
+  // still plays.
+  const std::string input =
+      "3 key down Backspace\n4 key up Backspace\n6 click left 500 330\n8 key down Return\n"
+      "132 key down L\n133 key down Tab\n134 key down 1\n135 key down 2\n136 key down 0\n"
+      "138 key down Return\n139 key down Return\n270 terminate\n";
+  ASSERT_EQ(g.RunAfterFade(input, "--dump-viewers 130:" + ShellQuote(g.file("once.txt")) +
+                                      " --dump-viewers 137:" + ShellQuote(g.file("typing.txt")) +
+                                      " --dump-viewers 260:" + ShellQuote(g.file("looping.txt"))),
+            0)
+      << g.err();
+  const std::string trace = g.text("trace.txt");
+  ExpectHas(trace, "viewer play m.ogg\n");
+  ExpectHas(trace, "viewer loop on\n");
+  ExpectHas(trace, "viewer loop-position 120\n");
+  ExpectHas(trace, "viewer play m.ogg loop 120\n");
+  ExpectHas(g.text("once.txt"), "*テストサウンド 0 ファイル名:m.ogg stopped\n");
+  ExpectHas(g.text("typing.txt"), "ループ設定 ON　ループ位置指定 -\nループ位置指定 120| ms\n");
+  const std::string looping = g.text("looping.txt");
+  ExpectHas(looping, "*テストサウンド 0 ファイル名:m.ogg ループ playing\n");
+  ExpectHas(looping, "ループ設定 ON　ループ位置指定 120 ms\n");
+}
+
+TEST(ViewersRun, DataConversionScramblesAChosenFileUnderANewName) {
+  ViewerGame g;
+  // A definition table written in plain text beside the archives ("0" sorts it first).
+  const std::string plain = SJ("見出し\r\n入力,動作\r\nEnter,決定\r\n");
+  WriteFile(g.dir.path() / "0keys.txt", plain);
+  // Insert, a click on the script panel's title, V lists the install folder's files, Enter
+  // takes the first, the name offered ("0keys.lib") is taken with Enter. Again (the result now
+  // comes first in the list, so Down): the result exists, so the first Enter asks and the
+  // second replaces it. Then a name typed over the source's own is refused.
+  const std::string input =
+      "3 key down Insert\n4 key up Insert\n6 click left 100 12\n8 key down V\n13 key down Return\n"
+      "15 key down Return\n17 key down V\n19 key down Down\n21 key down Return\n23 key down Return\n"
+      "27 key down Return\n29 key down V\n31 key down Down\n33 key down Return\n35 key down Backspace\n"
+      "36 key down Backspace\n37 key down Backspace\n38 key down T\n39 key down X\n40 key down T\n"
+      "42 key down Return\n50 terminate\n";
+  ASSERT_EQ(g.RunAfterFade(input, "--dump-viewers 11:" + ShellQuote(g.file("choosing.txt")) +
+                                      " --dump-viewers 25:" + ShellQuote(g.file("asking.txt"))),
+            0)
+      << g.err();
+  ExpectHas(g.text("choosing.txt"), "コンバートするデータの選択 (データ.*)\n*0keys.txt\n");
+  ExpectHas(g.text("asking.txt"),
+            "コンバートするデータの選択 0keys.txt\nコンバート後データ名の入力 0keys.lib|\n"
+            "同じ名前のファイルがあります。上書きしますか？ Enter\n");
+  const std::string trace = g.text("trace.txt");
+  const size_t first = trace.find("viewer convert 0keys.txt 0keys.lib\n");
+  ASSERT_NE(first, std::string::npos) << trace;
+  EXPECT_NE(trace.find("viewer convert 0keys.txt 0keys.lib\n", first + 1), std::string::npos) << trace;
+  ExpectHas(trace, "viewer convert refused 0keys.txt 0keys.txt: the result would replace its source\n");
+  // Every byte has the definition files' key byte added; the source is as it was.
+  std::string expected = plain;
+  deffile::Scramble(reinterpret_cast<uint8_t*>(expected.data()), expected.size(), CArchiveKeySettings().libKeyText);
+  EXPECT_EQ(g.text("0keys.lib"), expected);
+  EXPECT_EQ(g.text("0keys.txt"), plain);
 }
 
 TEST(ViewersRun, BadDumpAndSettingsValuesAreRefused) {

@@ -50,4 +50,28 @@ TEST(ButtonTable, TheHoverFadeRisesFallsAndAPressResetsIt) {
   EXPECT_EQ(r.fade, 0);
 }
 
+// A state whose source x is -1 has no picture: neither it nor a hover blend from such a state
+// draws anything.
+TEST(ButtonTable, AStateWithSourceXMinusOneDrawsNothing) {
+  CDirectDrawManager surfaces;
+  surfaces.SetFormatCode(kFormat8888);
+  CDirectDrawSurface target, parts;
+  surfaces.CreateSurface(target, 100, 100);
+  surfaces.CreateSurface(parts, 100, 100);
+  parts.Fill(0, 0, 200);
+  parts.alphaMap().Fill(255);
+  ButtonRecord r;
+  r.width = r.height = 10;
+  r.images[ButtonRecord::kNormal].sourceX = -1;
+  r.images[ButtonRecord::kHover].sourceX = -1;
+  DrawButton(target, parts, r, false, false, true);
+  EXPECT_EQ(target.View().row(5)[20], 0);
+  DrawButton(target, parts, r, true, false, true);  // the hover fade over nothing
+  EXPECT_EQ(r.fade, 40);
+  EXPECT_EQ(target.View().row(5)[20], 0);
+  r.images[ButtonRecord::kNormal].sourceX = 0;
+  DrawButton(target, parts, r, true, false, true);
+  EXPECT_EQ(target.View().row(5)[20], 200);  // the normal picture, no blend over it
+}
+
 }  // namespace

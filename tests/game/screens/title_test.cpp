@@ -438,6 +438,24 @@ TEST(Title, TheExtrasMenuAndBack) {
   f.EndFade();
   EXPECT_FALSE(f.title.extrasMenu());
   EXPECT_EQ(f.title.state(), CTitle::kMenu);
+  // The extras menu's item does not stay chosen in the main menu: the pointer decides again
+  // (over record 3 there), and an item chosen with the keys is forgotten.
+  EXPECT_EQ(f.title.selected(), CTitle::kConfigItem);
+  f.Choose(CTitle::kExtrasItem);
+  f.Frames();
+  f.EndFade();
+  f.MoveTo({100, 100});
+  f.Frames();
+  f.Send(WM_KEYDOWN, VK_UP);
+  EXPECT_EQ(f.title.selected(), CTitle::kPictureGallery);
+  f.Send(WM_RBUTTONUP);
+  f.Frames(2);
+  f.EndFade();
+  EXPECT_EQ(f.title.selected(), CTitle::kNone);
+  f.calls.clear();
+  f.Click();
+  f.Frames(2);
+  EXPECT_TRUE(f.calls.empty());
 }
 
 // While a question is open (the quit question), the title takes no clicks and no keys, and

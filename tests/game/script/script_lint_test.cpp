@@ -59,3 +59,23 @@ TEST(ScriptLint, ChecksTheArgumentCountsTheFamiliesGive) {
 }
 
 }  // namespace
+
+// What the interpreter cannot take as meant is marked syntax (a live reload refuses such a
+// script); what the script refers to is not.
+TEST(ScriptLint, SyntaxMessagesAreMarked) {
+  const struct {
+    const char* text;
+    bool syntax;
+  } rows[] = {
+      {"<Frobnicate 1>\n", true},       // unknown command
+      {"<Mov a>\n", true},              // argument count
+      {"[open\n", true},                // a label left open
+      {"<Jump nowhere>\n", false},      // a label that does not exist
+      {"<Jump other.txt,x>\n", false},  // a file that does not exist
+  };
+  for (const auto& row : rows) {
+    const std::vector<CLintMessage> messages = LintScripts({{"main.txt", row.text}}, "");
+    ASSERT_FALSE(messages.empty()) << row.text;
+    EXPECT_EQ(messages[0].syntax, row.syntax) << row.text << messages[0].text;
+  }
+}

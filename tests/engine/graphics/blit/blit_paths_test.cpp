@@ -125,24 +125,30 @@ TEST(BlitPaths, TintMaskBlendCrossFade) {
   });
 }
 
-// The bilinear draw's vertical step, kernel against kernel (and against the formula): every
-// weight, odd lengths, in place.
-TEST(BlitPaths, LerpBytesKernel) {
+// The bilinear draw's vertical step and the alpha scale (an alpha at an opacity), kernel
+// against kernel and against the formula: every weight, odd lengths, in place.
+TEST(BlitPaths, LerpAndScaleBytesKernels) {
   std::mt19937 rng(7);
   for (int n : {0, 1, 15, 16, 17, 31, 33, 64, 101}) {
     std::vector<uint8_t> a(n), b(n);
     for (int w = 0; w < 256; ++w) {
       for (auto& v : a) v = static_cast<uint8_t>(rng());
       for (auto& v : b) v = static_cast<uint8_t>(rng());
-      std::vector<uint8_t> ref(n);
+      std::vector<uint8_t> ref(n), scaled(n);
       for (int i = 0; i < n; ++i) ref[i] = static_cast<uint8_t>(a[i] * (255 - w) / 255 + b[i] * w / 255);
+      for (int i = 0; i < n; ++i) scaled[i] = static_cast<uint8_t>(a[i] * w / 255);
       for (BlitPath path : {BlitPath::kScalar, BlitPath::kSse2, BlitPath::kAvx2}) {
         if (!BlitPathAvailable(path)) continue;
-        std::vector<uint8_t> out(n, 0xAA), inPlace = a;
-        KernelsFor(path).lerpBytes(out.data(), a.data(), b.data(), w, n);
-        KernelsFor(path).lerpBytes(inPlace.data(), inPlace.data(), b.data(), w, n);
+        const BlitKernels& k = KernelsFor(path);
+        std::vector<uint8_t> out(n, 0xAA), inPlace = a, scaleOut(n, 0xAA), scaleInPlace = a;
+        k.lerpBytes(out.data(), a.data(), b.data(), w, n);
+        k.lerpBytes(inPlace.data(), inPlace.data(), b.data(), w, n);
+        k.scaleBytes(scaleOut.data(), a.data(), w, n);
+        k.scaleBytes(scaleInPlace.data(), scaleInPlace.data(), w, n);
         ASSERT_EQ(out, ref) << "path " << int(path) << " n " << n << " w " << w;
         ASSERT_EQ(inPlace, ref) << "path " << int(path) << " n " << n << " w " << w;
+        ASSERT_EQ(scaleOut, scaled) << "scale, path " << int(path) << " n " << n << " w " << w;
+        ASSERT_EQ(scaleInPlace, scaled) << "scale, path " << int(path) << " n " << n << " w " << w;
       }
     }
   }
@@ -209,6 +215,15 @@ TEST(BlitPaths, WideRowsWithRuns) {
          }},
         {"Copy1",
          [&](const PixelView& d, BlitPath p) { Copy(d, 0, 0, w, h, src.view, 0, 0, 1, m.view, Tables(), nullptr, p); }},
+        {"ScaledAlphaBlit x0.8, x1.25",
+         [&](const PixelView& d, BlitPath p) {
+           ScaledAlphaBlit(d, GreyView{}, 0, 0, src.view, m.view, 819, Tables(), nullptr, p);
+           ScaledAlphaBlit(d, GreyView{}, -3, 0, src.view, m.view, 1280, Tables(), nullptr, p);
+         }},
+        {"ScaledBlendBlit x0.6",
+         [&](const PixelView& d, BlitPath p) {
+           ScaledBlendBlit(d, GreyView{}, 1, 0, src.view, m.view, Rect{0, 0, w, h}, 614, 200, Tables(), nullptr, p);
+         }},
         {"ScreenBlend",
          [&](const PixelView& d, BlitPath p) { ScreenBlend(d, 0, 0, w, h, src.view, 0, 0, nullptr, p); }},
         {"Grey", [&](const PixelView& d, BlitPath p) { Grey(d, nullptr, p); }},
@@ -379,6 +394,80 @@ TEST(BlitPaths, SoftCrossKernelGivesTheScalarBytes) {
       std::vector<uint8_t> out = before;
       KernelsFor(path).softCross32(out.data(), a.data(), b.data(), m.data(), threshold, n);
       ASSERT_EQ(out, ref) << "path " << int(path) << " iter " << iter << " n " << n << " threshold " << threshold;
+    }
+  }
+}
+
+// The 8888 blend and mix kernels take shortcuts on runs: whole groups of one alpha (one
+// multiply per byte), runs of 255 and 0 copied or skipped at once, and a row's last partial
+// group worked out from the inputs as they were. Every alpha and opacity, runs of every kind and
+// length (the mix also in place) against the scalar kernels, without a byte written past the row.
+TEST(BlitPaths, Blend32AndMix32KernelRunsGiveTheScalarBytes) {
+  std::mt19937 rng(2024);
+  const BlitKernels& scalar = ScalarKernels();
+  const int opacities[] = {-1, 0, 1, 2, 100, 128, 200, 254, 255, 256};
+  auto check = [&](const std::vector<uint8_t>& alpha, int opacity, const std::string& what) {
+    const int n = static_cast<int>(alpha.size());
+    std::vector<uint8_t> s(4 * n), ref(4 * n + 4), mixRef(4 * n + 4), inPlaceRef;
+    for (auto* v : {&s, &ref})
+      for (auto& b : *v) b = static_cast<uint8_t>(rng());
+    const std::vector<uint8_t> before = ref;
+    scalar.blend32(ref.data(), s.data(), alpha.data(), opacity, n, Tables());
+    scalar.mix32(mixRef.data(), before.data(), s.data(), alpha.data(), n);
+    inPlaceRef = before;
+    scalar.mix32(inPlaceRef.data(), inPlaceRef.data(), s.data(), alpha.data(), n);
+    for (BlitPath path : {BlitPath::kSse2, BlitPath::kAvx2}) {
+      if (!BlitPathAvailable(path)) continue;
+      const BlitKernels& k = KernelsFor(path);
+      std::vector<uint8_t> out = before, mix(4 * n + 4), inPlace = before;
+      k.blend32(out.data(), s.data(), alpha.data(), opacity, n, Tables());
+      ASSERT_EQ(out, ref) << what << " path " << int(path) << " n " << n << " opacity " << opacity;
+      k.mix32(mix.data(), before.data(), s.data(), alpha.data(), n);
+      ASSERT_EQ(mix, mixRef) << "mix32 " << what << " path " << int(path) << " n " << n;
+      k.mix32(inPlace.data(), inPlace.data(), s.data(), alpha.data(), n);
+      ASSERT_EQ(inPlace, inPlaceRef) << "mix32 in place " << what << " path " << int(path) << " n " << n;
+    }
+  };
+  for (int a = 0; a < 256; ++a)  // one alpha for the whole row
+    for (int n : {3, 8, 37, 64})
+      for (int opacity : opacities)
+        check(std::vector<uint8_t>(n, static_cast<uint8_t>(a)), opacity, "alpha " + std::to_string(a));
+  for (int iter = 0; iter < 600; ++iter) {  // runs of 0, 255, one value, or anything, of any length
+    const int n = 1 + static_cast<int>(rng() % (iter % 5 == 0 ? 900 : 80));
+    std::vector<uint8_t> alpha;
+    while (static_cast<int>(alpha.size()) < n) {
+      const int kind = static_cast<int>(rng() % 4), len = 1 + static_cast<int>(rng() % 40);
+      const uint8_t value = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<uint8_t>(rng());
+      for (int k = 0; k < len; ++k) alpha.push_back(kind == 3 ? static_cast<uint8_t>(rng()) : value);
+    }
+    alpha.resize(n);
+    check(alpha, opacities[iter % std::size(opacities)], "runs, iter " + std::to_string(iter));
+  }
+}
+
+// 32-bit pixels split into B, G, R triples and alpha bytes (32-bit BMP rows): every path, every
+// short length and a long row, with and without the alpha bytes, nothing written past either.
+TEST(BlitPaths, SplitBgraGivesTheScalarBytes) {
+  std::mt19937 rng(5);
+  std::vector<int> lengths(72);
+  for (int n = 0; n < 72; ++n) lengths[n] = n;
+  lengths.push_back(803);
+  for (int n : lengths) {
+    std::vector<uint8_t> src(4 * n);
+    for (auto& v : src) v = static_cast<uint8_t>(rng());
+    std::vector<uint8_t> bgr(3 * n + 8, 0xAA), alpha(n + 8, 0x55);
+    for (int i = 0; i < n; ++i) {
+      for (int c = 0; c < 3; ++c) bgr[3 * i + c] = src[4 * i + c];
+      alpha[i] = src[4 * i + 3];
+    }
+    for (BlitPath path : {BlitPath::kScalar, BlitPath::kSse2, BlitPath::kAvx2}) {
+      if (!BlitPathAvailable(path)) continue;
+      std::vector<uint8_t> outBgr(3 * n + 8, 0xAA), outAlpha(n + 8, 0x55), bgrOnly(3 * n + 8, 0xAA);
+      KernelsFor(path).splitBgra(src.data(), outBgr.data(), outAlpha.data(), n);
+      KernelsFor(path).splitBgra(src.data(), bgrOnly.data(), nullptr, n);
+      ASSERT_EQ(outBgr, bgr) << "path " << int(path) << " n " << n;
+      ASSERT_EQ(outAlpha, alpha) << "path " << int(path) << " n " << n;
+      ASSERT_EQ(bgrOnly, bgr) << "path " << int(path) << " n " << n;
     }
   }
 }

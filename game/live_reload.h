@@ -1,0 +1,52 @@
+#pragma once
+// Live reload for authors: with a data folder (--data-dir), a script, picture or table saved
+// while the game runs is taken between frames. The current script is read again and goes on at
+// the same place counted from its nearest label (the page on screen is run again from its
+// start), keeping the variables and the return stack; a script the interpreter could not take
+// keeps the old one running and the linter's message goes to the error log (and so to the
+// title bar). Pictures shown by the scene are read again. Shift+R reloads whatever is shown.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_watcher.h"
+#include "platform/window_messages.h"
+
+class CImageScene;
+class CResourceManager;
+class CScriptInterpreter;
+
+class CLiveReload {
+ public:
+  struct Parts {
+    CResourceManager& resources;
+    std::function<CScriptInterpreter*()> interpreter;  // null while no game is underway
+    std::function<CImageScene*()> scene;               // null while no game is underway
+    std::function<void(std::string_view)> trace;       // the words after "reload" (Shift-JIS)
+    std::function<void(std::string_view)> errorLog;    // one line of the game error log (Shift-JIS)
+  };
+  explicit CLiveReload(Parts parts);
+
+  // Watches the data folder; false with the reason when the kernel will not.
+  bool Start(std::string& error);
+  // Between frames: what changed since the last call.
+  void Poll();
+  // Shift+R: the current script and every shown picture read again.
+  void Force();
+  // Keys on their way to the game: true for the R of Shift+R and the release of its Shift (taken here).
+  bool OnKey(UINT message, WPARAM key);
+
+ private:
+  void Take(const std::vector<std::filesystem::path>& changed);
+  void ReloadPictures(const std::vector<std::string>& names, bool all);
+  // The current script when the interpreter is at rest at a click wait; until then it stays due.
+  void ReloadScriptWhenDue();
+
+  Parts m_parts;
+  CFileWatcher m_watcher;
+  bool m_scriptDue = false;
+  bool m_shift = false;
+  bool m_shiftUsed = false;  // R was pressed while this Shift was held
+};
