@@ -12,9 +12,10 @@
 # memory, and the resident memory after the first minute of play (frame 1800). The first tens
 # of thousands of frames still reach parts of the game not seen before (each new scene loads its
 # pictures and sounds), so the memory is judged on a stretch of 60000 frames or more, without
-# sanitizers: its peak at the end may lie at most SOAK_GROWTH_MB (default 8) above its peak at
-# its half-way frame (a leak keeps raising it; what the game keeps loaded levels off). The goal
-# for the peak, 96 MB, is reported, not judged.
+# sanitizers: the floor of its resident memory (the least of the samples) over its last quarter
+# may lie at most SOAK_GROWTH_MB (default 8) above the floor over its second quarter. A leak
+# raises the floor; what the game keeps loaded levels off, and a screen's passing allocations
+# (the peak) come and go. The goal for the peak, 96 MB, is reported, not judged.
 set -euo pipefail
 frames=${SOAK_FRAMES:-20000}
 seed=${SOAK_SEED:-1}
@@ -114,8 +115,8 @@ while ((done_frames < frames)); do
   ((stretch < 100)) || { problem "the game quit a hundred times"; break; }
 done
 
-# The memory: the peak over the run, the resident memory after the first minute; and the peak's
-# growth over the second half of each long stretch.
+# The memory: the peak over the run, the resident memory after the first minute; and the floor's
+# growth over each long stretch.
 report=$(awk -v warm=1800 '
   { if ($3 > peak) peak = $3
     if ($1 >= warm) { if (base == "") base = $2; if ($2 > top) top = $2 } }
@@ -129,10 +130,15 @@ echo "soak: $frames frames (seed $seed, $stretch stretch(es)), $samples memory s
 for rss in "$work"/rss-*.txt; do
   last=$(tail -n 1 "$rss" | cut -d' ' -f1)
   [[ $last =~ ^[0-9]+$ ]] && ((last >= 60000)) || continue
-  read -r half_kb end_kb < <(awk -v half=$((last / 2)) '$1 <= half { h = $3 } { e = $3 } END { print h + 0, e + 0 }' "$rss")
-  echo "soak: $(basename "$rss" .txt): $last frames, peak $(mb "$half_kb") MB at frame $((last / 2)), $(mb "$end_kb") MB at the end"
+  read -r q2_kb q4_kb peak_half_kb < <(awk -v n="$last" '
+    $1 >= n / 4 && $1 < n / 2 && (q2 == "" || $2 < q2) { q2 = $2 }
+    $1 >= n * 3 / 4 && (q4 == "" || $2 < q4) { q4 = $2 }
+    $1 <= n / 2 { h = $3 }
+    END { print q2 + 0, q4 + 0, h + 0 }' "$rss")
+  echo "soak: $(basename "$rss" .txt): $last frames; least RSS $(mb "$q2_kb") MB in the second quarter," \
+    "$(mb "$q4_kb") MB in the last; peak $(mb "$peak_half_kb") MB at half-way, $(mb "$(tail -n 1 "$rss" | cut -d' ' -f3)") MB at the end"
   ((sanitized)) && continue
-  ((end_kb - half_kb <= growth_mb * 1024)) ||
-    problem "the peak resident memory grew by $(mb $((end_kb - half_kb))) MB over the second half of $(basename "$rss" .txt)"
+  ((q4_kb - q2_kb <= growth_mb * 1024)) ||
+    problem "the resident memory's floor grew by $(mb $((q4_kb - q2_kb))) MB from the second quarter of $(basename "$rss" .txt) to its last"
 done
 exit $fail
