@@ -12,21 +12,27 @@ for b in "$build"/bench/*_bench; do
   name=$(basename "$b")
   echo "== $b"
   if [[ $name == startup_bench && -z ${DISPLAY:-} ]] && command -v xvfb-run >/dev/null; then
-    xvfb-run -a -s "-screen 0 800x600x24" "$b" --benchmark_out="$out/$name.csv" --benchmark_out_format=csv
+    xvfb-run -a -s "-screen 0 800x600x24" "$b" --benchmark_out="$out/$name.json" --benchmark_out_format=json
   else
-    "$b" --benchmark_out="$out/$name.csv" --benchmark_out_format=csv
+    "$b" --benchmark_out="$out/$name.json" --benchmark_out_format=json
   fi
 done
 
-# time NAME PROGRAM: the real time in ns, or nothing.
+# time NAME PROGRAM: the real time in ns, or nothing. The JSON output (CSV cannot hold runs with
+# different counters) has one field a line: "name", then "real_time" and "time_unit" (or
+# "error_occurred") of that run.
 time_of() {
-  local f=$out/$2.csv
+  local f=$out/$2.json
   [[ -f $f ]] || return 0
-  awk -F, -v want="$1" '{
-      n = $1; gsub(/"/, "", n)
-      if (n != want || $3 == "" || $9 == "true") next
-      scale = ($5 == "ms") ? 1e6 : ($5 == "us") ? 1e3 : ($5 == "s") ? 1e9 : 1
-      printf "%.0f\n", $3 * scale; exit }' "$f"
+  awk -v want="$1" '
+    /^ *"name": / { n = $0; sub(/^ *"name": "/, "", n); sub(/",?$/, "", n); t = ""; bad = 0 }
+    n != want { next }
+    /"error_occurred": true/ { bad = 1 }
+    /^ *"real_time": / { t = $2; sub(/,$/, "", t) }
+    /^ *"time_unit": / && t != "" && !bad {
+      u = $2; gsub(/[",]/, "", u)
+      scale = (u == "ms") ? 1e6 : (u == "us") ? 1e3 : (u == "s") ? 1e9 : 1
+      printf "%.0f\n", t * scale; exit }' "$f"
 }
 human() { awk -v t="$1" 'BEGIN { if (t >= 1e6) printf "%.2f ms", t / 1e6; else if (t >= 1e3) printf "%.2f us", t / 1e3; else printf "%.0f ns", t }'; }
 
