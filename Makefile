@@ -4,7 +4,7 @@ JOBS  ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test test-asan fuzz fuzz-run sample run author menu bench format format-check clean
+.PHONY: all deps build test test-asan soak fuzz fuzz-run sample run author menu bench format format-check clean
 
 all: build
 
@@ -24,6 +24,11 @@ test-asan: deps
 	cmake --build build-asan -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir build-asan --output-on-failure -j$(JOBS) --timeout 600
+
+# The soak at full length: 200000 frames of seeded random input on the sample (the suite runs a
+# short one). SOAK_FRAMES, SOAK_SEED change it; the memory figures are printed at the end.
+soak: build
+	SOAK_FRAMES=$${SOAK_FRAMES:-200000} bash tests/checks/soak.sh $(BUILD) .
 
 # libFuzzer targets, built with clang; fuzz-run gives each a short bounded run on seeds made by our tools.
 fuzz: deps
@@ -57,8 +62,10 @@ menu: sample
 	KAGERO_CONFIG_HOME=$(MENU_HOME)/config XDG_DATA_HOME=$(MENU_HOME)/data XDG_DESKTOP_DIR=$(MENU_HOME)/desktop \
 	  $(BUILD)/bin/kagero_ex_menu $(BUILD)/sample-disc $(MENU_ARGS)
 
-bench: build
-	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+# Every bench/*_bench, then one table of ours against the anchors (bench/report.txt) and the
+# growth curves. The start-up bench's window runs on a virtual display when there is none.
+bench: sample
+	@bash tools/bench_report.sh $(BUILD)
 
 # .clang-format on every tracked source: format-check fails on a difference, format applies it.
 format-check: deps

@@ -126,8 +126,8 @@ BENCHMARK(BM_ImageBlind)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pattern)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Water)->Unit(benchmark::kMillisecond);
 
-// 1999 particles spread over the screen, 100 frames run first so every one is born.
-void RunWeather(benchmark::State& state, int kind) {
+// 1999 particles (or count) spread over the screen, 100 frames run first so every one is born.
+void RunWeather(benchmark::State& state, int kind, int count = CWeatherEffect::kMaxParticles) {
   Bench b;
   CRandomSource random(3);
   CWeather weather(b.host, random.Draw());
@@ -147,7 +147,7 @@ void RunWeather(benchmark::State& state, int kind) {
     weather.leaf.SetGround(0, 300);
     effect = &weather.leaf;
   }
-  effect->SetCount(CWeatherEffect::kMaxParticles);
+  effect->SetCount(count);
   effect->Start(b.screen, CWeatherEffect::kPriority, true);
   for (int i = 0; i < 100; ++i) b.tasks.RunPhase(CTask::kDrawPhase);
   for (auto _ : state) {
@@ -163,6 +163,9 @@ void BM_Leaves1999(benchmark::State& s) { RunWeather(s, 2); }
 BENCHMARK(BM_Rain1999)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Snow1999)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Leaves1999)->Unit(benchmark::kMillisecond);
+// The growth of the snow's cost with its particles, up to the most a weather effect holds.
+void BM_SnowParticles(benchmark::State& s) { RunWeather(s, 1, static_cast<int>(s.range(0))); }
+BENCHMARK(BM_SnowParticles)->Arg(100)->Arg(500)->Arg(1999)->Unit(benchmark::kMillisecond);
 
 void BM_Anchor_MemcpyFrame(benchmark::State& state) {
   std::vector<uint8_t> a(static_cast<size_t>(kW) * kH * 4, 7), b(a.size());

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -54,7 +55,8 @@ struct Scene {
   std::unique_ptr<CImageScene> scene;
   CDirectDrawSurface back, layer;
 
-  Scene() {
+  // A background and `characters` character pictures, four to a row across the screen.
+  explicit Scene(int characters = 4) {
     manager.SetFormatCode(kFormat8888);
     services.manager = &manager;
     services.loadSurface = [this](CDirectDrawSurface& s, const std::string& name) {
@@ -64,14 +66,14 @@ struct Scene {
       return 1;
     };
     scene = std::make_unique<CImageScene>(host, services);
-    scene->Create(CImageScene::kDefaultCount);
+    scene->Create(std::max(CImageScene::kDefaultCount, characters + 1));
     scene->object(0).surface->LoadPicture("bg");
     scene->object(0).visible = 1;
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= characters; ++i) {
       ImageObject& o = scene->object(i);
-      o.surface->LoadPicture("chara" + std::to_string(i));
+      o.surface->LoadPicture("chara" + std::to_string(i % 10));
       o.visible = 1;
-      o.x = -50 + (i - 1) * 200;
+      o.x = -50 + (i - 1) % 4 * 200;
       o.y = kH - kCharH;
     }
     manager.CreateSurface(back, kW, kH);
@@ -102,6 +104,19 @@ void BM_FullScene(benchmark::State& state) {
   Report(state);
 }
 BENCHMARK(BM_FullScene)->Unit(benchmark::kMillisecond);
+
+// The growth of a frame's cost with its pictures: 4, 25 and 100 characters over the background
+// (100 is the most objects a scene holds), each composed whole every frame.
+void BM_SceneObjects(benchmark::State& state) {
+  Scene s(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    s.scene->Compose(s.back);
+    s.back.ClearDirty();
+    benchmark::ClobberMemory();
+  }
+  Report(state);
+}
+BENCHMARK(BM_SceneObjects)->Arg(4)->Arg(25)->Arg(99)->Unit(benchmark::kMillisecond);
 
 void BM_Part_Background(benchmark::State& state) {
   Scene& s = TheScene();

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kBlocks = 500;  // about 60 KB, a long scene file; BM_Run also runs one 16 times as long
+constexpr int kBlocks = 500;  // about 60 KB, a long scene file; also 16 and 160 times as long (10 MB)
 // Each block: a page (WinClear, a speaker's line, text), Mov, a loop that runs Inc / If / Jump
 // until a >= 3 (three times round), then Add; every label exists and is unique.
 constexpr int kCommandsPerBlock = 1 + 1 + 3 * 2 + 2 + 1;  // WinClear, Mov, 2 x (Inc If Jump), Inc If, Add
@@ -46,11 +46,11 @@ const std::string& Script(int blocks = kBlocks) {
 }
 
 // Counts the commands of the script once.
-int64_t Commands() {
+int64_t Commands(int blocks = kBlocks) {
   CScriptParser p;
   std::string seg;
   int64_t n = 0;
-  const std::string& t = Script();
+  const std::string& t = Script(blocks);
   for (int pos = 0; pos < static_cast<int>(t.size());) {
     pos = p.NextSegment(t, pos, seg, 1);
     if (!seg.empty() && seg[0] == '<') ++n;
@@ -59,8 +59,9 @@ int64_t Commands() {
 }
 
 void BM_Tokenize(benchmark::State& state) {
+  const int blocks = static_cast<int>(state.range(0));
   CScriptParser p;
-  const std::string& t = Script();
+  const std::string& t = Script(blocks);
   std::string seg, name;
   std::array<std::string, CScriptParser::kMaxArguments> args;
   for (auto _ : state) {
@@ -71,7 +72,7 @@ void BM_Tokenize(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * t.size()));
   state.counters["commands/s"] =
-      benchmark::Counter(static_cast<double>(Commands() * state.iterations()), benchmark::Counter::kIsRate);
+      benchmark::Counter(static_cast<double>(Commands(blocks) * state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // The game's message windows without pictures on disk (no frame, plate or icon files: the
@@ -131,8 +132,8 @@ void RunScript(benchmark::State& state, bool realWindows) {
 void BM_Run(benchmark::State& state) { RunScript(state, true); }
 void BM_RunStandIn(benchmark::State& state) { RunScript(state, false); }
 
-BENCHMARK(BM_Tokenize)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Run)->Arg(kBlocks)->Arg(16 * kBlocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tokenize)->Arg(kBlocks)->Arg(16 * kBlocks)->Arg(160 * kBlocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Run)->Arg(kBlocks)->Arg(16 * kBlocks)->Arg(160 * kBlocks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunStandIn)->Arg(kBlocks)->Arg(16 * kBlocks)->Unit(benchmark::kMillisecond);
 
 }  // namespace
