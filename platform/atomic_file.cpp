@@ -1,11 +1,13 @@
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -88,6 +90,26 @@ bool FillTemporary(int fd, const std::filesystem::path& path, std::string_view d
   return true;
 }
 
+// A writer killed between naming its temporary file and the rename leaves ".NAME.tmp-PID"
+// behind. Nothing ever reads those: each write removes the ones whose writer is gone.
+void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::filesystem::path& path) {
+  const std::string prefix = "." + path.filename().string() + ".tmp-";
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    // The writer's process id, then an optional "-N" (a name taken twice by one writer).
+    const std::string rest = name.substr(prefix.size());
+    size_t digits = 0;
+    while (digits < rest.size() && digits < 10 && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+    if (digits == 0 || (digits < rest.size() && rest[digits] != '-')) continue;  // a mkostemp name: not ours to judge
+    const long pid = std::strtol(rest.substr(0, digits).c_str(), nullptr, 10);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // its writer may still be at work
+    ::unlink(it->path().c_str());
+  }
+}
+
 }  // namespace
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data, std::string* error) {
@@ -101,6 +123,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view dat
     }
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
   }
+  RemoveStaleTemporaries(folder, path);
   std::string temp;
   int fd = OpenTemporary(folder, path, temp);
   if (fd < 0) {

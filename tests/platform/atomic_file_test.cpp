@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -46,3 +52,24 @@ TEST(AtomicFile, FailureLeavesTheOldFile) {
 }
 
 }  // namespace
+
+// A writer killed between naming its temporary file and the rename leaves it behind; the next
+// write of the same file removes it when that writer is gone, and leaves every other name alone.
+TEST(AtomicFile, TheNextWriteRemovesTemporariesOfWritersThatAreGone) {
+  TempDir dir;
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);  // a process id that has ended
+  const std::string dead = std::to_string(child), alive = std::to_string(::getppid());
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {".option.dat.tmp-" + dead, false},                                             // its writer is gone: removed
+      {".option.dat.tmp-" + dead + "-1", false}, {".option.dat.tmp-" + alive, true},  // a writer still running
+      {".option.dat.tmp-Ab12Cd", true},   // a random name: whose it is cannot be told
+      {".kidoku.dat.tmp-" + dead, true},  // another file's
+      {"option.dat.tmp-" + dead, true},
+  };
+  for (const auto& [name, stays] : cases) ASSERT_TRUE(WriteFileAtomically(dir.path() / name, "x"));
+  ASSERT_TRUE(WriteFileAtomically(dir.path() / "option.dat", "options"));
+  for (const auto& [name, stays] : cases) EXPECT_EQ(std::filesystem::exists(dir.path() / name), stays) << name;
+}
