@@ -148,7 +148,9 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                                             .applyDisplayMode = [this] { ApplyDisplayMode(); },
                                             .applyVolumes = [this] { ApplyVolumes(); },
                                             .writeOptions = [this] { m_gameMain->WriteOptions(); },
-                                            .requestQuit = [this] { RequestQuit(); }});
+                                            .requestQuit = [this] { RequestQuit(); },
+                                            .access = [this] { return m_access; },
+                                            .setAccess = [this](const AccessSettings& a) { SetAccessSettings(a); }});
   m_history =
       std::make_unique<CHistory>(*this, MakeScreenParts("backlog"),
                                  HistoryParts{.backlog = &m_gameMain->task()->backlog(),
@@ -838,8 +840,17 @@ LRESULT CGameApp::OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CGameApp::ToggleSelfVoicing() {
-  m_access.selfVoicing = !m_access.selfVoicing;
+  AccessSettings access = m_access;
+  access.selfVoicing = !access.selfVoicing;
+  SetAccessSettings(access);
+}
+
+void CGameApp::SetAccessSettings(const AccessSettings& access) {
+  const bool aidsChanged = access.largeText != m_access.largeText || access.backdrop != m_access.backdrop;
+  m_access = access;
   m_voicing->SetOn(m_access.selfVoicing);
+  if (aidsChanged)
+    m_gameMain->messages()->windows().SetDisplayAids({.largeText = m_access.largeText, .backdrop = m_access.backdrop});
   std::string error;
   if (!WriteAccessSettings(AccessSettingsPath(), m_access, error)) {
     std::fprintf(stderr, "kagero_ex_app: %s\n", error.c_str());
@@ -865,9 +876,20 @@ void CGameApp::VoiceWhatIsShown() {
   v.dialogOpen = m_yesNo->IsRunning();
   v.dialogKind = m_yesNo->kind();
   v.dialogAnswer = m_yesNo->Answer();
-  if (const int button = m_systemButtons->ButtonUnderCursor(); button >= 0)
+  // A system screen's item, said like a system button's name.
+  const std::string item = SpokenScreenItem();
+  if (!item.empty())
+    v.buttonName = item;
+  else if (const int button = m_systemButtons->ButtonUnderCursor(); button >= 0)
     v.buttonName = m_systemButtons->entries()[static_cast<size_t>(button)].name;
   m_voicing->Observe(v);
+}
+
+std::string CGameApp::SpokenScreenItem() const {
+  for (std::string item : {m_config->SpokenItem(), m_saveLoad->SpokenItem(), m_history->SpokenItem(),
+                           m_gallery->SpokenItem(), m_title->SpokenItem()})
+    if (!item.empty()) return item;
+  return {};
 }
 
 void CGameApp::OpenBacklog() {

@@ -194,8 +194,13 @@ class CGameApp final : public CQDKApp {
   void OpenBacklog();
   // The V key: self-voicing on or off, stored in the accessibility settings.
   void ToggleSelfVoicing();
+  // The accessibility settings applied at once (the voicing, the message windows' display aids)
+  // and stored in "access.ini".
+  void SetAccessSettings(const AccessSettings& access);
   // Once a frame: what the screen shows, to the self-voicing.
   void VoiceWhatIsShown();
+  // The item of the system screen shown that the pointer or the keys are on (Shift-JIS), or empty.
+  std::string SpokenScreenItem() const;
 
   Settings m_settings;
   CTracingMessageBox m_tracedBox;

@@ -19,6 +19,7 @@ void ReadButtonTable(std::string_view text, std::vector<ButtonRecord>& table, in
   for (int record = 1; record <= held && pos < length; ++record) {
     pos = CScriptParser::ReadLine(text, pos, line);
     ButtonRecord& r = table[static_cast<size_t>(record)];
+    CScriptParser::GetField(line, 1, r.name);
     r.x = CScriptParser::GetFieldInt(line, 2);
     r.y = CScriptParser::GetFieldInt(line, 3);
     r.width = CScriptParser::GetFieldInt(line, 4);

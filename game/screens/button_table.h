@@ -2,6 +2,7 @@
 // Button tables: the clickable images of the system screens (title, config, save/load, the
 // gallery), one record a line of a definition file, and the four-state drawing they share.
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,7 @@ struct ButtonRecord {
   int x = 0, y = 0, width = 0, height = 0;  // on the screen, the same in all four states
   std::array<Image, 4> images{};            // where each state's picture lies in the parts image
   int fade = 0;                             // the hover fade, 0 to 255
+  std::string name;                         // the record's name (Shift-JIS), what self-voicing says
 
   bool Contains(int px, int py) const {
     return width > 0 && height > 0 && px >= x && px < x + width && py >= y && py < y + height;

@@ -51,6 +51,9 @@ int CConfig::Open(CGameTask* owner, std::function<void()> onEnd) {
     const int chosen = m_copy[t.entry] == t.firstValue ? t.first : m_copy[t.entry] == t.secondValue ? t.first + 1 : 0;
     if (chosen) m_buttons[static_cast<size_t>(chosen)].fade = 255;
   }
+  AccessSettings access = m_config.access ? m_config.access() : AccessSettings{};
+  for (int r : kAccessRecords)
+    if (*AccessFlag(access, r)) m_buttons[static_cast<size_t>(r)].fade = 255;
   if (m_parts.setWeatherRunning) m_parts.setWeatherRunning(false);
   Trace(OverGame() ? "open over the game" : "open");
   return 1;
@@ -124,6 +127,7 @@ void CConfig::Update() {
   const auto [x, y] = Mouse();
   for (int r = 1; r <= kLastButton && r < static_cast<int>(m_buttons.size()); ++r)
     if (m_buttons[static_cast<size_t>(r)].Contains(x, y)) m_hover = r;
+  if (const int r = AccessRecordAt(x, y)) m_hover = r;
 }
 
 void CConfig::Draw() {
@@ -203,6 +207,7 @@ void CConfig::DrawScreen(CDirectDrawSurface& target) {
       target.InnerAlphaBlt(sx, bar.y, kStepWidth, kStepHeight, m_partsImage, on ? (m_held ? 48 : 24) : 0, bar.partsY);
     }
   }
+  DrawAccessToggles(target);
   for (int r : {kTitle, kQuit, kBack}) drawNormal(r);
   if (m_clicked && m_hover > 0) {
     Click(m_hover);
@@ -228,6 +233,7 @@ void CConfig::Click(int record) {
       mute = 1;
     }
   }
+  ToggleAccess(record);
   switch (record) {
     case kQuit:
       if (m_config.requestQuit) m_config.requestQuit();
@@ -247,6 +253,46 @@ void CConfig::Click(int record) {
       break;
   }
   Apply();
+}
+
+bool* CConfig::AccessFlag(AccessSettings& settings, int record) {
+  switch (record) {
+    case kSelfVoicingRecord:
+      return &settings.selfVoicing;
+    case kLargeTextRecord:
+      return &settings.largeText;
+    case kBackdropRecord:
+      return &settings.backdrop;
+    default:
+      return nullptr;
+  }
+}
+
+int CConfig::AccessRecordAt(int x, int y) const {
+  int hit = 0;
+  for (int r : kAccessRecords)
+    if (r < static_cast<int>(m_buttons.size()) && m_buttons[static_cast<size_t>(r)].Contains(x, y)) hit = r;
+  return hit;
+}
+
+void CConfig::DrawAccessToggles(CDirectDrawSurface& target) {
+  AccessSettings access = m_config.access ? m_config.access() : AccessSettings{};
+  for (int r : kAccessRecords) {
+    if (r >= static_cast<int>(m_buttons.size())) continue;
+    const bool on = *AccessFlag(access, r);
+    DrawButton(target, m_partsImage, m_buttons[static_cast<size_t>(r)], on || m_hover == r,
+               m_held && (on ? m_hover == r : true), true);
+  }
+}
+
+void CConfig::ToggleAccess(int record) {
+  if (!m_config.access || !m_config.setAccess) return;
+  AccessSettings access = m_config.access();
+  bool* flag = AccessFlag(access, record);
+  if (!flag) return;
+  *flag = !*flag;
+  Trace(std::string("access record ") + std::to_string(record) + (*flag ? " on" : " off"));
+  m_config.setAccess(access);
 }
 
 void CConfig::Apply() {
@@ -282,4 +328,9 @@ LRESULT CConfig::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       break;
   }
   return CGameTask::OnMessage(window, message, wParam, lParam);
+}
+
+std::string CConfig::SpokenItem() const {
+  if (!IsRunning() || m_state != kRunning || m_hover <= 0 || m_hover >= static_cast<int>(m_buttons.size())) return {};
+  return m_buttons[static_cast<size_t>(m_hover)].name;
 }

@@ -11,6 +11,7 @@
 
 #include "engine/graphics/direct_draw_surface.h"
 #include "engine/task/game_task.h"
+#include "game/access_settings.h"
 #include "game/screens/button_table.h"
 #include "game/screens/screen_parts.h"
 #include "game/script/state/game_options.h"
@@ -22,6 +23,9 @@ struct ConfigParts {
   std::function<void()> applyVolumes = {};      // from the levels and mutes
   std::function<void()> writeOptions = {};      // "option.dat"
   std::function<void()> requestQuit = {};       // the quit question
+  // The accessibility settings, and setting them: applied at once and stored in "access.ini".
+  std::function<AccessSettings()> access = {};
+  std::function<void(const AccessSettings&)> setAccess = {};
 };
 
 class CConfig final : public CGameTask {
@@ -48,6 +52,14 @@ class CConfig final : public CGameTask {
   // master mute and the system-channel voice mute.
   static constexpr int kFirstMuteEntry = 37;
   static constexpr int kMasterMute = 9, kSystemVoiceMute = 11;
+
+  // The accessibility toggles, one record each on spare records of the table: a click turns the
+  // setting on or off, and a record shows selected while its setting is on. A table without
+  // them (zero-sized records) has no such buttons.
+  enum AccessRecord : int { kSelfVoicingRecord = 26, kLargeTextRecord = 27, kBackdropRecord = 28 };
+  static constexpr std::array<int, 3> kAccessRecords = {kSelfVoicingRecord, kLargeTextRecord, kBackdropRecord};
+  // The setting of an accessibility record (nullptr for any other record).
+  static bool* AccessFlag(AccessSettings& settings, int record);
 
   // The level bars: ten steps 30 pixels apart from x 356, a hot area of 300 by 12 (edges
   // included), the steps' pictures at partsY of "textsys_p.bmp" (normal, pointer on, held).
@@ -87,6 +99,8 @@ class CConfig final : public CGameTask {
   const std::vector<ButtonRecord>& buttons() const { return m_buttons; }
 
   LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  // What self-voicing says for the item the pointer or the keys are on (Shift-JIS; empty: none).
+  std::string SpokenItem() const;
 
  private:
   void Update();
@@ -94,6 +108,10 @@ class CConfig final : public CGameTask {
   void DrawScreen(CDirectDrawSurface& target);
   void ComposeBackground();
   void Click(int record);
+  // The accessibility toggles: the record under (x, y) (0: none), their drawing, a click on one.
+  int AccessRecordAt(int x, int y) const;
+  void DrawAccessToggles(CDirectDrawSurface& target);
+  void ToggleAccess(int record);
   // The copy into the game's options (entries 3 to 18 and 21 to 47), then the display mode and
   // the volumes.
   void Apply();

@@ -434,3 +434,8 @@ LRESULT CModeGallery::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM
   }
   return CGameTask::OnMessage(window, message, wParam, lParam);
 }
+
+std::string CModeGallery::SpokenItem() const {
+  if (!IsRunning() || m_hover <= 0 || m_hover >= static_cast<int>(m_buttons.size())) return {};
+  return m_buttons[static_cast<size_t>(m_hover)].name;
+}

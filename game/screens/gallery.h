@@ -58,6 +58,8 @@ class CModeGallery final : public CGameTask {
   int page() const { return m_page; }
   int state() const { return m_state; }
   int hover() const { return m_hover; }
+  // What self-voicing says for the item the pointer or the keys are on (Shift-JIS; empty: none).
+  std::string SpokenItem() const;
   int song() const { return m_song; }
   // The play time shown: since the song started, 0 while channel 0 neither plays nor is paused.
   int PlayTimeMs() const;

@@ -7,6 +7,7 @@
 #include "game/script/message/message_blend.h"
 #include "game/script/message/message_layout.h"
 #include "game/script/message/message_text.h"
+#include "game/self_voicing.h"
 #include "platform/sjis.h"
 #include "platform/window_messages.h"
 
@@ -303,4 +304,12 @@ LRESULT CHistory::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       break;
   }
   return CGameTask::OnMessage(window, message, wParam, lParam);
+}
+
+std::string CHistory::SpokenItem() const {
+  if (!IsRunning() || m_phase != kRunning || !m_own.backlog || m_scroll < 0 || m_scroll >= m_pages) return {};
+  const MessageWindow& page = m_own.backlog->Page(m_scroll);
+  std::string spoken = SpokenSpeaker(page);
+  if (!spoken.empty()) spoken += SJ("、");
+  return spoken + SpokenBody(page);
 }

@@ -64,6 +64,9 @@ class CHistory final : public CGameTask {
 
   int phase() const { return m_phase; }
   int scroll() const { return m_scroll; }
+  // What self-voicing says: the page at the top of the screen, its speaker and its text
+  // (Shift-JIS; empty while it is not running).
+  std::string SpokenItem() const;
   int pageCount() const { return m_pages; }
   // The voice buttons of the pages composed now (screen places).
   const std::vector<VoiceButton>& voiceButtons() const { return m_voiceButtons; }

@@ -324,3 +324,8 @@ LRESULT CSaveLoad::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
   }
   return CGameTask::OnMessage(window, message, wParam, lParam);
 }
+
+std::string CSaveLoad::SpokenItem() const {
+  if (!IsRunning() || m_hover <= 0 || m_hover >= static_cast<int>(m_buttons.size())) return {};
+  return m_buttons[static_cast<size_t>(m_hover)].name;
+}

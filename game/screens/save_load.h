@@ -71,6 +71,8 @@ class CSaveLoad final : public CGameTask {
   int slot() const { return m_slot; }
   int state() const { return m_state; }
   int hover() const { return m_hover; }
+  // What self-voicing says for the item the pointer or the keys are on (Shift-JIS; empty: none).
+  std::string SpokenItem() const;
   const SlotHeader& header(int slot) const { return m_headers[static_cast<size_t>(slot)]; }
   const CDirectDrawSurface& slotPicture(int slot) const { return m_slotPictures[static_cast<size_t>(slot)]; }
 

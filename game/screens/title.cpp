@@ -400,3 +400,8 @@ LRESULT CTitle::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   }
   return CGameTask::OnMessage(window, message, wParam, lParam);
 }
+
+std::string CTitle::SpokenItem() const {
+  if (!IsRunning() || m_selected <= kNone || m_selected >= static_cast<int>(m_buttons.size())) return {};
+  return m_buttons[static_cast<size_t>(m_selected)].name;
+}

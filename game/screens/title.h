@@ -92,6 +92,8 @@ class CTitle final : public CGameTask {
   bool extrasMenu() const { return m_extrasMenu; }
 
   LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  // What self-voicing says for the item the pointer or the keys are on (Shift-JIS; empty: none).
+  std::string SpokenItem() const;
 
   // The arrow keys' next selection from `from` (kNone: nothing selected yet).
   static int NextItem(int from, bool down, bool extrasMenu, bool extrasUnlocked);
