@@ -19,16 +19,29 @@ LPARAM Point(int x, int y) {
 }
 
 // Records 1 to 20 of a button table, 40 by 20 each: record r at (40 (r - 1), 20). The parts
-// image gives each record's states their own colours, so a shot tells them apart.
-std::string Table() {
+// image gives each record's states their own colours, so a shot tells them apart. With the
+// accessibility records, 26 to 28 lie in a second row (record r at (40 (r - 26), 60)); without
+// them, rows 21 to 43 are zero-sized as in a table made before them.
+std::string Table(bool accessRecords = true) {
   std::string text = "header,43\r\n";
   for (int r = 1; r <= 20; ++r) {
     const int x = 40 * (r - 1);
-    text += std::to_string(r) + ",b," + std::to_string(x) + ",20,40,20,0,0,40,0,80,0,120,0\r\n";
+    text +=
+        std::to_string(r) + ",b" + std::to_string(r) + "," + std::to_string(x) + ",20,40,20,0,0,40,0,80,0,120,0\r\n";
+  }
+  for (int r = 21; r <= 43; ++r) {
+    if (accessRecords && r >= 26 && r <= 28)
+      text += std::to_string(r) + ",a" + std::to_string(r) + "," + std::to_string(40 * (r - 26)) +
+              ",60,40,20,0,20,40,20,80,20,120,20\r\n";
+    else
+      text += std::to_string(r) + ",spare,0,0,0,0,-1,0,-1,0,-1,0,-1,0\r\n";
   }
   return text;
 }
-std::pair<int, int> Centre(int record) { return {40 * (record - 1) + 20, 30}; }
+std::pair<int, int> Centre(int record) {
+  if (record >= 26) return {40 * (record - 26) + 20, 70};
+  return {40 * (record - 1) + 20, 30};
+}
 
 struct ConfigFixture {
   CTaskList tasks;
@@ -40,12 +53,16 @@ struct ConfigFixture {
   std::vector<std::string> trace, sounds;
   int displayModes = 0, volumes = 0, written = 0, quits = 0, titleAsks = 0, ended = 0, weatherHeld = 0;
   bool titleReturnDone = false;
+  bool accessRecords = true;
+  AccessSettings access;
+  std::vector<AccessSettings> accessSet;  // each call of setAccess
   CGameTask gameMain{host, "CGameMain", "CGameMain"};
   CYesNoManager dialog{host, YesNoParts{.target = [this]() -> CDirectDrawSurface& { return back; }}};
   ScreenParts parts{
       .loadSurface = [this](CDirectDrawSurface& s,
                             const std::string&) { return surfaces.CreateSurface(s, 160, 300) == 0 ? 1 : 0; },
-      .readDefinition = [](const std::string& name) { return name == "system3-1.lib" ? Table() : std::string(); },
+      .readDefinition =
+          [this](const std::string& name) { return name == "system3-1.lib" ? Table(accessRecords) : std::string(); },
       .target = [this]() -> CDirectDrawSurface& { return back; },
       .mouse = [this] { return mouse; },
       .yesNo = &dialog,
@@ -61,7 +78,13 @@ struct ConfigFixture {
                           .applyDisplayMode = [this] { ++displayModes; },
                           .applyVolumes = [this] { ++volumes; },
                           .writeOptions = [this] { ++written; },
-                          .requestQuit = [this] { ++quits; }};
+                          .requestQuit = [this] { ++quits; },
+                          .access = [this] { return access; },
+                          .setAccess =
+                              [this](const AccessSettings& a) {
+                                access = a;
+                                accessSet.push_back(a);
+                              }};
   CConfig config{host, parts, configParts};
 
   ConfigFixture() {
@@ -356,6 +379,85 @@ TEST(Config, TheScreenFadesInAndOverTheGameBack) {
     EXPECT_EQ(f.ended, 1);
     EXPECT_EQ(f.written, 1);
   }
+}
+
+// Each accessibility record turns its setting on at a click and off at the next, through the
+// game's setter (which applies it and stores it in "access.ini"), with "change.ogg"; the game's
+// option block (and so "option.dat") is not touched. A record shows selected from the first
+// frame while its setting is on.
+TEST(Config, AccessRecordsToggleTheirSettingAndLeaveTheOptionsAlone) {
+  const struct {
+    int record;
+    bool AccessSettings::*setting;
+  } table[] = {
+      {CConfig::kSelfVoicingRecord, &AccessSettings::selfVoicing},
+      {CConfig::kLargeTextRecord, &AccessSettings::largeText},
+      {CConfig::kBackdropRecord, &AccessSettings::backdrop},
+  };
+  for (const auto& row : table) {
+    ConfigFixture f;
+    const COptionBlock before = f.options;
+    f.Open();
+    EXPECT_EQ(f.config.buttons()[static_cast<size_t>(row.record)].fade, 0) << row.record;
+    f.ClickRecord(row.record);
+    AccessSettings on;
+    on.*row.setting = true;
+    ASSERT_EQ(f.accessSet.size(), 1u) << row.record;
+    EXPECT_EQ(f.accessSet[0], on) << row.record;
+    EXPECT_EQ(f.sounds, std::vector<std::string>{"change.ogg"}) << row.record;
+    EXPECT_EQ(f.config.state(), CConfig::kRunning);
+    f.ClickRecord(row.record);
+    ASSERT_EQ(f.accessSet.size(), 2u) << row.record;
+    EXPECT_EQ(f.accessSet[1], AccessSettings{}) << row.record;
+    for (int i = 0; i < COptionBlock::kCount; ++i) EXPECT_EQ(f.options[i], before[i]) << row.record << " entry " << i;
+
+    // Opened with the setting on, its record shows selected at once.
+    ConfigFixture g;
+    g.access.*row.setting = true;
+    g.Open();
+    EXPECT_EQ(g.config.buttons()[static_cast<size_t>(row.record)].fade, 255) << row.record;
+    for (int other : CConfig::kAccessRecords) {
+      if (other != row.record) {
+        EXPECT_EQ(g.config.buttons()[static_cast<size_t>(other)].fade, 0) << other;
+      }
+    }
+  }
+}
+
+// A table made before the accessibility records (zero-sized rows 26 to 28) has no such buttons:
+// a click where they would be changes nothing.
+TEST(Config, ATableWithoutTheAccessRecordsHasNoSuchButtons) {
+  ConfigFixture f;
+  f.accessRecords = false;
+  f.access.selfVoicing = true;
+  f.Open();
+  for (int record : CConfig::kAccessRecords) {
+    f.ClickRecord(record);
+    f.ClickAt(0, 0);  // the corner a zero-sized record lies at
+  }
+  EXPECT_TRUE(f.accessSet.empty());
+  EXPECT_TRUE(f.sounds.empty());
+  EXPECT_TRUE(f.access.selfVoicing);
+}
+
+// What self-voicing says on the screen: the name of the record under the pointer, nothing
+// elsewhere or while a dialog is open.
+TEST(Config, TheSpokenItemIsTheRecordUnderThePointer) {
+  ConfigFixture f;
+  f.Open();
+  const struct {
+    int record;
+    const char* name;
+  } table[] = {{1, "b1"}, {19, "b19"}, {CConfig::kSelfVoicingRecord, "a26"}, {CConfig::kBackdropRecord, "a28"}};
+  for (const auto& row : table) {
+    const auto [x, y] = Centre(row.record);
+    f.MoveTo(x, y);
+    f.Frames(1);
+    EXPECT_EQ(f.config.SpokenItem(), row.name) << row.record;
+  }
+  f.MoveTo(790, 590);
+  f.Frames(1);
+  EXPECT_EQ(f.config.SpokenItem(), "");
 }
 
 }  // namespace
