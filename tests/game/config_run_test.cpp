@@ -4,6 +4,10 @@
 // start opens with what was chosen.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "engine/task/task.h"
 #include "game/game_app.h"
 #include "game/input_codes.h"
+#include "game/script/message/message_display.h"
 #include "game/script/state/option_file.h"
 #include "platform/sjis.h"
 #include "support/test_game.h"
@@ -21,10 +26,14 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 
 // A game whose one page waits for a click, and the config screen's button table: record r is
 // 40 by 20 at (40 (r - 1), 20).
+// With the accessibility records, 26 to 28 are 40 by 20 at (40 (r - 26), 60).
 void WriteGame(const std::filesystem::path& folder) {
   std::string table = "header,43\r\n";
   for (int r = 1; r <= 20; ++r)
     table += std::to_string(r) + ",b," + std::to_string(40 * (r - 1)) + ",20,40,20,0,0,40,0,80,0,120,0\r\n";
+  for (int r = 21; r <= 25; ++r) table += std::to_string(r) + ",bar,0,0,0,0,-1,0,-1,0,-1,0,-1,0\r\n";
+  for (int r = 26; r <= 28; ++r)
+    table += std::to_string(r) + ",a," + std::to_string(40 * (r - 26)) + ",60,40,20,0,0,40,0,80,0,120,0\r\n";
   WriteTestGame(folder,
                 TestGame{.script = SJ("<WinOn>\r\n一頁だけ。<KW>\r\n"), .definitions = {{"system3-1.lib", table}}});
 }
@@ -133,6 +142,53 @@ TEST(ConfigRun, TheKeyOpensNothingWithoutAGame) {
   f.app->inputActions().Assign(kInputEsc, kActionConfig);
   EXPECT_EQ(f.Run(20), 0);
   EXPECT_FALSE(Has(f.Trace(), " config open")) << f.Trace();
+}
+
+// Each accessibility record of the screen over a game: its setting goes into "access.ini" at
+// the click (not into "option.dat"), takes effect at once, and the next start has it.
+TEST(ConfigRun, AccessRecordsAreAppliedAtTheClickAndStoredInAccessIni) {
+  const struct {
+    int record;
+    const char* line;
+  } table[] = {{26, "self_voicing=1"}, {27, "large_text=1"}, {28, "backdrop=1"}};
+  for (const auto& row : table) {
+    TempDir install, config;
+    setenv("KAGERO_CONFIG_HOME", config.str().c_str(), 1);
+    WriteGame(install.path());
+    const std::string input = "40 key down Esc\n40 key up Esc\n65 click left " +
+                              std::to_string(40 * (row.record - 26) + 20) + " 70\n80 click right 400 300\n";
+    auto effect = [&](CGameApp& app) {
+      const auto& aids = app.gameMain().messages()->windows().displayAids();
+      return std::array<bool, 3>{app.voicing().on(), aids.largeText, aids.backdrop};
+    };
+    std::array<bool, 3> want{};
+    want[static_cast<size_t>(row.record - 26)] = true;
+    {
+      ConfigGameRun run(install.path(), input.c_str());
+      std::vector<std::array<bool, 3>> seen;
+      CTask probe;
+      probe.SetPhaseHandler(CTask::kUpdatePhase, [&] {
+        const uint64_t frame = run.window->presenter().frameCount();
+        if (frame == 60 || frame == 70) seen.push_back(effect(*run.f.app));
+      });
+      run.f.app->tasks().Insert(&probe, 0x80000000);
+      EXPECT_EQ(run.f.Run(110), 0);
+      const std::string trace = run.f.Trace();
+      ASSERT_EQ(seen.size(), 2u) << trace;
+      EXPECT_EQ(seen[0], (std::array<bool, 3>{})) << row.record;
+      EXPECT_EQ(seen[1], want) << row.record << "\n" << trace;  // at the click, the screen still open
+      EXPECT_TRUE(Has(trace, " config access record " + std::to_string(row.record) + " on\n")) << trace;
+      EXPECT_FALSE(Has(trace, " config options ")) << trace;
+      std::ifstream in(config.path() / "kagero_ex" / "access.ini");
+      std::stringstream stored;
+      stored << in.rdbuf();
+      EXPECT_TRUE(Has(stored.str(), std::string(row.line) + "\n")) << stored.str();
+    }
+    ConfigGameRun next(install.path(), "");
+    EXPECT_EQ(next.f.Run(3), 0);
+    EXPECT_EQ(effect(*next.f.app), want) << row.record;
+  }
+  unsetenv("KAGERO_CONFIG_HOME");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/archive/archive_keys.h"
 #include "engine/archive/definition_file.h"
 #include "platform/sjis.h"
+#include "support/test_game.h"
 #include "tools/fixtures/arc_writer.h"
 
 namespace {
@@ -105,6 +106,32 @@ TEST(SelfVoicingRun, OffByDefaultNothingIsSpokenAndNoSettingsFileIsWritten) {
   ASSERT_EQ(f.Run(60), 0);
   EXPECT_TRUE(Spoken(f.Trace()).empty()) << f.Trace();
   EXPECT_FALSE(std::filesystem::exists(f.config.path() / "kagero_ex" / "access.ini"));
+}
+
+// On the title, V and then the pointer over the menu's items speaks each item's name (its
+// record's name in "system4.lib") as the pointer reaches it, once; away from the items nothing.
+TEST(SelfVoicingRun, TheTitleSaysTheItemsThePointerReaches) {
+  TempDir config;
+  setenv("KAGERO_CONFIG_HOME", config.str().c_str(), 1);
+  AppFixture f(
+      "110 key down V\n111 key up V\n"
+      "115 mouse 100 20\n"  // record 1
+      "118 mouse 110 25\n"  // still record 1: said once
+      "121 mouse 100 60\n"  // record 2
+      "124 mouse 500 500\n"
+      "127 mouse 100 180\n");  // record 5
+  std::string table = SJ("ボタン定義,8\r\n");
+  const char* names[] = {"はじめから", "つづきから", "コンフィグ", "おまけ", "おわる", "ＣＧ鑑賞", "回想", "音楽鑑賞"};
+  for (int r = 1; r <= 8; ++r)
+    table += std::to_string(r) + "," + SJ(names[r - 1]) + ",0," + std::to_string(40 * (r - 1)) +
+             ",200,40,0,0,200,0,400,0,600,0\r\n";
+  WriteTestGame(f.install.path(),
+                TestGame{.script = SJ("<WinOn>\r\n一頁だけ。<KW>\r\n"), .definitions = {{"system4.lib", table}}});
+  ASSERT_EQ(f.Run(135), 0);
+  const std::string trace = f.Trace();
+  ASSERT_NE(trace.find(" title menu\n"), std::string::npos) << trace;
+  const std::vector<std::string> expected = {"読み上げオン", "はじめから", "つづきから", "おわる"};
+  EXPECT_EQ(Spoken(trace), expected) << trace;
 }
 
 }  // namespace
