@@ -504,6 +504,10 @@ void CGameApp::InitGame() {
   }
   m_voicing->SetOn(m_access.selfVoicing);
   m_gameMain->messages()->windows().SetDisplayAids({.largeText = m_access.largeText, .backdrop = m_access.backdrop});
+  if (!(m_access == AccessSettings{}))
+    trace().Line("access", std::string("settings: self_voicing=") + (m_access.selfVoicing ? "1" : "0") +
+                               " large_text=" + (m_access.largeText ? "1" : "0") +
+                               " backdrop=" + (m_access.backdrop ? "1" : "0"));
 
   m_quitPending = 0;
   draw().SetFrameRate(30);

@@ -191,6 +191,27 @@ done
 grep -q -a 'self_voicing=1' "$work/config/kagero_ex/access.ini" || problem "V did not store self-voicing in access.ini"
 ! grep -q -a ' speak ' "$trace" || problem "the play without V spoke"
 
+# Larger text from the config screen: on the title, コンフィグ (record 3 of system4.lib, 300,426),
+# after the screen's 500 ms fade-in 大きな文字 (record 27 of system3-1.lib, 450,90), then 戻る
+# (record 19, 470,566). The setting goes into access.ini at the click, not into option.dat, and
+# the next start reads it back.
+rm -rf "$work/game" && cp -r "$work/sample" "$work/game"
+printf '%s\n' "$start click left 400 446" "$((start + 30)) click left 498 102" "$((start + 40)) click left 518 578" \
+  >"$work/large_input.txt"
+KAGERO_CONFIG_HOME=$work/large_config "$app" --headless --install-dir "$work/game" --frames $((start + 80)) --seed 1 \
+  --input "$work/large_input.txt" --trace "$work/large.txt" >"$work/large_out.txt" 2>&1 ||
+  problem "the larger-text run failed: $(tail -3 "$work/large_out.txt")"
+grep -q -a ' title config screen$' "$work/large.txt" || problem "コンフィグ did not open the config screen"
+grep -q -a ' config access record 27 on$' "$work/large.txt" || problem "大きな文字 was not clicked on the config screen"
+grep -q -a ' config closed$' "$work/large.txt" || problem "戻る did not close the config screen"
+grep -q -a '^large_text=1' "$work/large_config/kagero_ex/access.ini" 2>/dev/null ||
+  problem "the config screen did not store large_text=1 in access.ini"
+! grep -q -a ' config options ' "$work/large.txt" || problem "大きな文字 changed option entries"
+KAGERO_CONFIG_HOME=$work/large_config "$app" --headless --install-dir "$work/game" --frames 5 --seed 1 \
+  --trace "$work/large_again.txt" >/dev/null 2>&1 || problem "the run after the larger-text run failed"
+grep -q -a ' access settings: self_voicing=0 large_text=1 backdrop=0$' "$work/large_again.txt" ||
+  problem "larger text did not survive a restart"
+
 # What is still a stand-in, for whoever reads the log.
 echo "stand-ins reached: $(grep -a -oP ' script not built yet: \K\S+' "$first" | LC_ALL=C sort -u | tr '\n' ' ')"
 
