@@ -326,6 +326,22 @@ LRESULT CSaveLoad::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
 }
 
 std::string CSaveLoad::SpokenItem() const {
-  if (!IsRunning() || m_hover <= 0 || m_hover >= static_cast<int>(m_buttons.size())) return {};
-  return m_buttons[static_cast<size_t>(m_hover)].name;
+  if (!IsRunning() || m_state != kRunning || Asking()) return {};
+  int record = m_hover;  // a tab or back; the slots are hit as they are drawn
+  if (record == 0 && m_parts.mouse) {
+    const auto [x, y] = m_parts.mouse();
+    for (int i = 0; i < kSlots; ++i)
+      if (OnRecord(m_buttons[static_cast<size_t>(i) + 1], x, y)) record = i + 1;
+  }
+  if (record <= 0 || record >= static_cast<int>(m_buttons.size())) return {};
+  std::string spoken = m_buttons[static_cast<size_t>(record)].name;
+  if (record > kSlots) return spoken;
+  // A slot: what it holds, as its picture shows it.
+  const SlotHeader& h = m_headers[static_cast<size_t>(record - 1)];
+  if (!spoken.empty()) spoken += SJ("、");
+  if (!h.exists) return spoken + SJ("空き");
+  if (h.dateKnown) spoken += SlotDate(h.date) + SJ("、");
+  std::string text = h.atChoice ? SJ("選択肢") : h.text;
+  std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+  return spoken + text;
 }

@@ -404,4 +404,26 @@ TEST(SaveLoad, CloseNowEndsWithoutFadeOrCallback) {
   EXPECT_EQ(f.fades.back(), "cancelled");
 }
 
+// What self-voicing says on the screen: the record's name under the pointer and, for a slot,
+// what it holds (its date and text, "選択肢" at a choice, or "空き").
+TEST(SaveLoad, TheSpokenItemSaysWhatASlotHolds) {
+  SaveLoadFixture f;
+  f.Write("save0.sav", "hello", '\x10');
+  f.OpenShown(CSaveLoad::kLoad);
+  auto at = [&](int x, int y) {
+    f.MoveTo(x, y);
+    f.Frames(1);
+    return f.screen.SpokenItem();
+  };
+  const auto [x0, y0] = SlotPoint(0);
+  const std::string first = at(x0, y0);
+  EXPECT_EQ(first.rfind(SJ("s、"), 0), 0u) << first;
+  EXPECT_TRUE(first.ends_with(SJ("、hello"))) << first;
+  const auto [x1, y1] = SlotPoint(1);
+  EXPECT_EQ(at(x1, y1), SJ("s、空き"));
+  EXPECT_EQ(at(60, 60), "p");    // the first page tab
+  EXPECT_EQ(at(680, 550), "b");  // back
+  EXPECT_EQ(at(790, 10), "");
+}
+
 }  // namespace
