@@ -317,4 +317,23 @@ TEST(History, ArrowHighlightsRiseAndFall) {
   EXPECT_EQ(f.history->upFade(), 235);
 }
 
+// What self-voicing says on the screen: the page at the top, its speaker first; it follows the
+// scrolling, and says nothing before the screen runs or after it closed.
+TEST(History, TheSpokenItemIsThePageAtTheTop) {
+  HistoryFixture f;
+  f.AddPage(SJ("一つ目。"), SJ("ひより"));
+  f.AddPage(SJ("二つ目。"));
+  EXPECT_EQ(f.history->SpokenItem(), "");
+  ASSERT_EQ(f.Open(), 1);
+  f.Frames(1);
+  ASSERT_EQ(f.history->phase(), CHistory::kRunning);
+  EXPECT_EQ(f.history->SpokenItem(), SJ("二つ目。"));
+  f.Key(VK_PRIOR);
+  EXPECT_EQ(f.history->SpokenItem(), SJ("ひより、一つ目。"));
+  f.Key(VK_NEXT);
+  f.Key(VK_NEXT);
+  f.Frames(1);
+  EXPECT_EQ(f.history->SpokenItem(), "");
+}
+
 }  // namespace
