@@ -1,0 +1,54 @@
+#pragma once
+// Keyboard play on the system screens: which item the arrow keys have reached, and whether the
+// keyboard leads. The focus frame shows only while it does, so a screen played with the mouse
+// looks as it always did; a pointer move or a button press gives the choice back to the pointer.
+#include <vector>
+
+class CDirectDrawSurface;
+
+// An item the focus can reach: the screen's own number for it and its place on the screen.
+struct FocusRect {
+  int id = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The item an arrow (dx, dy: one of them 1 or -1) reaches from `from`: of the items whose centre
+// lies that way, the nearest, the distance across the arrow counting double. `from` itself when
+// none lies that way.
+int NeighbourFocus(const std::vector<FocusRect>& items, int from, int dx, int dy);
+
+// The focus frame around (x, y, width, height), just outside it: a two-pixel yellow ring inside
+// a one-pixel black one, clipped to the target.
+void DrawFocusFrame(CDirectDrawSurface& target, int x, int y, int width, int height);
+void DrawFocusFrame(CDirectDrawSurface& target, const FocusRect& item);
+
+class CKeyFocus {
+ public:
+  static constexpr int kNone = -1;
+
+  // A new opening: nothing focused, the pointer leads.
+  void Reset() { m_item = kNone, m_keyboard = false; }
+  // The pointer moved or a button went down: the pointer leads again (the focus is kept).
+  void PointerUsed() { m_keyboard = false; }
+  bool keyboard() const { return m_keyboard; }
+  // The focused item while the keyboard leads; kNone while the pointer does.
+  int item() const { return m_keyboard ? m_item : kNone; }
+  void Focus(int id) { m_item = id, m_keyboard = true; }
+
+  // An arrow key over items by place. While the pointer leads it steps from the item under the
+  // pointer (pointerItem), or, over none, only shows the focus (start when the last focus is not
+  // among the items); then one step at a time. True when the focus moved to another item.
+  bool Arrow(const std::vector<FocusRect>& items, int dx, int dy, int pointerItem, int start);
+  // The same over items in an order (step 1 or -1, wrapping at the ends).
+  bool Cycle(const std::vector<int>& order, int step, int pointerItem, int start);
+
+  // The focused item's place, null while the pointer leads or when it is not among the items.
+  const FocusRect* Shown(const std::vector<FocusRect>& items) const;
+
+ private:
+  template <class Has, class Step>
+  bool Move(Has has, Step step, int pointerItem, int start);
+
+  int m_item = kNone;
+  bool m_keyboard = false;
+};
