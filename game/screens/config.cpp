@@ -212,7 +212,8 @@ void CConfig::DrawScreen(CDirectDrawSurface& target) {
     }
   }
   for (int r : {kTitle, kQuit, kBack}) drawNormal(r);
-  if (const FocusRect* shown = m_focus.Shown(FocusItems()); shown && !DialogOpen()) DrawFocusFrame(target, *shown);
+  const std::vector<FocusRect> items = FocusItems();
+  if (const FocusRect* shown = m_focus.Shown(items); shown && !DialogOpen()) DrawFocusFrame(target, *shown);
   const bool keyClick = m_keyEnter && !DialogOpen() && m_focus.item() > 0 && m_focus.item() <= kLastButton;
   m_keyEnter = false;
   if (keyClick) {

@@ -461,7 +461,8 @@ void CModeGallery::DrawScreen(CDirectDrawSurface& target) {
     for (int p = 0; p < kPages; ++p) Button(target, base + 3 + p, p == m_page);
   }
   for (int tab = 0; tab < 3; ++tab) Button(target, base + tab, false);
-  if (const FocusRect* shown = m_focus.Shown(FocusItems()); shown && !DialogOpen()) DrawFocusFrame(target, *shown);
+  const std::vector<FocusRect> items = FocusItems();
+  if (const FocusRect* shown = m_focus.Shown(items); shown && !DialogOpen()) DrawFocusFrame(target, *shown);
 }
 
 void CModeGallery::DrawGrid(CDirectDrawSurface& target) {

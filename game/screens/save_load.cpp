@@ -275,7 +275,8 @@ void CSaveLoad::DrawScreen(CDirectDrawSurface& target) {
   if (m_keyEnter && !asking) Activate(m_focus.item());
   m_keyEnter = false;
   DrawSlots(target, mouseX, mouseY);
-  if (const FocusRect* shown = m_focus.Shown(FocusItems()); shown && !asking) DrawFocusFrame(target, *shown);
+  const std::vector<FocusRect> items = FocusItems();
+  if (const FocusRect* shown = m_focus.Shown(items); shown && !asking) DrawFocusFrame(target, *shown);
   m_clicked = false;
 }
 
