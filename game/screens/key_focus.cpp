@@ -23,9 +23,14 @@ int NeighbourFocus(const std::vector<FocusRect>& items, int from, int dx, int dy
   int best = from, bestScore = INT_MAX;
   for (const FocusRect& r : items) {
     if (r.id == from) continue;
+    // Only an item wholly past the origin's edge lies that way.
+    const bool past = dx > 0   ? r.x >= origin->x + origin->width
+                      : dx < 0 ? r.x + r.width <= origin->x
+                      : dy > 0 ? r.y >= origin->y + origin->height
+                               : r.y + r.height <= origin->y;
+    if (!past) continue;
     const int ddx = CentreX2(r) - CentreX2(*origin), ddy = CentreY2(r) - CentreY2(*origin);
     const int along = ddx * dx + ddy * dy;
-    if (along <= 0) continue;  // not that way
     const int across = std::abs(dx != 0 ? ddy : ddx);
     const int score = along + 2 * across;
     if (score < bestScore) best = r.id, bestScore = score;

@@ -12,13 +12,13 @@ struct FocusRect {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
-// The item an arrow (dx, dy: one of them 1 or -1) reaches from `from`: of the items whose centre
-// lies that way, the nearest, the distance across the arrow counting double. `from` itself when
-// none lies that way.
+// The item an arrow (dx, dy: one of them 1 or -1) reaches from `from`: of the items wholly past
+// its edge that way, the one whose centre is nearest, the distance across the arrow counting
+// double. `from` itself when none lies that way.
 int NeighbourFocus(const std::vector<FocusRect>& items, int from, int dx, int dy);
 
-// The focus frame around (x, y, width, height), just outside it: a two-pixel yellow ring inside
-// a one-pixel black one, clipped to the target.
+// The focus frame around (x, y, width, height), outside it: a pixel left as it was, a two-pixel
+// yellow ring, a one-pixel black one (seen on light and dark pictures alike), clipped to the target.
 void DrawFocusFrame(CDirectDrawSurface& target, int x, int y, int width, int height);
 void DrawFocusFrame(CDirectDrawSurface& target, const FocusRect& item);
 

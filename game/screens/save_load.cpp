@@ -358,9 +358,9 @@ int CSaveLoad::PointerRecord() const {
 
 void CSaveLoad::Arrow(int dx, int dy) {
   const int from = m_focus.item();
-  // On a tab, left and right turn the page (the focus goes with it).
+  // On a tab, left and right show the next tab's page (the focus goes with it).
   if (dx != 0 && from >= kFirstTab && from < kFirstTab + kPages) {
-    const int page = m_page + dx;
+    const int page = from - kFirstTab + dx;
     if (page < 0 || page >= kPages) return;
     ShowPage(page);
     m_focus.Focus(kFirstTab + page);
