@@ -255,16 +255,12 @@ void CConfig::Key(UINT message, WPARAM key) {
       StepBar(bar, key == VK_RIGHT ? 1 : -1);
       return;
     }
-    const int dx = key == VK_LEFT ? -1 : key == VK_RIGHT ? 1 : 0, dy = key == VK_UP ? -1 : key == VK_DOWN ? 1 : 0;
-    if (dx != 0 || dy != 0) m_focus.Arrow(FocusItems(), dx, dy, m_hover > 0 ? m_hover : CKeyFocus::kNone, 1);
+    if (int dx = 0, dy = 0; ArrowStep(key, dx, dy))
+      m_focus.Arrow(FocusItems(), dx, dy, m_hover > 0 ? m_hover : CKeyFocus::kNone, 1);
     return;
   }
   if (key == VK_RETURN) {
-    // The focus acts while the keyboard leads; else Enter is a click where the pointer is.
-    if (m_focus.keyboard())
-      m_keyEnter = true;
-    else
-      m_clicked = true;
+    m_focus.Enter(m_keyEnter, m_clicked);
   } else if (key == VK_ESCAPE) {
     m_state = kClosing;  // as the right button
   }
@@ -323,16 +319,13 @@ void CConfig::Apply() {
 }
 
 LRESULT CConfig::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  m_focus.See(message);
   switch (message) {
     case WM_KEYDOWN:
     case WM_KEYUP:
       if (!DialogOpen() && m_state == kRunning && !m_fading) Key(message, wParam);
       break;
-    case WM_MOUSEMOVE:
-      m_focus.PointerUsed();
-      break;
     case WM_LBUTTONDOWN:
-      m_focus.PointerUsed();
       m_held = true;
       break;
     case WM_LBUTTONUP:

@@ -208,11 +208,11 @@ int CModeGallery::LitEntry() const {
 void CModeGallery::Key(UINT message, WPARAM key) {
   if (message == WM_KEYUP) {
     if (key == VK_RETURN) {
-      // The focus acts while the keyboard leads; else (and in the viewer) Enter is a click.
-      if (m_focus.keyboard() && !m_viewing)
-        m_keyEnter = true;
-      else
+      // In the viewer Enter is a click.
+      if (m_viewing)
         m_clicked = true;
+      else
+        m_focus.Enter(m_keyEnter, m_clicked);
     } else if (key == VK_ESCAPE) {
       // As the right button: the viewer goes back to the grid, the grid closes.
       m_rightClick = true;
@@ -226,8 +226,8 @@ void CModeGallery::Key(UINT message, WPARAM key) {
     if (page >= 0 && page < kPages) ChangePage(page);
     return;
   }
-  const int dx = key == VK_LEFT ? -1 : key == VK_RIGHT ? 1 : 0, dy = key == VK_UP ? -1 : key == VK_DOWN ? 1 : 0;
-  if (dx == 0 && dy == 0) return;
+  int dx = 0, dy = 0;
+  if (!ArrowStep(key, dx, dy)) return;
   const int entry = EntryUnderMouse();
   const int pointer = m_hover > 0 ? m_hover : entry >= 0 ? kFirstEntryFocus + entry : CKeyFocus::kNone;
   std::vector<FocusRect> items = FocusItems();
@@ -494,17 +494,14 @@ void CModeGallery::DrawMusic(CDirectDrawSurface& target) {
 }
 
 LRESULT CModeGallery::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  m_focus.See(message);
   const bool asking = DialogOpen();
   switch (message) {
     case WM_KEYDOWN:
     case WM_KEYUP:
       if (!asking && m_state == kRunning && !m_fading) Key(message, wParam);
       break;
-    case WM_MOUSEMOVE:
-      m_focus.PointerUsed();
-      break;
     case WM_LBUTTONDOWN:
-      m_focus.PointerUsed();
       if (!asking) m_held = true;
       break;
     case WM_LBUTTONUP:

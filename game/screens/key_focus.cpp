@@ -17,6 +17,12 @@ int CentreX2(const FocusRect& r) { return 2 * r.x + r.width; }
 int CentreY2(const FocusRect& r) { return 2 * r.y + r.height; }
 }  // namespace
 
+bool ArrowStep(WPARAM key, int& dx, int& dy) {
+  dx = key == VK_LEFT ? -1 : key == VK_RIGHT ? 1 : 0;
+  dy = key == VK_UP ? -1 : key == VK_DOWN ? 1 : 0;
+  return dx != 0 || dy != 0;
+}
+
 int NeighbourFocus(const std::vector<FocusRect>& items, int from, int dx, int dy) {
   const FocusRect* origin = Find(items, from);
   if (!origin) return from;

@@ -4,6 +4,8 @@
 // looks as it always did; a pointer move or a button press gives the choice back to the pointer.
 #include <vector>
 
+#include "platform/window_messages.h"
+
 class CDirectDrawSurface;
 
 // An item the focus can reach: the screen's own number for it and its place on the screen.
@@ -11,6 +13,9 @@ struct FocusRect {
   int id = 0;
   int x = 0, y = 0, width = 0, height = 0;
 };
+
+// The step of an arrow key (dx, dy: one of them 1 or -1); false for any other key.
+bool ArrowStep(WPARAM key, int& dx, int& dy);
 
 // The item an arrow (dx, dy: one of them 1 or -1) reaches from `from`: of the items wholly past
 // its edge that way, the one whose centre is nearest, the distance across the arrow counting
@@ -30,6 +35,13 @@ class CKeyFocus {
   void Reset() { m_item = kNone, m_keyboard = false; }
   // The pointer moved or a button went down: the pointer leads again (the focus is kept).
   void PointerUsed() { m_keyboard = false; }
+  // Every window message of the screen: a pointer move or a button press is the pointer's use.
+  void See(UINT message) {
+    if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) PointerUsed();
+  }
+  // Enter released: the focus acts while the keyboard leads, else it is a click where the
+  // pointer is.
+  void Enter(bool& focusActs, bool& clicked) const { (m_keyboard ? focusActs : clicked) = true; }
   bool keyboard() const { return m_keyboard; }
   // The focused item while the keyboard leads; kNone while the pointer does.
   int item() const { return m_keyboard ? m_item : kNone; }

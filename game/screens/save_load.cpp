@@ -371,50 +371,30 @@ void CSaveLoad::Arrow(int dx, int dy) {
 
 void CSaveLoad::Key(UINT message, WPARAM key) {
   if (message == WM_KEYDOWN) {
-    switch (key) {
-      case VK_LEFT:
-        return Arrow(-1, 0);
-      case VK_RIGHT:
-        return Arrow(1, 0);
-      case VK_UP:
-        return Arrow(0, -1);
-      case VK_DOWN:
-        return Arrow(0, 1);
-      case VK_PRIOR:
-      case VK_NEXT: {
-        const int page = m_page + (key == VK_NEXT ? 1 : -1);
-        if (page < 0 || page >= kPages) return;
-        ShowPage(page);
-        if (m_focus.item() >= kFirstTab && m_focus.item() < kFirstTab + kPages) m_focus.Focus(kFirstTab + page);
-        return;
-      }
-      default:
-        return;
-    }
+    if (int dx = 0, dy = 0; ArrowStep(key, dx, dy)) Arrow(dx, dy);
+    if (key != VK_PRIOR && key != VK_NEXT) return;
+    const int page = m_page + (key == VK_NEXT ? 1 : -1);
+    if (page < 0 || page >= kPages) return;
+    ShowPage(page);
+    if (m_focus.item() >= kFirstTab && m_focus.item() < kFirstTab + kPages) m_focus.Focus(kFirstTab + page);
+    return;
   }
   if (key == VK_RETURN) {
-    // The focus acts while the keyboard leads; else Enter is a click where the pointer is.
-    if (m_focus.keyboard())
-      m_keyEnter = true;
-    else
-      m_clicked = true;
+    m_focus.Enter(m_keyEnter, m_clicked);
   } else if (key == VK_ESCAPE) {
     m_state = kClosing;  // as the right button
   }
 }
 
 LRESULT CSaveLoad::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  m_focus.See(message);
   const bool asking = Asking();
   switch (message) {
     case WM_KEYDOWN:
     case WM_KEYUP:
       if (!asking && m_state == kRunning && !m_fading) Key(message, wParam);
       break;
-    case WM_MOUSEMOVE:
-      m_focus.PointerUsed();
-      break;
     case WM_LBUTTONDOWN:
-      m_focus.PointerUsed();
       m_held = true;
       break;
     case WM_LBUTTONUP:

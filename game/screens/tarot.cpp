@@ -206,6 +206,7 @@ void CTarot::Key(UINT message, WPARAM key) {
 }
 
 LRESULT CTarot::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  m_focus.See(message);
   const bool asking = m_parts.yesNo && m_parts.yesNo->IsRunning();
   switch (message) {
     case WM_KEYDOWN:
@@ -213,12 +214,10 @@ LRESULT CTarot::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       if (!asking && m_state == kRunning && !m_fading) Key(message, wParam);
       break;
     case WM_MOUSEMOVE:
-      m_focus.PointerUsed();
       m_mouseX = PointParamX(lParam);
       m_mouseY = PointParamY(lParam);
       break;
     case WM_LBUTTONDOWN:
-      m_focus.PointerUsed();
       m_held = true;
       break;
     case WM_LBUTTONUP:
