@@ -17,6 +17,7 @@ constexpr const char* kChipPicture = "name_chip.bmp";
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
 constexpr int kDarken = 128;  // the scene moves halfway to black
 constexpr int kFadeRise = 40, kFadeFall = 10;
+constexpr int kFocusX = 4;  // the top page's focus frame, its ring inside the screen
 
 bool Inside(int px, int py, int x, int y, int width, int height) {
   return px >= x && px < x + width && py >= y && py < y + height;
@@ -254,9 +255,9 @@ void CHistory::Draw() {
     const bool over = OverVoiceButton(b, m_mouseX, m_mouseY);
     part(b.x, b.y, kVoiceSize, kVoiceSize, kVoiceSourceX + (over ? kHighlightDx : 0), kVoiceSourceY, 255);
   }
-  // The page at the top, from its voice button's column to the track.
+  // The page at the top, from the screen's left edge (its speaker plate) to the track.
   if (m_keyboard && !m_heights.empty() && !Asking())
-    DrawFocusFrame(screen, kVoiceX - 6, kFirstPageY + kVoiceDy - 4, kTrackX - 8 - (kVoiceX - 6),
+    DrawFocusFrame(screen, kFocusX, kFirstPageY + kVoiceDy - 4, kTrackX - 4 - 2 * kFocusX,
                    std::min(m_heights.front(), kScreenHeight - kFirstPageY) - 4);
   screen.MarkDirty(0, 0, screen.width(), screen.height());
 }

@@ -362,7 +362,7 @@ TEST(History, TheFocusFrameShowsAfterAnArrowUntilThePointerMoves) {
   ASSERT_EQ(f.Open(), 1);
   f.Frames(1);
   auto framed = [&f] {
-    const uint8_t* p = f.back.View().row(60) + (CHistory::kVoiceX - 8) * 4;
+    const uint8_t* p = f.back.View().row(60) + 2 * 4;  // the frame's left side
     return p[2] == 255 && p[1] == 214 && p[0] == 0;
   };
   PressKeys(*f.history, "PageUp", [&f] { f.Frames(1); });
