@@ -283,3 +283,7 @@ LRESULT CConfig::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   }
   return CGameTask::OnMessage(window, message, wParam, lParam);
 }
+
+int CConfig::RereadButtons(std::string_view name) {
+  return RereadButtonTable(IsRunning(), name, kTable, m_parts.readDefinition, m_buttons, kRecords);
+}

@@ -434,3 +434,7 @@ LRESULT CModeGallery::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM
   }
   return CGameTask::OnMessage(window, message, wParam, lParam);
 }
+
+int CModeGallery::RereadButtons(std::string_view name) {
+  return RereadButtonTable(IsRunning(), name, "system6-4.lib", m_screen.readDefinition, m_buttons, kRecords);
+}

@@ -324,3 +324,7 @@ LRESULT CSaveLoad::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
   }
   return CGameTask::OnMessage(window, message, wParam, lParam);
 }
+
+int CSaveLoad::RereadButtons(std::string_view name) {
+  return RereadButtonTable(IsRunning(), name, kTable, m_parts.readDefinition, m_buttons, kRecords);
+}

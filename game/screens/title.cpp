@@ -400,3 +400,9 @@ LRESULT CTitle::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   }
   return CGameTask::OnMessage(window, message, wParam, lParam);
 }
+
+int CTitle::RereadButtons(std::string_view name) {
+  const int read = RereadButtonTable(IsRunning(), name, kButtonFile, m_screen.readDefinition, m_buttons, kRecords);
+  if (read > 0) m_drawWhole = true;
+  return read;
+}
