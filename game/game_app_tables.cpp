@@ -9,6 +9,7 @@
 #include "game/screens/system_buttons.h"
 #include "game/screens/title.h"
 #include "game/script/message/message_display.h"
+#include "game/script/script_sources.h"
 #include "platform/sjis_fold.h"
 
 using TableReload = CLiveReload::TableReload;
@@ -44,6 +45,13 @@ TableReload CGameApp::ReloadTable(const std::string& name) {
     for (int g = 0; g < static_cast<int>(shown.size()); ++g) m_systemButtons->SetGroupVisible(g, shown[size_t(g)]);
     draw().backBuffer().MarkDirty(0, 0, screenWidth(), screenHeight());
     return Taken(std::to_string(m_systemButtons->entries().size()) + " entries");
+  }
+  if (is("variable.csv")) {
+    // A running game keeps its values: the new variables come in at their initial values.
+    const int added = script_sources::MergeVariables(*m_resources, m_gameMain->variables(),
+                                                     [this](std::string_view line) { m_errorLog->Log(line); });
+    if (added < 0) return Refused("cannot be read or declares no variable");
+    return Taken(std::to_string(added) + " added, the values of the others kept");
   }
   for (int read : {m_title->RereadButtons(name), m_config->RereadButtons(name), m_saveLoad->RereadButtons(name),
                    m_gallery->RereadButtons(name)}) {

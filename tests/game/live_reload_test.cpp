@@ -14,6 +14,8 @@
 
 #include "engine/resource/resource_manager.h"
 #include "game/game_app.h"
+#include "game/game_main_link.h"
+#include "game/script/state/variable_table.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_window.h"
 #include "platform/headless/input_script.h"
@@ -338,6 +340,20 @@ TEST(LiveReload, TableOfTableEdits) {
        [](ReloadRun& r) {
          EXPECT_NE(r.Pixel(110, 110), 0xE01010u);
          EXPECT_EQ(r.Pixel(310, 210), 0xE01010u);
+       },
+       ""},
+      {"variable.csv: a variable added, the running game's values kept",
+       {{"msg/main.txt", "[開始]\n<Mov a,5>\n一ページ目。<KW>\n"},
+        {"dat/variable.csv", "型,名前,値,最小,最大\nINT,a,0,0,9\n"}},
+       "0 mouse 400 300\n",
+       60,
+       "dat/variable.csv",
+       "型,名前,値,最小,最大\nINT,a,0,0,9\nINT,b,7,0,9\n",
+       "variable.csv 1 added, the values of the others kept",
+       [](ReloadRun& r) { EXPECT_EQ(r.app->gameMain().variables().NumberValue("a"), 5); },
+       [](ReloadRun& r) {
+         EXPECT_EQ(r.app->gameMain().variables().NumberValue("a"), 5);
+         EXPECT_EQ(r.app->gameMain().variables().NumberValue("b"), 7);
        },
        ""},
       {"a system1.lib without its end marker: the old one stays",
