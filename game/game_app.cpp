@@ -953,7 +953,9 @@ int CGameApp::DoAction(int action, int pressed) {
       if (inGame) OpenBacklog(), m_gameMain->PlaySystemSound(change);
       return 1;
     case kActionBacklogDown:
-      m_gameMain->PlaySystemSound(change);
+      // On the game screen only: over a screen the key is the screen's own (the save/load
+      // screen's next page plays its own sound).
+      if (inGame) m_gameMain->PlaySystemSound(change);
       return 1;
     case kActionReturnToTitle:
       // Over the game's own screens the question is asked too; the screen's update completes it.

@@ -38,7 +38,8 @@ int CConfig::Open(CGameTask* owner, std::function<void()> onEnd) {
   m_owner = owner;
   m_onEnd = std::move(onEnd);
   Start(kDefaultPriority);
-  m_held = m_clicked = false;
+  m_held = m_clicked = m_keyEnter = false;
+  m_focus.Reset();
   m_hover = 0;
   m_state = kEntering;
   m_fading = false;
@@ -121,6 +122,11 @@ void CConfig::Update() {
   if (OverGame() && m_parts.completeTitleReturn && m_parts.completeTitleReturn()) return;
   m_hover = 0;
   if (DialogOpen()) return;
+  if (m_focus.keyboard()) {
+    // The keyboard leads: the focused record shows as the pointer's would.
+    if (m_focus.item() > 0 && m_focus.item() <= kLastButton) m_hover = m_focus.item();
+    return;
+  }
   const auto [x, y] = Mouse();
   for (int r = 1; r <= kLastButton && r < static_cast<int>(m_buttons.size()); ++r)
     if (m_buttons[static_cast<size_t>(r)].Contains(x, y)) m_hover = r;
@@ -168,7 +174,8 @@ void CConfig::Draw() {
 
 void CConfig::DrawScreen(CDirectDrawSurface& target) {
   target.Copy(0, 0, target.width(), target.height(), m_background, 0, 0);
-  const auto [x, y] = Mouse();
+  // While the keyboard leads the pointer points at nothing.
+  const auto [x, y] = m_focus.keyboard() ? std::pair{-1, -1} : Mouse();
   auto button = [this](int r) -> ButtonRecord& { return m_buttons[static_cast<size_t>(r)]; };
   // A selected record fades into its hover picture and stays there (pressed while held on it).
   auto drawSelected = [&](int r) { DrawButton(target, m_partsImage, button(r), true, m_held && m_hover == r, true); };
@@ -204,12 +211,58 @@ void CConfig::DrawScreen(CDirectDrawSurface& target) {
     }
   }
   for (int r : {kTitle, kQuit, kBack}) drawNormal(r);
-  if (m_clicked && m_hover > 0) {
+  const std::vector<FocusRect> items = FocusItems();
+  if (const FocusRect* shown = m_focus.Shown(items); shown && !DialogOpen()) DrawFocusFrame(target, *shown);
+  const bool keyClick = m_keyEnter && !DialogOpen() && m_focus.item() > 0 && m_focus.item() <= kLastButton;
+  m_keyEnter = false;
+  if (keyClick) {
+    Click(m_focus.item());
+  } else if (m_clicked && m_hover > 0) {
     Click(m_hover);
   } else if (barChanged) {
     Apply();
   }
   m_clicked = false;
+}
+
+std::vector<FocusRect> CConfig::FocusItems() const {
+  std::vector<FocusRect> items;
+  for (int r = 1; r <= kLastButton && r < static_cast<int>(m_buttons.size()); ++r) {
+    const ButtonRecord& b = m_buttons[static_cast<size_t>(r)];
+    if (b.width > 0 && b.height > 0) items.push_back({r, b.x, b.y, b.width, b.height});
+  }
+  for (size_t i = 0; i < kBars.size(); ++i)
+    items.push_back({kFirstBarFocus + static_cast<int>(i), kBarX, kBars[i].y, kBarWidth, kBarHeight});
+  return items;
+}
+
+void CConfig::StepBar(int bar, int step) {
+  const Bar& b = kBars[static_cast<size_t>(bar)];
+  const int level = std::clamp(m_copy.Level(b.entry) + step, 0, kSteps - 1);
+  if (level == m_copy[b.entry]) return;
+  m_copy[b.entry] = level;
+  if (b.entry == COptionBlock::kVoiceLevel)
+    for (int i = 0; i < kChannelVoiceLevels; ++i) m_copy[kFirstChannelVoiceLevel + i] = level;
+  Apply();
+}
+
+void CConfig::Key(UINT message, WPARAM key) {
+  if (message == WM_KEYDOWN) {
+    const int focused = m_focus.item();
+    const int bar = focused - kFirstBarFocus;
+    if ((key == VK_LEFT || key == VK_RIGHT) && bar >= 0 && bar < static_cast<int>(kBars.size())) {
+      StepBar(bar, key == VK_RIGHT ? 1 : -1);
+      return;
+    }
+    if (int dx = 0, dy = 0; ArrowStep(key, dx, dy))
+      m_focus.Arrow(FocusItems(), dx, dy, m_hover > 0 ? m_hover : CKeyFocus::kNone, 1);
+    return;
+  }
+  if (key == VK_RETURN) {
+    m_focus.Enter(m_keyEnter, m_clicked);
+  } else if (key == VK_ESCAPE) {
+    m_state = kClosing;  // as the right button
+  }
 }
 
 void CConfig::Click(int record) {
@@ -265,7 +318,12 @@ void CConfig::Apply() {
 }
 
 LRESULT CConfig::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  m_focus.See(message);
   switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      if (!DialogOpen() && m_state == kRunning && !m_fading) Key(message, wParam);
+      break;
     case WM_LBUTTONDOWN:
       m_held = true;
       break;

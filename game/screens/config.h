@@ -13,6 +13,7 @@
 #include "engine/graphics/direct_draw_surface.h"
 #include "engine/task/game_task.h"
 #include "game/screens/button_table.h"
+#include "game/screens/key_focus.h"
 #include "game/screens/screen_parts.h"
 #include "game/script/state/game_options.h"
 
@@ -88,6 +89,10 @@ class CConfig final : public CGameTask {
 
   int state() const { return m_state; }
   int hover() const { return m_hover; }
+  // What the keyboard has reached: a record 1 to 20, or kFirstBarFocus + i for bar i;
+  // CKeyFocus::kNone while the pointer leads.
+  int focus() const { return m_focus.item(); }
+  static constexpr int kFirstBarFocus = 21;
   const COptionBlock& copy() const { return m_copy; }
   const std::vector<ButtonRecord>& buttons() const { return m_buttons; }
 
@@ -99,6 +104,11 @@ class CConfig final : public CGameTask {
   void DrawScreen(CDirectDrawSurface& target);
   void ComposeBackground();
   void Click(int record);
+  // The keys: the arrows on key down (left and right change a focused bar), Enter and Esc on
+  // key up.
+  void Key(UINT message, WPARAM key);
+  std::vector<FocusRect> FocusItems() const;
+  void StepBar(int bar, int step);
   // The copy into the game's options (entries 3 to 18 and 21 to 47), then the display mode and
   // the volumes.
   void Apply();
@@ -121,6 +131,8 @@ class CConfig final : public CGameTask {
   std::vector<ButtonRecord> m_buttons;
   int m_hover = 0;
   bool m_held = false, m_clicked = false;
+  CKeyFocus m_focus;
+  bool m_keyEnter = false;  // Enter released with the keyboard leading: the focus acts at the next draw
   int m_state = kFinished;
   bool m_fading = false;  // a fade draws the screen; the screen waits
   CDirectDrawSurface m_background, m_partsImage;

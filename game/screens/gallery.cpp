@@ -64,7 +64,8 @@ int CModeGallery::Open(CGameTask* owner, std::function<void()> onEnd, int subMod
   m_owner = owner;
   m_onEnd = std::move(onEnd);
   Start(kDefaultPriority);
-  m_held = m_clicked = m_rightClick = false;
+  m_held = m_clicked = m_rightClick = m_keyEnter = false;
+  m_focus.Reset();
   if (reset == 1) {
     m_subMode = std::clamp(subMode, 0, 2);
     m_page = 0;
@@ -165,17 +166,90 @@ void CModeGallery::Update() {
     UpdateHover();
     if (m_viewing)
       UpdateViewer();
+    else if (m_keyEnter)
+      Activate(m_focus.item());
     else if (m_clicked)
       Click();
   }
-  m_clicked = m_rightClick = false;
+  m_clicked = m_rightClick = m_keyEnter = false;
+}
+
+std::vector<FocusRect> CModeGallery::FocusItems() const {
+  std::vector<FocusRect> items;
+  if (m_buttons.empty()) return items;
+  const SubModeFiles& f = Files(m_subMode);
+  for (int r = f.firstRecord; r <= f.lastHovered && r < static_cast<int>(m_buttons.size()); ++r) {
+    if (r >= kFirstSongRecord && r <= kLastSongRecord && !SongAvailable(r - kFirstSongRecord)) continue;
+    const ButtonRecord& b = m_buttons[static_cast<size_t>(r)];
+    if (b.width > 0 && b.height > 0) items.push_back({r, b.x, b.y, b.width, b.height});
+  }
+  if (m_subMode == kMusic) return items;
+  for (int i = 0; i < GalleryPage::kEntries; ++i) {
+    if (!EntryUnlocked(i)) continue;
+    const auto [x, y] = EntryPlace(i);
+    items.push_back({kFirstEntryFocus + i, x, y, kThumbWidth, kThumbHeight});
+  }
+  return items;
+}
+
+void CModeGallery::Activate(int item) {
+  if (item >= kFirstEntryFocus) {
+    if (EntryUnlocked(item - kFirstEntryFocus)) Take(item - kFirstEntryFocus);
+    return;
+  }
+  RunAction(item);
+}
+
+int CModeGallery::LitEntry() const {
+  if (m_focus.keyboard()) return m_focus.item() >= kFirstEntryFocus ? m_focus.item() - kFirstEntryFocus : -1;
+  return EntryUnderMouse();
+}
+
+void CModeGallery::Key(UINT message, WPARAM key) {
+  if (message == WM_KEYUP) {
+    if (key == VK_RETURN) {
+      // In the viewer Enter is a click.
+      if (m_viewing)
+        m_clicked = true;
+      else
+        m_focus.Enter(m_keyEnter, m_clicked);
+    } else if (key == VK_ESCAPE) {
+      // As the right button: the viewer goes back to the grid, the grid closes.
+      m_rightClick = true;
+      if (!m_viewing) m_state = kClosing;
+    }
+    return;
+  }
+  if (m_viewing) return;
+  if ((key == VK_PRIOR || key == VK_NEXT) && m_subMode != kMusic) {
+    const int page = m_page + (key == VK_NEXT ? 1 : -1);
+    if (page >= 0 && page < kPages) ChangePage(page);
+    return;
+  }
+  int dx = 0, dy = 0;
+  if (!ArrowStep(key, dx, dy)) return;
+  const int entry = EntryUnderMouse();
+  const int pointer = m_hover > 0 ? m_hover : entry >= 0 ? kFirstEntryFocus + entry : CKeyFocus::kNone;
+  std::vector<FocusRect> items = FocusItems();
+  // The first unlocked entry, else the first tab.
+  int start = Files(m_subMode).firstRecord;
+  for (const FocusRect& r : items)
+    if (r.id >= kFirstEntryFocus) {
+      start = r.id;
+      break;
+    }
+  m_focus.Arrow(items, dx, dy, pointer, start);
 }
 
 void CModeGallery::UpdateHover() {
   const int previous = m_hover;
   m_hover = 0;
-  // The viewer covers the buttons: nothing is hovered under it.
-  if (!DialogOpen() && !m_viewing && m_screen.mouse && !m_buttons.empty()) {
+  // The viewer covers the buttons: nothing is hovered under it. While the keyboard leads, the
+  // focused button is.
+  if (m_focus.keyboard()) {
+    if (!DialogOpen() && !m_viewing && m_focus.item() > 0 && m_focus.item() < kFirstEntryFocus)
+      m_hover = m_focus.item();
+  } else if (!DialogOpen() && !m_viewing && m_screen.mouse && !m_buttons.empty()) {
     const auto [mx, my] = m_screen.mouse();
     const SubModeFiles& f = Files(m_subMode);
     for (int r = f.firstRecord; r <= f.lastHovered; ++r) {
@@ -213,6 +287,9 @@ void CModeGallery::RunAction(int record) {
 
 void CModeGallery::ChangeSubMode(int to) {
   if (m_screen.playSound) m_screen.playSound(SJ("ok.ogg"));
+  // A focused tab stays in its place: the new sub-mode's tab there.
+  const int tab = m_focus.item() - Files(m_subMode).firstRecord;
+  if (m_focus.keyboard() && tab >= 0 && tab < 3) m_focus.Focus(Files(to).firstRecord + tab);
   if (m_subMode == kMusic && m_parts.playMusic) m_parts.playMusic(SJ("title.ogg"), true);
   if (to == kMusic) {
     if (m_parts.stopMusic) m_parts.stopMusic();
@@ -384,11 +461,13 @@ void CModeGallery::DrawScreen(CDirectDrawSurface& target) {
     for (int p = 0; p < kPages; ++p) Button(target, base + 3 + p, p == m_page);
   }
   for (int tab = 0; tab < 3; ++tab) Button(target, base + tab, false);
+  const std::vector<FocusRect> items = FocusItems();
+  if (const FocusRect* shown = m_focus.Shown(items); shown && !DialogOpen()) DrawFocusFrame(target, *shown);
 }
 
 void CModeGallery::DrawGrid(CDirectDrawSurface& target) {
   const bool asking = DialogOpen();
-  const int under = EntryUnderMouse();
+  const int under = LitEntry();
   for (int i = 0; i < GalleryPage::kEntries; ++i) {
     const GalleryEntry& e = m_pageList.entries[static_cast<size_t>(i)];
     if (e.pictures.empty()) continue;
@@ -415,8 +494,13 @@ void CModeGallery::DrawMusic(CDirectDrawSurface& target) {
 }
 
 LRESULT CModeGallery::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  m_focus.See(message);
   const bool asking = DialogOpen();
   switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      if (!asking && m_state == kRunning && !m_fading) Key(message, wParam);
+      break;
     case WM_LBUTTONDOWN:
       if (!asking) m_held = true;
       break;

@@ -17,6 +17,7 @@
 #include "game/screens/button_table.h"
 #include "game/screens/gallery_tables.h"
 #include "game/screens/gallery_viewer.h"
+#include "game/screens/key_focus.h"
 #include "game/screens/screen_parts.h"
 
 // What the gallery needs besides the parts every screen is given.
@@ -62,6 +63,10 @@ class CModeGallery final : public CGameTask {
   int page() const { return m_page; }
   int state() const { return m_state; }
   int hover() const { return m_hover; }
+  // What the keyboard has reached: a button record, or kFirstEntryFocus + i for grid entry i;
+  // CKeyFocus::kNone while the pointer leads.
+  int focus() const { return m_focus.item(); }
+  static constexpr int kFirstEntryFocus = 100;
   int song() const { return m_song; }
   // The play time shown: since the song started, 0 while channel 0 neither plays nor is paused.
   int PlayTimeMs() const;
@@ -106,6 +111,13 @@ class CModeGallery final : public CGameTask {
   void DrawView(CDirectDrawSurface& target);
   void Button(CDirectDrawSurface& target, int record, bool lit);
   int EntryUnderMouse() const;
+  // The entry the grid shows lit: the focused one while the keyboard leads, else the pointer's.
+  int LitEntry() const;
+  // The keys: the arrows and Page Up and Down on key down, Enter and Esc on key up.
+  void Key(UINT message, WPARAM key);
+  // The buttons and unlocked entries the arrows reach in the sub-mode shown.
+  std::vector<FocusRect> FocusItems() const;
+  void Activate(int item);
   bool DialogOpen() const;
   ButtonRecord& Record(int r) { return m_buttons[static_cast<size_t>(r)]; }
   void Trace(const std::string& line) const;
@@ -128,5 +140,7 @@ class CModeGallery final : public CGameTask {
   int m_viewEntry = -1;
   int m_hover = 0;
   bool m_held = false, m_clicked = false, m_rightClick = false;
+  CKeyFocus m_focus;
+  bool m_keyEnter = false;  // Enter released with the keyboard leading: the focus acts at the next update
   int m_state = kFinished;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/task/task_list.h"
+#include "game/screens/key_focus.h"
 #include "game/screens/yes_no_manager.h"
 #include "game/script/message/message_blend.h"
 #include "game/script/message/message_layout.h"
@@ -16,6 +17,7 @@ constexpr const char* kChipPicture = "name_chip.bmp";
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
 constexpr int kDarken = 128;  // the scene moves halfway to black
 constexpr int kFadeRise = 40, kFadeFall = 10;
+constexpr int kFocusX = 4;  // the top page's focus frame, its ring inside the screen
 
 bool Inside(int px, int py, int x, int y, int width, int height) {
   return px >= x && px < x + width && py >= y && py < y + height;
@@ -76,6 +78,7 @@ int CHistory::Open(CGameTask* owner, std::function<void()> onEnd) {
   m_dragging = false;
   m_pressedVoice = -1;
   m_closeRequested = false;
+  m_keyboard = false;
   if (m_parts.mouse) std::tie(m_mouseX, m_mouseY) = m_parts.mouse();
   if (m_parts.loadSurface) {
     m_parts.loadSurface(m_bar, kBarPicture);
@@ -181,6 +184,12 @@ void CHistory::TracePage(int page, int y, const MessageWindow& w) const {
         sjis::ToUtf8(line));
 }
 
+void CHistory::ReplayPage(int page) {
+  if (!m_own.backlog || page < 0 || page >= m_pages || !CBacklog::AnyVoice(m_own.backlog->PageVoices(page))) return;
+  Trace("voice replay page " + std::to_string(page));
+  if (m_own.replayVoices) m_own.replayVoices(m_own.backlog->VoiceNames(m_own.backlog->SlotOfPage(page)));
+}
+
 bool CHistory::OverVoiceButton(const VoiceButton& b, int x, int y) const {
   return Inside(x, y, b.x, b.y, kVoiceSize, kVoiceSize);
 }
@@ -246,6 +255,10 @@ void CHistory::Draw() {
     const bool over = OverVoiceButton(b, m_mouseX, m_mouseY);
     part(b.x, b.y, kVoiceSize, kVoiceSize, kVoiceSourceX + (over ? kHighlightDx : 0), kVoiceSourceY, 255);
   }
+  // The page at the top, from the screen's left edge (its speaker plate) to the track.
+  if (m_keyboard && !m_heights.empty() && !Asking())
+    DrawFocusFrame(screen, kFocusX, kFirstPageY + kVoiceDy - 4, kTrackX - 4 - 2 * kFocusX,
+                   std::min(m_heights.front(), kScreenHeight - kFirstPageY) - 4);
   screen.MarkDirty(0, 0, screen.width(), screen.height());
 }
 
@@ -257,6 +270,15 @@ LRESULT CHistory::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_KEYDOWN:
       if (wParam == VK_PRIOR) PageBack();
       if (wParam == VK_NEXT) PageForward();
+      // The arrows scroll as the arrow buttons do (never closing).
+      if (wParam == VK_UP || wParam == VK_DOWN) {
+        m_keyboard = true;
+        ScrollTo(m_scroll + (wParam == VK_DOWN ? 1 : -1));
+      }
+      break;
+    case WM_KEYUP:
+      if (wParam == VK_ESCAPE) m_closeRequested = true;
+      if (wParam == VK_RETURN && m_keyboard) ReplayPage(m_scroll);
       break;
     case WM_MOUSEWHEEL:
       if (WheelDelta(wParam) > 0)
@@ -265,10 +287,12 @@ LRESULT CHistory::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         PageForward();
       return 1;
     case WM_MOUSEMOVE:
+      m_keyboard = false;
       m_mouseX = x, m_mouseY = y;
       if (m_dragging) ScrollTo(ScrollForPointer(y, m_pages));
       break;
     case WM_LBUTTONDOWN:
+      m_keyboard = false;
       m_mouseX = x, m_mouseY = y;
       m_pressedVoice = -1;
       if (Inside(x, y, kUpX, kUpY, kArrowWidth, kArrowHeight)) {
@@ -289,10 +313,7 @@ LRESULT CHistory::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       m_dragging = false;
       if (m_pressedVoice >= 0 && static_cast<size_t>(m_pressedVoice) < m_voiceButtons.size() &&
           OverVoiceButton(m_voiceButtons[static_cast<size_t>(m_pressedVoice)], x, y)) {
-        const int page = m_voiceButtons[static_cast<size_t>(m_pressedVoice)].page;
-        Trace("voice replay page " + std::to_string(page));
-        if (m_own.replayVoices && m_own.backlog)
-          m_own.replayVoices(m_own.backlog->VoiceNames(m_own.backlog->SlotOfPage(page)));
+        ReplayPage(m_voiceButtons[static_cast<size_t>(m_pressedVoice)].page);
       }
       m_pressedVoice = -1;
       break;

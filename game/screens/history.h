@@ -69,6 +69,9 @@ class CHistory final : public CGameTask {
   const std::vector<VoiceButton>& voiceButtons() const { return m_voiceButtons; }
   // The page heights as composed (first page shown first).
   const std::vector<int>& pageHeights() const { return m_heights; }
+  // The keyboard leads (an arrow or Enter was used since the pointer last moved): the page at
+  // the top shows the focus frame, and Enter plays its voices again.
+  bool keyboard() const { return m_keyboard; }
   int upFade() const { return m_upFade; }
   int downFade() const { return m_downFade; }
 
@@ -92,6 +95,8 @@ class CHistory final : public CGameTask {
   void PageForward();
   void Finish();
   void ReleasePictures();
+  // The voices of a shown page played again (its voice button, or Enter on the top page).
+  void ReplayPage(int page);
   bool Asking() const;
   bool OverVoiceButton(const VoiceButton& b, int x, int y) const;
   void Trace(const std::string& line) const {
@@ -114,5 +119,6 @@ class CHistory final : public CGameTask {
   bool m_dragging = false;
   int m_pressedVoice = -1;  // the voice button the left button went down on
   bool m_closeRequested = false;
+  bool m_keyboard = false;
   int m_mouseX = -1, m_mouseY = -1;
 };

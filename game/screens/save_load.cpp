@@ -58,7 +58,8 @@ int CSaveLoad::Open(int mode, CGameTask* owner, std::function<void()> onEnd) {
   SetOwner(owner);
   SetOnEnd(std::move(onEnd));
   Start(kDefaultPriority);
-  m_held = m_clicked = false;
+  m_held = m_clicked = m_keyEnter = false;
+  m_focus.Reset();
   m_state = kEntering;
   m_fading = m_loaded = false;
   // Kept with the options, so anything may stand there: outside the pages and slots is 0.
@@ -163,7 +164,13 @@ void CSaveLoad::Update() {
     if (dialog) dialog->ClearAnswer();
   }
   m_hover = 0;
-  if (Asking() || !m_parts.mouse) return;
+  if (Asking()) return;
+  if (m_focus.keyboard()) {
+    // The keyboard leads: the focused tab or back shows as the pointer's would.
+    if (m_focus.item() >= kFirstTab) m_hover = m_focus.item();
+    return;
+  }
+  if (!m_parts.mouse) return;
   const auto [x, y] = m_parts.mouse();
   for (int r = kFirstTab; r <= kBack; ++r)
     if (m_buttons[static_cast<size_t>(r)].Contains(x, y)) m_hover = r;
@@ -263,15 +270,36 @@ void CSaveLoad::DrawScreen(CDirectDrawSurface& target) {
     Play("ok.ogg");
     m_state = kClosing;
   } else if (m_clicked && m_hover >= kFirstTab && m_hover < kFirstTab + kPages) {
-    Play("change.ogg");
-    m_page = m_hover - kFirstTab;
-    RefreshSlots(m_page);
+    ShowPage(m_hover - kFirstTab);
   }
+  if (m_keyEnter && !asking) Activate(m_focus.item());
+  m_keyEnter = false;
   DrawSlots(target, mouseX, mouseY);
+  const std::vector<FocusRect> items = FocusItems();
+  if (const FocusRect* shown = m_focus.Shown(items); shown && !asking) DrawFocusFrame(target, *shown);
   m_clicked = false;
 }
 
+void CSaveLoad::ShowPage(int page) {
+  Play("change.ogg");
+  m_page = page;
+  RefreshSlots(m_page);
+}
+
+void CSaveLoad::Activate(int record) {
+  if (record >= 1 && record <= kSlots) {
+    ClickSlot(record - 1);
+  } else if (record >= kFirstTab && record < kFirstTab + kPages) {
+    if (record - kFirstTab != m_page) ShowPage(record - kFirstTab);
+  } else if (record == kBack) {
+    Play("ok.ogg");
+    m_state = kClosing;
+  }
+}
+
 void CSaveLoad::DrawSlots(CDirectDrawSurface& target, int mouseX, int mouseY) {
+  // While the keyboard leads, the focused slot shows as the pointer's would.
+  const bool keys = m_focus.keyboard();
   for (int i = 0; i < kSlots; ++i) {
     const ButtonRecord& r = m_buttons[static_cast<size_t>(i) + 1];
     target.InnerAlphaBlt(r.x, r.y, kShownWidth, kShownHeight, m_slotPictures[static_cast<size_t>(i)], 0, 0);
@@ -279,6 +307,10 @@ void CSaveLoad::DrawSlots(CDirectDrawSurface& target, int mouseX, int mouseY) {
   for (int i = 0; i < kSlots; ++i) {
     const ButtonRecord& r = m_buttons[static_cast<size_t>(i) + 1];
     if (i == m_slot) target.TintRect(r.x, r.y, r.width, r.height, 128, 128, 128, 255);
+    if (keys) {
+      if (m_focus.item() == i + 1) target.TintRect(r.x, r.y, r.width, r.height, 128, 255, 255, 255);
+      continue;
+    }
     if (!OnRecord(r, mouseX, mouseY)) continue;
     if (i != m_lastEntered) {
       Play("onmouse.ogg");
@@ -306,9 +338,62 @@ void CSaveLoad::ClickSlot(int i) {
   if (m_parts.yesNo) m_parts.yesNo->Ask(CYesNoManager::kLoadSlot);
 }
 
+std::vector<FocusRect> CSaveLoad::FocusItems() const {
+  std::vector<FocusRect> items;
+  for (int r = 1; r <= kBack; ++r) {
+    const ButtonRecord& b = m_buttons[static_cast<size_t>(r)];
+    if (b.width > 0 && b.height > 0) items.push_back({r, b.x, b.y, b.width, b.height});
+  }
+  return items;
+}
+
+int CSaveLoad::PointerRecord() const {
+  if (m_hover != 0) return m_hover;
+  if (!m_parts.mouse) return CKeyFocus::kNone;
+  const auto [x, y] = m_parts.mouse();
+  for (int i = 0; i < kSlots; ++i)
+    if (OnRecord(m_buttons[static_cast<size_t>(i) + 1], x, y)) return i + 1;
+  return CKeyFocus::kNone;
+}
+
+void CSaveLoad::Arrow(int dx, int dy) {
+  const int from = m_focus.item();
+  // On a tab, left and right show the next tab's page (the focus goes with it).
+  if (dx != 0 && from >= kFirstTab && from < kFirstTab + kPages) {
+    const int page = from - kFirstTab + dx;
+    if (page < 0 || page >= kPages) return;
+    ShowPage(page);
+    m_focus.Focus(kFirstTab + page);
+    return;
+  }
+  if (m_focus.Arrow(FocusItems(), dx, dy, PointerRecord(), m_slot + 1) && m_focus.item() <= kSlots) Play("onmouse.ogg");
+}
+
+void CSaveLoad::Key(UINT message, WPARAM key) {
+  if (message == WM_KEYDOWN) {
+    if (int dx = 0, dy = 0; ArrowStep(key, dx, dy)) Arrow(dx, dy);
+    if (key != VK_PRIOR && key != VK_NEXT) return;
+    const int page = m_page + (key == VK_NEXT ? 1 : -1);
+    if (page < 0 || page >= kPages) return;
+    ShowPage(page);
+    if (m_focus.item() >= kFirstTab && m_focus.item() < kFirstTab + kPages) m_focus.Focus(kFirstTab + page);
+    return;
+  }
+  if (key == VK_RETURN) {
+    m_focus.Enter(m_keyEnter, m_clicked);
+  } else if (key == VK_ESCAPE) {
+    m_state = kClosing;  // as the right button
+  }
+}
+
 LRESULT CSaveLoad::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  m_focus.See(message);
   const bool asking = Asking();
   switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      if (!asking && m_state == kRunning && !m_fading) Key(message, wParam);
+      break;
     case WM_LBUTTONDOWN:
       m_held = true;
       break;

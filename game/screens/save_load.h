@@ -19,6 +19,7 @@
 #include "engine/graphics/direct_draw_surface.h"
 #include "engine/task/game_task.h"
 #include "game/screens/button_table.h"
+#include "game/screens/key_focus.h"
 #include "game/screens/save_slot_header.h"
 #include "game/screens/screen_parts.h"
 
@@ -76,6 +77,9 @@ class CSaveLoad final : public CGameTask {
   int slot() const { return m_slot; }
   int state() const { return m_state; }
   int hover() const { return m_hover; }
+  // The record the keyboard has reached (1 to 8 the slots, 9 to 15 the tabs, 16 back), or
+  // CKeyFocus::kNone while the pointer leads.
+  int focus() const { return m_focus.item(); }
   const SlotHeader& header(int slot) const { return m_headers[static_cast<size_t>(slot)]; }
   const CDirectDrawSurface& slotPicture(int slot) const { return m_slotPictures[static_cast<size_t>(slot)]; }
 
@@ -89,6 +93,15 @@ class CSaveLoad final : public CGameTask {
   void PaintSlot(int i);
   void RunConfirmedAction();
   void ClickSlot(int i);
+  // The keys: the arrows, Page Up and Down on key down, Enter and Esc on key up.
+  void Key(UINT message, WPARAM key);
+  void Arrow(int dx, int dy);
+  // The records the arrows reach (the slots, the tabs, back), and the one under the pointer.
+  std::vector<FocusRect> FocusItems() const;
+  int PointerRecord() const;
+  // Enter on the focused record: a slot as a click on it, a tab its page, back leaves.
+  void Activate(int record);
+  void ShowPage(int page);
   bool StartFade(const CDirectDrawSurface& next, std::function<void()> done);
   void Finish();
   void ReleasePictures();
@@ -114,6 +127,8 @@ class CSaveLoad final : public CGameTask {
   int m_hover = 0;
   int m_lastEntered = -1;  // the slot the pointer last entered, across openings
   bool m_held = false, m_clicked = false;
+  CKeyFocus m_focus;
+  bool m_keyEnter = false;  // Enter released with the keyboard leading: the focus acts at the next draw
   int m_pending = kNothing;
   int m_state = kFinished;
   bool m_loaded = false;  // a load over the game went through: the loader fades into it

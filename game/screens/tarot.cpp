@@ -31,6 +31,7 @@ int CTarot::Open(const TarotEntries& entries, std::function<void(int entry)> cho
   m_chosen = std::move(chosen);
   Start(kDefaultPriority);
   m_held = m_clicked = false;
+  m_focus.Reset();
   m_state = kEntering;
   m_choice = -1;
   auto load = [this](CDirectDrawSurface& s, const std::string& name) {
@@ -148,7 +149,8 @@ void CTarot::DrawScreen(CDirectDrawSurface& target) {
       m_state = kClosing;
       m_choice = m_hovered;
     } else {
-      const int under = SlotUnderMouse();
+      // While the keyboard leads, the focused card is the one turned over.
+      const int under = m_focus.keyboard() ? m_focus.item() : SlotUnderMouse();
       if (under != m_hovered) {
         m_previous = m_hovered;
         m_hovered = under;
@@ -180,13 +182,37 @@ void CTarot::DrawScreen(CDirectDrawSurface& target) {
     const auto [x, y] = kCardPlaces[static_cast<size_t>(i)];
     target.InnerAlphaBlt(x, y, card.width(), card.height(), card, 0, 0);
   }
+  if (m_focus.keyboard() && m_hovered >= 0 && !asking) {
+    const auto [x, y] = kCardPlaces[static_cast<size_t>(m_hovered)];
+    DrawFocusFrame(target, x, y, slot(m_hovered).card.width(), slot(m_hovered).card.height());
+  }
   if (m_clicked && m_hovered >= 0 && !asking && m_state == kRunning && dialog) dialog->Ask(CYesNoManager::kTarotChoice);
   m_clicked = false;
 }
 
+void CTarot::Key(UINT message, WPARAM key) {
+  if (message == WM_KEYUP) {
+    if (key == VK_RETURN) m_clicked = true;  // on the focused card, or the pointer's
+    return;
+  }
+  const int step = key == VK_RIGHT || key == VK_DOWN ? 1 : key == VK_LEFT || key == VK_UP ? -1 : 0;
+  if (step == 0) return;
+  // The cards lie in a ring, the slots in order: the arrows go round the obtained ones.
+  std::vector<int> obtained;
+  for (int i = 0; i < kSlots; ++i)
+    if (m_slots[static_cast<size_t>(i)].obtained) obtained.push_back(i);
+  if (obtained.empty()) return;
+  m_focus.Cycle(obtained, step, SlotUnderMouse(), step > 0 ? obtained.front() : obtained.back());
+}
+
 LRESULT CTarot::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  m_focus.See(message);
   const bool asking = m_parts.yesNo && m_parts.yesNo->IsRunning();
   switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      if (!asking && m_state == kRunning && !m_fading) Key(message, wParam);
+      break;
     case WM_MOUSEMOVE:
       m_mouseX = PointParamX(lParam);
       m_mouseY = PointParamY(lParam);

@@ -13,6 +13,7 @@
 #include "engine/graphics/direct_draw_surface.h"
 #include "engine/task/game_task.h"
 #include "game/game_system_commands.h"
+#include "game/screens/key_focus.h"
 
 class CYesNoManager;
 
@@ -53,6 +54,8 @@ class CTarot final : public CGameTask {
   // The entry lying in each slot, as drawn at the last Open.
   const std::array<int, kSlots>& order() const { return m_order; }
   int hovered() const { return m_hovered; }
+  // The slot the keyboard has reached, or CKeyFocus::kNone while the pointer leads.
+  int focus() const { return m_focus.item(); }
   int state() const { return m_state; }
 
   LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -69,6 +72,8 @@ class CTarot final : public CGameTask {
   void ReleasePictures();
   void Finish();
   int SlotUnderMouse() const;
+  // The keys: the arrows on key down go round the obtained cards, Enter on key up takes one.
+  void Key(UINT message, WPARAM key);
   void Trace(const std::string& line) const {
     if (m_parts.trace) m_parts.trace(line);
   }
@@ -83,6 +88,7 @@ class CTarot final : public CGameTask {
   int m_hovered = -1, m_previous = -1;
   int m_largeFade = 0, m_smallFade = 0;
   bool m_held = false, m_clicked = false;
+  CKeyFocus m_focus;
   int m_state = kFinished;
   int m_mouseX = -1, m_mouseY = -1;
   int m_choice = -1;

@@ -1,6 +1,7 @@
 #include "game/screens/title.h"
 
 #include "engine/task/task_list.h"
+#include "game/screens/key_focus.h"
 #include "game/screens/yes_no_manager.h"
 #include "platform/sjis.h"
 #include "platform/window_messages.h"
@@ -28,6 +29,7 @@ void CTitle::Open(int kind) {
   m_held = m_clicked = m_rightClick = false;
   m_extrasMenu = false;
   m_selected = kNone;
+  m_keyboard = false;
   m_hoverPending = true;
   m_menuTraced = false;
   m_drawWhole = true;
@@ -295,6 +297,7 @@ void CTitle::SwitchMenu(bool extras) {
   m_extrasMenu = extras;
   // The other menu's item must not stay chosen: the pointer decides again.
   m_selected = kNone;
+  m_keyboard = false;
   m_hoverPending = true;
 }
 
@@ -302,6 +305,7 @@ void CTitle::UpdateHover() {
   const int before = m_selected;
   if (m_screen.mouse) std::tie(m_mouseX, m_mouseY) = m_screen.mouse();
   m_selected = kNone;
+  m_keyboard = false;
   if (!DialogOpen()) {
     for (int item : MenuItems())  // the last hit wins
       if (m_buttons[static_cast<size_t>(item)].Contains(m_mouseX, m_mouseY)) m_selected = item;
@@ -318,9 +322,13 @@ void CTitle::Draw() {
   // The picture whole when something else drew over the screen (a fade, the question, whose
   // dimming covers the screen every frame, a debug panel); else only the buttons that change.
   const bool dialog = DialogOpen();
-  const bool whole = m_drawWhole || dialog || m_dialogShown;
+  // The focus frame lies outside its button: a frame that moves or goes has the picture drawn
+  // whole again.
+  const int framed = m_keyboard && !dialog ? m_selected : kNone;
+  const bool whole = m_drawWhole || dialog || m_dialogShown || framed != m_framed;
   m_drawWhole = false;
   m_dialogShown = dialog;
+  m_framed = framed;
   if (whole) screen.Copy(0, 0, screen.width(), screen.height(), m_picture, 0, 0);
   if (!m_partsImage.hasSurface()) return;
   for (int item : MenuItems()) {
@@ -335,6 +343,10 @@ void CTitle::Draw() {
     if (!whole) screen.Copy(record.x, record.y, record.width, record.height, m_picture, record.x, record.y);
     DrawButton(screen, m_partsImage, record, hovered, m_held, true);
     drawn = look;
+  }
+  if (whole && framed != kNone) {
+    const ButtonRecord& r = m_buttons[static_cast<size_t>(framed)];
+    DrawFocusFrame(screen, r.x, r.y, r.width, r.height);
   }
 }
 
@@ -379,11 +391,13 @@ LRESULT CTitle::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
           m_held = true;
         } else if ((wParam == VK_UP || wParam == VK_DOWN) && m_state == kMenu) {
           m_selected = NextItem(m_selected, wParam == VK_DOWN, m_extrasMenu, ExtrasUnlocked());
+          m_keyboard = true;
           Sound("onmouse.ogg");
         }
         break;
       case WM_KEYUP:
         if (wParam == VK_RETURN) m_clicked = true, m_held = false;
+        if (wParam == VK_ESCAPE) m_rightClick = true;  // as the right button: the extras menu goes back
         break;
       case WM_LBUTTONUP:
         m_clicked = true, m_held = false;

@@ -94,6 +94,8 @@ class CTitle final : public CGameTask {
   int state() const { return m_state; }
   int selected() const { return m_selected; }
   bool extrasMenu() const { return m_extrasMenu; }
+  // The arrow keys chose the selected item (it keeps the focus frame until the pointer moves).
+  bool keyboard() const { return m_keyboard; }
 
   LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -145,6 +147,8 @@ class CTitle final : public CGameTask {
   bool m_extrasMenu = false;
   bool m_held = false, m_clicked = false, m_rightClick = false;
   bool m_hoverPending = false;
+  bool m_keyboard = false;  // the arrows chose the selection: it shows the focus frame
+  int m_framed = kNone;     // the item the screen shows framed
   bool m_menuTraced = false;
   bool m_drawWhole = true;                         // the next menu frame draws the picture whole
   bool m_dialogShown = false;                      // a question was open at the last frame

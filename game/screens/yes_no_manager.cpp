@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/task/task_list.h"
+#include "game/screens/key_focus.h"
 #include "platform/sjis.h"
 #include "platform/window_messages.h"
 
@@ -47,6 +48,7 @@ int CYesNoManager::Ask(int kind) {
   m_closing = false;
   m_clicked = false;
   m_mouseMoved = true;
+  m_keyboard = false;
   m_yesFade = m_noFade = 0;
   if (m_parts.mouse) std::tie(m_mouseX, m_mouseY) = m_parts.mouse();
   Trace("open kind " + std::to_string(kind) + " " + kPanels[static_cast<size_t>(kind)]);
@@ -80,6 +82,7 @@ void CYesNoManager::Draw() {
   }
   target.InnerAlphaBlt(kPanelX, kPanelY, kPanelWidth, kPanelHeight, m_panel, 0, 0);
   if (m_mouseMoved) {
+    m_keyboard = false;
     const int before = m_answer;
     m_answer = kNone;
     if (Inside(m_mouseX, m_mouseY, kPanelX + kYesX, kPanelY + kButtonY, kButtonWidth, kButtonHeight)) m_answer = kYes;
@@ -94,6 +97,9 @@ void CYesNoManager::Draw() {
   }
   DrawButton(kYes, kYesX, 0, m_yesFade);
   DrawButton(kNo, kNoX, kButtonHeight, m_noFade);
+  if (m_keyboard && !m_closing && m_answer != kNone)
+    DrawFocusFrame(target, kPanelX + (m_answer == kYes ? kYesX : kNoX), kPanelY + kButtonY, kButtonWidth,
+                   kButtonHeight);
   m_clicked = false;
 }
 
@@ -116,6 +122,8 @@ LRESULT CYesNoManager::OnMessage(HWND window, UINT message, WPARAM wParam, LPARA
       if (wParam == VK_LEFT || wParam == VK_RIGHT) {
         if (m_parts.sound) m_parts.sound(SJ("onmouse.ogg"));
         m_answer = wParam == VK_LEFT ? kYes : kNo;
+        m_keyboard = true;
+        m_mouseMoved = false;  // pressed while it fades in, the key's answer stands
       }
       return 1;
     case WM_KEYUP:

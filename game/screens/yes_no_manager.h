@@ -51,6 +51,8 @@ class CYesNoManager final : public CGameTask {
   int kind() const { return m_kind; }
   void ClearAnswer() { m_answer = kNone; }
   int alpha() const { return m_alpha; }
+  // The arrow keys chose the highlighted button (it shows the focus frame until the pointer moves).
+  bool keyboard() const { return m_keyboard; }
 
   LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -70,6 +72,7 @@ class CYesNoManager final : public CGameTask {
   bool m_closing = false;
   bool m_clicked = false;
   bool m_mouseMoved = false;
+  bool m_keyboard = false;
   int m_mouseX = -1, m_mouseY = -1;
   int m_yesFade = 0, m_noFade = 0;
   CDirectDrawSurface m_panel;

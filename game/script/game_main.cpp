@@ -28,8 +28,9 @@ LRESULT CGameMain::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
       if (message != WM_MOUSEMOVE) m_pointer.held = message == WM_LBUTTONDOWN;
       break;
     case WM_KEYDOWN:
-      if (wParam == VK_UP) --m_pointer.steps;
-      if (wParam == VK_DOWN) ++m_pointer.steps;
+      // Up and left step back through the choices, down and right on.
+      if (wParam == VK_UP || wParam == VK_LEFT) --m_pointer.steps;
+      if (wParam == VK_DOWN || wParam == VK_RIGHT) ++m_pointer.steps;
       break;
     default:
       break;

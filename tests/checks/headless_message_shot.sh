@@ -6,6 +6,9 @@ set -euo pipefail
 build=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A folder of its own for the single-instance lock: checks run side by side.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$work/src/msg" "$work/src/dat" "$work/game"
 printf '<WinPos 0,400><WinOn>\n【千】\nこんにちは<KW>\n<WinClear>\n' >"$work/src/msg/main.txt"
 printf 'type,name,value,min,max\nINT,a,0,0,100\n' >"$work/src/dat/variable.csv"

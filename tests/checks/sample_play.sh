@@ -23,6 +23,8 @@
 # the region choice's left half is under the same point. The tarot is built: the play clicks the
 # card holding entry 0 and confirms it. The image commands, the message windows and the choices
 # are built: a stand-in of theirs is a failure.
+# A keyboard-only run (no pointer event at all) plays from the title through a save and a load
+# on the save/load screen to the end, with the focus frame on the save screen's slot.
 set -euo pipefail
 build=$1
 src=$2
@@ -990,6 +992,112 @@ if [[ -f $work/gallery_grid.png ]]; then
   read -r x y <<<"$(entry_at 0)"
   near "$(gradient_at cg_view.bmp "$x" "$y")" "$(pixel "$work/gallery_grid.png" "$x" "$y")" 3 &&
     problem "夕暮れの橋 at ($x, $y) shows no thumbnail"
+fi
+
+# --- keyboard-only play -----------------------------------------------------------------------
+# The whole sample from the keyboard, without one mouse event: Down and Enter choose はじめから;
+# then, every $period frames, Down and Enter (on the game screen Down only moves a choice's
+# highlight: the first answer of each choice, the left region of the station). The tarot: Right
+# goes round the obtained cards in slot order (the first press shows the first one), Enter asks,
+# Left and Enter answer yes. On a page after the tarot F1 opens the save screen: Down shows the
+# focus on slot 0, Enter asks, Left and Enter save; Esc leaves. Some pages later F2 opens the
+# load screen and the same keys load that save, and the play goes on to the end, back at the
+# title. Probe runs find the frames: the tarot's, then the pages the save and the load come on.
+key() { echo "$1 key down $2"; echo "$(($1 + ${3:-0})) key up $2"; }
+keys_input() {  # keys_input TAROT RIGHTS SAVE LOAD (0: none)
+  local t=$1 r=$2 s=$3 l=$4 f i k
+  {
+    key $((menu_frame + 2)) Down
+    key $((menu_frame + 3)) Enter 1
+    for ((i = 0; i < 160; i++)); do
+      f=$((start + 16 + i * period))
+      ((t > 0 && f > t && f <= t + 66)) && continue
+      ((s > 0 && f > s && f <= s + 80)) && continue
+      ((l > 0 && f > l && f <= l + 80)) && continue
+      key $f Down
+      key $((f + 1)) Enter 1
+    done
+    if ((t > 0)); then
+      for ((k = 0; k < r; k++)); do key $((t + 20 + 2 * k)) Right; done
+      key $((t + 30)) Enter 1; key $((t + 44)) Left; key $((t + 46)) Enter 1
+    fi
+    if ((s > 0)); then
+      key $((s + 2)) F1 1; key $((s + 24)) Down; key $((s + 26)) Enter 1
+      key $((s + 38)) Left; key $((s + 40)) Enter 1; key $((s + 54)) Esc 1
+    fi
+    if ((l > 0)); then
+      key $((l + 2)) F2 1; key $((l + 24)) Down; key $((l + 26)) Enter 1
+      key $((l + 38)) Left; key $((l + 40)) Enter 1
+    fi
+  } | sort -n -s -k1,1 >"$work/keys_input.txt"
+}
+keys_run() {  # keys_run TRACE [--shot ...]
+  local trace=$1
+  shift
+  rm -rf "$work/keys" && cp -r "$work/sample" "$work/keys"
+  "$app" --headless --install-dir "$work/keys" --frames $((start + 16 + 160 * period + 60)) --input "$work/keys_input.txt" \
+    --seed 1 --trace "$trace" "$@" >/dev/null 2>&1 || problem "the keyboard-only run failed"
+}
+# The click wait the play stands at N waits after the first line matching PATTERN.
+wait_after() {  # TRACE PATTERN N
+  awk -v pat="$2" -v n="$3" '$0 ~ pat { on = 1; next } on && / KW\(\) -> 1$/ && --n == 0 { print $1; exit }' "$1"
+}
+keys_input 0 0 0 0
+keys_run "$work/keys_probe.txt"
+tarot=$(grep -m1 -a ' tarot arrangement ' "$work/keys_probe.txt" || true)
+if [[ -z $tarot ]]; then
+  problem "the keyboard-only play never reached the tarot"
+else
+  t=${tarot%% *}
+  read -ra arrangement <<<"${tarot#* tarot arrangement }"
+  # Right presses: the first shows the first obtained card, each next one the next.
+  rights=0 n=0
+  for i in "${!arrangement[@]}"; do
+    [[ ${arrangement[$i]} == *x ]] && continue
+    n=$((n + 1))
+    [[ ${arrangement[$i]} == 0 ]] && rights=$n
+  done
+  ((rights > 0)) || problem "the tarot's entry 0 is not among the obtained cards: $tarot"
+  keys_input "$t" "$rights" 0 0
+  keys_run "$work/keys_probe.txt"
+  s=$(wait_after "$work/keys_probe.txt" ' tarot chosen ' 2)
+  keys_input "$t" "$rights" "${s:-0}" 0
+  keys_run "$work/keys_probe.txt"
+  l=$(wait_after "$work/keys_probe.txt" ' saveload closed$' 5)
+  if [[ -z $s || -z $l ]]; then
+    problem "the keyboard-only play found no page for its save (${s:-none}) or its load (${l:-none})"
+  else
+    keys_input "$t" "$rights" "$s" "$l"
+    keys_run "$work/keys_trace.txt" --shot "$((s + 26)):$work/keys_focus.png"
+    kt=$work/keys_trace.txt
+    grep -q -a -i -E '^[0-9]+(ms)? +(mouse|move|click|rclick|press|release|wheel) ' "$work/keys_input.txt" &&
+      problem "the keyboard-only input has pointer events"
+    grep -q -a -E ' input (left|right|middle)-| input wheel ' "$kt" && problem "the keyboard-only run saw pointer input"
+    kend=$(grep -m1 -a ' script game end: back to the title$' "$kt" | cut -d' ' -f1 || true)
+    [[ -n $kend ]] || problem "the keyboard-only play did not reach the end of the game"
+    kfirst=$work/keys_first.txt
+    awk -v end="${kend:-999999}" '$1 <= end' "$kt" >"$kfirst"
+    for want in 'title new game' 'choice taken 0 行く' 'tarot chosen slot [0-5] entry 0' 'saveload open save page 0 slot 0' \
+      'dialog open kind 6 dlg_save.bmp' 'save saved save0.sav at \S+' 'saveload open load page 0 slot 0' \
+      'dialog open kind 5 dlg_load.bmp' 'save loaded save0.sav at \S+' 'choice taken region 0 駅の外'; do
+      grep -q -a -P " $want\$" "$kfirst" || problem "the keyboard-only play did not trace '$want'"
+    done
+    saved=$(grep -a -m1 -oP ' save saved save0\.sav at \K\S+' "$kfirst" || true)
+    loaded=$(grep -a -m1 -oP ' save loaded save0\.sav at \K\S+' "$kfirst" || true)
+    [[ -n $saved && $saved == "$loaded" ]] || problem "the keyboard-only play loaded at '$loaded', it saved at '$saved'"
+    awk -v end="${kend:-0}" '$1 >= end && / title menu$/ { found = 1 } END { exit !found }' "$kt" ||
+      problem "the keyboard-only play did not come back to the title's menu"
+    bad=$(grep -a ' error-log ' "$kfirst" | grep -av -e ' : =\+$' -e ' : 【Read】 [^ ]* 読込$' || true)
+    [[ -z $bad ]] || problem "error-log lines during the keyboard-only play:"$'\n'"$bad"
+    # The save screen's focus frame on slot 0 (record 1 of system5-1.lib: 60,110, 324 × 76), two
+    # frames after Down: yellow two pixels outside its left edge.
+    if [[ -f $work/keys_focus.png ]]; then
+      got=$(pixel "$work/keys_focus.png" 58 148)
+      near "$got" "255 214 0" 2 || problem "the save screen's focus frame: $got at (58, 148), yellow expected"
+    else
+      problem "the keyboard-only run took no shot of the save screen"
+    fi
+  fi
 fi
 
 # --- backlog ----------------------------------------------------------------------------------

@@ -136,7 +136,8 @@ TEST(ScreenInput, TheTitleReturnKeyAsksOverAScreen) {
 }
 
 // The extras gallery opened before any game (the game main still runs under the first title):
-// the game's keys open no screen over it, and the right click that closes it asks nothing.
+// the game's keys open no screen over it, Esc (its own key) closes it, and a right click on the
+// title it goes back to asks nothing.
 TEST(ScreenInput, TheGalleryTakesItsOwnKeysAndClicks) {
   AppFixture f(
       "10 key down F2\n10 key up F2\n12 key down Esc\n12 key up Esc\n14 key down Delete\n"
@@ -153,8 +154,10 @@ TEST(ScreenInput, TheGalleryTakesItsOwnKeysAndClicks) {
       app.title().CloseNow();
       app.gallery().Open(nullptr, {}, 0, 1);
     }
-    if (frame >= 10 && frame <= 28) {
-      galleryOpen = app.gallery().IsRunning();
+    // F2 leaves the gallery open; Esc is the gallery's own key (as its right button: it
+    // closes), so no config screen opens over it or over the title it goes back to.
+    if (frame == 11) galleryOpen = app.gallery().IsRunning();
+    if (frame >= 10 && frame <= 40) {
       otherScreen = otherScreen || app.saveLoad().IsRunning() || app.config().IsRunning();
       hidden = app.gameMain().run().interpreter().windowsHidden;
     }
@@ -166,7 +169,7 @@ TEST(ScreenInput, TheGalleryTakesItsOwnKeysAndClicks) {
   EXPECT_FALSE(otherScreen) << trace;
   EXPECT_EQ(hidden, 0);
   EXPECT_FALSE(Has(trace, "quit requested")) << trace;
-  EXPECT_FALSE(f.app->gallery().IsRunning()) << trace;  // the right click closed it
+  EXPECT_FALSE(f.app->gallery().IsRunning()) << trace;  // Esc closed it
 }
 
 }  // namespace

@@ -141,6 +141,7 @@ int CChoiceCommands::Execute(CScriptInterpreter& in, const CScriptCommand& c) {
   if (n == "SltMaskRun") {
     m_regions.active = 1;
     in.maskChoiceActive = 1;
+    m_regionFocus.Reset();
     Event("choice", "shown regions");
     return 4;
   }
@@ -203,6 +204,7 @@ int CChoiceCommands::Run(CScriptInterpreter& in, const CScriptCommand& c) {
     w.posY = windows->Current().posY;
   }
   m_list.active = 1;
+  m_keyboard = false;
   in.choicesActive = 1;
   m_list.highlighted = m_host.pointer ? SlotAt(m_host.pointer->x, m_host.pointer->y) : -1;
   Event("choice", "shown " + std::to_string(used));
@@ -333,6 +335,7 @@ void CChoiceCommands::Take(CScriptInterpreter& in, int slot) {
   Event("choice", "taken " + std::to_string(slot) + " " + chosen.label);
   m_list.active = 0;
   m_list.highlighted = -1;
+  m_keyboard = false;
   in.choicesActive = 0;
   if (m_host.windows) m_host.windows->ClearCurrent();
   ClearChoiceWindow();
@@ -345,22 +348,47 @@ void CChoiceCommands::UpdateChoices(CScriptInterpreter& in, int input) {
   const ChoicePointer& p = m_host.pointer ? *m_host.pointer : none;
   if (in.choicesActive) {
     if (!in.windowsHidden) {
-      if (p.moved) m_list.highlighted = SlotAt(p.x, p.y);
-      if (p.steps) MoveHighlight(p.steps);
+      if (p.moved) m_list.highlighted = SlotAt(p.x, p.y), m_keyboard = false;
+      if (p.steps) MoveHighlight(p.steps), m_keyboard = true;
     }
     if (input == CScriptInterpreter::kInputAdvance && m_list.highlighted >= 0 && !in.windowsHidden)
       Take(in, m_list.highlighted);
     return;
   }
-  if (in.maskChoiceActive && input == CScriptInterpreter::kInputAdvance) {
-    const int r = RegionAt(p.x, p.y);
+  if (!in.maskChoiceActive) return;
+  if (p.moved) m_regionFocus.PointerUsed();
+  if (p.steps) StepRegion(p.steps, RegionAt(p.x, p.y));
+  if (input == CScriptInterpreter::kInputAdvance) {
+    const int r = m_regionFocus.keyboard() ? m_regionFocus.item() : RegionAt(p.x, p.y);
     if (r < 0) return;
     const MaskRegion& region = m_regions.regions[static_cast<size_t>(r)];
     if (!in.JumpTo(region.file, region.label)) return;
     Event("choice", "taken region " + std::to_string(r) + " " + region.label);
     m_regions.active = 0;
     in.maskChoiceActive = 0;
+    m_regionFocus.Reset();
   }
+}
+
+void CChoiceCommands::StepRegion(int steps, int pointerRegion) {
+  std::vector<int> order;
+  for (int r = 0; r < MaskRegions::kRegions; ++r)
+    if (m_regions.regions[static_cast<size_t>(r)].HasTarget()) order.push_back(r);
+  if (order.empty()) return;
+  const int dir = steps > 0 ? 1 : -1;
+  for (int n = std::abs(steps); n > 0; --n)
+    m_regionFocus.Cycle(order, dir, pointerRegion, dir > 0 ? order.front() : order.back());
+  // The frame: the extent of the region's colour in the mask.
+  const MaskRegion& m = m_regions.regions[static_cast<size_t>(m_regionFocus.item())];
+  int left = m_mask.width(), top = m_mask.height(), right = -1, bottom = -1;
+  for (int y = 0; y < m_mask.height(); ++y)
+    for (int x = 0; x < m_mask.width(); ++x) {
+      const uint8_t* p = m_mask.pixelAddress(x, y);
+      if (!p || p[2] != m.red || p[1] != m.green || p[0] != m.blue) continue;
+      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  m_regionFrame =
+      right < 0 ? FocusRect{} : FocusRect{m_regionFocus.item(), left, top, right - left + 1, bottom - top + 1};
 }
 
 void CChoiceCommands::Draw(const CScriptInterpreter& in) {
@@ -373,13 +401,15 @@ void CChoiceCommands::Draw(const CScriptInterpreter& in) {
   if (in.maskChoiceActive) {
     const ChoicePointer none;
     const ChoicePointer& p = m_host.pointer ? *m_host.pointer : none;
-    const int r = RegionAt(p.x, p.y);
+    const int r = m_regionFocus.keyboard() ? m_regionFocus.item() : RegionAt(p.x, p.y);
     if (r >= 0 && m_overPictures[static_cast<size_t>(r)].hasSurface()) {
       const CDirectDrawSurface& over = m_overPictures[static_cast<size_t>(r)];
       const MaskRegion& region = m_regions.regions[static_cast<size_t>(r)];
       target->Copy(region.x, region.y, over.width(), over.height(), over, 0, 0, 2);
       drawn(region.x, region.y, region.x + over.width(), region.y + over.height());
     }
+    if (m_regionFocus.keyboard() && r >= 0 && m_regionFrame.width > 0 && !(m_host.dialogOpen && m_host.dialogOpen()))
+      DrawFocusFrame(*target, m_regionFrame);
     return;
   }
   if (!in.choicesActive || !m_host.windows || !m_host.text) return;
@@ -397,6 +427,11 @@ void CChoiceCommands::Draw(const CScriptInterpreter& in) {
       m_host.text->DrawString(s.text, kSpecialTextSize, target->View(), target->AlphaView(), x, top + 8, 255, 255, 255);
       target->MarkDirty(kPlateX, top, kPlateX + kPlateWidth, top + kPlateHeight);
       drawn(kPlateX, top, kPlateX + kPlateWidth, top + kPlateHeight);
+      if (m_keyboard && i == m_list.highlighted) {
+        DrawFocusFrame(*target, kPlateX, top, kPlateWidth, kPlateHeight);
+        drawn(kPlateX - kFocusFrameReach, top - kFocusFrameReach, kPlateX + kPlateWidth + kFocusFrameReach,
+              top + kPlateHeight + kFocusFrameReach);
+      }
     }
   } else {
     CMessageWindows& windows = *m_host.windows;
@@ -414,6 +449,11 @@ void CChoiceCommands::Draw(const CScriptInterpreter& in) {
       const int y = w.posY + s.homeY + RowOf(m_list.highlighted) * (size + kRowGap) + kBarDrop;
       WhiteBar(*target, x, y, kBarWidth, size, kBarOpacity);
       drawn(x, y, x + kBarWidth, y + size);
+      if (m_keyboard) {
+        DrawFocusFrame(*target, x, y, kBarWidth, size);
+        drawn(x - kFocusFrameReach, y - kFocusFrameReach, x + kBarWidth + kFocusFrameReach,
+              y + size + kFocusFrameReach);
+      }
     }
   }
   if (m_layout.frames < 16 && ++m_layout.frames >= 16) m_layout.settled = 1;

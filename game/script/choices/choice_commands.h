@@ -9,6 +9,7 @@
 
 #include "engine/graphics/dib.h"
 #include "engine/graphics/direct_draw_surface.h"
+#include "game/screens/key_focus.h"
 #include "game/script/choices/choice_pointer.h"
 #include "game/script/choices/choice_state.h"
 #include "game/script/command_families.h"
@@ -67,6 +68,11 @@ class CChoiceCommands final : public IChoiceCommands {
   int RegionAt(int x, int y) const;
   // The row of the highlight bar: the used slots before the given one.
   int RowOf(int slot) const;
+  // The keys lead: the highlight (or the region) was reached with the arrows since the pointer
+  // last moved, and shows the focus frame.
+  bool keyboard() const { return m_keyboard || m_regionFocus.keyboard(); }
+  // The region the arrows have reached, -1 while the pointer leads.
+  int focusedRegion() const { return m_regionFocus.item(); }
 
   ChoiceList& list() { return m_list; }
   ChoiceLayout& layout() { return m_layout; }
@@ -80,6 +86,9 @@ class CChoiceCommands final : public IChoiceCommands {
   int Index(CScriptInterpreter& in, const CScriptCommand& c, int count, const char* what);
   void Take(CScriptInterpreter& in, int slot);
   void MoveHighlight(int steps);
+  // The arrows over the regions with a target, in their order; the frame goes round the
+  // focused region's colour in the mask.
+  void StepRegion(int steps, int pointerRegion);
   void ClearChoiceWindow();
   void Event(std::string_view word, const std::string& details) const;
 
@@ -92,4 +101,7 @@ class CChoiceCommands final : public IChoiceCommands {
   CDirectDrawSurface m_plates;  // "choice.bmp"
   Rect m_drawn;
   bool m_resumeSkip = false;
+  bool m_keyboard = false;  // the arrows moved the highlight
+  CKeyFocus m_regionFocus;
+  FocusRect m_regionFrame;  // the focused region's extent in the mask
 };

@@ -11,6 +11,7 @@
 #include "engine/task/task_list.h"
 #include "game/screens/yes_no_manager.h"
 #include "platform/window_messages.h"
+#include "support/key_presses.h"
 
 namespace {
 
@@ -356,6 +357,77 @@ TEST(Config, TheScreenFadesInAndOverTheGameBack) {
     EXPECT_EQ(f.ended, 1);
     EXPECT_EQ(f.written, 1);
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string Repeat(const std::string& key, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += key + " ";
+  return out;
+}
+
+// The keys, each followed by a frame (the table's records lie in a row at y 20, the bars under
+// them): the first arrow shows the focus on record 1; the arrows go from record to record and
+// down to the bars, where left and right change the level (the voice bar the channels' levels
+// too) and apply it; Enter clicks the focused record, Esc leaves.
+TEST(Config, TheKeysReachTheRecordsAndChangeTheBars) {
+  const int bar = CConfig::kFirstBarFocus;
+  const struct {
+    std::string keys;
+    int focus;
+    int entry, value;  // an option entry of the game's afterwards (-1: none)
+    bool running;
+  } table[] = {
+      {"Down", 1, -1, 0, true},
+      {"Down Right Right", 3, -1, 0, true},
+      {"Down Down", bar, -1, 0, true},
+      {"Down Down Right", bar, COptionBlock::kTextSpeed, 5, true},
+      {"Down Down Left Left", bar, COptionBlock::kTextSpeed, 2, true},
+      {"Down Down " + Repeat("Right", 7), bar, COptionBlock::kTextSpeed, 9, true},  // held at 9
+      {"Down Down " + Repeat("Left", 7), bar, COptionBlock::kTextSpeed, 0, true},   // and at 0
+      {"Down Down Down Right", bar + 1, COptionBlock::kAutoSpeed, 5, true},
+      {"Down " + Repeat("Down", 5) + "Left", bar + 4, COptionBlock::kVoiceLevel, 3, true},
+      {"Down " + Repeat("Down", 5) + "Left", bar + 4, CConfig::kFirstChannelVoiceLevel + 9, 3, true},
+      {"Down Down Up", 13, -1, 0, true},  // the record above the bar's middle
+      {"Down Enter", 1, COptionBlock::kWindowed, 1, true},
+      {"Down Right Enter", 2, COptionBlock::kWindowed, 0, true},
+      {"Down " + Repeat("Right", 18) + "Enter", CConfig::kBack, -1, 0, false},
+      {"Esc", CKeyFocus::kNone, -1, 0, false},
+  };
+  for (const auto& row : table) {
+    ConfigFixture f;
+    for (const CConfig::Bar& b : CConfig::kBars) f.options[b.entry] = 4;
+    for (int i = 0; i < CConfig::kChannelVoiceLevels; ++i) f.options[CConfig::kFirstChannelVoiceLevel + i] = 4;
+    f.options[COptionBlock::kWindowed] = 0;
+    f.Open();
+    PressKeys(f.config, row.keys, [&f] { f.Frames(1); });
+    if (row.running) {
+      EXPECT_EQ(f.config.focus(), row.focus) << row.keys;
+    }
+    if (row.entry >= 0) {
+      EXPECT_EQ(f.options[row.entry], row.value) << row.keys;
+    }
+    EXPECT_EQ(f.config.state() == CConfig::kRunning, row.running) << row.keys;
+  }
+}
+
+// A pointer move hands the choice back to the pointer; keys under a question are its own.
+TEST(Config, ThePointerTakesTheChoiceBack) {
+  ConfigFixture f;
+  f.Open();
+  PressKeys(f.config, "Down Right", [&f] { f.Frames(1); });
+  EXPECT_EQ(f.config.hover(), 2);  // the focused record shows as the pointer's would
+  f.MoveTo(700, 590);
+  f.Frames(1);
+  EXPECT_EQ(f.config.focus(), CKeyFocus::kNone);
+  EXPECT_EQ(f.config.hover(), 0);
+  f.dialog.Ask(0);
+  PressKeys(f.config, "Down Esc", [&f] { f.Frames(1); });
+  EXPECT_EQ(f.config.focus(), CKeyFocus::kNone);
+  EXPECT_EQ(f.config.state(), CConfig::kRunning);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/task/task_list.h"
 #include "platform/sjis.h"
 #include "platform/window_messages.h"
+#include "support/key_presses.h"
 #include "support/screen_bench.h"
 
 namespace {
@@ -518,6 +519,76 @@ TEST(Gallery, OnlyTheSubModesGroupIsHovered) {
   f.MoveTo(70, 100);  // song 1's place in the music sub-mode
   f.Frames(1);
   EXPECT_EQ(f.gallery.hover(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The keys on the picture grid (entries 0 to 3 unlocked, each of one picture, on the first of
+// two pages) and in the music sub-mode, each followed by a frame: the first arrow shows the
+// focus on the first unlocked entry; the arrows go over the entries, up to the tabs and down to
+// the page buttons; Page Up and Down turn the page; Enter takes the focused entry or button,
+// in the viewer shows the next picture; Esc goes back from the viewer, and closes the grid.
+TEST(Gallery, TheKeysReachTheEntriesTabsAndPages) {
+  const int entry = CModeGallery::kFirstEntryFocus;
+  const struct {
+    int subMode;
+    const char* keys;
+    int focus;  // CKeyFocus::kNone also while the viewer shows
+    const char* trace;
+    int page;
+    bool viewing, running;
+  } table[] = {
+      {CModeGallery::kPictures, "Down", entry, "open pictures page 1", 0, false, true},
+      {CModeGallery::kPictures, "Down Right Right", entry + 2, "open pictures page 1", 0, false, true},
+      {CModeGallery::kPictures, "Down Up", 2, "open pictures page 1", 0, false, true},
+      {CModeGallery::kPictures, "Down Down", 4, "open pictures page 1", 0, false, true},
+      {CModeGallery::kPictures, "Down Down Right Enter", 5, "page 2", 1, false, true},
+      {CModeGallery::kPictures, "PageDown", CKeyFocus::kNone, "page 2", 1, false, true},
+      {CModeGallery::kPictures, "PageDown PageUp PageUp", CKeyFocus::kNone, "page 1", 0, false, true},
+      {CModeGallery::kPictures, "Down Right Enter", entry + 1, "view b.bmp", 0, true, true},
+      {CModeGallery::kPictures, "Down Enter Enter", entry, "grid", 0, false, true},
+      {CModeGallery::kPictures, "Down Enter Esc", entry, "grid", 0, false, true},
+      {CModeGallery::kPictures, "Esc", CKeyFocus::kNone, "closed", 0, false, false},
+      {CModeGallery::kPictures, "Down Up Enter", 22, "sub-mode music", 0, false, true},  // the tab kept in place
+      {CModeGallery::kMusic, "Down", 21, "open music page 1", 0, false, true},
+      {CModeGallery::kMusic, "Down Down Down Enter", 25, "song 2 s1.ogg", 0, false, true},
+      {CModeGallery::kMusic, "Down Right Right Enter", 23, "closed", 0, false, false},  // back
+  };
+  for (const auto& row : table) {
+    GalleryFixture f;
+    f.data[SJ("cg_sum1.csv")] =
+        Page({"一,G_one,,1,a.bmp", "二,G_one,,1,b.bmp", "三,G_one,,1,c.bmp", "四,G_one,,1,d.bmp"});
+    f.data[SJ("cg_sum2.csv")] = Page({"五,G_one,,1,e.bmp"});
+    f.variables = {{"G_one", 1}};
+    f.data[SJ("サウンドリスト.csv")] = SJ("曲名,ファイル,解放変数\r\n一,s0.ogg,\r\n二,s1.ogg,\r\n");
+    f.Open(row.subMode);
+    PressKeys(f.gallery, row.keys, [&f] { f.Frames(1); });
+    f.Frames(1);  // a closing gallery closes at the next update
+    EXPECT_EQ(f.trace.back(), row.trace) << row.keys;
+    EXPECT_EQ(f.gallery.viewing(), row.viewing) << row.keys;
+    EXPECT_EQ(f.gallery.IsRunning(), row.running) << row.keys;
+    if (row.running) {
+      EXPECT_EQ(f.gallery.focus(), row.focus) << row.keys;
+      EXPECT_EQ(f.gallery.page(), row.page) << row.keys;
+    }
+  }
+}
+
+// The focused entry is the lit one; a pointer move gives it back to the pointer.
+TEST(Gallery, ThePointerTakesTheChoiceBack) {
+  GalleryFixture f;
+  f.data[SJ("cg_sum1.csv")] = Page({"一,G_one,,1,a.bmp", "二,G_one,,1,b.bmp"});
+  f.variables = {{"G_one", 1}};
+  f.Open(CModeGallery::kPictures);
+  PressKeys(f.gallery, "Down Right", [&f] { f.Frames(1); });
+  EXPECT_EQ(f.gallery.focus(), CModeGallery::kFirstEntryFocus + 1);
+  f.MoveTo(10, 590);
+  f.Frames(1);
+  EXPECT_EQ(f.gallery.focus(), CKeyFocus::kNone);
+  PressKeys(f.gallery, "Enter", [&f] { f.Frames(1); });  // a click on nothing
+  EXPECT_FALSE(f.gallery.viewing());
 }
 
 }  // namespace

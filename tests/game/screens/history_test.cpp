@@ -14,6 +14,7 @@
 #include "game/text/text_renderer.h"
 #include "platform/sjis.h"
 #include "platform/window_messages.h"
+#include "support/key_presses.h"
 
 namespace {
 
@@ -315,6 +316,66 @@ TEST(History, ArrowHighlightsRiseAndFall) {
   f.Send(WM_MOUSEMOVE, 0, 10, 10);
   f.Frames(2);
   EXPECT_EQ(f.history->upFade(), 235);
+}
+
+}  // namespace
+
+namespace {
+
+// The keys over four pages (page 0 with voices), opened on the newest: Up and Down scroll a page
+// (Down never closes, unlike Page Down), Enter plays the top page's voices again once the arrows
+// have been used, Esc closes. Each key is followed by a frame.
+TEST(History, TheArrowsScrollEnterReplaysAndEscCloses) {
+  const struct {
+    const char* keys;
+    int scroll;
+    int replays;
+    bool open;
+  } table[] = {
+      {"Up", 2, 0, true},
+      {"Up Up Up Up Up", 0, 0, true},  // not before the oldest
+      {"Down", 3, 0, true},            // on the newest: stays open
+      {"Up Up Up Enter", 0, 1, true},
+      {"Up Enter", 2, 0, true},  // page 2 has no voices
+      {"Enter", 3, 0, true},     // the keyboard does not lead yet
+      {"Up Esc", 2, 0, false},
+      {"PageUp Down", 3, 0, true},
+  };
+  for (const auto& row : table) {
+    HistoryFixture f;
+    f.backlog.Record(5, "v_a.ogg");
+    for (int i = 0; i < 4; ++i) f.AddPage(std::to_string(i));
+    ASSERT_EQ(f.Open(), 1);
+    f.Frames(1);
+    PressKeys(*f.history, row.keys, [&f] { f.Frames(1); });
+    EXPECT_EQ(f.replays.size(), static_cast<size_t>(row.replays)) << row.keys;
+    EXPECT_EQ(f.history->IsRunning(), row.open) << row.keys;
+    if (row.open) {
+      EXPECT_EQ(f.history->scroll(), row.scroll) << row.keys;
+    }
+  }
+}
+
+// The focus frame rings the top page once an arrow was used, and goes with a pointer move;
+// Page Up and Down alone do not show it (a shot of the paged backlog stays as it was).
+TEST(History, TheFocusFrameShowsAfterAnArrowUntilThePointerMoves) {
+  HistoryFixture f;
+  for (int i = 0; i < 3; ++i) f.AddPage(std::to_string(i));
+  ASSERT_EQ(f.Open(), 1);
+  f.Frames(1);
+  auto framed = [&f] {
+    const uint8_t* p = f.back.View().row(60) + 2 * 4;  // the frame's left side
+    return p[2] == 255 && p[1] == 214 && p[0] == 0;
+  };
+  PressKeys(*f.history, "PageUp", [&f] { f.Frames(1); });
+  EXPECT_FALSE(f.history->keyboard());
+  EXPECT_FALSE(framed());
+  PressKeys(*f.history, "Down", [&f] { f.Frames(1); });
+  EXPECT_TRUE(f.history->keyboard());
+  EXPECT_TRUE(framed());
+  f.Send(WM_MOUSEMOVE, 0, 400, 300);
+  f.Frames(1);
+  EXPECT_FALSE(framed());
 }
 
 }  // namespace

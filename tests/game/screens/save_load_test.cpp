@@ -15,6 +15,7 @@
 #include "platform/atomic_file.h"
 #include "platform/sjis.h"
 #include "platform/window_messages.h"
+#include "support/key_presses.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -402,6 +403,90 @@ TEST(SaveLoad, CloseNowEndsWithoutFadeOrCallback) {
   EXPECT_FALSE(f.screen.IsRunning());
   EXPECT_EQ(f.ended, 0);
   EXPECT_EQ(f.fades.back(), "cancelled");
+}
+
+}  // namespace
+
+namespace {
+
+// The keys, each followed by a frame: the arrows go over the slots (the first press shows the
+// focus on the selected slot), up from the slots to the tabs, down to back; on a tab left and
+// right show the next tab's page, Page Up and Down turn the page anywhere; Enter acts on the
+// focus (a slot as its click: the save, with the confirmations off), Esc leaves.
+TEST(SaveLoad, TheKeysReachEverySlotTabAndBack) {
+  const struct {
+    const char* keys;
+    int focus, page;
+    const char* saved;  // "" none
+    bool running;
+  } table[] = {
+      {"Down", 1, 0, "", true},
+      {"Down Down", 3, 0, "", true},
+      {"Down Right Down", 4, 0, "", true},
+      {"Down Down Down Down Down", CSaveLoad::kBack, 0, "", true},
+      {"Down Up", 10, 0, "", true},  // the tab above the slot's middle
+      {"Down Up Right", 11, 2, "", true},
+      {"Down Up Left Left", 9, 0, "", true},  // no page before the first
+      {"PageDown PageDown PageUp", CKeyFocus::kNone, 1, "", true},
+      {"PageUp", CKeyFocus::kNone, 0, "", true},
+      {"Down Enter", 1, 0, "save0.sav", true},
+      {"Down Right Down Enter", 4, 0, "save3.sav", true},
+      {"PageDown Down Enter", 1, 1, "save8.sav", true},
+      {"Down Up Right Enter", 11, 2, "", true},  // a tab's Enter: its page (shown already)
+      {"Down Down Down Down Down Enter", CSaveLoad::kBack, 0, "", false},
+      {"Esc", CKeyFocus::kNone, 0, "", false},
+      {"Enter", CKeyFocus::kNone, 0, "", true},  // the pointer leads, on nothing: a click on nothing
+  };
+  for (const auto& row : table) {
+    SaveLoadFixture f;
+    f.MoveTo(0, 0);
+    f.OpenShown(CSaveLoad::kSave, &f.game);
+    PressKeys(f.screen, row.keys, [&f] { f.Frames(1); });
+    f.Frames(2);
+    EXPECT_EQ(f.screen.focus(), row.focus) << row.keys;
+    EXPECT_EQ(f.screen.page(), row.page) << row.keys;
+    EXPECT_EQ(f.saved.empty() ? "" : f.saved.front(), std::string(row.saved)) << row.keys;
+    if (row.running) {
+      EXPECT_EQ(f.screen.state(), CSaveLoad::kRunning) << row.keys;
+    } else {
+      EXPECT_NE(f.screen.state(), CSaveLoad::kRunning) << row.keys;
+    }
+  }
+}
+
+// A pointer move hands the choice back to the pointer: the focus frame goes, and the next arrow
+// steps from the slot under the pointer. Keys during the fade in and under a question do nothing.
+TEST(SaveLoad, ThePointerTakesTheChoiceBack) {
+  SaveLoadFixture f;
+  f.OpenShown(CSaveLoad::kLoad, &f.game);
+  auto yellowAt = [&f](int x, int y) {
+    const uint8_t* p = f.back.View().row(y) + x * 4;
+    return p[2] == 255 && p[1] == 214 && p[0] == 0;
+  };
+  PressKeys(f.screen, "Down", [&f] { f.Frames(1); });
+  EXPECT_TRUE(yellowAt(58, 140));  // the frame left of slot 0
+  const auto [x, y] = SlotPoint(5);
+  f.MoveTo(x, y);
+  f.screen.OnMessage(nullptr, WM_MOUSEMOVE, 0, Point(x, y));
+  f.Frames(1);
+  EXPECT_EQ(f.screen.focus(), CKeyFocus::kNone);
+  EXPECT_FALSE(yellowAt(58, 140));
+  PressKeys(f.screen, "Up", [&f] { f.Frames(1); });
+  EXPECT_EQ(f.screen.focus(), 4);  // slot 5's record is 6; up from it, record 4
+
+  SaveLoadFixture g;
+  g.confirmations = true;
+  ASSERT_EQ(g.screen.Open(CSaveLoad::kSave, &g.game, {}), 1);
+  g.Frames(1);  // the fade in runs
+  PressKeys(g.screen, "Down Esc");
+  EXPECT_EQ(g.screen.focus(), CKeyFocus::kNone);
+  EXPECT_EQ(g.screen.state(), CSaveLoad::kRunning);
+  std::exchange(g.fadeDone, nullptr)();
+  PressKeys(g.screen, "Down Enter", [&g] { g.Frames(1); });
+  ASSERT_TRUE(g.dialog.IsRunning());
+  PressKeys(g.screen, "Right Esc");  // the question's, not the screen's
+  EXPECT_EQ(g.screen.focus(), 1);
+  EXPECT_EQ(g.screen.state(), CSaveLoad::kRunning);
 }
 
 }  // namespace

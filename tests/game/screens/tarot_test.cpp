@@ -15,6 +15,7 @@
 #include "game/screens/yes_no_manager.h"
 #include "platform/clock.h"
 #include "platform/window_messages.h"
+#include "support/key_presses.h"
 #include "support/screen_bench.h"
 
 namespace {
@@ -205,6 +206,54 @@ TEST(TimeWait, AWaitEndsAtItsSteppedLengthOrAtAClick) {
   wait.OnMessage(nullptr, WM_LBUTTONUP, 0, 0);
   tasks.RunPhase(CTask::kUpdatePhase);
   EXPECT_EQ(ended, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The arrows go round the obtained cards in slot order (the first press shows the first, or
+// with Left and Up the last), wrapping; Enter asks for the focused card and the dialog's keys
+// answer; Esc does nothing (a card must be chosen).
+TEST(Tarot, TheArrowsGoRoundTheObtainedCardsAndEnterTakesOne) {
+  const struct {
+    const char* keys;
+    int obtainedIndex;
+  } table[] = {{"Right", 0}, {"Right Right", 1},         {"Left", 2},     {"Right Left", 2},
+               {"Up Up", 1}, {"Down Down Down Down", 0}, {"Right Esc", 0}};
+  for (const auto& row : table) {
+    TarotFixture f;
+    int chosen = -1;
+    ASSERT_EQ(f.tarot.Open(ThreeCards(), [&](int e) { chosen = e; }), 1);
+    f.Frames(1);
+    std::vector<int> obtained;
+    for (int s = 0; s < CTarot::kSlots; ++s)
+      if (f.tarot.order()[static_cast<size_t>(s)] < 3) obtained.push_back(s);
+    PressKeys(f.tarot, row.keys, [&f] { f.Frames(1); });
+    const int slot = obtained[static_cast<size_t>(row.obtainedIndex)];
+    EXPECT_EQ(f.tarot.focus(), slot) << row.keys;
+    EXPECT_EQ(f.tarot.hovered(), slot) << row.keys;  // the focused card is the one turned over
+    EXPECT_TRUE(f.tarot.IsRunning()) << row.keys;
+    PressKeys(f.tarot, "Enter", [&f] { f.Frames(1); });
+    ASSERT_TRUE(f.dialog.IsRunning()) << row.keys;
+    f.Frames(6);
+    PressKeys(f.dialog, "Left Enter", [&f] { f.Frames(1); });
+    f.Frames(10);
+    EXPECT_EQ(chosen, f.tarot.order()[static_cast<size_t>(slot)]) << row.keys;
+  }
+}
+
+// A pointer move hands the choice back to the pointer: the card under it (none here) turns over.
+TEST(Tarot, ThePointerTakesTheChoiceBack) {
+  TarotFixture f;
+  ASSERT_EQ(f.tarot.Open(ThreeCards(), {}), 1);
+  f.Frames(1);
+  PressKeys(f.tarot, "Right", [&f] { f.Frames(1); });
+  EXPECT_GE(f.tarot.hovered(), 0);
+  f.tarot.OnMessage(nullptr, WM_MOUSEMOVE, 0, MakePointParam(5, 5));
+  f.Frames(1);
+  EXPECT_EQ(f.tarot.focus(), CKeyFocus::kNone);
+  EXPECT_EQ(f.tarot.hovered(), -1);
 }
 
 }  // namespace

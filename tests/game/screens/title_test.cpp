@@ -506,3 +506,38 @@ TEST(Title, ALateFadeOfAnEarlierOpeningDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+bool Yellow(const CDirectDrawSurface& s, int x, int y) { return At(s, x, y) == Colour{255, 214, 0}; }
+
+// The item the arrows reach shows the focus frame (the picture drawn whole as it moves); a
+// pointer move takes it away. Esc leaves the extras menu, as the right button does.
+TEST(Title, TheArrowsFrameTheirItemUntilThePointerMoves) {
+  TitleFixture f;
+  f.ToTheMenu();
+  f.Key(VK_DOWN);
+  f.Frames();
+  EXPECT_TRUE(f.title.keyboard());
+  EXPECT_TRUE(Yellow(f.back, 298, 350));  // left of はじめから (300,330)
+  f.Key(VK_DOWN);
+  f.back.ClearDirty();
+  f.Frames();
+  const Rect r = f.back.GetDirty();
+  EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), (std::vector<int>{0, 0, 800, 600}));
+  EXPECT_TRUE(Yellow(f.back, 298, 398));
+  EXPECT_EQ(At(f.back, 298, 350), kPicture);
+  f.MoveTo({10, 10});
+  f.Frames();
+  EXPECT_FALSE(f.title.keyboard());
+  EXPECT_EQ(At(f.back, 298, 398), kPicture);
+
+  TitleFixture g;
+  g.ToTheMenu(CTitle::kExtras);
+  ASSERT_TRUE(g.title.extrasMenu());
+  g.Key(VK_ESCAPE);
+  g.Frames();
+  EXPECT_FALSE(g.title.extrasMenu());
+}
+
+}  // namespace

@@ -122,3 +122,33 @@ TEST(YesNoManager, OptionOffAnswersYesAtOnceAndBadKindsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// An arrow pressed while the dialog fades in keeps its answer (the pointer, on neither button,
+// does not undo it), and shows the focus frame round that button until the pointer moves.
+TEST(YesNoManager, AnArrowDuringTheFadeInStandsAndShowsTheFrame) {
+  DialogFixture f;
+  ASSERT_EQ(f.dialog.Ask(CYesNoManager::kQuitConfirmation), 1);
+  f.Frames(2);
+  f.Send(WM_KEYDOWN, VK_RIGHT);
+  f.Frames(6);
+  EXPECT_EQ(f.dialog.Answer(), CYesNoManager::kNo);
+  EXPECT_TRUE(f.dialog.keyboard());
+  auto yellow = [&f](int x, int y) {
+    const uint8_t* p = f.back.View().row(y) + x * 4;
+    return p[2] == 255 && p[1] == 214 && p[0] == 0;
+  };
+  const int noLeft = CYesNoManager::kPanelX + CYesNoManager::kNoX,
+            top = CYesNoManager::kPanelY + CYesNoManager::kButtonY;
+  EXPECT_TRUE(yellow(noLeft - 2, top + 5));
+  f.Send(WM_MOUSEMOVE, 0, MakePointParam(10, 10));
+  f.Frames(1);
+  EXPECT_FALSE(f.dialog.keyboard());
+  EXPECT_EQ(f.dialog.Answer(), CYesNoManager::kNone);
+  f.back.Fill(0, 0, 0);
+  f.Frames(1);
+  EXPECT_FALSE(yellow(noLeft - 2, top + 5));
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "tools/fixtures/arc_writer.h"
+#include "tools/fixtures/image_files.h"
 
 namespace {
 
@@ -46,7 +48,8 @@ struct ChoiceFixture {
   int autoSaves = 0;
   std::unique_ptr<CScriptRun> run;
 
-  explicit ChoiceFixture(const std::string& scriptUtf8) {
+  // pictures: the image archive's files (the mask of a region choice).
+  explicit ChoiceFixture(const std::string& scriptUtf8, const std::vector<CArcWriteEntry>& pictures = {}) {
     box.SetEcho(false);
     log.SetMessageBox(&box);
     log.Init(1, nullptr, (dir.path() / "GameErrorLog.txt").string());
@@ -56,7 +59,8 @@ struct ChoiceFixture {
         BuildArchive({{"main.txt", SJ(scriptUtf8)}, {"other.txt", SJ("[先]\r\n先<KW>\r\n")}}, true, keys.dataKey));
     WriteFile(dir.path() / "dat.arc",
               BuildArchive({{"variable.csv", "type,name,value,min,max\r\n"}}, true, keys.dataKey));
-    for (const char* name : {"gra.arc", "snd.arc", "system.arc"})
+    WriteFile(dir.path() / "gra.arc", BuildArchive(pictures, true, keys.dataKey));
+    for (const char* name : {"snd.arc", "system.arc"})
       WriteFile(dir.path() / name, BuildArchive({}, true, keys.dataKey));
     resources = std::make_unique<CResourceManager>(&log, &box);
     surfaces.SetFormatCode(kFormat8888);
@@ -292,6 +296,71 @@ TEST(ChoiceRecords, EncodeToTheirSizesAndBackAgain) {
   EXPECT_EQ(r2.regions[9].red, 200);
   EXPECT_EQ(r2.maskName, "mask.bmp");
   EXPECT_EQ(ChoiceLayout{}.Encode().size(), 12u);
+}
+
+// The arrows show the focus frame round the highlight bar once they moved it; a pointer move
+// takes the frame away (the bar stays where the pointer puts it).
+TEST(Choices, TheArrowsFrameTheHighlightUntilThePointerMoves) {
+  ChoiceFixture f(kTwoChoices);
+  f.Frames(3);
+  EXPECT_FALSE(f.run->choices().keyboard());
+  f.Key(VK_DOWN);
+  f.Frames(1);
+  EXPECT_TRUE(f.run->choices().keyboard());
+  f.Send(WM_MOUSEMOVE, 0, 799, 0);
+  f.Frames(1);
+  EXPECT_FALSE(f.run->choices().keyboard());
+  EXPECT_EQ(f.run->choices().list().highlighted, -1);
+}
+
+// The region choice from the keys: the arrows go round the regions with a target in their order
+// (left and up back, right and down on, the first press shows the first or the last), Enter
+// takes the focused one; the frame rings the region's colour in the mask. Each key is followed by
+// a frame.
+TEST(Choices, TheArrowsReachEveryRegionAndEnterTakesIt) {
+  // A 100 by 60 mask: region 0 red in its left half, region 3 blue at (70..89, 20..39).
+  const std::string mask = imagefiles::MakeBmp({.width = 100, .height = 60, .pixel = [](int x, int y) -> uint32_t {
+                                                  if (x >= 70 && x < 90 && y >= 20 && y < 40) return 0xFF0000FF;
+                                                  return x < 50 ? 0xFFFF0000 : 0xFF000000;
+                                                }});
+  const char* script =
+      "<SltMaskHitSet mask.bmp><SltMaskAdd 0,左,255,0,0><SltMaskAdd 3,右,0,0,255><SltMaskRun>\r\n"
+      "[左]\r\n左<KW>\r\n[右]\r\n右<KW>\r\n";
+  const struct {
+    const char* keys;
+    int region;  // focused before Enter
+  } table[] = {{"Right", 0}, {"Right Right", 3}, {"Right Right Right", 0}, {"Left", 3}, {"Down Up", 3}, {"Up Up", 0}};
+  for (const auto& row : table) {
+    ChoiceFixture f(script, {{"mask.bmp", mask}});
+    f.Frames(2);
+    ASSERT_EQ(f.in().maskChoiceActive, 1);
+    for (std::istringstream in{row.keys}; !in.eof();) {
+      std::string name;
+      in >> name;
+      f.Send(WM_KEYDOWN, name == "Right" ? VK_RIGHT : name == "Left" ? VK_LEFT : name == "Up" ? VK_UP : VK_DOWN);
+      f.Frames(1);
+    }
+    EXPECT_EQ(f.run->choices().focusedRegion(), row.region) << row.keys;
+    if (row.region == 3) {
+      const uint8_t* p = f.back.View().row(30) + 67 * 4;  // two left of the blue square
+      EXPECT_TRUE(p[2] == 255 && p[1] == 214 && p[0] == 0) << row.keys;
+    }
+    f.Send(WM_KEYUP, VK_RETURN);
+    f.Frames(1);
+    EXPECT_EQ(f.in().maskChoiceActive, 0) << row.keys;
+    EXPECT_TRUE(f.Has(f.events, "choice taken region " + std::to_string(row.region))) << row.keys;
+  }
+  // A pointer move gives it back to the pointer: over no region, Enter takes nothing.
+  ChoiceFixture g(script, {{"mask.bmp", mask}});
+  g.Frames(2);
+  g.Send(WM_KEYDOWN, VK_RIGHT);
+  g.Frames(1);
+  g.Send(WM_MOUSEMOVE, 0, 60, 50);
+  g.Frames(1);
+  EXPECT_EQ(g.run->choices().focusedRegion(), -1);
+  g.Send(WM_KEYUP, VK_RETURN);
+  g.Frames(1);
+  EXPECT_EQ(g.in().maskChoiceActive, 1);
 }
 
 }  // namespace
