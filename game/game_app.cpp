@@ -536,7 +536,8 @@ void CGameApp::StartLiveReload() {
       },
       .scene = [this, underway]() -> CImageScene* { return underway() ? &m_gameMain->images()->scene() : nullptr; },
       .trace = [this](std::string_view line) { trace().LineSjis("reload", line); },
-      .errorLog = [this](std::string_view line) { m_errorLog->Log(line); }});
+      .errorLog = [this](std::string_view line) { m_errorLog->Log(line); },
+      .table = [this](const std::string& name) { return ReloadTable(name); }});
   std::string error;
   if (!m_liveReload->Start(error)) {
     EngineLog().Printf("live reload is off: %s", error.c_str());

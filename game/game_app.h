@@ -174,6 +174,7 @@ class CGameApp final : public CQDKApp {
   GalleryParts MakeGalleryParts();
   // With a data folder: the watcher of its files, polled between frames.
   void StartLiveReload();
+  CLiveReload::TableReload ReloadTable(const std::string& name);  // game_app_tables.cpp
   void Shutdown();
   // The one way a system screen (config, save/load, backlog) opens over the game from the
   // player's input: open(owner, onEnd) is given the game main as its owner; the game main leaves

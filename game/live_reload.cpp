@@ -61,13 +61,34 @@ void CLiveReload::Take(const std::vector<fs::path>& changed) {
       } else if (i == CResourceManager::kScript && interpreter &&
                  sjis::EqualsNoCase(name, interpreter->script().fileName)) {
         m_scriptDue = true;
+      } else if (i == CResourceManager::kData || i == CResourceManager::kSystem) {
+        ReloadTable(name);
       } else {
-        // Tables and definition files are read where they are used: the next read takes the new text.
-        m_parts.trace(name + " -> next read");
+        m_parts.trace(name + " -> next read");  // another script, a sound: read when next played
       }
     }
   }
   if (!pictures.empty()) ReloadPictures(pictures, false);
+}
+
+void CLiveReload::ReloadTable(const std::string& name) {
+  const TableReload r = m_parts.table ? m_parts.table(name) : TableReload{};
+  switch (r.kind) {
+    case TableReload::kNextRead:
+      m_parts.trace(name + " -> next read");
+      return;
+    case TableReload::kRefused:
+      m_parts.errorLog(SJ("[×]表を読み直せません（前の表のまま） ") + name + ": " + r.note);
+      m_parts.trace(name + " refused: " + r.note);
+      return;
+    case TableReload::kTaken:
+      m_parts.trace(r.note.empty() ? name : name + " " + r.note);
+      if (r.pageAgain && m_parts.interpreter()) {
+        m_scriptDue = true;
+        ReloadScriptWhenDue();
+      }
+      return;
+  }
 }
 
 void CLiveReload::ReloadPictures(const std::vector<std::string>& names, bool all) {

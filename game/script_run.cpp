@@ -104,7 +104,7 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
   files.setUpWindows = [this] {
     m_messages->StartGame(m_parts.backBuffer.formatCode());
     m_system->ClearTarot();
-    m_saves->SetHighlights(ParseHighlightTable(ReadOptionalTable(m_parts.resources, "highlight.csv")));
+    ReadHighlights();
     CTaskList* list = m_parts.host.TaskList();
     if (list && !m_messages->drawTask().list()) m_messages->drawTask().Start(*list);
   };
@@ -337,4 +337,8 @@ int CScriptRun::LoadGame(const std::string& name, std::string* error) {
 
 void CScriptRun::Log(std::string_view line) const {
   if (m_parts.errorLog) m_parts.errorLog(line);
+}
+
+void CScriptRun::ReadHighlights() {
+  m_saves->SetHighlights(ParseHighlightTable(ReadOptionalTable(m_parts.resources, "highlight.csv")));
 }

@@ -96,6 +96,8 @@ class CScriptRun {
   int LoadGame(const std::string& name, std::string* error = nullptr);
   std::string SaveFile(const std::string& name) const;
   CSaveGame& saves() { return *m_saves; }
+  // "highlight.csv" (optional) read into the saves' thumbnail rules.
+  void ReadHighlights();
   CGameSystemCommands& system() { return *m_system; }
   // The families that keep parts of a save (choices, zooms, sound, weather, movie) join here.
   void AddSaveBlocks(ISaveBlocks* blocks);

@@ -4,6 +4,7 @@
 
 #include "engine/graphics/direct_draw_surface.h"
 #include "game/script/script_parser.h"
+#include "platform/sjis_fold.h"
 
 namespace {
 constexpr int kMaxRecord = 99;
@@ -29,6 +30,19 @@ void ReadButtonTable(std::string_view text, std::vector<ButtonRecord>& table, in
       r.images[static_cast<size_t>(s)].sourceY = CScriptParser::GetFieldInt(line, 7 + 2 * s);
     }
   }
+}
+
+int RereadButtonTable(bool open, std::string_view name, const char* tableFile,
+                      const std::function<std::string(const std::string&)>& read, std::vector<ButtonRecord>& table,
+                      int held) {
+  if (!open || !sjis::EqualsNoCase(name, tableFile)) return 0;
+  const std::string text = read ? read(tableFile) : std::string();
+  if (text.empty()) return -1;
+  std::vector<ButtonRecord> fresh;
+  ReadButtonTable(text, fresh, held);
+  for (size_t i = 0; i < fresh.size() && i < table.size(); ++i) fresh[i].fade = table[i].fade;
+  table = std::move(fresh);
+  return 1;
 }
 
 ButtonLook NextButtonLook(const ButtonRecord& r, bool hovered, bool pressed, bool enabled) {

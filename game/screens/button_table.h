@@ -2,6 +2,7 @@
 // Button tables: the clickable images of the system screens (title, config, save/load, the
 // gallery), one record a line of a definition file, and the four-state drawing they share.
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,13 @@ struct ButtonRecord {
 // does not reach stay zero: zero-sized, never hit). Rows past the held count, and past 99, are
 // ignored. table is resized to held + 1.
 void ReadButtonTable(std::string_view text, std::vector<ButtonRecord>& table, int held);
+// Live reload of an open screen's table: when name is that table (any case), it is read again
+// with read, the records taking their new places and pictures and keeping their hover fades.
+// 1 when read, -1 when the file could not be read (the table kept as it was), 0 when the screen
+// is closed or name is another file.
+int RereadButtonTable(bool open, std::string_view name, const char* tableFile,
+                      const std::function<std::string(const std::string&)>& read, std::vector<ButtonRecord>& table,
+                      int held);
 
 // How a button shows in a frame: its state and its hover fade. Two frames with the same look
 // draw the same pixels.

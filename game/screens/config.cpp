@@ -405,3 +405,7 @@ std::string CConfig::SpokenItem() const {
   if (!IsRunning() || m_state != kRunning || item <= 0 || item >= static_cast<int>(m_buttons.size())) return {};
   return m_buttons[static_cast<size_t>(item)].name;
 }
+
+int CConfig::RereadButtons(std::string_view name) {
+  return RereadButtonTable(IsRunning(), name, kTable, m_parts.readDefinition, m_buttons, kRecords);
+}

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/graphics/direct_draw_surface.h"
@@ -86,6 +87,10 @@ class CConfig final : public CGameTask {
   int Open(CGameTask* owner, std::function<void()> onEnd);
   // Ends it at once, without its fade, the file or the end callback (the game is ending).
   void CloseNow();
+  // Live reload: when this screen is open and name is its button table, the table is read again
+  // (the screen's state kept). 1 when read, -1 when the file could not be read (the old table
+  // kept), 0 when it is not this open screen's table.
+  int RereadButtons(std::string_view name);
   bool IsRunning() const { return list() != nullptr && !removeRequested; }
 
   // The level a click at x on a bar gives. The hot area includes its right edge, one pixel

@@ -525,3 +525,7 @@ std::string CModeGallery::SpokenItem() const {
   if (!IsRunning() || item <= 0 || item >= kFirstEntryFocus || item >= static_cast<int>(m_buttons.size())) return {};
   return m_buttons[static_cast<size_t>(item)].name;
 }
+
+int CModeGallery::RereadButtons(std::string_view name) {
+  return RereadButtonTable(IsRunning(), name, "system6-4.lib", m_screen.readDefinition, m_buttons, kRecords);
+}

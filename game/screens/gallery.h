@@ -53,6 +53,10 @@ class CModeGallery final : public CGameTask {
   int Open(CGameTask* owner, std::function<void()> onEnd, int subMode, int reset);
   // Ends it at once, without its fades (the game returns to the title).
   void CloseNow();
+  // Live reload: when this screen is open and name is its button table, the table is read again
+  // (the screen's state kept). 1 when read, -1 when the file could not be read (the old table
+  // kept), 0 when it is not this open screen's table.
+  int RereadButtons(std::string_view name);
   bool IsRunning() const { return list() != nullptr && !removeRequested; }
 
   int subMode() const { return m_subMode; }

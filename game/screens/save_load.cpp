@@ -431,3 +431,7 @@ std::string CSaveLoad::SpokenItem() const {
   std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
   return spoken + text;
 }
+
+int CSaveLoad::RereadButtons(std::string_view name) {
+  return RereadButtonTable(IsRunning(), name, kTable, m_parts.readDefinition, m_buttons, kRecords);
+}

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,10 @@ class CSaveLoad final : public CGameTask {
   std::string TakeLoadRequest();
   // Ends it at once, without its fade and without the end callback (the game leaves).
   void CloseNow();
+  // Live reload: when this screen is open and name is its button table, the table is read again
+  // (the screen's state kept). 1 when read, -1 when the file could not be read (the old table
+  // kept), 0 when it is not this open screen's table.
+  int RereadButtons(std::string_view name);
   bool IsRunning() const { return list() != nullptr && !removeRequested; }
 
   // "save%d.sav" of page * 8 + slot.

@@ -419,3 +419,9 @@ std::string CTitle::SpokenItem() const {
   if (!IsRunning() || m_selected <= kNone || m_selected >= static_cast<int>(m_buttons.size())) return {};
   return m_buttons[static_cast<size_t>(m_selected)].name;
 }
+
+int CTitle::RereadButtons(std::string_view name) {
+  const int read = RereadButtonTable(IsRunning(), name, kButtonFile, m_screen.readDefinition, m_buttons, kRecords);
+  if (read > 0) m_drawWhole = true;
+  return read;
+}

@@ -81,6 +81,10 @@ class CTitle final : public CGameTask {
   void Open(int kind);
   // Ends it at once, without its fades or a hand-over.
   void CloseNow();
+  // Live reload: when this screen is open and name is its button table, the table is read again
+  // (the screen's state kept). 1 when read, -1 when the file could not be read (the old table
+  // kept), 0 when it is not this open screen's table.
+  int RereadButtons(std::string_view name);
   bool IsRunning() const { return list() != nullptr && !removeRequested; }
   // Running, or waiting for its fade or hold to end.
   bool IsShowing() const { return IsRunning() || m_waiting; }

@@ -30,6 +30,16 @@ int LoadVariables(CResourceManager& resources, CVariableTable& variables,
   return 1;
 }
 
+int MergeVariables(CResourceManager& resources, CVariableTable& variables,
+                   const std::function<void(std::string_view)>& log) {
+  std::string text;
+  if (!Read(resources, "variable.csv", CResourceManager::kData, text)) return -1;
+  CVariableTable check;
+  check.LoadFromText(text);
+  if (check.numbers().empty() && check.strings().empty()) return -1;
+  return variables.MergeFromText(text, log);
+}
+
 std::vector<std::pair<std::string, std::string>> ScriptFiles(CResourceManager& resources) {
   std::vector<std::pair<std::string, std::string>> files;
   for (const CArcReader::Record* r : resources.archive(CResourceManager::kScript).Entries()) {

@@ -19,6 +19,11 @@ std::function<bool(std::string_view, std::string&)> ScriptReader(CResourceManage
 int LoadVariables(CResourceManager& resources, CVariableTable& variables,
                   const std::function<void(std::string_view)>& log);
 
+// Reads "variable.csv" again during a game (CVariableTable::MergeFromText): how many variables
+// are new, -1 when it cannot be read or declares no variable (the table then as it was).
+int MergeVariables(CResourceManager& resources, CVariableTable& variables,
+                   const std::function<void(std::string_view)>& log);
+
 // Every "txt" file of the script archive but "ver.txt", in the archive's order, with its text.
 std::vector<std::pair<std::string, std::string>> ScriptFiles(CResourceManager& resources);
 

@@ -14,10 +14,13 @@
 
 #include "engine/resource/resource_manager.h"
 #include "game/game_app.h"
+#include "game/game_main_link.h"
+#include "game/script/state/variable_table.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_window.h"
 #include "platform/headless/input_script.h"
 #include "platform/message_box.h"
+#include "platform/sjis.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "tools/fixtures/image_files.h"
@@ -27,6 +30,15 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Bmp(uint32_t rgb) { return imagefiles::MakeSolidBmp(rgb); }
+// An opaque picture with its alpha byte, for the pictures drawn by their alpha (buttons).
+std::string OpaqueBmp(uint32_t rgb) {
+  imagefiles::BmpLayout layout;
+  layout.width = 160;
+  layout.height = 40;
+  layout.bits = 32;
+  layout.pixel = [rgb](int, int) { return 0xFF000000u | rgb; };
+  return imagefiles::MakeBmp(layout);
+}
 
 // Four pages under two labels; a page is a line and its click wait.
 const char* const kScript =
@@ -67,11 +79,14 @@ struct ReloadRun {
   std::unique_ptr<CGameApp> app;
 
   // input: the input script; edits: what the test writes once each frame has been presented.
-  ReloadRun(const std::string& input, std::map<uint64_t, std::function<void(ReloadRun&)>> edits) {
+  // files: more of the data folder ("dat/name.csv"), or main.txt in place of the four pages.
+  ReloadRun(const std::string& input, std::map<uint64_t, std::function<void(ReloadRun&)>> edits,
+            const std::map<std::string, std::string>& files = {}) {
     setenv("XDG_RUNTIME_DIR", runtime.str().c_str(), 1);
     box.SetEcho(false);
     WriteFile(data.path() / "msg" / "main.txt", kScript);
     WriteFile(data.path() / "gra" / "bg.bmp", Bmp(0x204060));
+    for (const auto& [name, bytes] : files) WriteFile(data.path() / name, bytes);
     std::string error;
     EXPECT_TRUE(trace.Open((scratch.path() / "trace.txt").string(), &error)) << error;
     std::vector<ScriptEvent> events;
@@ -256,4 +271,150 @@ TEST(LiveReload, APageWithoutItsOwnClearIsNotShownTwice) {
   EXPECT_NE(text, std::string::npos) << after;
   EXPECT_LT(clear, text) << after;
   EXPECT_EQ(after.find("一行目"), std::string::npos) << after;
+}
+
+namespace {
+
+// The key assignment's lines, one a slot from the wheel (0) to F1 (16): the left button decides,
+// F1 does what f1 says.
+std::string KeyAssignment(const std::string& f1) {
+  std::string text = "入力,動作\nホイール上,\n未使用,\n左クリック,決定\n";
+  for (int slot = 3; slot < 16; ++slot) text += "キー,\n";
+  return text + "F1," + f1 + "\n";
+}
+
+// A config table whose first record lies at (x, y), 40 × 20.
+std::string ConfigTable(int x, int y) {
+  return "番号,名前,x,y,幅,高さ\n1,b," + std::to_string(x) + "," + std::to_string(y) + ",40,20,0,0,0,0,0,0,0,0\n";
+}
+
+const char* const kSpeakerScript =
+    "[開始]\n<ImageLoad 0,bg.bmp,0,0>\n<ImageVisible 0,ON>\n<WinPos 0,440><WinOn>\n【ひより】\n一ページ目。<KW>\n"
+    "<WinClear>\n二ページ目。<KW>\n";
+
+}  // namespace
+
+// Tables edited while the game runs: each is taken between frames where the game holds it, and
+// the screen or the keys show the new one; a table that cannot be taken leaves the old one in use.
+TEST(LiveReload, TableOfTableEdits) {
+  struct Row {
+    const char* what;
+    std::map<std::string, std::string> files;
+    std::string input;
+    uint64_t editFrame;
+    std::string file, edited;
+    std::string reload;                             // the reload line expected
+    std::function<void(ReloadRun&)> before, after;  // checks at frames editFrame - 1 and editFrame + 3
+    std::string traceHas;                           // a line the trace shows after the edit ("" none)
+  } rows[] = {
+      {"name.csv: the speaker's plate comes from the chip picture",
+       {{"msg/main.txt", kSpeakerScript}, {"gra/name_chip.bmp", Bmp(0x30C050)}, {"dat/name.csv", "名前\n"}},
+       "0 mouse 400 300\n",
+       60,
+       "dat/name.csv",
+       "名前,a,b,c,x,y,幅,高さ\nひより,0,0,0,0,0,60,20\n",
+       "name.csv",
+       [](ReloadRun& r) { EXPECT_NE(r.Pixel(10, 452), 0x30C050u); },
+       [](ReloadRun& r) { EXPECT_EQ(r.Pixel(10, 452), 0x30C050u); },
+       ""},
+      {"system2.lib: F1 does its new action",
+       {{"system/system2.lib", KeyAssignment("")}},
+       "0 mouse 400 300\n50 key down F1\n51 key up F1\n70 key down F1\n71 key up F1\n",
+       60,
+       "system/system2.lib",
+       KeyAssignment("オート"),
+       "system2.lib 2 slots assigned",
+       {},
+       {},
+       "action 5 オート"},
+      {"system3-1.lib while the config screen is open: its button moves",
+       {{"system/system2.lib", KeyAssignment("コンフィグ")},
+        {"system/system3-1.lib", ConfigTable(100, 100)},
+        {"gra/textsys_p.bmp", OpaqueBmp(0xE01010)}},
+       "0 mouse 700 10\n40 key down F1\n41 key up F1\n",
+       80,
+       "system/system3-1.lib",
+       ConfigTable(300, 200),
+       "system3-1.lib (the open screen's buttons)",
+       [](ReloadRun& r) { EXPECT_EQ(r.Pixel(110, 110), 0xE01010u); },
+       [](ReloadRun& r) {
+         EXPECT_NE(r.Pixel(110, 110), 0xE01010u);
+         EXPECT_EQ(r.Pixel(310, 210), 0xE01010u);
+       },
+       ""},
+      {"variable.csv: a variable added, the running game's values kept",
+       {{"msg/main.txt", "[開始]\n<Mov a,5>\n一ページ目。<KW>\n"},
+        {"dat/variable.csv", "型,名前,値,最小,最大\nINT,a,0,0,9\n"}},
+       "0 mouse 400 300\n",
+       60,
+       "dat/variable.csv",
+       "型,名前,値,最小,最大\nINT,a,0,0,9\nINT,b,7,0,9\n",
+       "variable.csv 1 added, the values of the others kept",
+       [](ReloadRun& r) { EXPECT_EQ(r.app->gameMain().variables().NumberValue("a"), 5); },
+       [](ReloadRun& r) {
+         EXPECT_EQ(r.app->gameMain().variables().NumberValue("a"), 5);
+         EXPECT_EQ(r.app->gameMain().variables().NumberValue("b"), 7);
+       },
+       ""},
+      {"iconlist.csv: the page on screen is laid out again",
+       {{"dat/iconlist.csv", "列,名前,画像\n"}},
+       "0 mouse 400 300\n",
+       60,
+       "dat/iconlist.csv",
+       "列,名前,画像\n0,星,star.bmp\n",
+       "iconlist.csv",
+       {},
+       {},
+       "reload main.txt -> 開始+1"},
+      {"a system1.lib without its end marker: the old one stays",
+       {{"system/system2.lib", KeyAssignment("")}},
+       "0 mouse 400 300\n",
+       60,
+       "system/system1.lib",
+       "画像\nbuttons.bmp\n",
+       "system1.lib refused: no end marker",
+       {},
+       {},
+       ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const Row& r = row;
+    ReloadRun run(r.input,
+                  {{r.editFrame - 1,
+                    [&r](ReloadRun& x) {
+                      if (r.before) r.before(x);
+                    }},
+                   {r.editFrame, [&r](ReloadRun& x) { Edit(x.data.path() / r.file, r.edited); }},
+                   {r.editFrame + 3,
+                    [&r](ReloadRun& x) {
+                      if (r.after) r.after(x);
+                    }}},
+                  r.files);
+    const std::string trace = run.Run(r.editFrame + 15);
+    const std::vector<std::string> reloads = Lines(trace, "reload");
+    ASSERT_FALSE(reloads.empty()) << trace;
+    EXPECT_EQ(reloads[0], r.reload) << trace;
+    if (!r.traceHas.empty()) {
+      const size_t edit = trace.find("reload " + r.reload);
+      EXPECT_NE(trace.find(r.traceHas, edit), std::string::npos) << trace;
+      EXPECT_EQ(trace.find(r.traceHas), trace.find(r.traceHas, edit)) << "before the edit:\n" << trace;
+    }
+  }
+}
+
+// The refused table's reason reaches the error log, and the old table stays in use: F1 still
+// does what it did.
+TEST(LiveReload, ABrokenTableIsReportedInTheErrorLog) {
+  ReloadRun run("0 mouse 400 300\n45 key down F1\n46 key up F1\n",
+                {{40, [](ReloadRun& r) { Edit(r.file("system", "system2.lib"), "入力,動作\n"); }}},
+                {{"system/system2.lib", KeyAssignment("オート")}});
+  const std::string trace = run.Run(50);
+  EXPECT_EQ(Lines(trace, "reload"), (std::vector<std::string>{"system2.lib refused: no slot is assigned an action"}))
+      << trace;
+  EXPECT_NE(trace.find("action 5 オート"), std::string::npos) << trace;
+  const std::string log = ReadAll(run.install.path() / "GameErrorLog.txt");
+  EXPECT_NE(log.find(SJ("[×]表を読み直せません（前の表のまま） system2.lib: no slot is assigned an action")),
+            std::string::npos)
+      << log;
 }

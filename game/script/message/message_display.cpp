@@ -15,6 +15,12 @@ CMessageDisplay::CMessageDisplay(CTextRenderer& renderer, CResourceManager& reso
 
 void CMessageDisplay::StartGame(int formatCode) {
   m_pictures->Release();
+  RereadIconTable();
+  m_windows->StartGame(formatCode, SpeakerTable(), ReadOptionalTable(m_resources, "face.csv"));
+  m_draw->visible = 1;
+}
+
+void CMessageDisplay::RereadIconTable() {
   // The icon table is part of the shipped data; a missing one is reported like any table.
   CResourceBuffer icons;
   uint32_t size = 0;
@@ -22,11 +28,17 @@ void CMessageDisplay::StartGame(int formatCode) {
     m_text->LoadIconTable(icons.text());
   else
     m_text->LoadIconTable({});
+}
+
+void CMessageDisplay::RereadSpeakerTables() {
+  m_windows->SetTables(SpeakerTable(), ReadOptionalTable(m_resources, "face.csv"));
+}
+
+std::string CMessageDisplay::SpeakerTable() {
   CResourceBuffer names;
-  std::string speakers;
-  if (m_resources.ReadResource("name.csv", CResourceManager::kData, names, size)) speakers = std::string(names.text());
-  m_windows->StartGame(formatCode, speakers, ReadOptionalTable(m_resources, "face.csv"));
-  m_draw->visible = 1;
+  uint32_t size = 0;
+  if (m_resources.ReadResource("name.csv", CResourceManager::kData, names, size)) return std::string(names.text());
+  return {};
 }
 
 void CMessageDisplay::EndGame() {

@@ -4,6 +4,7 @@
 // Wiring: pass family() as both the window family and the message window of the interpreter,
 // start drawTask() in the task list, call StartGame when a game starts.
 #include <memory>
+#include <string>
 
 #include "game/script/message/draw_message.h"
 #include "game/script/message/message_text.h"
@@ -23,6 +24,10 @@ class CMessageDisplay {
   // A new game: windows reset, layers made in the program's format, "name.csv", "face.csv"
   // (optional) and "iconlist.csv" read from the data archive, the window pictures loaded.
   void StartGame(int formatCode);
+  // Live reload during a game: "iconlist.csv" read again (icons shows from the next page laid out).
+  void RereadIconTable();
+  // Live reload during a game: "name.csv" and "face.csv" read again, the windows otherwise as they are.
+  void RereadSpeakerTables();
   // The game ended: pictures freed, the layer hidden.
   void EndGame();
 
@@ -32,6 +37,8 @@ class CMessageDisplay {
   CDrawMessage& drawTask() { return *m_draw; }
 
  private:
+  std::string SpeakerTable();
+
   CResourceManager& m_resources;
   std::unique_ptr<CSurfacePictures> m_pictures;
   std::unique_ptr<CMessageText> m_text;

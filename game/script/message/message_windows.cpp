@@ -108,6 +108,13 @@ void CMessageWindows::StartGame(int formatCode, std::string_view speakerCsv, std
   for (const char* file : {kFaceFrame, kCommonFrame, kNovelFrame, kNameChip, kIdleIcon}) m_pictures.Picture(file);
 }
 
+void CMessageWindows::SetTables(std::string_view speakerCsv, std::string_view faceCsv) {
+  m_speakers = message_tables::ParseSpeakers(speakerCsv);
+  m_faces = message_tables::ParseFaces(faceCsv);
+  SetFace(std::string(m_faceName));  // a copy: SetFace assigns the name
+  ForgetDrawn();
+}
+
 CMessageWindows::FrameChoice CMessageWindows::FrameOf(int window) const {
   FrameChoice f;
   const MessageWindow& w = Window(window);

@@ -65,6 +65,9 @@ class CMessageWindows {
   // Every window emptied and reset, the layers made in the program's format, the frames and
   // tables of a new game taken (tables: the text of "name.csv" and "face.csv", empty if absent).
   void StartGame(int formatCode, std::string_view speakerCsv, std::string_view faceCsv);
+  // The same tables taken again during a game (live reload): the face shown is looked up anew
+  // and the next frame is drawn whole.
+  void SetTables(std::string_view speakerCsv, std::string_view faceCsv);
 
   // One window command; the result code of the interpreter (0 go on, 5 settings changed).
   // A name that is not a window command returns -1.

@@ -49,6 +49,31 @@ void CVariableTable::LoadFromText(std::string_view csv, const Logger& log) {
   if (m_observer.loaded) m_observer.loaded(*this);
 }
 
+int CVariableTable::MergeFromText(std::string_view csv, const Logger& log) {
+  CVariableTable old;
+  old.m_numbers = std::move(m_numbers);
+  old.m_strings = std::move(m_strings);
+  Observer observer = std::move(m_observer);
+  m_observer = {};  // told once, when the values are in
+  LoadFromText(csv, log);
+  m_observer = std::move(observer);
+  int added = 0;
+  for (const NumericVariable& v : m_numbers) {
+    if (const NumericVariable* kept = old.FindNumber(v.name))
+      SetNumber(v.name, kept->value, 0);  // clamped to the new bounds as any assignment is
+    else
+      ++added;
+  }
+  for (const StringVariable& v : m_strings) {
+    if (const StringVariable* kept = old.FindString(v.name))
+      SetString(v.name, kept->value, 0);
+    else
+      ++added;
+  }
+  if (m_observer.loaded) m_observer.loaded(*this);
+  return added;
+}
+
 const NumericVariable* CVariableTable::FindNumber(std::string_view name) const {
   for (const NumericVariable& v : m_numbers)
     if (EqualsNoCase(v.name, Key(name))) return &v;

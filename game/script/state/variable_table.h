@@ -37,6 +37,10 @@ class CVariableTable {
 
   // Builds both arrays from the table text; every value back to its initial value.
   void LoadFromText(std::string_view csv, const Logger& log = {});
+  // The table text taken during a game (live reload): the variables are the text's, in its
+  // order; one the table already has (same name and kind) keeps its value (a number within its
+  // new bounds), a new one starts at its initial value. Returns how many are new.
+  int MergeFromText(std::string_view csv, const Logger& log = {});
 
   const NumericVariable* FindNumber(std::string_view name) const;
   NumericVariable* FindNumber(std::string_view name);

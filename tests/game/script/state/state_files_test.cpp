@@ -58,6 +58,31 @@ TEST(VariableTable, LoadsAndClamps) {
   EXPECT_FALSE(logged.empty());
 }
 
+// A table taken again during a game: new variables at their start values, the others keep theirs
+// (a number within its new bounds), a variable no longer declared is gone; the viewer is told once.
+TEST(VariableTable, MergeKeepsTheValuesOfTheVariablesItHad) {
+  CVariableTable t;
+  t.LoadFromText(kTable);
+  t.SetNumber("love", 9);
+  t.SetNumber("G_clear", 3);
+  t.SetString("DATE", "today");
+  int told = 0;
+  t.SetObserver({.loaded = [&told](const CVariableTable&) { ++told; }, .changed = {}});
+  const int added = t.MergeFromText(
+      "type,name,value,min,max\r\nINT,fresh,4,0,10\r\nINT,LOVE,0,0,6\r\nINT,G_clear,0,0,10\r\n"
+      "STR,DATE,,,\r\nSTR,title,x,,\r\n");
+  EXPECT_EQ(added, 2);
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(t.NumberValue("fresh"), 4);
+  EXPECT_EQ(t.NumberValue("love"), 6);  // 9 within the new maximum
+  EXPECT_EQ(t.NumberValue("G_clear"), 3);
+  EXPECT_EQ(t.GetString("DATE"), "today");
+  EXPECT_EQ(t.GetString("title"), "x");
+  EXPECT_EQ(t.FindString("G_name"), nullptr);
+  ASSERT_EQ(t.numbers().size(), 3u);
+  EXPECT_EQ(t.numbers()[0].name, "fresh");  // the text's order
+}
+
 TEST(OptionFile, LayoutIsByteExact) {
   CVariableTable t;
   t.LoadFromText(kTable);
