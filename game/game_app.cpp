@@ -169,31 +169,18 @@ CGameApp::CGameApp(std::unique_ptr<IPlatformWindow> window, IClock& clock, IMess
                                                       sound->StopVoices();
                                                   }});
   m_timeWait = std::make_unique<CTimeWait>(*this, clock);
-  m_tarot = std::make_unique<CTarot>(
-      *this, TarotParts{.loadSurface = [this](CDirectDrawSurface& s,
-                                              const std::string& name) { return m_resources->LoadSurface(name, s); },
-                        .target = [this]() -> CDirectDrawSurface& { return draw().backBuffer(); },
-                        .random = m_random.Draw(),
-                        .mouse =
-                            [this] {
-                              return std::pair{mouse().x(), mouse().y()};
-                            },
-                        .yesNo = m_yesNo.get(),
-                        .trace = [&trace](std::string_view line) { trace.Line("tarot", line); },
-                        // The screen's 500 ms fades are the application's cross-fade.
-                        .crossFade =
-                            [this](const CDirectDrawSurface& old, const CDirectDrawSurface& next, int ms,
-                                   std::function<void()> done) {
-                              m_transitions->cross.SetEndCallback(std::move(done));
-                              m_transitions->cross.Start(static_cast<uint32_t>(ms), draw().backBuffer(), old, next);
-                              return true;
-                            },
-                        .cancelFade = [this] { m_transitions->cross.Cancel(); },
-                        .createSurface =
-                            [this](CDirectDrawSurface& s, int w, int h) {
-                              return draw().manager().CreateSurface(s, w, h, kSystemMemory) == 0 ? 1 : 0;
-                            },
-                        .drawGame = [this](CDirectDrawSurface& into) { m_gameMain->images()->scene().Compose(into); }});
+  // The tarot takes the same pictures, pointer, dialog and fades as the system screens.
+  const ScreenParts tarot = MakeScreenParts("tarot");
+  m_tarot = std::make_unique<CTarot>(*this, TarotParts{.loadSurface = tarot.loadSurface,
+                                                       .target = tarot.target,
+                                                       .random = m_random.Draw(),
+                                                       .mouse = tarot.mouse,
+                                                       .yesNo = tarot.yesNo,
+                                                       .trace = tarot.trace,
+                                                       .crossFade = tarot.crossFade,
+                                                       .cancelFade = tarot.cancelFade,
+                                                       .createSurface = tarot.createSurface,
+                                                       .drawGame = tarot.drawGame});
   m_gallery = std::make_unique<CModeGallery>(*this, MakeScreenParts("gallery"), MakeGalleryParts());
   m_saveLoad = std::make_unique<CSaveLoad>(
       *this, MakeScreenParts("saveload"),
