@@ -6,6 +6,7 @@
 
 #include "engine/log/engine_log.h"
 #include "game/text/pixel_store.h"
+#include "game/text/smooth_counts.h"
 #include "platform/sjis.h"
 
 using text_pixels::Format;
@@ -18,11 +19,7 @@ constexpr int kVerticalAngle = 2700;
 constexpr int kStride = CTextRenderer::kWorkWidth;
 
 // Neighbour counts around the sample s (0/1 bytes of a plane with kStride columns).
-inline int Count16(const uint8_t* s) {
-  int P = s[0], N = s[-kStride], S = s[kStride], E = s[1], W = s[-1];
-  int NE = s[-kStride + 1], NW = s[-kStride - 1], SE = s[kStride + 1], SW = s[kStride - 1];
-  return NW + NE + SW + SE + N + S + E + W + 4 * P + 2 * (N & P & S) + 2 * (W & P & E);
-}
+inline int Count16(const uint8_t* s) { return text_counts::Count16(s, kStride); }
 
 inline int Count8(const uint8_t* s) {
   int P = s[0], N = s[-kStride], S = s[kStride], E = s[1], W = s[-1];
@@ -64,13 +61,25 @@ struct CTextRenderer::Job {
 namespace {
 
 // "Over" composition of source colour c with source alpha a > 0 onto a pixel and its alpha.
+// Full coverage, an empty layer pixel and an opaque one are the common cases: the same
+// arithmetic with the divisions known.
 template <int F>
 inline void Over(uint8_t* p, uint8_t* ap, int a, Rgb c) {
   using Fmt = Format<F>;
   int A = ap ? *ap : 255;
+  if (a == 255 || A == 0) {  // nothing of the pixel remains: (c·a + d·0) / a
+    Fmt::Store(p, Fmt::PackDrop(c.r, c.g, c.b));
+    if (ap) *ap = static_cast<uint8_t>(a);
+    return;
+  }
+  Rgb d = Fmt::Unpack(Fmt::Load(p));
+  if (A == 255) {  // N = 255 - a, na = 255
+    int N = 255 - a;
+    Fmt::Store(p, Fmt::PackDrop((c.r * a + d.r * N) / 255, (c.g * a + d.g * N) / 255, (c.b * a + d.b * N) / 255));
+    return;
+  }
   int N = A * (255 - a) / 255;
   int na = a + N;
-  Rgb d = Fmt::Unpack(Fmt::Load(p));
   Fmt::Store(p, Fmt::PackDrop((c.r * a + d.r * N) / na, (c.g * a + d.g * N) / na, (c.b * a + d.b * N) / na));
   if (ap) *ap = static_cast<uint8_t>(na);
 }
@@ -297,13 +306,20 @@ void CTextRenderer::DrawSmooth(const Job& job, bool opaque, bool eightStep) {
   ClipSpan(job.x, 0, 2 * job.cw, job.target.width, c0, c1);
   ClipSpan(job.y, 0, job.h, job.target.height, r0, r1);
   NarrowToInk(8, 2, kInkMargin, c0, c1, r0, r1);
+  std::array<uint8_t, kWorkWidth / 2> counts;
   for (int row = r0; row < r1; ++row) {
     const uint8_t* s = &m_glyph[static_cast<size_t>(8 + 2 * row) * kStride + 8];
+    bool any = false;
+    if (eightStep) {
+      for (int col = c0; col < c1; ++col) any |= (counts[col - c0] = static_cast<uint8_t>(Count8(s + 2 * col))) != 0;
+    } else {
+      any = text_counts::Counts16(s + 2 * c0, kStride, c1 - c0, counts.data());
+    }
+    if (!any) continue;
     uint8_t* p = job.Pixel(job.x, job.y + row, Fmt::kBytes);
     uint8_t* ap = job.Alpha(job.x, job.y + row);
     for (int col = c0; col < c1; ++col) {
-      const uint8_t* sp = s + 2 * col;
-      int k = eightStep ? Count8(sp) : Count16(sp);
+      int k = counts[col - c0];
       if (k == 0) continue;
       uint8_t* px = p + col * Fmt::kBytes;
       if (opaque) {
