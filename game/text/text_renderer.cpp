@@ -517,16 +517,24 @@ const CachedGlyph* CTextRenderer::Glyph(const GlyphKey& key) {
   int width = bm.width + (bold ? 1 : 0);
   CachedGlyph* g = m_cache.Insert(key, width, bm.rows, bm.left, bm.top);
   if (!g) return nullptr;
+  const int wholeBytes = bm.width >> 3, lastBits = bm.width & 7;
+  const uint8_t lastMask = static_cast<uint8_t>(0xFF00 >> lastBits);  // the bits of the row in its last byte
   for (int r = 0; r < bm.rows; ++r) {
     const uint8_t* src = bm.bits + static_cast<intptr_t>(r) * bm.pitch;
     uint8_t* dst = g->samples + static_cast<size_t>(r) * width;
-    // Whole bytes of the bitmap (eight pixels, the first in the top bit) unpack through a table.
-    int c = 0;
-    for (; c + 8 <= bm.width; c += 8) std::memcpy(dst + c, &kUnpackedBits[src[c >> 3]], 8);
-    for (; c < bm.width; ++c) dst[c] = (src[c >> 3] >> (7 - (c & 7))) & 1;
-    if (bold) {
-      dst[bm.width] = 0;
-      for (int c = bm.width; c > 0; --c) dst[c] |= dst[c - 1];
+    // Eight samples a byte of the bitmap (the first in its top bit), overstruck while still
+    // packed (the byte or itself one to the right, and the last bit of the byte before), then
+    // unpacked through a table.
+    uint8_t carry = 0;
+    for (int i = 0, c = 0; c < width; ++i, c += 8) {
+      const uint8_t b = i < wholeBytes ? src[i] : i == wholeBytes && lastBits ? src[i] & lastMask : 0;
+      const uint8_t o = bold ? static_cast<uint8_t>(b | b >> 1 | carry) : b;
+      carry = static_cast<uint8_t>(b << 7);
+      if (c + 8 <= width) {
+        std::memcpy(dst + c, &kUnpackedBits[o], 8);
+      } else {
+        for (int k = 0; c + k < width; ++k) dst[c + k] = (o >> (7 - k)) & 1;
+      }
     }
   }
   return g;
