@@ -204,6 +204,7 @@ bool CTextRenderer::Draw(const PixelView& target, const GreyView* alpha, std::st
   int scale = doubled ? 2 : 1;
   int areaWidth = doubled ? 4 * job.cw + 16 : 2 * job.cw + 8;
   int areaHeight = doubled ? 2 * job.h + 16 : job.h + 8;
+  const bool marks = style == 3 || style == 4;  // the outlined styles keep marks
   // A character's writes reach at most 4 pixels around its box.
   int64_t reachLeft = -2 * static_cast<int64_t>(job.cw) - 4, reachRight = target.width + 4;
   if (static_cast<int64_t>(job.y) + job.h + 4 < 0 || static_cast<int64_t>(job.y) - 4 > target.height) return true;
@@ -227,7 +228,7 @@ bool CTextRenderer::Draw(const PixelView& target, const GreyView* alpha, std::st
     cx += twoBytes ? job.cw : job.cw / 2;
     if (place < reachLeft || place > reachRight) continue;
     job.x = static_cast<int>(place);
-    if (!PrepareGlyph(code, twoBytes, scale, areaWidth, areaHeight)) continue;
+    if (!PrepareGlyph(code, twoBytes, scale, areaWidth, areaHeight, marks)) continue;
     switch (fmt) {
       case kFormat8888:
         DrawChar<kFormat8888>(job, style, opaque, false);
@@ -565,7 +566,7 @@ void CTextRenderer::JoinLine(bool alongY, int from, int to) {
   (alongY ? m_inkBottom : m_inkRight) = std::max(span1, to);
 }
 
-bool CTextRenderer::PrepareGlyph(uint16_t code, bool twoBytes, int scale, int areaWidth, int areaHeight) {
+bool CTextRenderer::PrepareGlyph(uint16_t code, bool twoBytes, int scale, int areaWidth, int areaHeight, bool marks) {
   char32_t u = Unicode(code);
   if (u == 0) return false;  // does not convert: a blank cell
   int face = CurrentFace();
@@ -582,7 +583,7 @@ bool CTextRenderer::PrepareGlyph(uint16_t code, bool twoBytes, int scale, int ar
 
   for (int r = 0; r < areaHeight; ++r) {
     std::memset(&m_glyph[static_cast<size_t>(r) * kStride], 0, areaWidth);
-    std::memset(&m_mark[static_cast<size_t>(r) * kStride], 0, areaWidth);
+    if (marks) std::memset(&m_mark[static_cast<size_t>(r) * kStride], 0, areaWidth);
   }
   const int ox = 4 * scale, oy = 4 * scale;
   int inkLeft = areaWidth, inkRight = 0, inkTop = areaHeight, inkBottom = 0;
