@@ -228,6 +228,7 @@ bool CTextRenderer::Draw(const PixelView& target, const GreyView* alpha, std::st
     cx += twoBytes ? job.cw : job.cw / 2;
     if (place < reachLeft || place > reachRight) continue;
     job.x = static_cast<int>(place);
+    PrefetchBox(job);
     if (!PrepareGlyph(code, twoBytes, scale, areaWidth, areaHeight, marks)) continue;
     switch (fmt) {
       case kFormat8888:
@@ -248,6 +249,25 @@ bool CTextRenderer::Draw(const PixelView& target, const GreyView* alpha, std::st
     }
   }
   return true;
+}
+
+void CTextRenderer::PrefetchBox(const Job& job) {
+  // Rows of a large layer lie pages apart and are seldom in the cache; a character first seen
+  // is rasterised before they are written, time enough for them to arrive.
+  const int bytes = job.target.formatCode == kFormatNone ? 3 : BytesPerPixel(job.target.formatCode);
+  int c0, c1, r0, r1;
+  ClipSpan(job.x, 0, 2 * job.cw, job.target.width, c0, c1);
+  ClipSpan(job.y, 0, job.h, job.target.height, r0, r1);
+  if (c0 >= c1) return;
+  for (int row = r0; row < r1; ++row) {
+    const uint8_t* p = job.Pixel(job.x + c0, job.y + row, bytes);
+    for (int at = 0; at < (c1 - c0) * bytes; at += 64) __builtin_prefetch(p + at, 1);
+    __builtin_prefetch(p + (c1 - c0) * bytes - 1, 1);
+    if (const uint8_t* a = job.Alpha(job.x + c0, job.y + row)) {
+      __builtin_prefetch(a, 1);
+      __builtin_prefetch(a + (c1 - c0) - 1, 1);
+    }
+  }
 }
 
 template <int F>

@@ -88,6 +88,8 @@ class CTextRenderer {
   void OutlinePass(const Job& job, bool rim, bool underlay);
 
   bool Draw(const PixelView& target, const GreyView* alpha, std::string_view text, bool opaque);
+  // Asks for the target memory a character's box covers.
+  static void PrefetchBox(const Job& job);
   bool SizeFits(int style, bool opaque) const;
   void NarrowToInk(int base, int scale, int margin, int& c0, int& c1, int& r0, int& r1) const;
   int CurrentFace();
