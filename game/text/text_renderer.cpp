@@ -544,8 +544,8 @@ const CachedGlyph* CTextRenderer::Glyph(const GlyphKey& key) {
     const uint8_t* src = bm.bits + static_cast<intptr_t>(r) * bm.pitch;
     uint8_t* dst = g->samples + static_cast<size_t>(r) * width;
     // Eight samples a byte of the bitmap (the first in its top bit), overstruck while still
-    // packed (the byte or itself one to the right, and the last bit of the byte before), then
-    // unpacked through a table.
+    // packed (each byte ORed with itself shifted one to the right and with the last bit of the
+    // byte before), then unpacked through a table.
     uint8_t carry = 0;
     for (int i = 0, c = 0; c < width; ++i, c += 8) {
       const uint8_t b = i < wholeBytes ? src[i] : i == wholeBytes && lastBits ? src[i] & lastMask : 0;
