@@ -241,7 +241,7 @@ const BlitKernels& ScalarKernels() {
   static const BlitKernels k{BlendBytes, MixBytesUniform, MixBytes,   Mix16,     Mix16Uniform, KeyCopy16,
                              KeyCopy32,  Blend32,         Mix32,      AddBytes,  Add16,        Screen32,
                              Screen16,   TintBytes,       KeyCopy24,  Screen24,  Grey,         Negate,
-                             Noise,      LerpBytes,       ScaleBytes, SplitBgra, SoftCross32};
+                             Noise,      LerpBytes,       ScaleBytes, SplitBgra, SoftCross32, nullptr, nullptr};
   return k;
 }
 

@@ -89,6 +89,58 @@ inline void BilinearPixel8888(uint8_t* p, const uint8_t* top, const uint8_t* bot
 #endif
 
 #if KAGERO_BLIT_X86
+// The tables of the vector horizontal step (BilinearAcross) for one draw: groups of `per`
+// target columns (4 for 8888, 16 for alpha) from the first while each half's samples fit a
+// 16-byte window that lies inside the source row; the columns after them are worked out by the
+// loops below. Below a scale of about 1/2 neighbouring columns lie too far apart and no group
+// fits.
+class CAcrossTables {
+ public:
+  CAcrossTables() = default;
+  CAcrossTables(const std::vector<int>& x0, const std::vector<int>& x1, const std::vector<int>& fx, int per, int bpp,
+                int rowWidth) {
+    const int n = static_cast<int>(x0.size()), half = per / 2, windowPixels = 16 / bpp;
+    auto fits = [&](int k0) {
+      if (x0[k0] + windowPixels > rowWidth) return false;
+      for (int q = 0; q < half; ++q)
+        if (x1[k0 + q] - x0[k0] >= windowPixels) return false;
+      return true;
+    };
+    for (int g = 0; g < n / per && fits(g * per) && fits(g * per + half); ++g) groups_ = g + 1;
+    window_.resize(2 * static_cast<size_t>(groups_));
+    pick_.resize(64 * static_cast<size_t>(groups_));
+    weight_.resize(32 * static_cast<size_t>(groups_));
+    for (int g = 0; g < groups_; ++g)
+      for (int h = 0; h < 2; ++h) {
+        const int k0 = g * per + h * half, base = x0[k0];
+        window_[2 * g + h] = base * bpp;
+        for (int q = 0; q < half; ++q)
+          for (int c = 0; c < bpp; ++c) {
+            const int k = k0 + q, lane = 8 * h + q * bpp + c;
+            Set(64 * g + 2 * lane, 32 * g + lane, (x0[k] - base) * bpp + c, 255 - fx[k]);
+            Set(64 * g + 32 + 2 * lane, 32 * g + 16 + lane, (x1[k] - base) * bpp + c, fx[k]);
+          }
+      }
+  }
+  int groups() const { return groups_; }
+  BilinearAcross view() const { return {window_.data(), pick_.data(), weight_.data()}; }
+
+ private:
+  // The lane's share floor(x * w / 255) of the window byte at `at`.
+  void Set(int pick, int weight, int at, int w) {
+    pick_[pick] = static_cast<uint8_t>(at);
+    pick_[pick + 1] = w == 255 ? static_cast<uint8_t>(at) : 0x80;
+    weight_[weight] = static_cast<uint16_t>(w == 255 ? 256 : 257 * w + 1);
+  }
+
+  int groups_ = 0;
+  std::vector<int32_t> window_;
+  std::vector<uint8_t> pick_;
+  std::vector<uint16_t> weight_;
+};
+#endif
+
+#if KAGERO_BLIT_X86
 // The 8888 bilinear draw a row at a time. The interpolation is separable in the integers it
 // uses: mul[mul[a][~fx] + mul[b][fx]][~fy] + mul[mul[c][~fx] + mul[d][fx]][fy] is the vertical
 // step over two horizontally interpolated rows. A source row is interpolated across once (kept
@@ -123,6 +175,8 @@ class CBilinearRows8888 {
         weights_[8 * k + 4 + q] = Magic(fx_[k]);
       }
     }
+    if (kernels_.across32) colourAcross_ = CAcrossTables(xo_, x1_, fx_, 4, 4, src.width);
+    if (kernels_.acrossAlpha) alphaAcross_ = CAcrossTables(xo_, x1_, fx_, 16, 1, srcAlpha.width);
   }
 
   // The interpolated colour and alpha of a target row (source rows y0, y1 at fy); opacity >= 0
@@ -204,6 +258,11 @@ class CBilinearRows8888 {
       return _mm_add_epi16(_mm_mulhi_epu16(p, m), _mm_and_si128(p, _mm_cmpeq_epi16(m, zero)));
     };
     int k = lo;
+    const int g0 = lo / 4, g1 = std::min((hi + 3) / 4, colourAcross_.groups());
+    if (g0 < g1) {
+      kernels_.across32(out, sr, colourAcross_.view(), g0, g1);
+      k = std::max(lo, 4 * g1);
+    }
     for (const int end = std::min(hi, paired_); k + 4 <= end; k += 4) {
       const __m128i p0 = pair(k), p1 = pair(k + 1), p2 = pair(k + 2), p3 = pair(k + 3);
       const __m128i h01 = _mm_add_epi16(_mm_unpacklo_epi64(p0, p1), _mm_unpackhi_epi64(p0, p1));
@@ -226,6 +285,10 @@ class CBilinearRows8888 {
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
     const __m128i opaque = _mm_cmpeq_epi8(zero, zero);
     int k = 0;
+    if (alphaAcross_.groups() > 0) {
+      kernels_.acrossAlpha(ha, a0, ar, alphaAcross_.view(), 0, alphaAcross_.groups());
+      k = 16 * alphaAcross_.groups();
+    }
     for (; k + 8 <= paired_; k += 8) {
       // Inside a character or around it the eight columns' samples are all 255 or all 0, and so
       // is their interpolation (mul[255][255 - fx] + mul[255][fx] = 255).
@@ -276,6 +339,7 @@ class CBilinearRows8888 {
   std::vector<int> xo_, x1_, fx_;
   std::vector<uint16_t> weights_;  // Magic of 255 - fx (four lanes), then of fx (four lanes), per column
   std::vector<int16_t> fxWide_;
+  CAcrossTables colourAcross_, alphaAcross_;  // AVX2's horizontal step (none without it)
   Slot slots_[2];
 };
 #endif
