@@ -6,14 +6,16 @@
 
 #include "engine/graphics/blit/blit.h"
 
-// Column tables of the bilinear draw's horizontal step, made once per draw. A group of columns reads
-// two 16-byte windows of the source row (window[2g], window[2g + 1]: byte offsets in the row),
-// one for each half of the group. pick holds per group 64 shuffle bytes: 32 choosing the left
-// sample and 32 the right one into the group's 16-bit lanes (the window's byte, or 0x80 for 0),
-// weight 32 multipliers in the same lanes (16 left, 16 right); a lane's share is
-// (picked * multiplier) >> 16: floor(x * w / 255) as x with 257 w + 1 for w <= 254 and as
-// x * 257 (the byte picked twice) with 256 for w = 255. 8888 lanes are the four channels of
-// two columns per half; alpha lanes one column each, eight per half.
+// Column tables of the bilinear draw's horizontal step, made once per draw. A group of columns
+// reads two 16-byte windows of the source row (window[2g], window[2g + 1]: byte offsets in the
+// row), one for each half of the group. pick holds per group 64 shuffle bytes: 32 choosing the
+// left sample and 32 the right one into the group's 16-bit lanes (the window's byte, or 0x80 for
+// 0), weight the multipliers in the same lanes; a lane's share is (picked * multiplier) >> 16:
+// floor(x * w / 255) as x with 257 w + 1 for w <= 254 and as x * 257 (the byte picked twice)
+// with 256 for w = 255. 8888 lanes are the four channels of two columns per half, and only the
+// 16 left multipliers are stored (the right ones are 1 minus them, mod 2^16; a sample of
+// weight 0 is then not picked). Alpha lanes are one column each, eight per half, with 16 left
+// and 16 right multipliers, the left sample always picked.
 struct BilinearAcross {
   const int32_t* window;
   const uint8_t* pick;

@@ -100,25 +100,24 @@ class CAcrossTables {
   CAcrossTables(const std::vector<int>& x0, const std::vector<int>& x1, const std::vector<int>& fx, int per, int bpp,
                 int rowWidth) {
     const int n = static_cast<int>(x0.size()), half = per / 2, windowPixels = 16 / bpp;
-    auto fits = [&](int k0) {
-      if (x0[k0] + windowPixels > rowWidth) return false;
-      for (int q = 0; q < half; ++q)
-        if (x1[k0 + q] - x0[k0] >= windowPixels) return false;
-      return true;
-    };
+    // A half's window starts at its first sample, moved left as far as it must to stay inside the row.
+    auto base = [&](int k0) { return std::min(x0[k0], rowWidth - windowPixels); };
+    auto fits = [&](int k0) { return base(k0) >= 0 && x1[k0 + half - 1] - base(k0) < windowPixels; };
     for (int g = 0; g < n / per && fits(g * per) && fits(g * per + half); ++g) groups_ = g + 1;
     window_.resize(2 * static_cast<size_t>(groups_));
     pick_.resize(64 * static_cast<size_t>(groups_));
-    weight_.resize(32 * static_cast<size_t>(groups_));
+    both_ = bpp == 1;
+    weight_.resize((both_ ? 32 : 16) * static_cast<size_t>(groups_));
     for (int g = 0; g < groups_; ++g)
       for (int h = 0; h < 2; ++h) {
-        const int k0 = g * per + h * half, base = x0[k0];
-        window_[2 * g + h] = base * bpp;
+        const int k0 = g * per + h * half, from = base(k0);
+        window_[2 * g + h] = from * bpp;
         for (int q = 0; q < half; ++q)
           for (int c = 0; c < bpp; ++c) {
             const int k = k0 + q, lane = 8 * h + q * bpp + c;
-            Set(64 * g + 2 * lane, 32 * g + lane, (x0[k] - base) * bpp + c, 255 - fx[k]);
-            Set(64 * g + 32 + 2 * lane, 32 * g + 16 + lane, (x1[k] - base) * bpp + c, fx[k]);
+            const int w = (both_ ? 32 : 16) * g + lane;
+            Set(64 * g + 2 * lane, w, (x0[k] - from) * bpp + c, 255 - fx[k]);
+            Set(64 * g + 32 + 2 * lane, both_ ? w + 16 : -1, (x1[k] - from) * bpp + c, fx[k]);
           }
       }
   }
@@ -126,14 +125,19 @@ class CAcrossTables {
   BilinearAcross view() const { return {window_.data(), pick_.data(), weight_.data()}; }
 
  private:
-  // The lane's share floor(x * w / 255) of the window byte at `at`.
+  // The lane's share floor(x * w / 255) of the window byte at `at`. 8888 stores only the left
+  // multipliers (right = 1 - left, as (257 (255 - fx) + 1) + (257 fx + 1) = 65537): where one
+  // weight is 255 its multiplier is 256 and the other sample is not picked, its multiplier
+  // stored as 1 - 256. Alpha stores both and always picks the left sample (it is also a0).
   void Set(int pick, int weight, int at, int w) {
-    pick_[pick] = static_cast<uint8_t>(at);
+    pick_[pick] = w == 0 && !both_ ? 0x80 : static_cast<uint8_t>(at);
     pick_[pick + 1] = w == 255 ? static_cast<uint8_t>(at) : 0x80;
-    weight_[weight] = static_cast<uint16_t>(w == 255 ? 256 : 257 * w + 1);
+    if (weight >= 0)
+      weight_[weight] = static_cast<uint16_t>(w == 255 ? 256 : w == 0 && !both_ ? 1 - 256 : 257 * w + 1);
   }
 
   int groups_ = 0;
+  bool both_ = false;  // both multipliers stored
   std::vector<int32_t> window_;
   std::vector<uint8_t> pick_;
   std::vector<uint16_t> weight_;
