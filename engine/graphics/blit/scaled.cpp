@@ -92,7 +92,7 @@ inline void BilinearPixel8888(uint8_t* p, const uint8_t* top, const uint8_t* bot
 // The tables of the vector horizontal step (BilinearAcross) for one draw: groups of `per`
 // target columns (4 for 8888, 16 for alpha) from the first while each half's samples fit a
 // 16-byte window that lies inside the source row; the columns after them are worked out by the
-// loops below. Below a scale of about 1/2 neighbouring columns lie too far apart and no group
+// loops below. The outputs take whole groups: PaddedColumns of them. Below a scale of about 1/2 neighbouring columns lie too far apart and no group
 // fits.
 class CAcrossTables {
  public:
@@ -100,10 +100,11 @@ class CAcrossTables {
   CAcrossTables(const std::vector<int>& x0, const std::vector<int>& x1, const std::vector<int>& fx, int per, int bpp,
                 int rowWidth) {
     const int n = static_cast<int>(x0.size()), half = per / 2, windowPixels = 16 / bpp;
+    auto column = [n](int k) { return std::min(k, n - 1); };  // a last group short of columns repeats its last
     // A half's window starts at its first sample, moved left as far as it must to stay inside the row.
-    auto base = [&](int k0) { return std::min(x0[k0], rowWidth - windowPixels); };
-    auto fits = [&](int k0) { return base(k0) >= 0 && x1[k0 + half - 1] - base(k0) < windowPixels; };
-    for (int g = 0; g < n / per && fits(g * per) && fits(g * per + half); ++g) groups_ = g + 1;
+    auto base = [&](int k0) { return std::min(x0[column(k0)], rowWidth - windowPixels); };
+    auto fits = [&](int k0) { return base(k0) >= 0 && x1[column(k0 + half - 1)] - base(k0) < windowPixels; };
+    for (int g = 0; g < (n + per - 1) / per && fits(g * per) && fits(g * per + half); ++g) groups_ = g + 1;
     window_.resize(2 * static_cast<size_t>(groups_));
     pick_.resize(64 * static_cast<size_t>(groups_));
     both_ = bpp == 1;
@@ -114,7 +115,7 @@ class CAcrossTables {
         window_[2 * g + h] = from * bpp;
         for (int q = 0; q < half; ++q)
           for (int c = 0; c < bpp; ++c) {
-            const int k = k0 + q, lane = 8 * h + q * bpp + c;
+            const int k = column(k0 + q), lane = 8 * h + q * bpp + c;
             const int w = (both_ ? 32 : 16) * g + lane;
             Set(64 * g + 2 * lane, w, (x0[k] - from) * bpp + c, 255 - fx[k]);
             Set(64 * g + 32 + 2 * lane, both_ ? w + 16 : -1, (x1[k] - from) * bpp + c, fx[k]);
@@ -122,6 +123,8 @@ class CAcrossTables {
       }
   }
   int groups() const { return groups_; }
+  // Room for n columns in whole groups of the 8888 (4) and alpha (16) tables.
+  static size_t PaddedColumns(int n) { return (static_cast<size_t>(n) + 15) / 16 * 16; }
   BilinearAcross view() const { return {window_.data(), pick_.data(), weight_.data()}; }
 
  private:
@@ -166,7 +169,8 @@ class CBilinearRows8888 {
         fx_(n),
         weights_(static_cast<size_t>(n) * 8),
         fxWide_(n) {
-    for (auto& slot : slots_) slot.colour.resize(static_cast<size_t>(n) * 4), slot.alpha.resize(n), slot.a0.resize(n);
+    const size_t padded = CAcrossTables::PaddedColumns(n);
+    for (auto& slot : slots_) slot.colour.resize(padded * 4), slot.alpha.resize(padded), slot.a0.resize(padded);
     paired_ = n;
     for (int k = 0; k < n; ++k) {
       const int64_t X = (i0 + k) * stepX;
