@@ -82,6 +82,10 @@ struct BlitKernels {
   // Alpha: groups [g0, g1) of sixteen columns, the interpolated alpha into h and the left
   // sample itself into a0 (16 bytes a group each).
   void (*acrossAlpha)(uint8_t* h, uint8_t* a0, const uint8_t* row, BilinearAcross t, int g0, int g1);
+  // 8888: blend32 (O < 0) of the colour lerpBytes(T, B, W) over n pixels, the colour worked out
+  // only where the alpha draws (the bilinear draw's vertical step and blend in one pass).
+  void (*lerpBlend32)(uint8_t* d, const uint8_t* T, const uint8_t* B, int W, const uint8_t* alpha, int n,
+                      const CMathTables& t);
 };
 
 // The SSE2 and AVX2 kernels exist on x86 only; elsewhere every path is the scalar one.

@@ -89,11 +89,35 @@ inline void BilinearPixel8888(uint8_t* p, const uint8_t* top, const uint8_t* bot
 #endif
 
 #if KAGERO_BLIT_X86
+// The first k in [lo, hi) with a[k] != 0 (hi if none), and the end of the last such k at or
+// after lo (lo if none): sixteen bytes a step.
+int FirstNonZero(const uint8_t* a, int lo, int hi) {
+  const __m128i zero = _mm_setzero_si128();
+  for (; lo + 16 <= hi; lo += 16) {
+    const int z = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + lo)), zero));
+    if (z != 0xFFFF) return lo + __builtin_ctz(~z & 0xFFFF);
+  }
+  while (lo < hi && a[lo] == 0) ++lo;
+  return lo;
+}
+int EndOfNonZero(const uint8_t* a, int lo, int hi) {
+  const __m128i zero = _mm_setzero_si128();
+  for (; hi - 16 >= lo; hi -= 16) {
+    const int z =
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + hi - 16)), zero));
+    if (z != 0xFFFF) return hi - 16 + 32 - __builtin_clz(~z & 0xFFFF);
+  }
+  while (hi > lo && a[hi - 1] == 0) --hi;
+  return hi;
+}
+#endif
+
+#if KAGERO_BLIT_X86
 // The tables of the vector horizontal step (BilinearAcross) for one draw: groups of `per`
 // target columns (4 for 8888, 16 for alpha) from the first while each half's samples fit a
 // 16-byte window that lies inside the source row; the columns after them are worked out by the
-// loops below. The outputs take whole groups: PaddedColumns of them. Below a scale of about 1/2 neighbouring columns lie too far apart and no group
-// fits.
+// loops below. The outputs take whole groups: PaddedColumns of them. Below a scale of about 1/2 neighbouring columns
+// lie too far apart and no group fits.
 class CAcrossTables {
  public:
   CAcrossTables() = default;
@@ -135,8 +159,7 @@ class CAcrossTables {
   void Set(int pick, int weight, int at, int w) {
     pick_[pick] = w == 0 && !both_ ? 0x80 : static_cast<uint8_t>(at);
     pick_[pick + 1] = w == 255 ? static_cast<uint8_t>(at) : 0x80;
-    if (weight >= 0)
-      weight_[weight] = static_cast<uint16_t>(w == 255 ? 256 : w == 0 && !both_ ? 1 - 256 : 257 * w + 1);
+    if (weight >= 0) weight_[weight] = static_cast<uint16_t>(w == 255 ? 256 : w == 0 && !both_ ? 1 - 256 : 257 * w + 1);
   }
 
   int groups_ = 0;
@@ -162,7 +185,6 @@ class CBilinearRows8888 {
         alpha_(srcAlpha),
         kernels_(kernels),
         n_(n),
-        colour_(static_cast<size_t>(n) * 4),
         outAlpha_(n),
         xo_(n),
         x1_(n),
@@ -187,27 +209,30 @@ class CBilinearRows8888 {
     if (kernels_.acrossAlpha) alphaAcross_ = CAcrossTables(xo_, x1_, fx_, 16, 1, srcAlpha.width);
   }
 
-  // The interpolated colour and alpha of a target row (source rows y0, y1 at fy); opacity >= 0
-  // multiplies the alpha. Outside the returned columns [lo, hi) every top-left alpha sample is
-  // 0: nothing is drawn there, and the colour is left unworked.
-  std::pair<int, int> Build(int y0, int y1, int fy, int opacity) {
+  // A target row (source rows y0, y1 at fy): the horizontally interpolated colour of both rows
+  // (the vertical step is left to the blend, lerpBlend32) and the row's alpha; opacity >= 0
+  // multiplies the alpha. Outside the columns [lo, hi) every top-left alpha sample is 0: nothing
+  // is drawn there, and the colour is left unworked.
+  struct TargetRow {
+    int lo = 0, hi = 0;
+    const uint8_t *top = nullptr, *bottom = nullptr;  // colour rows, 4 bytes a column
+  };
+  TargetRow Build(int y0, int y1, int fy, int opacity) {
     Slot& top = Row(y0, -1);
     const uint8_t* a0 = top.a0.data();
-    int lo = 0, hi = n_;
-    while (lo < hi && a0[lo] == 0) ++lo;
-    while (hi > lo && a0[hi - 1] == 0) --hi;
-    if (lo == hi) return {0, 0};
+    const int lo = FirstNonZero(a0, 0, n_), hi = EndOfNonZero(a0, lo, n_);
+    if (lo == hi) return {};
     Colour(top, lo, hi);
     const int m = hi - lo;
-    uint8_t *colour = colour_.data() + 4 * lo, *al = outAlpha_.data() + lo;
+    uint8_t* al = outAlpha_.data() + lo;
+    const Slot* bottom = &top;
     if (fy == 0) {  // mul[h][255] = h: the lower row does not count
-      std::memcpy(colour, &top.colour[4 * lo], static_cast<size_t>(m) * 4);
       std::memcpy(al, &top.alpha[lo], m);
     } else {
-      Slot& bottom = Row(y1, y0);
-      Colour(bottom, lo, hi);
-      kernels_.lerpBytes(colour, &top.colour[4 * lo], &bottom.colour[4 * lo], fy, m * 4);
-      kernels_.lerpBytes(al, &top.alpha[lo], &bottom.alpha[lo], fy, m);
+      Slot& b = Row(y1, y0);
+      Colour(b, lo, hi);
+      kernels_.lerpBytes(al, &top.alpha[lo], &b.alpha[lo], fy, m);
+      bottom = &b;
     }
     if (opacity >= 0) kernels_.scaleBytes(al, al, opacity, m);
     a0 += lo;
@@ -219,9 +244,8 @@ class CBilinearRows8888 {
     }
     for (; k < m; ++k)
       if (a0[k] == 0) al[k] = 0;
-    return {lo, hi};
+    return {lo, hi, top.colour.data(), bottom->colour.data()};
   }
-  const uint8_t* colour() const { return colour_.data(); }
   const uint8_t* alpha() const { return outAlpha_.data(); }
 
  private:
@@ -343,7 +367,7 @@ class CBilinearRows8888 {
   const GreyView& alpha_;
   const BlitKernels& kernels_;
   int n_, paired_ = 0;
-  std::vector<uint8_t> colour_, outAlpha_;
+  std::vector<uint8_t> outAlpha_;
   std::vector<int> xo_, x1_, fx_;
   std::vector<uint16_t> weights_;  // Magic of 255 - fx (four lanes), then of fx (four lanes), per column
   std::vector<int16_t> fxWide_;
@@ -382,9 +406,11 @@ int ScaledDraw(const PixelView& dst, const GreyView& dstAlpha, int x, int y, con
     for (int j = c.j0; j < c.j1; ++j) {
       const int64_t Y = j * stepY;
       const int y0 = r.top + static_cast<int>(Y >> 16), y1 = std::min(y0 + 1, r.bottom - 1);
-      const auto [lo, hi] = rows.Build(y0, y1, static_cast<int>(Y >> 8) & 255, opacity);
+      const int fy = static_cast<int>(Y >> 8) & 255;
+      const auto [lo, hi, top, bottom] = rows.Build(y0, y1, fy, opacity);
       if (lo == hi) continue;
-      k.blend32(dst.row(y + j) + (x + c.i0 + lo) * 4, rows.colour() + 4 * lo, rows.alpha() + lo, -1, hi - lo, t);
+      k.lerpBlend32(dst.row(y + j) + (x + c.i0 + lo) * 4, top + 4 * lo, bottom + 4 * lo, fy, rows.alpha() + lo, hi - lo,
+                    t);
       if (!dstAlpha.empty() && y + j < dstAlpha.height) {  // saturating sums, as the pixel loop's min(255, ...)
         uint8_t* da = dstAlpha.row(y + j) + x + c.i0 + lo;
         const uint8_t* al = rows.alpha() + lo;
