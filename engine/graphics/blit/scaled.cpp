@@ -174,9 +174,10 @@ class CAcrossTables {
 // The 8888 bilinear draw a row at a time. The interpolation is separable in the integers it
 // uses: mul[mul[a][~fx] + mul[b][fx]][~fy] + mul[mul[c][~fx] + mul[d][fx]][fy] is the vertical
 // step over two horizontally interpolated rows. A source row is interpolated across once (kept
-// while the next target row still uses it), the two rows are mixed by fy, and the row kernel
-// blends the result. A pixel whose top-left alpha sample is 0 gets alpha 0, which leaves it as
-// it is, as the pixel loop's skip does.
+// while the next target row still uses it; AVX2's kernels where its tables reach, the SSE2
+// loops below elsewhere), and the row kernel mixes the two rows by fy as it blends, only where
+// the alpha draws. A pixel whose top-left alpha sample is 0 gets alpha 0, which leaves it as it
+// is, as the pixel loop's skip does.
 class CBilinearRows8888 {
  public:
   CBilinearRows8888(const PixelView& src, const GreyView& srcAlpha, const Rect& r, int i0, int n, int64_t stepX,

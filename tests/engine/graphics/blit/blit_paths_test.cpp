@@ -154,6 +154,23 @@ TEST(BlitPaths, LerpAndScaleBytesKernels) {
   }
 }
 
+// A scaled draw run(path, picture, target alpha) on copies of dst and dstAlpha by every path:
+// the vector paths give the scalar path's result and both outputs' bytes.
+template <typename Run>
+void CheckScaledPaths(const TestImage& dst, const TestMap& dstAlpha, Run run, const std::string& what) {
+  TestImage ref = dst;
+  TestMap refAlpha = dstAlpha;
+  const int refResult = run(BlitPath::kScalar, ref, refAlpha);
+  for (BlitPath path : {BlitPath::kSse2, BlitPath::kAvx2}) {
+    if (!BlitPathAvailable(path)) continue;
+    TestImage out = dst;
+    TestMap outAlpha = dstAlpha;
+    ASSERT_EQ(run(path, out, outAlpha), refResult) << what;
+    ASSERT_EQ(out.bytes, ref.bytes) << what << " path " << int(path);
+    ASSERT_EQ(outAlpha.bytes, refAlpha.bytes) << what << " path " << int(path);
+  }
+}
+
 // The bilinear draws also add their alpha to a target alpha map: both outputs, every path.
 TEST(BlitPaths, ScaledDrawsTargetAlpha) {
   std::mt19937 rng(99);
@@ -170,17 +187,8 @@ TEST(BlitPaths, ScaledDrawsTargetAlpha) {
         return ScaledBlendBlit(out.view, outAlpha.view, c.x, c.y, src.view, m.view, Rect{c.sx, c.sy, c.sw, c.sh}, scale,
                                c.param, Tables(), nullptr, p);
       };
-      TestImage ref = dst;
-      TestMap refAlpha = dstAlpha;
-      const int refResult = run(BlitPath::kScalar, ref, refAlpha);
-      for (BlitPath path : {BlitPath::kSse2, BlitPath::kAvx2}) {
-        if (!BlitPathAvailable(path)) continue;
-        TestImage out = dst;
-        TestMap outAlpha = dstAlpha;
-        ASSERT_EQ(run(path, out, outAlpha), refResult) << "fmt " << fmt << " iter " << iter;
-        ASSERT_EQ(out.bytes, ref.bytes) << "fmt " << fmt << " path " << int(path) << " iter " << iter;
-        ASSERT_EQ(outAlpha.bytes, refAlpha.bytes) << "fmt " << fmt << " path " << int(path) << " iter " << iter;
-      }
+      ASSERT_NO_FATAL_FAILURE(
+          CheckScaledPaths(dst, dstAlpha, run, "fmt " + std::to_string(fmt) + " iter " + std::to_string(iter)));
     }
   }
 }
@@ -281,18 +289,9 @@ TEST(BlitPaths, BilinearDrawsOverSilhouettes) {
           return ScaledBlendBlit(out.view, outAlpha.view, x, y, src.view, m.view, r, scale, iter == 2 ? 255 : 170,
                                  Tables(), nullptr, p);
         };
-        TestImage ref = dst;
-        TestMap refAlpha = dstAlpha;
-        const int refResult = run(BlitPath::kScalar, ref, refAlpha);
-        for (BlitPath path : {BlitPath::kSse2, BlitPath::kAvx2}) {
-          if (!BlitPathAvailable(path)) continue;
-          TestImage out = dst;
-          TestMap outAlpha = dstAlpha;
-          ASSERT_EQ(run(path, out, outAlpha), refResult);
-          ASSERT_EQ(out.bytes, ref.bytes)
-              << "fmt " << fmt << " scale " << scale << " iter " << iter << " path " << int(path);
-          ASSERT_EQ(outAlpha.bytes, refAlpha.bytes) << "fmt " << fmt << " scale " << scale << " iter " << iter;
-        }
+        ASSERT_NO_FATAL_FAILURE(CheckScaledPaths(
+            dst, dstAlpha, run,
+            "fmt " + std::to_string(fmt) + " scale " + std::to_string(scale) + " iter " + std::to_string(iter)));
       }
   }
 }
