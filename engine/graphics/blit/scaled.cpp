@@ -133,17 +133,26 @@ class CAcrossTables {
     pick_.resize(64 * static_cast<size_t>(groups_));
     both_ = bpp == 1;
     weight_.resize((both_ ? 32 : 16) * static_cast<size_t>(groups_));
+    // Byte stores may alias anything: the tables are written through local pointers, each
+    // column's values worked out once.
+    uint8_t* pick = pick_.data();
+    uint16_t* weight = weight_.data();
+    const int weights = both_ ? 32 : 16;
     for (int g = 0; g < groups_; ++g)
       for (int h = 0; h < 2; ++h) {
         const int k0 = g * per + h * half, from = base(k0);
         window_[2 * g + h] = from * bpp;
-        for (int q = 0; q < half; ++q)
+        for (int q = 0; q < half; ++q) {
+          const int k = column(k0 + q), lane = 8 * h + q * bpp, f = fx[k];
+          const int left = (x0[k] - from) * bpp, right = (x1[k] - from) * bpp;
+          const uint16_t ml = Multiplier(255 - f), mr = Multiplier(f);
           for (int c = 0; c < bpp; ++c) {
-            const int k = column(k0 + q), lane = 8 * h + q * bpp + c;
-            const int w = (both_ ? 32 : 16) * g + lane;
-            Set(64 * g + 2 * lane, w, (x0[k] - from) * bpp + c, 255 - fx[k]);
-            Set(64 * g + 32 + 2 * lane, both_ ? w + 16 : -1, (x1[k] - from) * bpp + c, fx[k]);
+            Pick(pick + 64 * g + 2 * (lane + c), left + c, 255 - f);
+            Pick(pick + 64 * g + 32 + 2 * (lane + c), right + c, f);
+            weight[weights * g + lane + c] = ml;
+            if (both_) weight[weights * g + 16 + lane + c] = mr;
           }
+        }
       }
   }
   int groups() const { return groups_; }
@@ -156,10 +165,12 @@ class CAcrossTables {
   // multipliers (right = 1 - left, as (257 (255 - fx) + 1) + (257 fx + 1) = 65537): where one
   // weight is 255 its multiplier is 256 and the other sample is not picked, its multiplier
   // stored as 1 - 256. Alpha stores both and always picks the left sample (it is also a0).
-  void Set(int pick, int weight, int at, int w) {
-    pick_[pick] = w == 0 && !both_ ? 0x80 : static_cast<uint8_t>(at);
-    pick_[pick + 1] = w == 255 ? static_cast<uint8_t>(at) : 0x80;
-    if (weight >= 0) weight_[weight] = static_cast<uint16_t>(w == 255 ? 256 : w == 0 && !both_ ? 1 - 256 : 257 * w + 1);
+  void Pick(uint8_t* p, int at, int w) const {
+    p[0] = w == 0 && !both_ ? 0x80 : static_cast<uint8_t>(at);
+    p[1] = w == 255 ? static_cast<uint8_t>(at) : 0x80;
+  }
+  uint16_t Multiplier(int w) const {
+    return static_cast<uint16_t>(w == 255 ? 256 : w == 0 && !both_ ? 1 - 256 : 257 * w + 1);
   }
 
   int groups_ = 0;
