@@ -6,6 +6,22 @@
 
 #include "engine/graphics/blit/blit.h"
 
+// Column tables of the bilinear draw's horizontal step, made once per draw. A group of columns
+// reads two 16-byte windows of the source row (window[2g], window[2g + 1]: byte offsets in the
+// row), one for each half of the group. pick holds per group 64 shuffle bytes: 32 choosing the
+// left sample and 32 the right one into the group's 16-bit lanes (the window's byte, or 0x80 for
+// 0), weight the multipliers in the same lanes; a lane's share is (picked * multiplier) >> 16:
+// floor(x * w / 255) as x with 257 w + 1 for w <= 254 and as x * 257 (the byte picked twice)
+// with 256 for w = 255. 8888 lanes are the four channels of two columns per half, and only the
+// 16 left multipliers are stored (the right ones are 1 minus them, mod 2^16; a sample of
+// weight 0 is then not picked). Alpha lanes are one column each, eight per half, with 16 left
+// and 16 right multipliers, the left sample always picked.
+struct BilinearAcross {
+  const int32_t* window;
+  const uint8_t* pick;
+  const uint16_t* weight;
+};
+
 struct BlitKernels {
   // d[i] = mul[s[i]][a[i]] + inv[d[i]][a[i]] over n bytes.
   void (*blendBytes)(uint8_t* d, const uint8_t* s, const uint8_t* a, int n, const CMathTables& t);
@@ -58,6 +74,18 @@ struct BlitKernels {
   // A while diff > 7, B while diff <= 0, else each colour byte (A * f + B * (255 - f)) >> 8 with
   // f = 36 * diff and the fourth byte A's.
   void (*softCross32)(uint8_t* d, const uint8_t* A, const uint8_t* B, const uint8_t* m, int threshold, int n);
+  // The bilinear draw's horizontal step, mul[a][255 - fx] + mul[b][fx] for target columns whose
+  // samples lie close together, from the draw's tables (BilinearAcross). AVX2 only:
+  // null in the other tables, whose draws keep their own loops.
+  // 8888: groups [g0, g1) of four columns into out (16 bytes a group).
+  void (*across32)(uint8_t* out, const uint8_t* row, BilinearAcross t, int g0, int g1);
+  // Alpha: groups [g0, g1) of sixteen columns, the interpolated alpha into h and the left
+  // sample itself into a0 (16 bytes a group each).
+  void (*acrossAlpha)(uint8_t* h, uint8_t* a0, const uint8_t* row, BilinearAcross t, int g0, int g1);
+  // 8888: blend32 (O < 0) of the colour lerpBytes(T, B, W) over n pixels, the colour worked out
+  // only where the alpha draws (the bilinear draw's vertical step and blend in one pass).
+  void (*lerpBlend32)(uint8_t* d, const uint8_t* T, const uint8_t* B, int W, const uint8_t* alpha, int n,
+                      const CMathTables& t);
 };
 
 // The SSE2 and AVX2 kernels exist on x86 only; elsewhere every path is the scalar one.

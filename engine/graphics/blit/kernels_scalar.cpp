@@ -205,6 +205,15 @@ void LerpBytes(uint8_t* d, const uint8_t* T, const uint8_t* B, int W, int n) {
   for (int i = 0; i < n; ++i) d[i] = static_cast<uint8_t>(T[i] * (255 - W) / 255 + B[i] * W / 255);
 }
 
+void LerpBlend32(uint8_t* d, const uint8_t* T, const uint8_t* B, int W, const uint8_t* alpha, int n,
+                 const CMathTables& t) {
+  for (int i = 0; i < n; ++i)
+    for (int b = 0; b < 4; ++b) {
+      const int c = T[4 * i + b] * (255 - W) / 255 + B[4 * i + b] * W / 255;
+      d[4 * i + b] = static_cast<uint8_t>(t.Mul(c, alpha[i]) + t.Inv(d[4 * i + b], alpha[i]));
+    }
+}
+
 void ScaleBytes(uint8_t* d, const uint8_t* s, int W, int n) {
   for (int i = 0; i < n; ++i) d[i] = static_cast<uint8_t>(s[i] * W / 255);
 }
@@ -238,10 +247,10 @@ void SplitBgra(const uint8_t* src, uint8_t* bgr, uint8_t* alpha, int width) {
 }  // namespace
 
 const BlitKernels& ScalarKernels() {
-  static const BlitKernels k{BlendBytes, MixBytesUniform, MixBytes,   Mix16,     Mix16Uniform, KeyCopy16,
-                             KeyCopy32,  Blend32,         Mix32,      AddBytes,  Add16,        Screen32,
-                             Screen16,   TintBytes,       KeyCopy24,  Screen24,  Grey,         Negate,
-                             Noise,      LerpBytes,       ScaleBytes, SplitBgra, SoftCross32};
+  static const BlitKernels k{BlendBytes, MixBytesUniform, MixBytes, Mix16,   Mix16Uniform, KeyCopy16, KeyCopy32,
+                             Blend32,    Mix32,           AddBytes, Add16,   Screen32,     Screen16,  TintBytes,
+                             KeyCopy24,  Screen24,        Grey,     Negate,  Noise,        LerpBytes, ScaleBytes,
+                             SplitBgra,  SoftCross32,     nullptr,  nullptr, LerpBlend32};
   return k;
 }
 

@@ -89,12 +89,106 @@ inline void BilinearPixel8888(uint8_t* p, const uint8_t* top, const uint8_t* bot
 #endif
 
 #if KAGERO_BLIT_X86
+// The first k in [lo, hi) with a[k] != 0 (hi if none), and the end of the last such k at or
+// after lo (lo if none): sixteen bytes a step.
+int FirstNonZero(const uint8_t* a, int lo, int hi) {
+  const __m128i zero = _mm_setzero_si128();
+  for (; lo + 16 <= hi; lo += 16) {
+    const int z = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + lo)), zero));
+    if (z != 0xFFFF) return lo + __builtin_ctz(~z & 0xFFFF);
+  }
+  while (lo < hi && a[lo] == 0) ++lo;
+  return lo;
+}
+int EndOfNonZero(const uint8_t* a, int lo, int hi) {
+  const __m128i zero = _mm_setzero_si128();
+  for (; hi - 16 >= lo; hi -= 16) {
+    const int z =
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + hi - 16)), zero));
+    if (z != 0xFFFF) return hi - 16 + 32 - __builtin_clz(~z & 0xFFFF);
+  }
+  while (hi > lo && a[hi - 1] == 0) --hi;
+  return hi;
+}
+#endif
+
+#if KAGERO_BLIT_X86
+// The tables of the vector horizontal step (BilinearAcross) for one draw: groups of `per`
+// target columns (4 for 8888, 16 for alpha) from the first while each half's samples fit a
+// 16-byte window that lies inside the source row; the columns after them are worked out by the
+// loops below. The outputs take whole groups: PaddedColumns of them. Below a scale of about 1/2 neighbouring columns
+// lie too far apart and no group fits.
+class CAcrossTables {
+ public:
+  CAcrossTables() = default;
+  CAcrossTables(const std::vector<int>& x0, const std::vector<int>& x1, const std::vector<int>& fx, int per, int bpp,
+                int rowWidth) {
+    const int n = static_cast<int>(x0.size()), half = per / 2, windowPixels = 16 / bpp;
+    auto column = [n](int k) { return std::min(k, n - 1); };  // a last group short of columns repeats its last
+    // A half's window starts at its first sample, moved left as far as it must to stay inside the row.
+    auto base = [&](int k0) { return std::min(x0[column(k0)], rowWidth - windowPixels); };
+    auto fits = [&](int k0) { return base(k0) >= 0 && x1[column(k0 + half - 1)] - base(k0) < windowPixels; };
+    for (int g = 0; g < (n + per - 1) / per && fits(g * per) && fits(g * per + half); ++g) groups_ = g + 1;
+    window_.resize(2 * static_cast<size_t>(groups_));
+    pick_.resize(64 * static_cast<size_t>(groups_));
+    both_ = bpp == 1;
+    weight_.resize((both_ ? 32 : 16) * static_cast<size_t>(groups_));
+    // Byte stores may alias anything: the tables are written through local pointers, each
+    // column's values worked out once.
+    uint8_t* pick = pick_.data();
+    uint16_t* weight = weight_.data();
+    const int weights = both_ ? 32 : 16;
+    for (int g = 0; g < groups_; ++g)
+      for (int h = 0; h < 2; ++h) {
+        const int k0 = g * per + h * half, from = base(k0);
+        window_[2 * g + h] = from * bpp;
+        for (int q = 0; q < half; ++q) {
+          const int k = column(k0 + q), lane = 8 * h + q * bpp, f = fx[k];
+          const int left = (x0[k] - from) * bpp, right = (x1[k] - from) * bpp;
+          const uint16_t ml = Multiplier(255 - f), mr = Multiplier(f);
+          for (int c = 0; c < bpp; ++c) {
+            Pick(pick + 64 * g + 2 * (lane + c), left + c, 255 - f);
+            Pick(pick + 64 * g + 32 + 2 * (lane + c), right + c, f);
+            weight[weights * g + lane + c] = ml;
+            if (both_) weight[weights * g + 16 + lane + c] = mr;
+          }
+        }
+      }
+  }
+  int groups() const { return groups_; }
+  // Room for n columns in whole groups of the 8888 (4) and alpha (16) tables.
+  static size_t PaddedColumns(int n) { return (static_cast<size_t>(n) + 15) / 16 * 16; }
+  BilinearAcross view() const { return {window_.data(), pick_.data(), weight_.data()}; }
+
+ private:
+  // The lane's share floor(x * w / 255) of the window byte at `at`. 8888 stores only the left
+  // multipliers (right = 1 - left, as (257 (255 - fx) + 1) + (257 fx + 1) = 65537): where one
+  // weight is 255 its multiplier is 256 and the other sample is not picked, its multiplier
+  // stored as 1 - 256. Alpha stores both and always picks the left sample (it is also a0).
+  void Pick(uint8_t* p, int at, int w) const {
+    p[0] = w == 0 && !both_ ? 0x80 : static_cast<uint8_t>(at);
+    p[1] = w == 255 ? static_cast<uint8_t>(at) : 0x80;
+  }
+  uint16_t Multiplier(int w) const {
+    return static_cast<uint16_t>(w == 255 ? 256 : w == 0 && !both_ ? 1 - 256 : 257 * w + 1);
+  }
+
+  int groups_ = 0;
+  bool both_ = false;  // both multipliers stored
+  std::vector<int32_t> window_;
+  std::vector<uint8_t> pick_;
+  std::vector<uint16_t> weight_;
+};
+#endif
+
+#if KAGERO_BLIT_X86
 // The 8888 bilinear draw a row at a time. The interpolation is separable in the integers it
 // uses: mul[mul[a][~fx] + mul[b][fx]][~fy] + mul[mul[c][~fx] + mul[d][fx]][fy] is the vertical
 // step over two horizontally interpolated rows. A source row is interpolated across once (kept
-// while the next target row still uses it), the two rows are mixed by fy, and the row kernel
-// blends the result. A pixel whose top-left alpha sample is 0 gets alpha 0, which leaves it as
-// it is, as the pixel loop's skip does.
+// while the next target row still uses it; AVX2's kernels where its tables reach, the SSE2
+// loops below elsewhere), and the row kernel mixes the two rows by fy as it blends, only where
+// the alpha draws. A pixel whose top-left alpha sample is 0 gets alpha 0, which leaves it as it
+// is, as the pixel loop's skip does.
 class CBilinearRows8888 {
  public:
   CBilinearRows8888(const PixelView& src, const GreyView& srcAlpha, const Rect& r, int i0, int n, int64_t stepX,
@@ -103,14 +197,14 @@ class CBilinearRows8888 {
         alpha_(srcAlpha),
         kernels_(kernels),
         n_(n),
-        colour_(static_cast<size_t>(n) * 4),
         outAlpha_(n),
         xo_(n),
         x1_(n),
         fx_(n),
         weights_(static_cast<size_t>(n) * 8),
         fxWide_(n) {
-    for (auto& slot : slots_) slot.colour.resize(static_cast<size_t>(n) * 4), slot.alpha.resize(n), slot.a0.resize(n);
+    const size_t padded = CAcrossTables::PaddedColumns(n);
+    for (auto& slot : slots_) slot.colour.resize(padded * 4), slot.alpha.resize(padded), slot.a0.resize(padded);
     paired_ = n;
     for (int k = 0; k < n; ++k) {
       const int64_t X = (i0 + k) * stepX;
@@ -123,29 +217,34 @@ class CBilinearRows8888 {
         weights_[8 * k + 4 + q] = Magic(fx_[k]);
       }
     }
+    if (kernels_.across32) colourAcross_ = CAcrossTables(xo_, x1_, fx_, 4, 4, src.width);
+    if (kernels_.acrossAlpha) alphaAcross_ = CAcrossTables(xo_, x1_, fx_, 16, 1, srcAlpha.width);
   }
 
-  // The interpolated colour and alpha of a target row (source rows y0, y1 at fy); opacity >= 0
-  // multiplies the alpha. Outside the returned columns [lo, hi) every top-left alpha sample is
-  // 0: nothing is drawn there, and the colour is left unworked.
-  std::pair<int, int> Build(int y0, int y1, int fy, int opacity) {
+  // A target row (source rows y0, y1 at fy): the horizontally interpolated colour of both rows
+  // (the vertical step is left to the blend, lerpBlend32) and the row's alpha; opacity >= 0
+  // multiplies the alpha. Outside the columns [lo, hi) every top-left alpha sample is 0: nothing
+  // is drawn there, and the colour is left unworked.
+  struct TargetRow {
+    int lo = 0, hi = 0;
+    const uint8_t *top = nullptr, *bottom = nullptr;  // colour rows, 4 bytes a column
+  };
+  TargetRow Build(int y0, int y1, int fy, int opacity) {
     Slot& top = Row(y0, -1);
     const uint8_t* a0 = top.a0.data();
-    int lo = 0, hi = n_;
-    while (lo < hi && a0[lo] == 0) ++lo;
-    while (hi > lo && a0[hi - 1] == 0) --hi;
-    if (lo == hi) return {0, 0};
+    const int lo = FirstNonZero(a0, 0, n_), hi = EndOfNonZero(a0, lo, n_);
+    if (lo == hi) return {};
     Colour(top, lo, hi);
     const int m = hi - lo;
-    uint8_t *colour = colour_.data() + 4 * lo, *al = outAlpha_.data() + lo;
+    uint8_t* al = outAlpha_.data() + lo;
+    const Slot* bottom = &top;
     if (fy == 0) {  // mul[h][255] = h: the lower row does not count
-      std::memcpy(colour, &top.colour[4 * lo], static_cast<size_t>(m) * 4);
       std::memcpy(al, &top.alpha[lo], m);
     } else {
-      Slot& bottom = Row(y1, y0);
-      Colour(bottom, lo, hi);
-      kernels_.lerpBytes(colour, &top.colour[4 * lo], &bottom.colour[4 * lo], fy, m * 4);
-      kernels_.lerpBytes(al, &top.alpha[lo], &bottom.alpha[lo], fy, m);
+      Slot& b = Row(y1, y0);
+      Colour(b, lo, hi);
+      kernels_.lerpBytes(al, &top.alpha[lo], &b.alpha[lo], fy, m);
+      bottom = &b;
     }
     if (opacity >= 0) kernels_.scaleBytes(al, al, opacity, m);
     a0 += lo;
@@ -157,9 +256,8 @@ class CBilinearRows8888 {
     }
     for (; k < m; ++k)
       if (a0[k] == 0) al[k] = 0;
-    return {lo, hi};
+    return {lo, hi, top.colour.data(), bottom->colour.data()};
   }
-  const uint8_t* colour() const { return colour_.data(); }
   const uint8_t* alpha() const { return outAlpha_.data(); }
 
  private:
@@ -204,6 +302,11 @@ class CBilinearRows8888 {
       return _mm_add_epi16(_mm_mulhi_epu16(p, m), _mm_and_si128(p, _mm_cmpeq_epi16(m, zero)));
     };
     int k = lo;
+    const int g0 = lo / 4, g1 = std::min((hi + 3) / 4, colourAcross_.groups());
+    if (g0 < g1) {
+      kernels_.across32(out, sr, colourAcross_.view(), g0, g1);
+      k = std::max(lo, 4 * g1);
+    }
     for (const int end = std::min(hi, paired_); k + 4 <= end; k += 4) {
       const __m128i p0 = pair(k), p1 = pair(k + 1), p2 = pair(k + 2), p3 = pair(k + 3);
       const __m128i h01 = _mm_add_epi16(_mm_unpacklo_epi64(p0, p1), _mm_unpackhi_epi64(p0, p1));
@@ -226,6 +329,10 @@ class CBilinearRows8888 {
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
     const __m128i opaque = _mm_cmpeq_epi8(zero, zero);
     int k = 0;
+    if (alphaAcross_.groups() > 0) {
+      kernels_.acrossAlpha(ha, a0, ar, alphaAcross_.view(), 0, alphaAcross_.groups());
+      k = 16 * alphaAcross_.groups();
+    }
     for (; k + 8 <= paired_; k += 8) {
       // Inside a character or around it the eight columns' samples are all 255 or all 0, and so
       // is their interpolation (mul[255][255 - fx] + mul[255][fx] = 255).
@@ -272,10 +379,11 @@ class CBilinearRows8888 {
   const GreyView& alpha_;
   const BlitKernels& kernels_;
   int n_, paired_ = 0;
-  std::vector<uint8_t> colour_, outAlpha_;
+  std::vector<uint8_t> outAlpha_;
   std::vector<int> xo_, x1_, fx_;
   std::vector<uint16_t> weights_;  // Magic of 255 - fx (four lanes), then of fx (four lanes), per column
   std::vector<int16_t> fxWide_;
+  CAcrossTables colourAcross_, alphaAcross_;  // AVX2's horizontal step (none without it)
   Slot slots_[2];
 };
 #endif
@@ -310,9 +418,11 @@ int ScaledDraw(const PixelView& dst, const GreyView& dstAlpha, int x, int y, con
     for (int j = c.j0; j < c.j1; ++j) {
       const int64_t Y = j * stepY;
       const int y0 = r.top + static_cast<int>(Y >> 16), y1 = std::min(y0 + 1, r.bottom - 1);
-      const auto [lo, hi] = rows.Build(y0, y1, static_cast<int>(Y >> 8) & 255, opacity);
+      const int fy = static_cast<int>(Y >> 8) & 255;
+      const auto [lo, hi, top, bottom] = rows.Build(y0, y1, fy, opacity);
       if (lo == hi) continue;
-      k.blend32(dst.row(y + j) + (x + c.i0 + lo) * 4, rows.colour() + 4 * lo, rows.alpha() + lo, -1, hi - lo, t);
+      k.lerpBlend32(dst.row(y + j) + (x + c.i0 + lo) * 4, top + 4 * lo, bottom + 4 * lo, fy, rows.alpha() + lo, hi - lo,
+                    t);
       if (!dstAlpha.empty() && y + j < dstAlpha.height) {  // saturating sums, as the pixel loop's min(255, ...)
         uint8_t* da = dstAlpha.row(y + j) + x + c.i0 + lo;
         const uint8_t* al = rows.alpha() + lo;

@@ -154,6 +154,23 @@ TEST(BlitPaths, LerpAndScaleBytesKernels) {
   }
 }
 
+// A scaled draw run(path, picture, target alpha) on copies of dst and dstAlpha by every path:
+// the vector paths give the scalar path's result and both outputs' bytes.
+template <typename Run>
+void CheckScaledPaths(const TestImage& dst, const TestMap& dstAlpha, Run run, const std::string& what) {
+  TestImage ref = dst;
+  TestMap refAlpha = dstAlpha;
+  const int refResult = run(BlitPath::kScalar, ref, refAlpha);
+  for (BlitPath path : {BlitPath::kSse2, BlitPath::kAvx2}) {
+    if (!BlitPathAvailable(path)) continue;
+    TestImage out = dst;
+    TestMap outAlpha = dstAlpha;
+    ASSERT_EQ(run(path, out, outAlpha), refResult) << what;
+    ASSERT_EQ(out.bytes, ref.bytes) << what << " path " << int(path);
+    ASSERT_EQ(outAlpha.bytes, refAlpha.bytes) << what << " path " << int(path);
+  }
+}
+
 // The bilinear draws also add their alpha to a target alpha map: both outputs, every path.
 TEST(BlitPaths, ScaledDrawsTargetAlpha) {
   std::mt19937 rng(99);
@@ -170,17 +187,8 @@ TEST(BlitPaths, ScaledDrawsTargetAlpha) {
         return ScaledBlendBlit(out.view, outAlpha.view, c.x, c.y, src.view, m.view, Rect{c.sx, c.sy, c.sw, c.sh}, scale,
                                c.param, Tables(), nullptr, p);
       };
-      TestImage ref = dst;
-      TestMap refAlpha = dstAlpha;
-      const int refResult = run(BlitPath::kScalar, ref, refAlpha);
-      for (BlitPath path : {BlitPath::kSse2, BlitPath::kAvx2}) {
-        if (!BlitPathAvailable(path)) continue;
-        TestImage out = dst;
-        TestMap outAlpha = dstAlpha;
-        ASSERT_EQ(run(path, out, outAlpha), refResult) << "fmt " << fmt << " iter " << iter;
-        ASSERT_EQ(out.bytes, ref.bytes) << "fmt " << fmt << " path " << int(path) << " iter " << iter;
-        ASSERT_EQ(outAlpha.bytes, refAlpha.bytes) << "fmt " << fmt << " path " << int(path) << " iter " << iter;
-      }
+      ASSERT_NO_FATAL_FAILURE(
+          CheckScaledPaths(dst, dstAlpha, run, "fmt " + std::to_string(fmt) + " iter " + std::to_string(iter)));
     }
   }
 }
@@ -245,6 +253,46 @@ TEST(BlitPaths, WideRowsWithRuns) {
         EXPECT_EQ(out.bytes, ref.bytes) << name << " " << fmt << " path " << int(path);
       }
     }
+  }
+}
+
+// The bilinear draws over a character's alpha (runs of 0 and 255 around a soft rim) at the
+// scales where the vector horizontal step's column groups begin and end (two source pixels a
+// column and more), clipped on every side, from source rectangles that end inside the picture:
+// the vector paths' bytes (picture and target alpha) are the scalar path's.
+TEST(BlitPaths, BilinearDrawsOverSilhouettes) {
+  std::mt19937 rng(31);
+  const int w = 203, h = 37;
+  const int scales[] = {400, 511, 512, 513, 600, 819, 1000, 1024, 1280, 2047, 2048, 2500};
+  for (int fmt : kFormats) {
+    TestImage src(w, h, fmt);
+    TestMap m(w, h);
+    src.Randomize(rng);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const double dx = (x - w / 2.0) / (w / 2.0), dy = (y - h / 2.0) / (h / 2.0);
+        const double d = (1.0 - std::sqrt(dx * dx + dy * dy)) * 20;
+        m.bytes[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(d <= 0 ? 0 : d >= 3 ? 255 : d * 85);
+      }
+    for (int scale : scales)
+      for (int iter = 0; iter < 6; ++iter) {
+        const int dw = 60 + static_cast<int>(rng() % 200), dh = 10 + static_cast<int>(rng() % 40);
+        const int x = static_cast<int>(rng() % 80) - 40, y = static_cast<int>(rng() % 20) - 10;
+        const Rect r{static_cast<int>(rng() % 9), static_cast<int>(rng() % 5), w - static_cast<int>(rng() % 9),
+                     h - static_cast<int>(rng() % 3)};
+        TestImage dst(dw, dh, fmt);
+        TestMap dstAlpha(dw - 3, dh);
+        dst.Randomize(rng), dstAlpha.Randomize(rng);
+        auto run = [&](BlitPath p, TestImage& out, TestMap& outAlpha) {
+          if (iter % 2)
+            return ScaledAlphaBlit(out.view, outAlpha.view, x, y, src.view, m.view, scale, Tables(), nullptr, p);
+          return ScaledBlendBlit(out.view, outAlpha.view, x, y, src.view, m.view, r, scale, iter == 2 ? 255 : 170,
+                                 Tables(), nullptr, p);
+        };
+        ASSERT_NO_FATAL_FAILURE(CheckScaledPaths(
+            dst, dstAlpha, run,
+            "fmt " + std::to_string(fmt) + " scale " + std::to_string(scale) + " iter " + std::to_string(iter)));
+      }
   }
 }
 
@@ -402,7 +450,7 @@ TEST(BlitPaths, SoftCrossKernelGivesTheScalarBytes) {
 // multiply per byte), runs of 255 and 0 copied or skipped at once, and a row's last partial
 // group worked out from the inputs as they were. Every alpha and opacity, runs of every kind and
 // length (the mix also in place) against the scalar kernels, without a byte written past the row.
-TEST(BlitPaths, Blend32AndMix32KernelRunsGiveTheScalarBytes) {
+TEST(BlitPaths, Blend32Mix32AndLerpBlend32KernelRunsGiveTheScalarBytes) {
   std::mt19937 rng(2024);
   const BlitKernels& scalar = ScalarKernels();
   const int opacities[] = {-1, 0, 1, 2, 100, 128, 200, 254, 255, 256};
@@ -416,6 +464,16 @@ TEST(BlitPaths, Blend32AndMix32KernelRunsGiveTheScalarBytes) {
     scalar.mix32(mixRef.data(), before.data(), s.data(), alpha.data(), n);
     inPlaceRef = before;
     scalar.mix32(inPlaceRef.data(), inPlaceRef.data(), s.data(), alpha.data(), n);
+    // The bilinear draw's vertical step and blend in one pass: the scalar kernel against the two
+    // kernels it stands for, s the upper row and s2 the lower.
+    std::vector<uint8_t> s2(4 * n), colour(4 * n), lerpRef = before, lerpOut;
+    for (auto& b : s2) b = static_cast<uint8_t>(rng());
+    const int W = opacity < 0 ? static_cast<int>(rng() % 256) : opacity == 0 ? 0 : opacity >= 255 ? 255 : opacity;
+    scalar.lerpBytes(colour.data(), s.data(), s2.data(), W, 4 * n);
+    scalar.blend32(lerpRef.data(), colour.data(), alpha.data(), -1, n, Tables());
+    lerpOut = before;
+    scalar.lerpBlend32(lerpOut.data(), s.data(), s2.data(), W, alpha.data(), n, Tables());
+    ASSERT_EQ(lerpOut, lerpRef) << "scalar lerpBlend32 " << what << " n " << n << " W " << W;
     for (BlitPath path : {BlitPath::kSse2, BlitPath::kAvx2}) {
       if (!BlitPathAvailable(path)) continue;
       const BlitKernels& k = KernelsFor(path);
@@ -426,6 +484,9 @@ TEST(BlitPaths, Blend32AndMix32KernelRunsGiveTheScalarBytes) {
       ASSERT_EQ(mix, mixRef) << "mix32 " << what << " path " << int(path) << " n " << n;
       k.mix32(inPlace.data(), inPlace.data(), s.data(), alpha.data(), n);
       ASSERT_EQ(inPlace, inPlaceRef) << "mix32 in place " << what << " path " << int(path) << " n " << n;
+      std::vector<uint8_t> lerped = before;
+      k.lerpBlend32(lerped.data(), s.data(), s2.data(), W, alpha.data(), n, Tables());
+      ASSERT_EQ(lerped, lerpRef) << "lerpBlend32 " << what << " path " << int(path) << " n " << n << " W " << W;
     }
   };
   for (int a = 0; a < 256; ++a)  // one alpha for the whole row
