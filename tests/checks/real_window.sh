@@ -96,6 +96,11 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ "$diff_pixels" = "0" ] || fail "the X screen differs from the headless frame in $diff_pixels pixels"
+# Xvfb offers no direct rendering: the picture goes through SDL's software renderer and no
+# OpenGL context is made on the way (it would load Mesa's LLVM rasteriser for nothing).
+if grep -q -E 'libLLVM|swrast_dri|libGLX_mesa' "/proc/$app_pid/maps"; then
+  fail "the game made an OpenGL context on a display with no direct rendering"
+fi
 
 xdotool mousemove 400 300 click 1
 for _ in $(seq 50); do grep -q ' input left-up 400 300$' "$work/trace.txt" && break; sleep 0.1; done
