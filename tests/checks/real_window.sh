@@ -114,11 +114,14 @@ app_pid=""
 [ "$status" = 0 ] || fail "the game ended with status $status after SIGTERM"
 grep -q ' quit WM_QUIT$' "$work/trace.txt" || fail "SIGTERM did not arrive as WM_QUIT"
 grep -q ' saved sys/option.dat' "$work/trace.txt" || fail "the end of the main loop was not reached"
-# A window run with a frame limit ends by itself, the same way.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" timeout 30 \
+# A window run with a frame limit ends by itself, the same way. With no sound card (opened in
+# the background) it says so once and plays on.
+SDL_AUDIODRIVER=no-such-driver ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" timeout 30 \
   "$app" --install-dir "$game" --frames 30 --trace "$work/trace2.txt" >"$work/app2.log" 2>&1 ||
   fail "a window run of 30 frames did not end with status 0: $(tail -3 "$work/app2.log")"
 grep -q '^30 frames limit reached$' "$work/trace2.txt" || fail "the window run did not end at its frame limit"
+[ "$(grep -c ' sound device null (SDL audio: ' "$work/trace2.txt")" = 1 ] ||
+  fail "a run without a sound card did not say so once: $(grep ' sound ' "$work/trace2.txt" | head -3)"
 
 # A window run recorded with --record, driven by xdotool, replays headless: the same input at the
 # same frames, and the replay's last frame is what the X screen showed at the end. The run waits
