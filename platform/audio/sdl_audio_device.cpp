@@ -72,10 +72,11 @@ void CSdlAudioDevice::OpenAndPlay() {
   m_changed.notify_all();
   if (id != 0) {
     SDL_PauseAudioDevice(id, 0);
-    return;
+  } else {
+    m_fallbackWaiting = true;
+    PullWithoutCard();
   }
-  m_fallbackWaiting = true;
-  PullWithoutCard();
+  SDL_TLSCleanup();  // SDL's per-thread state (its error text) of a thread it did not make
 }
 
 void CSdlAudioDevice::PullWithoutCard() {
