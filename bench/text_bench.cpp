@@ -63,7 +63,7 @@ void DrawPage(CTextRenderer& r, Layer& layer, bool vertical = false) {
   r.SetStyle(2);
   r.SetFaceName(SJ(vertical ? "@ＭＳ 明朝" : "ＭＳ 明朝"));
   r.SetWeight(10);
-  r.SetAngle(vertical ? 2700 : 0);
+  r.SetAngle(vertical ? 270 : 0);  // degrees: the renderer holds tenths (2700)
   for (int i = 0; i < kPageChars; ++i) {
     r.SetColor(255, 255, 255);
     r.SetSize(kSize, kSize);

@@ -109,12 +109,7 @@ int CResourceManager::ReadInstallInfoFromFolder(const std::string& folder) {
 int CResourceManager::OpenArchives() {
   for (int i = 0; i < kArchiveCount; ++i) {
     std::error_code ec;
-    const fs::path folder = m_dataFolder.empty() ? fs::path() : fs::path(m_dataFolder) / kDataFolderNames[i];
-    if (!folder.empty() && fs::is_directory(folder, ec)) {
-      m_folders[i] = std::make_unique<CDataFolder>(folder, m_keys.libKeyText);
-      if (!m_folders[i]->Rescan())
-        EngineLog().Printf("CResourceManager::OpenArchives %s: %s", folder.c_str(), m_folders[i]->lastError().c_str());
-      m_archives[i].SetFolder(m_folders[i].get());
+    if (OpenDataFolder(i, "CResourceManager::OpenArchives")) {
       // The archive behind the folder is read for what the folder lacks; without one, the folder is all.
       if (!fs::exists(m_archivePaths[i], ec)) {
         m_archiveTimes[i] = 0;
@@ -170,11 +165,28 @@ int CResourceManager::ReadResource(std::string_view name, int index, CResourceBu
   return 1;
 }
 
+bool CResourceManager::OpenDataFolder(int index, const char* caller) {
+  std::error_code ec;
+  const fs::path folder = m_dataFolder.empty() ? fs::path() : fs::path(m_dataFolder) / kDataFolderNames[index];
+  if (folder.empty() || !fs::is_directory(folder, ec)) return false;
+  m_folders[index] = std::make_unique<CDataFolder>(folder, m_keys.libKeyText);
+  if (!m_folders[index]->Rescan())
+    EngineLog().Printf("%s %s: %s", caller, folder.c_str(), m_folders[index]->lastError().c_str());
+  m_archives[index].SetFolder(m_folders[index].get());
+  return true;
+}
+
 void CResourceManager::RescanDataFolders() {
-  for (auto& folder : m_folders)
-    if (folder && !folder->Rescan())
-      EngineLog().Printf("CResourceManager::RescanDataFolders %s: %s", folder->folder().c_str(),
-                         folder->lastError().c_str());
+  for (int i = 0; i < kArchiveCount; ++i) {
+    if (!m_folders[i]) {
+      // A folder made while the game runs stands in front of its archive from now on.
+      if (OpenDataFolder(i, "CResourceManager::RescanDataFolders")) m_archiveTimes[i] = 0;
+      continue;
+    }
+    if (!m_folders[i]->Rescan())
+      EngineLog().Printf("CResourceManager::RescanDataFolders %s: %s", m_folders[i]->folder().c_str(),
+                         m_folders[i]->lastError().c_str());
+  }
 }
 
 uint32_t CResourceManager::ResourceSize(std::string_view name, int index) const {

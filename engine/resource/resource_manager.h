@@ -54,7 +54,8 @@ class CResourceManager {
   const std::string& dataFolder() const { return m_dataFolder; }
   // The folder in front of archive index, or null.
   const CDataFolder* folder(int index) const { return ValidIndex(index) ? m_folders[index].get() : nullptr; }
-  // Every data folder lists its files again (files added or removed since).
+  // Every data folder lists its files again (files added or removed since); a sub-folder made
+  // since joins in front of its archive.
   void RescanDataFolders();
 
   // The surface manager loads every picture; OpenArchives gives it the image archive as its default.
@@ -98,6 +99,8 @@ class CResourceManager {
   int archiveMode() const { return 1; }
 
  private:
+  // Puts the data folder of archive index in front of it when that folder exists.
+  bool OpenDataFolder(int index, const char* caller);
   int ReadFromRegistry(IInstallRegistry& registry);
   void ShowNotInstalled();
   void ReportImageFailure(std::string_view name, int result, CArcReader& archive);

@@ -6,6 +6,7 @@
 
 #include "engine/log/engine_log.h"
 #include "game/text/pixel_store.h"
+#include "game/text/smooth_counts.h"
 #include "platform/sjis.h"
 
 using text_pixels::Format;
@@ -18,11 +19,7 @@ constexpr int kVerticalAngle = 2700;
 constexpr int kStride = CTextRenderer::kWorkWidth;
 
 // Neighbour counts around the sample s (0/1 bytes of a plane with kStride columns).
-inline int Count16(const uint8_t* s) {
-  int P = s[0], N = s[-kStride], S = s[kStride], E = s[1], W = s[-1];
-  int NE = s[-kStride + 1], NW = s[-kStride - 1], SE = s[kStride + 1], SW = s[kStride - 1];
-  return NW + NE + SW + SE + N + S + E + W + 4 * P + 2 * (N & P & S) + 2 * (W & P & E);
-}
+inline int Count16(const uint8_t* s) { return text_counts::Count16(s, kStride); }
 
 inline int Count8(const uint8_t* s) {
   int P = s[0], N = s[-kStride], S = s[kStride], E = s[1], W = s[-1];
@@ -64,13 +61,25 @@ struct CTextRenderer::Job {
 namespace {
 
 // "Over" composition of source colour c with source alpha a > 0 onto a pixel and its alpha.
+// Full coverage, an empty layer pixel and an opaque one are the common cases: the same
+// arithmetic with the divisions known.
 template <int F>
 inline void Over(uint8_t* p, uint8_t* ap, int a, Rgb c) {
   using Fmt = Format<F>;
   int A = ap ? *ap : 255;
+  if (a == 255 || A == 0) {  // nothing of the pixel remains: (c·a + d·0) / a
+    Fmt::Store(p, Fmt::PackDrop(c.r, c.g, c.b));
+    if (ap) *ap = static_cast<uint8_t>(a);
+    return;
+  }
+  Rgb d = Fmt::Unpack(Fmt::Load(p));
+  if (A == 255) {  // N = 255 - a, na = 255
+    int N = 255 - a;
+    Fmt::Store(p, Fmt::PackDrop((c.r * a + d.r * N) / 255, (c.g * a + d.g * N) / 255, (c.b * a + d.b * N) / 255));
+    return;
+  }
   int N = A * (255 - a) / 255;
   int na = a + N;
-  Rgb d = Fmt::Unpack(Fmt::Load(p));
   Fmt::Store(p, Fmt::PackDrop((c.r * a + d.r * N) / na, (c.g * a + d.g * N) / na, (c.b * a + d.b * N) / na));
   if (ap) *ap = static_cast<uint8_t>(na);
 }
@@ -195,6 +204,7 @@ bool CTextRenderer::Draw(const PixelView& target, const GreyView* alpha, std::st
   int scale = doubled ? 2 : 1;
   int areaWidth = doubled ? 4 * job.cw + 16 : 2 * job.cw + 8;
   int areaHeight = doubled ? 2 * job.h + 16 : job.h + 8;
+  const bool marks = style == 3 || style == 4;  // the outlined styles keep marks
   // A character's writes reach at most 4 pixels around its box.
   int64_t reachLeft = -2 * static_cast<int64_t>(job.cw) - 4, reachRight = target.width + 4;
   if (static_cast<int64_t>(job.y) + job.h + 4 < 0 || static_cast<int64_t>(job.y) - 4 > target.height) return true;
@@ -218,7 +228,8 @@ bool CTextRenderer::Draw(const PixelView& target, const GreyView* alpha, std::st
     cx += twoBytes ? job.cw : job.cw / 2;
     if (place < reachLeft || place > reachRight) continue;
     job.x = static_cast<int>(place);
-    if (!PrepareGlyph(code, twoBytes, scale, areaWidth, areaHeight)) continue;
+    PrefetchBox(job);
+    if (!PrepareGlyph(code, twoBytes, scale, areaWidth, areaHeight, marks)) continue;
     switch (fmt) {
       case kFormat8888:
         DrawChar<kFormat8888>(job, style, opaque, false);
@@ -238,6 +249,25 @@ bool CTextRenderer::Draw(const PixelView& target, const GreyView* alpha, std::st
     }
   }
   return true;
+}
+
+void CTextRenderer::PrefetchBox(const Job& job) {
+  // Rows of a large layer lie pages apart and are seldom in the cache; a character first seen
+  // is rasterised before they are written, time enough for them to arrive.
+  const int bytes = job.target.formatCode == kFormatNone ? 3 : BytesPerPixel(job.target.formatCode);
+  int c0, c1, r0, r1;
+  ClipSpan(job.x, 0, 2 * job.cw, job.target.width, c0, c1);
+  ClipSpan(job.y, 0, job.h, job.target.height, r0, r1);
+  if (c0 >= c1) return;
+  for (int row = r0; row < r1; ++row) {
+    const uint8_t* p = job.Pixel(job.x + c0, job.y + row, bytes);
+    for (int at = 0; at < (c1 - c0) * bytes; at += 64) __builtin_prefetch(p + at, 1);
+    __builtin_prefetch(p + (c1 - c0) * bytes - 1, 1);
+    if (const uint8_t* a = job.Alpha(job.x + c0, job.y + row)) {
+      __builtin_prefetch(a, 1);
+      __builtin_prefetch(a + (c1 - c0) - 1, 1);
+    }
+  }
 }
 
 template <int F>
@@ -297,13 +327,20 @@ void CTextRenderer::DrawSmooth(const Job& job, bool opaque, bool eightStep) {
   ClipSpan(job.x, 0, 2 * job.cw, job.target.width, c0, c1);
   ClipSpan(job.y, 0, job.h, job.target.height, r0, r1);
   NarrowToInk(8, 2, kInkMargin, c0, c1, r0, r1);
+  std::array<uint8_t, kWorkWidth / 2> counts;
   for (int row = r0; row < r1; ++row) {
     const uint8_t* s = &m_glyph[static_cast<size_t>(8 + 2 * row) * kStride + 8];
+    bool any = false;
+    if (eightStep) {
+      for (int col = c0; col < c1; ++col) any |= (counts[col - c0] = static_cast<uint8_t>(Count8(s + 2 * col))) != 0;
+    } else {
+      any = text_counts::Counts16(s + 2 * c0, kStride, c1 - c0, counts.data());
+    }
+    if (!any) continue;
     uint8_t* p = job.Pixel(job.x, job.y + row, Fmt::kBytes);
     uint8_t* ap = job.Alpha(job.x, job.y + row);
     for (int col = c0; col < c1; ++col) {
-      const uint8_t* sp = s + 2 * col;
-      int k = eightStep ? Count8(sp) : Count16(sp);
+      int k = counts[col - c0];
       if (k == 0) continue;
       uint8_t* px = p + col * Fmt::kBytes;
       if (opaque) {
@@ -501,16 +538,24 @@ const CachedGlyph* CTextRenderer::Glyph(const GlyphKey& key) {
   int width = bm.width + (bold ? 1 : 0);
   CachedGlyph* g = m_cache.Insert(key, width, bm.rows, bm.left, bm.top);
   if (!g) return nullptr;
+  const int wholeBytes = bm.width >> 3, lastBits = bm.width & 7;
+  const uint8_t lastMask = static_cast<uint8_t>(0xFF00 >> lastBits);  // the bits of the row in its last byte
   for (int r = 0; r < bm.rows; ++r) {
     const uint8_t* src = bm.bits + static_cast<intptr_t>(r) * bm.pitch;
     uint8_t* dst = g->samples + static_cast<size_t>(r) * width;
-    // Whole bytes of the bitmap (eight pixels, the first in the top bit) unpack through a table.
-    int c = 0;
-    for (; c + 8 <= bm.width; c += 8) std::memcpy(dst + c, &kUnpackedBits[src[c >> 3]], 8);
-    for (; c < bm.width; ++c) dst[c] = (src[c >> 3] >> (7 - (c & 7))) & 1;
-    if (bold) {
-      dst[bm.width] = 0;
-      for (int c = bm.width; c > 0; --c) dst[c] |= dst[c - 1];
+    // Eight samples a byte of the bitmap (the first in its top bit), overstruck while still
+    // packed (each byte ORed with itself shifted one to the right and with the last bit of the
+    // byte before), then unpacked through a table.
+    uint8_t carry = 0;
+    for (int i = 0, c = 0; c < width; ++i, c += 8) {
+      const uint8_t b = i < wholeBytes ? src[i] : i == wholeBytes && lastBits ? src[i] & lastMask : 0;
+      const uint8_t o = bold ? static_cast<uint8_t>(b | b >> 1 | carry) : b;
+      carry = static_cast<uint8_t>(b << 7);
+      if (c + 8 <= width) {
+        std::memcpy(dst + c, &kUnpackedBits[o], 8);
+      } else {
+        for (int k = 0; c + k < width; ++k) dst[c + k] = (o >> (7 - k)) & 1;
+      }
     }
   }
   return g;
@@ -541,7 +586,7 @@ void CTextRenderer::JoinLine(bool alongY, int from, int to) {
   (alongY ? m_inkBottom : m_inkRight) = std::max(span1, to);
 }
 
-bool CTextRenderer::PrepareGlyph(uint16_t code, bool twoBytes, int scale, int areaWidth, int areaHeight) {
+bool CTextRenderer::PrepareGlyph(uint16_t code, bool twoBytes, int scale, int areaWidth, int areaHeight, bool marks) {
   char32_t u = Unicode(code);
   if (u == 0) return false;  // does not convert: a blank cell
   int face = CurrentFace();
@@ -558,7 +603,7 @@ bool CTextRenderer::PrepareGlyph(uint16_t code, bool twoBytes, int scale, int ar
 
   for (int r = 0; r < areaHeight; ++r) {
     std::memset(&m_glyph[static_cast<size_t>(r) * kStride], 0, areaWidth);
-    std::memset(&m_mark[static_cast<size_t>(r) * kStride], 0, areaWidth);
+    if (marks) std::memset(&m_mark[static_cast<size_t>(r) * kStride], 0, areaWidth);
   }
   const int ox = 4 * scale, oy = 4 * scale;
   int inkLeft = areaWidth, inkRight = 0, inkTop = areaHeight, inkBottom = 0;

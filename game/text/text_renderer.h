@@ -88,12 +88,15 @@ class CTextRenderer {
   void OutlinePass(const Job& job, bool rim, bool underlay);
 
   bool Draw(const PixelView& target, const GreyView* alpha, std::string_view text, bool opaque);
+  // Asks for the target memory a character's box covers.
+  static void PrefetchBox(const Job& job);
   bool SizeFits(int style, bool opaque) const;
   void NarrowToInk(int base, int scale, int margin, int& c0, int& c1, int& r0, int& r1) const;
   int CurrentFace();
-  // Rasterises (or finds) a character and places its samples into the cleared glyph plane.
-  // False when the character leaves nothing to draw.
-  bool PrepareGlyph(uint16_t code, bool twoBytes, int scale, int areaWidth, int areaHeight);
+  // Rasterises (or finds) a character and places its samples into the cleared glyph plane,
+  // clearing the mark plane too for the styles that read it (marks). False when the character
+  // leaves nothing to draw.
+  bool PrepareGlyph(uint16_t code, bool twoBytes, int scale, int areaWidth, int areaHeight, bool marks);
   const CachedGlyph* Glyph(const GlyphKey& key);
   // Carries the ink of a line character to both ends of its run [from, to) in the glyph plane,
   // along y or along x.

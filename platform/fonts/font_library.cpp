@@ -4,7 +4,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include <hb-aat.h>
 #include <hb-ft.h>
+#include <hb-ot.h>
 #include <hb.h>
 
 #include <algorithm>
@@ -36,6 +38,9 @@ struct OpenFaceRecord {
   int cellUnits = 1;  // ascent + descent in font units (Windows metrics when present)
   int ascentUnits = 1;
   hb_font_t* shaper = nullptr;  // made at the first vertical-form lookup
+  // The glyphs the vertical shaping could change (every glyph a substitution it applies can
+  // start at), with the shaper; nullptr when any glyph may change (a face with AAT tables).
+  hb_set_t* verticalInputs = nullptr;
 };
 
 struct NameRecord {
@@ -71,26 +76,70 @@ struct CFontLibrary::Impl {
   std::vector<NameRecord> names;
   hb_buffer_t* buffer = nullptr;  // one buffer for every vertical-form lookup
 
+  // Japanese text written top to bottom: the properties every vertical-form lookup shapes with.
+  // The kana script and the Japanese language pick the faces' Japanese lookups for every
+  // character, common punctuation included.
+  static hb_segment_properties_t VerticalProperties() {
+    hb_segment_properties_t props = HB_SEGMENT_PROPERTIES_DEFAULT;
+    props.direction = HB_DIRECTION_TTB;
+    props.script = HB_SCRIPT_KATAKANA;
+    props.language = hb_language_from_string("ja", -1);
+    return props;
+  }
+
+  void MakeShaper(OpenFaceRecord& rec) {
+    hb_face_t* face = hb_ft_face_create_referenced(rec.face);
+    rec.shaper = hb_font_create(face);
+    // Once per face: the input glyphs of every substitution the shaping plan applies. A glyph
+    // outside them comes out of the shaping as it went in.
+    if (!hb_aat_layout_has_substitution(face)) {
+      const hb_segment_properties_t props = VerticalProperties();
+      hb_shape_plan_t* plan = hb_shape_plan_create_cached(face, &props, nullptr, 0, nullptr);
+      hb_set_t* lookups = hb_set_create();
+      hb_ot_shape_plan_collect_lookups(plan, HB_OT_TAG_GSUB, lookups);
+      rec.verticalInputs = hb_set_create();
+      for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(lookups, &lookup);)
+        hb_ot_layout_lookup_collect_glyphs(face, HB_OT_TAG_GSUB, lookup, nullptr, rec.verticalInputs, nullptr, nullptr);
+      hb_set_destroy(lookups);
+      hb_shape_plan_destroy(plan);
+    }
+    hb_face_destroy(face);
+  }
+
+  // A character the shaping itself leaves as it is, before any substitution: a letter that
+  // does not decompose (no normalisation), is no mark, no space, not ignorable (Hangul fillers
+  // are letters the shaping hides) and has no vertical presentation form of its own.
+  static bool PlainLetter(char32_t code) {
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    if (hb_unicode_general_category(unicode, code) != HB_UNICODE_GENERAL_CATEGORY_OTHER_LETTER) return false;
+    if (code == 0x115F || code == 0x1160 || code == 0x3164 || code == 0xFFA0) return false;
+    hb_codepoint_t a = 0, b = 0;
+    return !hb_unicode_decompose(unicode, code, &a, &b);
+  }
+
   // The vertical-writing form of a character: the glyph HarfBuzz's shaping of the character
-  // alone, written top to bottom, gives (the face's `vert`/`vrt2` substitution). Shaping reads
-  // the font's own tables through its own font functions, so FreeType's size and glyph slot
-  // are left as they are.
+  // alone, written top to bottom, gives (the face's `vert`/`vrt2` substitution). A plain letter
+  // whose glyph no substitution of the shaping starts at (most kanji and kana) is its own form
+  // without shaping. Shaping reads the font's own tables through its own font functions, so
+  // FreeType's size and glyph slot are left as they are.
   FT_UInt VerticalGlyph(OpenFaceRecord& rec, char32_t code, FT_UInt horizontal) {
     if (horizontal == 0) return 0;
-    if (!rec.shaper) {
-      hb_face_t* face = hb_ft_face_create_referenced(rec.face);
-      rec.shaper = hb_font_create(face);
-      hb_face_destroy(face);
-    }
+    if (!rec.shaper) MakeShaper(rec);
+    hb_codepoint_t nominal = 0;
+    if (rec.verticalInputs && PlainLetter(code) && hb_font_get_nominal_glyph(rec.shaper, code, &nominal) &&
+        nominal != 0 && !hb_set_has(rec.verticalInputs, nominal))
+      return nominal;
+    return ShapedVerticalGlyph(rec, code, horizontal);
+  }
+
+  FT_UInt ShapedVerticalGlyph(OpenFaceRecord& rec, char32_t code, FT_UInt horizontal) {
+    if (!rec.shaper) MakeShaper(rec);
     if (!buffer) buffer = hb_buffer_create();
     hb_buffer_clear_contents(buffer);
     uint32_t text = static_cast<uint32_t>(code);
     hb_buffer_add_utf32(buffer, &text, 1, 0, 1);
-    hb_buffer_set_direction(buffer, HB_DIRECTION_TTB);
-    // The text is Japanese: the kana script and the Japanese language pick the faces'
-    // Japanese lookups for every character, common punctuation included.
-    hb_buffer_set_script(buffer, HB_SCRIPT_KATAKANA);
-    hb_buffer_set_language(buffer, hb_language_from_string("ja", -1));
+    const hb_segment_properties_t props = VerticalProperties();
+    hb_buffer_set_segment_properties(buffer, &props);
     hb_shape(rec.shaper, buffer, nullptr, 0);
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
@@ -157,8 +206,10 @@ CFontLibrary::CFontLibrary() : m_impl(std::make_unique<Impl>()) {
 CFontLibrary::~CFontLibrary() {
   // HarfBuzz holds references to the FreeType faces: it lets them go first.
   if (m_impl->buffer) hb_buffer_destroy(m_impl->buffer);
-  for (auto& rec : m_impl->faces)
+  for (auto& rec : m_impl->faces) {
+    if (rec.verticalInputs) hb_set_destroy(rec.verticalInputs);
     if (rec.shaper) hb_font_destroy(rec.shaper);
+  }
   for (auto& rec : m_impl->faces)
     if (rec.face) FT_Done_Face(rec.face);
   if (m_impl->library) FT_Done_FreeType(m_impl->library);
@@ -246,6 +297,13 @@ unsigned CFontLibrary::GlyphIndex(int face, char32_t code, GlyphForm form) {
   OpenFaceRecord& rec = m_impl->faces[face];
   FT_UInt glyph = FT_Get_Char_Index(rec.face, code);
   return form == GlyphForm::kVertical ? m_impl->VerticalGlyph(rec, code, glyph) : glyph;
+}
+
+unsigned CFontLibrary::ShapedVerticalGlyphIndex(int face, char32_t code) {
+  if (face < 0 || face >= static_cast<int>(m_impl->faces.size())) return 0;
+  OpenFaceRecord& rec = m_impl->faces[face];
+  FT_UInt glyph = FT_Get_Char_Index(rec.face, code);
+  return glyph == 0 ? 0 : m_impl->ShapedVerticalGlyph(rec, code, glyph);
 }
 
 bool CFontLibrary::RenderMono(int face, char32_t code, int cellHeight, MonoBitmap& out, GlyphForm form) {

@@ -65,6 +65,10 @@ class CFontLibrary {
   bool RenderMono(int face, char32_t code, int cellHeight, MonoBitmap& out, GlyphForm form = GlyphForm::kHorizontal);
   // The face's glyph index for a character in a form; 0 when the face has no glyph for it.
   unsigned GlyphIndex(int face, char32_t code, GlyphForm form);
+  // The vertical form as shaping the character alone gives it, for every character: what
+  // GlyphIndex with kVertical answers, which leaves out the shaping where it cannot change
+  // the glyph.
+  unsigned ShapedVerticalGlyphIndex(int face, char32_t code);
   // The ascent, in pixels, of the face at a cell height (where the baseline lies in the cell).
   int Ascent(int face, int cellHeight);
 

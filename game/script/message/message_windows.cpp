@@ -91,7 +91,7 @@ void CMessageWindows::StartGame(int formatCode, std::string_view speakerCsv, std
   m_formatCode = formatCode;
   for (auto& w : m_windows) w->Reset();
   for (auto& layer : m_layers) layer.Create(kScreenWidth, kScreenHeight, formatCode);
-  m_namePlate.Create(kPlateWidth, kPlateHeight, formatCode);
+  m_namePlate.Create(formatCode);
   m_frameFiles = {kFaceFrame, "", ""};
   m_current = 0;
   m_novel = 0;
@@ -164,16 +164,7 @@ void CMessageWindows::SetSpeaker(std::string_view name) {
   RenderNamePlate(Current().Speaker());
 }
 
-void CMessageWindows::RenderNamePlate(std::string_view name) {
-  const PixelView view = m_namePlate.View();
-  const GreyView alpha = m_namePlate.Alpha();
-  message_blend::ClearLayer(view, alpha);
-  ++m_plateVersion;
-  if (name.empty()) return;
-  static const int kOffsets[8][2] = {{0, 0}, {0, 4}, {4, 0}, {4, 4}, {2, 0}, {2, 4}, {0, 2}, {4, 2}};
-  for (const auto& o : kOffsets) m_text.DrawString(name, 18, view, alpha, o[0], o[1], 70, 75, 136);
-  m_text.DrawString(name, 18, view, alpha, 2, 2, 255, 255, 255);
-}
+void CMessageWindows::RenderNamePlate(std::string_view name) { m_namePlate.Show(name, m_text); }
 
 void CMessageWindows::RenderWindow(int index, int alreadyRead) {
   if (index < 0 || index > kWindowCount) return;
@@ -420,7 +411,7 @@ void CMessageWindows::ListWindow(int index, const MessageFrameState& frame) {
             speaker->plateX(), speaker->plateY(), frameOpacity, 0);
     } else {
       blend(2, sized(w.posX + (FaceShown() ? 148 : 66), w.posY + 2, kPlateWidth, kPlateHeight), m_namePlate.View(),
-            m_namePlate.Alpha(), 0, 0, frameOpacity, m_plateVersion);
+            m_namePlate.Alpha(), 0, 0, frameOpacity, m_namePlate.version());
     }
   }
   // 4. The click-wait icon, blinking every 10 frames.

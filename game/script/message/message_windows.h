@@ -15,6 +15,7 @@
 #include "game/script/message/message_pictures.h"
 #include "game/script/message/message_tables.h"
 #include "game/script/message/message_text.h"
+#include "game/script/message/name_plate.h"
 #include "game/script/message/window_record.h"
 
 // What the window commands need from the interpreter.
@@ -38,7 +39,7 @@ class CMessageWindows {
  public:
   static constexpr int kWindowCount = 3;
   static constexpr int kScreenWidth = 800, kScreenHeight = 600;
-  static constexpr int kPlateWidth = 400, kPlateHeight = 36;
+  static constexpr int kPlateWidth = CNamePlate::kWidth, kPlateHeight = CNamePlate::kHeight;
   static constexpr int kIdleWidth = 16, kIdleHeight = 17;
   static constexpr int kIdleX = 636, kIdleY = 561;
   static constexpr int kFaceShift = 32;
@@ -113,7 +114,7 @@ class CMessageWindows {
   const MessageWindow& Current() const { return Window(m_current); }
   MessageWindow& ChoiceWindow() { return *m_windows[kWindowCount]; }
   CMessageLayer& Layer(int i) { return m_layers[static_cast<size_t>(i)]; }
-  CMessageLayer& NamePlate() { return m_namePlate; }
+  CNamePlate& NamePlate() { return m_namePlate; }
   // Counts the renderings of window i's text into its layer (a new page shown, a load).
   uint64_t layerVersion(int i) const { return m_layerVersion[static_cast<size_t>(i)]; }
   int current() const { return m_current; }
@@ -158,7 +159,7 @@ class CMessageWindows {
   int m_formatCode = 0;
   std::array<std::unique_ptr<MessageWindow>, kWindowCount + 1> m_windows;
   std::array<CMessageLayer, kWindowCount + 1> m_layers;
-  CMessageLayer m_namePlate;
+  CNamePlate m_namePlate;
   std::array<std::string, kWindowCount> m_frameFiles;  // each window's own frame (shown with a face)
   int m_current = 0;
   int m_novel = 0;
@@ -171,7 +172,6 @@ class CMessageWindows {
   // (the layer holds nothing of text added later).
   std::array<bool, kWindowCount + 1> m_displayed{};
   std::array<uint64_t, kWindowCount + 1> m_layerVersion{};  // counts the renderings of each layer
-  uint64_t m_plateVersion = 0;
   struct TextArea {
     bool valid = false;
     uint64_t key = 0;

@@ -2,13 +2,10 @@
 # src and work (a temporary folder, removed when the check ends), makes a fresh copy of the
 # sample game in WORK/sample (rebuilt under the sample lock, see fresh_sample.sh; with no-movies,
 # with "movie.ini" in it, so no opening movie holds the first page), points the single-instance
-# guard at a lock folder of WORK's own (games of other checks must not see it), keeps the game's
-# own settings (access.ini, the registry store, the launch settings) in a folder of WORK's own
-# (the soak's random clicks reach the config screen's records and would turn self-voicing on for
-# the player and for every later check), and finds the
-# frame the title shows its menu at. Sets app, sample and menu_frame, and new_game: the input
-# line that clicks はじめから two frames after the menu shows (record 1 of system4.lib). problem
-# reports a fault and sets fail.
+# guard at a lock folder of WORK's own (games of other checks must not see it) and the settings
+# at WORK/config, and finds the frame the title shows its menu at. Sets app, sample and
+# menu_frame, and new_game: the input line that clicks はじめから two frames after the menu shows
+# (record 1 of system4.lib). problem reports a fault and sets fail.
 play_setup() {
   build=$1 src=$2
   work=$(mktemp -d)
@@ -22,7 +19,8 @@ play_setup() {
   [[ ${3:-} != no-movies ]] || touch "$sample/movie.ini"
   export XDG_RUNTIME_DIR=$work/runtime
   mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-  export KAGERO_CONFIG_HOME=$work/config-home
+  # Settings of the run's own: random keys (V, the config screen) change them.
+  export KAGERO_CONFIG_HOME=$work/config
   local probe=$work/menu-probe
   rm -rf "$probe" && cp -r "$sample" "$probe"
   "$app" --headless --install-dir "$probe" --frames 300 --seed 1 --trace "$work/menu-probe.txt" >/dev/null 2>&1 ||

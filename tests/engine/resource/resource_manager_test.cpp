@@ -239,6 +239,31 @@ TEST_F(ResourceManagerTest, DataFolderIsReadBeforeTheArchives) {
   EXPECT_EQ(res.ArchiveDateText(2, text, sizeof text), 1);  // snd.arc alone keeps its date
 }
 
+// A sub-folder made while the game runs (an author adds dat/ to a folder run) is read from the
+// next rescan on, in front of its archive.
+TEST_F(ResourceManagerTest, DataFolderMadeAfterTheStartJoinsAtTheNextRescan) {
+  MakeGame();
+  const fs::path data = dir.path() / "data";
+  WriteFile(data / "msg" / "start.txt", "[開始]\n");
+  res.SetDataFolder(data.string());
+  ASSERT_EQ(res.ReadInstallInfoFromFolder(dir.str()), 1);
+  res.OpenArchives();
+  ASSERT_EQ(res.folder(2), nullptr);
+  CResourceBuffer buf;
+  uint32_t size = 0;
+  ASSERT_EQ(res.ReadResource("se.ogg", 2, buf, size), 1);
+  EXPECT_EQ(buf.text(), "OggS");
+  WriteFile(data / "snd" / "se.ogg", "OggS from the folder");
+  res.RescanDataFolders();
+  ASSERT_NE(res.folder(2), nullptr);
+  EXPECT_EQ(res.folder(2)->EntryNameOf(data / "snd" / "se.ogg"), "se.ogg");
+  ASSERT_EQ(res.ReadResource("se.ogg", 2, buf, size), 1);
+  EXPECT_EQ(buf.text(), "OggS from the folder");
+  char text[64];
+  EXPECT_EQ(res.ArchiveDateText(2, text, sizeof text), 0);
+  EXPECT_EQ(Log(), "");
+}
+
 TEST_F(ResourceManagerTest, ArchiveDateTextFormatsTheModificationTime) {
   MakeGame();
   res.ReadInstallInfoFromFolder(dir.str());

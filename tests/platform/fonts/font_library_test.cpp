@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/sjis_char.h"
 
@@ -92,6 +94,36 @@ TEST(FontLibrary, VerticalFormsComeFromTheFace) {
     ASSERT_TRUE(library.RenderMono(face, U'、', 32, down, fonts::GlyphForm::kVertical));
     EXPECT_LT(down.top + down.rows, across.top) << name;
     EXPECT_GT(down.left, across.left + across.width) << name;
+  }
+}
+
+// Letters whose glyph no substitution of the vertical shaping starts at skip the shaping: for
+// every two-byte Shift-JIS character in every installed Japanese face the form is the one the
+// shaping gives.
+TEST(FontLibrary, TheVerticalFormWithoutShapingIsTheShapedOne) {
+  fonts::CFontLibrary library;
+  sjis::CCharDecoder decoder;
+  std::vector<char32_t> codes;
+  for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+    if (lead > 0x9F && lead < 0xE0) continue;
+    for (unsigned trail = 0x40; trail <= 0xFC; ++trail)
+      if (trail != 0x7F)
+        if (char32_t u = decoder.Decode(static_cast<uint16_t>(lead << 8 | trail)); u != 0) codes.push_back(u);
+  }
+  ASSERT_GT(codes.size(), 7000u);
+  const std::vector<std::string> families = library.JapaneseFamilies();
+  ASSERT_FALSE(families.empty());
+  for (const std::string& family : families) {
+    int face = library.OpenFace("@" + family);
+    ASSERT_GE(face, 0) << family;
+    int differing = 0, forms = 0;
+    for (char32_t u : codes) {
+      const unsigned shaped = library.ShapedVerticalGlyphIndex(face, u);
+      differing += library.GlyphIndex(face, u, fonts::GlyphForm::kVertical) != shaped;
+      forms += shaped != library.GlyphIndex(face, u, fonts::GlyphForm::kHorizontal);
+    }
+    EXPECT_EQ(differing, 0) << family;
+    EXPECT_GT(forms, 20) << family << ": the face's vertical forms are found";
   }
 }
 

@@ -235,6 +235,61 @@ TEST_F(MessageWindowsTest, NamePlateFromTheTableOrRendered) {
   EXPECT_GT(rim, 20);
 }
 
+// A scene gives the same speaker page after page (each page end empties the plate): the name
+// is drawn once, and every frame shows what a plate drawn afresh would, through the large-text
+// setting (which leaves the plate as it is) and a speaker table that gives and then takes away
+// the speaker's plate picture.
+TEST_F(MessageWindowsTest, TheRenderedPlateIsDrawnOncePerSpeaker) {
+  const std::string faces = "name,file,x,y,w,h\r\n";
+  CMessageText freshText{renderer, &pictures};
+  CMessageWindows fresh{freshText, pictures};
+  fresh.StartGame(kFormat8888, "", faces);
+  windows.SetTables("", faces);
+  CMessageLayer freshScene;
+  auto sameFrame = [&] {
+    for (CMessageWindows* w : {&windows, &fresh}) {
+      w->Execute("WinOn", {}, context);
+      w->Execute("WinPos", {"0", "440"}, context);
+    }
+    DrawFrame();
+    freshScene.Create(800, 600, kFormat8888);
+    Rect touched;
+    fresh.Draw(freshScene.View(), {}, &touched);
+    const PixelView a = scene.View(), b = freshScene.View();
+    for (int y = 0; y < 600; ++y)
+      if (std::memcmp(a.row(y), b.row(y), 800 * 4) != 0) return false;
+    return true;
+  };
+  auto line = [&](CMessageWindows& w, const char* run) {
+    w.ClearCurrent();
+    w.AppendRun(SJ(run));
+  };
+  line(windows, "【誰か】はい");
+  line(windows, "【誰か】また");
+  line(fresh, "【誰か】また");
+  EXPECT_EQ(windows.NamePlate().draws(), 1u);
+  EXPECT_TRUE(sameFrame());
+
+  windows.SetDisplayAids({.largeText = true});
+  fresh.SetDisplayAids({.largeText = true});
+  line(windows, "【誰か】大きく");
+  line(fresh, "【誰か】大きく");
+  EXPECT_EQ(windows.NamePlate().draws(), 1u);
+  EXPECT_TRUE(sameFrame());
+
+  const std::string table = "name,a,b,c,x,y,w,h\r\n" + SJ("誰か") + ",1,2,3,10,40,120,30\r\n";
+  windows.SetTables(table, faces);  // its plate picture now
+  line(windows, "【誰か】絵");
+  windows.SetTables("", faces);  // and the rendered plate again
+  line(windows, "【誰か】名");
+  line(fresh, "【誰か】名");
+  EXPECT_EQ(windows.NamePlate().draws(), 1u);
+  EXPECT_TRUE(sameFrame());
+
+  line(windows, "【陽子】次");
+  EXPECT_EQ(windows.NamePlate().draws(), 2u);
+}
+
 TEST_F(MessageWindowsTest, ClickWaitIconBlinksWhileAllTextIsShown) {
   Run("WinOn");
   windows.AppendText(SJ("あ"));
