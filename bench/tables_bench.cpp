@@ -1,6 +1,7 @@
-// Building the math tables for an 800 × 600 screen (a part of every start-up) against the
-// threshold maps worked out per pixel by their formula (sin and atan2 for every pixel, as the
-// build did before it used the maps' symmetries). Compare the two times.
+// Building the math tables for an 800 × 600 screen (at start-up the maps are made on a thread of
+// their own; here the build waits for them) against the threshold maps worked out per pixel by
+// their formula (sin and atan2 for every pixel, as the build did before it used the maps'
+// symmetries). Compare the two times.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,7 +18,7 @@ void BM_MathTablesBuild(benchmark::State& state) {
   for (auto _ : state) {
     CMathTables t;
     t.Build(kW, kH);
-    benchmark::DoNotOptimize(t.radialThreshold.data());
+    benchmark::DoNotOptimize(t.radialThreshold().data());  // waits for the maps
   }
 }
 BENCHMARK(BM_MathTablesBuild)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <system_error>
 
 #include "engine/log/engine_log.h"
 #include "game/effects/movie_dx_show.h"
@@ -13,6 +14,7 @@
 #include "game/script/sound/sound_commands.h"
 #include "platform/sjis.h"
 #include "platform/sjis_fold.h"
+#include "platform/video/movie_decoder.h"
 
 CGameApp* g_app = nullptr;
 
@@ -593,6 +595,14 @@ void CGameApp::PointControllerAtHideKey() {
   }
 }
 
+void CGameApp::LoadMovieLibrariesAhead() {
+  try {
+    m_movieLibraries = std::async(std::launch::async, [] { CMovieDecoder::LoadLibraries(); });
+  } catch (const std::system_error&) {
+    m_movieLibraries = std::async(std::launch::deferred, [] {});  // the first movie loads them
+  }
+}
+
 int CGameApp::MainLoop() {
   InitGame();
   switch (draw().backBuffer().formatCode()) {
@@ -620,6 +630,7 @@ int CGameApp::MainLoop() {
     m_systemButtons->SetSkipIndicator(m_gameMain->options()[COptionBlock::kSkip]);
     if (m_liveReload) m_liveReload->Poll();  // between frames
     RunFrame();
+    if (!m_movieLibraries.valid()) LoadMovieLibrariesAhead();
     VoiceWhatIsShown();
     DumpViewersDue();
     clock().SleepMs(1);

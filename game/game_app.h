@@ -4,6 +4,7 @@
 // the archives, routes keys and mouse buttons to game actions and confirms quitting.
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -200,6 +201,8 @@ class CGameApp final : public CQDKApp {
   void SetAccessSettings(const AccessSettings& access);
   // Once a frame: what the screen shows, to the self-voicing.
   void VoiceWhatIsShown();
+  // After the first frame: libav loaded in the background, so the first movie does not wait.
+  void LoadMovieLibrariesAhead();
   // The item of the system screen shown that the pointer or the keys are on (Shift-JIS), or empty.
   std::string SpokenScreenItem() const;
 
@@ -242,4 +245,7 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CLiveReload> m_liveReload;  // with a data folder only
   std::unique_ptr<CDirectDrawSurface> m_work0;
   std::unique_ptr<CDirectDrawSurface> m_work1;
+  // The movie libraries, loaded on a thread of their own once the first frame is out (the end
+  // of the program waits for it).
+  std::future<void> m_movieLibraries;
 };

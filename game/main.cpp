@@ -135,9 +135,9 @@ int main(int argc, char** argv) {
   }
   CGameApp app(std::move(window), clock, *messageBox, trace, settings);
   // Headless runs mix on the null device (and write the mix with --audio-out); with a window
-  // the sound card is tried once the window stands, the null device taking its place when it
-  // cannot be opened.
-  app.SetAudioOptions({args.headless, args.audioOut});
+  // the sound card is opened in the background once the window stands (the first frame does
+  // not wait for it), a card with no output taking its place when it cannot be opened.
+  app.SetAudioOptions({args.headless, args.audioOut, !args.headless});
   app.SetFrameLimit(args.frames);
   app.SetTitle(SJ(CGameApp::kTitleUtf8));
 

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev
+  libsdl2-dev libx11-dev
   libfreetype-dev libfontconfig-dev libharfbuzz-dev fonts-ipafont-mincho fonts-ipafont-gothic
   libpng-dev zlib1g-dev
   libogg-dev libvorbis-dev libmpg123-dev vorbis-tools

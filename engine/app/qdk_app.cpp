@@ -45,14 +45,16 @@ bool CQDKApp::InitSound() {
     }
     SetAudioDevice(std::move(made.device), std::move(made.fallbackReason));
   }
-  if (!m_audioFallback.empty()) {
-    // One line in each log; the game starts silently on the null device.
-    EngineLog().Write("CSoundManager: no sound card (" + m_audioFallback + "); playing on the null device");
-    m_trace.Line("sound", "device null (" + m_audioFallback + ")");
-  }
+  if (!m_audioFallback.empty()) ReportNoSoundCard(m_audioFallback);
   m_sound.Initialize(m_audio.get(), m_clock);
   m_window.listeners().RegisterListener(&m_sound, 1);
   return true;
+}
+
+void CQDKApp::ReportNoSoundCard(const std::string& reason) {
+  // One line in each log; the game goes on silently.
+  EngineLog().Write("CSoundManager: no sound card (" + reason + "); playing on the null device");
+  m_trace.Line("sound", "device null (" + reason + ")");
 }
 
 void CQDKApp::FinishSound() {
@@ -137,6 +139,8 @@ bool CQDKApp::PumpMessage() {
 }
 
 void CQDKApp::RunFrame() {
+  std::string noCard;
+  if (m_audio->TakeFallback(noCard)) ReportNoSoundCard(noCard);  // a card opened in the background
   m_sound.Pump();  // the null device's mix and its refills, up to this frame's time
   m_tasks.BeginFrame();
   m_tasks.RunPhase(CTask::kUpdatePhase);

@@ -93,6 +93,7 @@ class CQDKApp : public CWindowListener, public ITaskHost {
   // the device's output completed (a WAV that cannot be written makes the run fail).
   bool InitSound();
   void FinishSound();
+  void ReportNoSoundCard(const std::string& reason);
 
  private:
   // Fields in the order the engine builds them (and takes them down in reverse).

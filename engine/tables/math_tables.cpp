@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 namespace {
 constexpr double kTwoPi = 6.283185307179586;
@@ -31,6 +32,30 @@ void CMathTables::Build(int w, int h) {
   width = std::max(w, 0);
   height = std::max(h, 0);
   const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+  const int mapW = width, mapH = height;
+  auto make = [mapW, mapH] { return MakeMaps(mapW, mapH); };
+  if (n > kMapsBuiltAtOnce) {
+    try {
+      m_maps = std::async(std::launch::async, make).share();
+    } catch (const std::system_error&) {  // no thread to be had: made at the first read
+      m_maps = std::async(std::launch::deferred, make).share();
+    }
+  } else {
+    m_maps = std::async(std::launch::deferred, make).share();
+  }
+  m_built = true;
+}
+
+const CMathTables::ThresholdMaps& CMathTables::Maps() const {
+  static const ThresholdMaps kNone;
+  return m_maps.valid() ? m_maps.get() : kNone;
+}
+
+CMathTables::ThresholdMaps CMathTables::MakeMaps(int width, int height) {
+  const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+  ThresholdMaps maps;
+  std::vector<int16_t>& angularThreshold = maps.angular;
+  std::vector<int16_t>& radialThreshold = maps.radial;
   angularThreshold.assign(n, 0);
   radialThreshold.assign(n, 0);
   // Both maps are symmetric about the centre row: atan2 and sin are odd (the value of row
@@ -67,5 +92,5 @@ void CMathTables::Build(int w, int h) {
       }
     }
   }
-  m_built = true;
+  return maps;
 }

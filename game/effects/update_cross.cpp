@@ -180,7 +180,7 @@ void CUpdateCircle::DrawFrame() {
     p = t >= 512 + 1024 ? 1023 : static_cast<int>(t) - 512;
   }
   const int w = m_work.width(), h = m_work.height();
-  const std::vector<int16_t>& table = m_mode == 0 ? m_tables.radialThreshold : m_tables.angularThreshold;
+  const std::vector<int16_t>& table = m_mode == 0 ? m_tables.radialThreshold() : m_tables.angularThreshold();
   const bool haveTable = m_tables.width == w && m_tables.height == h && !table.empty();
   // One value per 4 × 4 block, taken at its top-left pixel.
   for (int by = 0; by < h; by += 4) {

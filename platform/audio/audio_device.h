@@ -63,6 +63,12 @@ class IAudioDevice {
   // The null device mixes what is due up to this time of the run's clock (ms); the sound card
   // pulls the mix by itself and ignores it.
   virtual void MixUntil(uint32_t nowMs) { (void)nowMs; }
+  // True once when a sound card opened in the background turned out not to be there after all
+  // (reason: why); the device then plays on with no output.
+  virtual bool TakeFallback(std::string& reason) {
+    (void)reason;
+    return false;
+  }
   // Ends the output (the null device completes its WAV file). False with a reason when the
   // output could not be written.
   virtual bool Finish(std::string* error) {

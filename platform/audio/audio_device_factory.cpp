@@ -5,6 +5,10 @@
 
 AudioDeviceResult CreateAudioDevice(const AudioDeviceOptions& options) {
   AudioDeviceResult result;
+  if (!options.headless && options.background && options.outputPath.empty()) {
+    result.device = CSdlAudioDevice::OpenInBackground();
+    return result;
+  }
   if (!options.headless) {
     std::string why;
     if (auto card = CSdlAudioDevice::Open(&why)) {

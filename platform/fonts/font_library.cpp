@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <future>
 #include <set>
+#include <system_error>
 
 namespace fonts {
 
@@ -61,7 +63,15 @@ bool SameFamily(const std::string& a, const std::string& b) {
 
 struct CFontLibrary::Impl {
   FT_Library library = nullptr;
+  // fontconfig's configuration and font list (its files and caches read, some 5 ms) is loaded on
+  // a thread of its own from the construction; the first lookup waits for it.
+  std::future<FcConfig*> loading;
   FcConfig* config = nullptr;
+
+  FcConfig* Config() {
+    if (loading.valid()) config = loading.get();
+    return config;
+  }
   std::vector<OpenFaceRecord> faces;
   std::vector<NameRecord> names;
   hb_buffer_t* buffer = nullptr;  // one buffer for every vertical-form lookup
@@ -145,10 +155,10 @@ struct CFontLibrary::Impl {
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
     FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcConfigSubstitute(Config(), pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
+    FcPattern* match = FcFontMatch(Config(), pattern, &result);
     FcPatternDestroy(pattern);
     if (!match) return false;
     FcChar8* path = nullptr;
@@ -186,7 +196,11 @@ struct CFontLibrary::Impl {
 
 CFontLibrary::CFontLibrary() : m_impl(std::make_unique<Impl>()) {
   if (FT_Init_FreeType(&m_impl->library) != 0) m_impl->library = nullptr;
-  m_impl->config = FcInitLoadConfigAndFonts();
+  try {
+    m_impl->loading = std::async(std::launch::async, [] { return FcInitLoadConfigAndFonts(); });
+  } catch (const std::system_error&) {  // no thread to be had
+    m_impl->config = FcInitLoadConfigAndFonts();
+  }
 }
 
 CFontLibrary::~CFontLibrary() {
@@ -199,10 +213,10 @@ CFontLibrary::~CFontLibrary() {
   for (auto& rec : m_impl->faces)
     if (rec.face) FT_Done_Face(rec.face);
   if (m_impl->library) FT_Done_FreeType(m_impl->library);
-  if (m_impl->config) FcConfigDestroy(m_impl->config);
+  if (FcConfig* config = m_impl->Config()) FcConfigDestroy(config);
 }
 
-bool CFontLibrary::Ok() const { return m_impl->library && m_impl->config; }
+bool CFontLibrary::Ok() const { return m_impl->library && m_impl->Config(); }
 
 int CFontLibrary::OpenFace(std::string_view utf8Name, bool* fellBack) {
   if (fellBack) *fellBack = false;
@@ -255,7 +269,7 @@ std::vector<std::string> CFontLibrary::JapaneseFamilies() {
   FcPatternAddLangSet(pattern, FC_LANG, langs);
   FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
   FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-  FcFontSet* set = FcFontList(m_impl->config, pattern, objects);
+  FcFontSet* set = FcFontList(m_impl->Config(), pattern, objects);
   std::set<std::string> unique;
   if (set) {
     for (int i = 0; i < set->nfont; ++i) {

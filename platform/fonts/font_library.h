@@ -41,6 +41,8 @@ enum class GlyphForm { kHorizontal, kVertical };
 
 class CFontLibrary {
  public:
+  // Starts loading fontconfig's configuration on a thread of its own; the first call that
+  // needs it (Ok, OpenFace, JapaneseFamilies) waits for it. One thread uses the library.
   CFontLibrary();
   ~CFontLibrary();
   CFontLibrary(const CFontLibrary&) = delete;

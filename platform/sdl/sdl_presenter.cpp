@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/sdl/processor_drawn_gl.h"
+
 namespace {
 
 // True when the renderer is OpenGL drawn by the processor (Mesa's llvmpipe or softpipe: Xvfb,
@@ -20,6 +22,14 @@ bool IsProcessorOpenGl(SDL_Renderer* renderer) {
   const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
   return name &&
          (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software Rasterizer"));
+}
+
+// SDL's software renderer drawing straight into the window surface.
+SDL_Renderer* CreateWindowSurfaceRenderer(SDL_Window* window) {
+  // Its window surface must be the X server's shared memory, not another GL texture (SDL
+  // would otherwise put the surface on a processor-drawn OpenGL).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
 bool IsSoftwareRenderer(SDL_Renderer* renderer) {
@@ -49,15 +59,18 @@ bool CSdlPresenter::Open(SDL_Window* window, int width, int height) {
   m_window = window;
   m_width = width;
   m_height = height;
-  // No vsync: the frame pacer holds the rate, and a blocking present would upset it.
-  m_renderer = SDL_CreateRenderer(m_window, -1, 0);
   const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  if (m_renderer && !(chosen && *chosen) && IsProcessorOpenGl(m_renderer)) {
-    SDL_DestroyRenderer(m_renderer);
-    // Its window surface must be the X server's shared memory, not another GL texture (SDL
-    // would otherwise put the surface on the same processor-drawn OpenGL).
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+  const bool ownChoice = !(chosen && *chosen);
+  // On a display where OpenGL would be processor-drawn anyway, no GL context is tried at all.
+  if (ownChoice && DisplayHasNoDirectRendering(m_window)) {
+    m_renderer = CreateWindowSurfaceRenderer(m_window);
+  } else {
+    // No vsync: the frame pacer holds the rate, and a blocking present would upset it.
+    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    if (m_renderer && ownChoice && IsProcessorOpenGl(m_renderer)) {
+      SDL_DestroyRenderer(m_renderer);
+      m_renderer = CreateWindowSurfaceRenderer(m_window);
+    }
   }
   if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
   if (!m_renderer) {

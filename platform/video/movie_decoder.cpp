@@ -1,13 +1,8 @@
 #include "platform/video/movie_decoder.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
-#include <libavutil/pixdesc.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -16,12 +11,17 @@ extern "C" {
 #include <deque>
 #include <vector>
 
+#include "platform/video/av_library.h"
+
 namespace {
 
 constexpr int kMaxSide = 4096;               // larger frames are refused, not allocated
 constexpr size_t kMaxHeldAudio = 44100 * 8;  // stereo frames held before the oldest are dropped
 constexpr int kIoBufferSize = 32768;
 constexpr size_t kMaxHeldPackets = 600;  // video packets read ahead while looking for sound
+
+// The libav functions; Open has loaded them before anything here is called.
+const AvLibrary& Av() { return *LoadAvLibrary(); }
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -98,28 +98,28 @@ struct MovieBytes {
 };
 
 struct CodecFree {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+  void operator()(AVCodecContext* c) const { Av().avcodec_free_context(&c); }
 };
 struct FrameFree {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
+  void operator()(AVFrame* f) const { Av().av_frame_free(&f); }
 };
 struct PacketFree {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
+  void operator()(AVPacket* p) const { Av().av_packet_free(&p); }
 };
 struct SwrFree {
-  void operator()(SwrContext* s) const { swr_free(&s); }
+  void operator()(SwrContext* s) const { Av().swr_free(&s); }
 };
 struct SwsFree {
-  void operator()(SwsContext* s) const { sws_freeContext(s); }
+  void operator()(SwsContext* s) const { Av().sws_freeContext(s); }
 };
 
 std::unique_ptr<AVCodecContext, CodecFree> OpenCodec(const AVStream* st) {
-  const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+  const AVCodec* codec = Av().avcodec_find_decoder(st->codecpar->codec_id);
   if (!codec) return nullptr;
-  std::unique_ptr<AVCodecContext, CodecFree> c(avcodec_alloc_context3(codec));
-  if (!c || avcodec_parameters_to_context(c.get(), st->codecpar) < 0) return nullptr;
+  std::unique_ptr<AVCodecContext, CodecFree> c(Av().avcodec_alloc_context3(codec));
+  if (!c || Av().avcodec_parameters_to_context(c.get(), st->codecpar) < 0) return nullptr;
   c->thread_count = 1;
-  if (avcodec_open2(c.get(), codec, nullptr) < 0) return nullptr;
+  if (Av().avcodec_open2(c.get(), codec, nullptr) < 0) return nullptr;
   return c;
 }
 
@@ -135,8 +135,8 @@ struct CMovieDecoder::State {
   AVIOContext* io = nullptr;
   std::unique_ptr<AVCodecContext, CodecFree> video, audio;
   int videoIndex = -1, audioIndex = -1;
-  std::unique_ptr<AVFrame, FrameFree> frame{av_frame_alloc()}, audioFrame{av_frame_alloc()};
-  std::unique_ptr<AVPacket, PacketFree> packet{av_packet_alloc()};
+  std::unique_ptr<AVFrame, FrameFree> frame{Av().av_frame_alloc()}, audioFrame{Av().av_frame_alloc()};
+  std::unique_ptr<AVPacket, PacketFree> packet{Av().av_packet_alloc()};
   std::unique_ptr<SwrContext, SwrFree> resampler;
   std::unique_ptr<SwsContext, SwsFree> scaler;
   int scalerWidth = 0, scalerHeight = 0, scalerFormat = AV_PIX_FMT_NONE;  // what scaler was made for
@@ -149,10 +149,10 @@ struct CMovieDecoder::State {
   ~State() { Close(); }
 
   void Close() {
-    avformat_close_input(&format);
+    Av().avformat_close_input(&format);
     if (io) {
-      av_freep(&io->buffer);
-      avio_context_free(&io);
+      Av().av_freep(&io->buffer);
+      Av().avio_context_free(&io);
     }
     video.reset();
     audio.reset();
@@ -166,27 +166,27 @@ struct CMovieDecoder::State {
   }
 
   bool Open(std::string& error) {
-    av_log_set_level(AV_LOG_FATAL);  // a damaged movie is reported once, by the caller
+    Av().av_log_set_level(AV_LOG_FATAL);  // a damaged movie is reported once, by the caller
     if (!bytes.Open(path, disguise, error)) return false;
-    auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
-    io = avio_alloc_context(buffer, kIoBufferSize, 0, &bytes, &MovieBytes::ReadPacket, nullptr, &MovieBytes::Seek);
+    auto* buffer = static_cast<uint8_t*>(Av().av_malloc(kIoBufferSize));
+    io = Av().avio_alloc_context(buffer, kIoBufferSize, 0, &bytes, &MovieBytes::ReadPacket, nullptr, &MovieBytes::Seek);
     if (!io) {
-      av_free(buffer);
+      Av().av_free(buffer);
       error = "out of memory";
       return false;
     }
-    format = avformat_alloc_context();
+    format = Av().avformat_alloc_context();
     format->pb = io;
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    if (avformat_open_input(&format, nullptr, nullptr, nullptr) < 0) {
+    if (Av().avformat_open_input(&format, nullptr, nullptr, nullptr) < 0) {
       error = "not a movie this build can read";
       return false;  // avformat_open_input freed the context on failure
     }
-    if (avformat_find_stream_info(format, nullptr) < 0) {
+    if (Av().avformat_find_stream_info(format, nullptr) < 0) {
       error = "the movie's streams cannot be read";
       return false;
     }
-    videoIndex = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    videoIndex = Av().av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (videoIndex < 0 || !(video = OpenCodec(format->streams[videoIndex]))) {
       error = "no video stream that can be decoded";
       return false;
@@ -196,15 +196,15 @@ struct CMovieDecoder::State {
       return false;
     }
     if (audioRate > 0) {
-      audioIndex = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0);
+      audioIndex = Av().av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0);
       if (audioIndex >= 0) audio = OpenCodec(format->streams[audioIndex]);
       if (audio) {
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
         SwrContext* s = nullptr;
-        if (swr_alloc_set_opts2(&s, &stereo, AV_SAMPLE_FMT_S16, audioRate, &audio->ch_layout, audio->sample_fmt,
-                                audio->sample_rate, 0, nullptr) < 0 ||
-            swr_init(s) < 0) {
-          swr_free(&s);
+        if (Av().swr_alloc_set_opts2(&s, &stereo, AV_SAMPLE_FMT_S16, audioRate, &audio->ch_layout, audio->sample_fmt,
+                                     audio->sample_rate, 0, nullptr) < 0 ||
+            Av().swr_init(s) < 0) {
+          Av().swr_free(&s);
           audio.reset();
         } else {
           resampler.reset(s);
@@ -220,14 +220,14 @@ struct CMovieDecoder::State {
   }
 
   void DecodeAudio(const AVPacket* p) {
-    if (avcodec_send_packet(audio.get(), p) < 0) return;
-    while (avcodec_receive_frame(audio.get(), audioFrame.get()) >= 0) {
-      const int out = swr_get_out_samples(resampler.get(), audioFrame->nb_samples);
+    if (Av().avcodec_send_packet(audio.get(), p) < 0) return;
+    while (Av().avcodec_receive_frame(audio.get(), audioFrame.get()) >= 0) {
+      const int out = Av().swr_get_out_samples(resampler.get(), audioFrame->nb_samples);
       if (out <= 0) continue;
       std::vector<int16_t> buf(static_cast<size_t>(out) * 2);
       uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(buf.data())};
-      const int got = swr_convert(resampler.get(), dst, out, const_cast<const uint8_t**>(audioFrame->extended_data),
-                                  audioFrame->nb_samples);
+      const int got = Av().swr_convert(resampler.get(), dst, out,
+                                       const_cast<const uint8_t**>(audioFrame->extended_data), audioFrame->nb_samples);
       if (got > 0) pcm.insert(pcm.end(), buf.begin(), buf.begin() + got * 2);
       if (pcm.size() > kMaxHeldAudio * 2) pcm.erase(pcm.begin(), pcm.end() - kMaxHeldAudio * 2);
     }
@@ -237,7 +237,7 @@ struct CMovieDecoder::State {
   // packets met on the way for NextFrame.
   void FillAudio(size_t frames) {
     while (audio && !demuxEnded && pcm.size() < frames * 2 && videoPackets.size() < kMaxHeldPackets) {
-      if (av_read_frame(format, packet.get()) < 0) {
+      if (Av().av_read_frame(format, packet.get()) < 0) {
         demuxEnded = true;
         DecodeAudio(nullptr);
         break;
@@ -245,56 +245,61 @@ struct CMovieDecoder::State {
       if (packet->stream_index == audioIndex) {
         DecodeAudio(packet.get());
       } else if (packet->stream_index == videoIndex) {
-        videoPackets.emplace_back(av_packet_clone(packet.get()));
+        videoPackets.emplace_back(Av().av_packet_clone(packet.get()));
       }
-      av_packet_unref(packet.get());
+      Av().av_packet_unref(packet.get());
     }
   }
 
   bool NextFrame(int64_t& timeMs) {
     for (;;) {
-      const int r = avcodec_receive_frame(video.get(), frame.get());
+      const int r = Av().avcodec_receive_frame(video.get(), frame.get());
       if (r >= 0) {
         haveFrame = true;
         const AVStream* st = format->streams[videoIndex];
         int64_t ts = frame->best_effort_timestamp;
         if (ts == AV_NOPTS_VALUE) ts = 0;
         if (st->start_time != AV_NOPTS_VALUE) ts -= st->start_time;
-        timeMs = av_rescale_q(ts, st->time_base, AVRational{1, 1000});
+        timeMs = Av().av_rescale_q(ts, st->time_base, AVRational{1, 1000});
         return true;
       }
       if (r == AVERROR_EOF) return false;
       if (r != AVERROR(EAGAIN)) return false;
       if (!videoPackets.empty()) {
-        avcodec_send_packet(video.get(), videoPackets.front().get());  // a broken packet is passed over
+        Av().avcodec_send_packet(video.get(), videoPackets.front().get());  // a broken packet is passed over
         videoPackets.pop_front();
         continue;
       }
       if (demuxEnded) {
         if (videoFlushed) return false;
-        avcodec_send_packet(video.get(), nullptr);
+        Av().avcodec_send_packet(video.get(), nullptr);
         videoFlushed = true;
         continue;
       }
-      if (av_read_frame(format, packet.get()) < 0) {
+      if (Av().av_read_frame(format, packet.get()) < 0) {
         demuxEnded = true;
         if (audio) DecodeAudio(nullptr);
         continue;
       }
       if (packet->stream_index == videoIndex) {
-        avcodec_send_packet(video.get(), packet.get());  // a broken packet is passed over
+        Av().avcodec_send_packet(video.get(), packet.get());  // a broken packet is passed over
       } else if (packet->stream_index == audioIndex) {
         DecodeAudio(packet.get());
       }
-      av_packet_unref(packet.get());
+      Av().av_packet_unref(packet.get());
     }
   }
 };
+
+bool CMovieDecoder::LoadLibraries(std::string* error) { return LoadAvLibrary(error) != nullptr; }
 
 CMovieDecoder::CMovieDecoder() = default;
 CMovieDecoder::~CMovieDecoder() = default;
 
 bool CMovieDecoder::Open(const std::string& path, int64_t disguiseLength, int audioRate) {
+  m_state.reset();
+  m_error.clear();
+  if (!LoadAvLibrary(&m_error)) return false;
   m_state = std::make_unique<State>();
   m_state->path = path;
   m_state->disguise = disguiseLength;
@@ -323,7 +328,8 @@ int64_t CMovieDecoder::durationMs() const {
 
 double CMovieDecoder::frameMs() const {
   if (!m_state) return 0;
-  const AVRational r = av_guess_frame_rate(m_state->format, m_state->format->streams[m_state->videoIndex], nullptr);
+  const AVRational r =
+      Av().av_guess_frame_rate(m_state->format, m_state->format->streams[m_state->videoIndex], nullptr);
   return r.num > 0 && r.den > 0 ? 1000.0 * r.den / r.num : 1000.0 / 30;
 }
 
@@ -336,12 +342,13 @@ bool CMovieDecoder::CopyFrame(uint8_t* pixels, int pitch) {
   if (f->width != s.width || f->height != s.height) return false;  // a size change mid-stream
   // A damaged stream can hand over a frame of no known pixel format; swscale is not asked then.
   const AVPixelFormat format = static_cast<AVPixelFormat>(f->format);
-  if (f->width <= 0 || f->height <= 0 || !av_pix_fmt_desc_get(format) || !sws_isSupportedInput(format)) return false;
+  if (f->width <= 0 || f->height <= 0 || !Av().av_pix_fmt_desc_get(format) || !Av().sws_isSupportedInput(format))
+    return false;
   // Our own cache of one converter: sws_getCachedContext frees the context it is given on a
   // change, which a damaged stream showed can be a context it cannot free.
   if (!s.scaler || s.scalerWidth != f->width || s.scalerHeight != f->height || s.scalerFormat != format) {
-    s.scaler.reset(sws_getContext(f->width, f->height, format, f->width, f->height, AV_PIX_FMT_BGR0, SWS_POINT, nullptr,
-                                  nullptr, nullptr));
+    s.scaler.reset(Av().sws_getContext(f->width, f->height, format, f->width, f->height, AV_PIX_FMT_BGR0, SWS_POINT,
+                                       nullptr, nullptr, nullptr));
     s.scalerWidth = f->width, s.scalerHeight = f->height, s.scalerFormat = format;
   }
   if (!s.scaler) return false;
@@ -353,7 +360,7 @@ bool CMovieDecoder::CopyFrame(uint8_t* pixels, int pitch) {
   uint8_t* base = s.converted.data() + ((32 - reinterpret_cast<uintptr_t>(s.converted.data()) % 32) % 32);
   uint8_t* dst[4] = {base, nullptr, nullptr, nullptr};
   int dstPitch[4] = {ownPitch, 0, 0, 0};
-  sws_scale(s.scaler.get(), f->data, f->linesize, 0, f->height, dst, dstPitch);
+  Av().sws_scale(s.scaler.get(), f->data, f->linesize, 0, f->height, dst, dstPitch);
   for (int y = 0; y < f->height; ++y)
     std::memcpy(pixels + static_cast<size_t>(y) * pitch, base + static_cast<size_t>(y) * ownPitch, rowBytes);
   return true;

@@ -17,6 +17,11 @@ class CMovieDecoder {
   CMovieDecoder(const CMovieDecoder&) = delete;
   CMovieDecoder& operator=(const CMovieDecoder&) = delete;
 
+  // Loads libav, once for the whole program; the first Open does it when nothing did before
+  // (some 40 ms). Any thread may call it, so a program can have it done ahead of its first
+  // movie. False, with the reason, when the libraries cannot be loaded (Open then fails too).
+  static bool LoadLibraries(std::string* error = nullptr);
+
   // disguiseLength: K for a disguised file, 0 for a plain one. audioRate: the PCM rate wanted
   // (0: the audio is not decoded). False, with a reason in error(), when the file cannot be
   // read as a movie with a video stream.

@@ -19,7 +19,7 @@ check() {
   fi
 }
 
-devices='SDL|ft2build|freetype|fontconfig|hb\.h|hb-|harfbuzz|iconv\.h|libav|libsw|vorbis|mpg123|speech-dispatcher|espeak'
+devices='SDL|X11/|ft2build|freetype|fontconfig|hb\.h|hb-|harfbuzz|iconv\.h|libav|libsw|vorbis|mpg123|speech-dispatcher|espeak'
 
 check "platform/ includes a layer above it" 'engine/|game/|menu/' platform
 check "engine/ includes a layer above it" 'game/|menu/|tools/' engine

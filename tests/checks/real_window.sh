@@ -96,6 +96,11 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ "$diff_pixels" = "0" ] || fail "the X screen differs from the headless frame in $diff_pixels pixels"
+# Xvfb offers no direct rendering: the picture goes through SDL's software renderer and no
+# OpenGL context is made on the way (it would load Mesa's LLVM rasteriser for nothing).
+if grep -q -E 'libLLVM|swrast_dri|libGLX_mesa' "/proc/$app_pid/maps"; then
+  fail "the game made an OpenGL context on a display with no direct rendering"
+fi
 
 xdotool mousemove 400 300 click 1
 for _ in $(seq 50); do grep -q ' input left-up 400 300$' "$work/trace.txt" && break; sleep 0.1; done
@@ -109,11 +114,14 @@ app_pid=""
 [ "$status" = 0 ] || fail "the game ended with status $status after SIGTERM"
 grep -q ' quit WM_QUIT$' "$work/trace.txt" || fail "SIGTERM did not arrive as WM_QUIT"
 grep -q ' saved sys/option.dat' "$work/trace.txt" || fail "the end of the main loop was not reached"
-# A window run with a frame limit ends by itself, the same way.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" timeout 30 \
+# A window run with a frame limit ends by itself, the same way. With no sound card (opened in
+# the background) it says so once and plays on.
+SDL_AUDIODRIVER=no-such-driver ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" timeout 30 \
   "$app" --install-dir "$game" --frames 30 --trace "$work/trace2.txt" >"$work/app2.log" 2>&1 ||
   fail "a window run of 30 frames did not end with status 0: $(tail -3 "$work/app2.log")"
 grep -q '^30 frames limit reached$' "$work/trace2.txt" || fail "the window run did not end at its frame limit"
+[ "$(grep -c ' sound device null (SDL audio: ' "$work/trace2.txt")" = 1 ] ||
+  fail "a run without a sound card did not say so once: $(grep ' sound ' "$work/trace2.txt" | head -3)"
 
 # A window run recorded with --record, driven by xdotool, replays headless: the same input at the
 # same frames, and the replay's last frame is what the X screen showed at the end. The run waits

@@ -17,8 +17,8 @@ const CMathTables& Screen() {
   return t;
 }
 
-int Angular(int x, int y) { return Screen().angularThreshold[static_cast<size_t>(y) * 800 + x]; }
-int Radial(int x, int y) { return Screen().radialThreshold[static_cast<size_t>(y) * 800 + x]; }
+int Angular(int x, int y) { return Screen().angularThreshold()[static_cast<size_t>(y) * 800 + x]; }
+int Radial(int x, int y) { return Screen().radialThreshold()[static_cast<size_t>(y) * 800 + x]; }
 
 TEST(MathTables, BlendTablesAreFloorAndComplement) {
   const CMathTables& t = Screen();
@@ -68,7 +68,7 @@ TEST(MathTables, RadialThresholdByDistance) {
   EXPECT_EQ(Radial(405, 300), 861);  // inside pi^2 pixels
   EXPECT_EQ(Radial(500, 300), 100);
   EXPECT_EQ(Radial(0, 0), 20);
-  EXPECT_EQ(Screen().angularThreshold.size(), 800u * 600u);
+  EXPECT_EQ(Screen().angularThreshold().size(), 800u * 600u);
 }
 
 // The maps are built from their symmetries; they must equal the formula worked out for every
@@ -83,15 +83,15 @@ TEST(MathTables, ThresholdMapsEqualTheFormulaAtEveryPixel) {
                       std::pair{1, 4}, std::pair{641, 479}}) {
     CMathTables t;
     t.Build(w, h);
-    ASSERT_EQ(t.angularThreshold.size(), size_t(w) * h);
+    ASSERT_EQ(t.angularThreshold().size(), size_t(w) * h);
     const int cx = w / 2, cy = h / 2;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         const double dx = x - cx, dy = y - cy, r = std::sqrt(dx * dx + dy * dy);
         const size_t i = size_t(y) * w + x;
-        ASSERT_EQ(t.angularThreshold[i], wrap(1024.0 * std::sin(std::atan2(dy, dx) / kPi)))
+        ASSERT_EQ(t.angularThreshold()[i], wrap(1024.0 * std::sin(std::atan2(dy, dx) / kPi)))
             << w << "x" << h << " " << x << "," << y;
-        ASSERT_EQ(t.radialThreshold[i], wrap(1024.0 * std::sin(kTwoPi / std::max(r * 2.0 / kPi, kTwoPi))))
+        ASSERT_EQ(t.radialThreshold()[i], wrap(1024.0 * std::sin(kTwoPi / std::max(r * 2.0 / kPi, kTwoPi))))
             << w << "x" << h << " " << x << "," << y;
       }
   }
