@@ -73,8 +73,13 @@ bool CImageScene::AnyLivePicture() const {
 }
 
 void CImageScene::Compose(CDirectDrawSurface& target, int dx, int dy) {
+  ComposeFrame(target, Rect{dx, dy, dx + target.width(), dy + target.height()});
+}
+
+void CImageScene::ComposeFrame(CDirectDrawSurface& target, const Rect& frame) {
+  const int dx = frame.left, dy = frame.top;
   for (int place = 0; place < m_order.count(); ++place) {
-    if (place == 1 && afterLowest) afterLowest(target);
+    if (place == 1 && afterLowest) afterLowest(target, frame);
     ImageObject& o = object(m_order.ObjectAt(place));
     if (!o.visible && !o.fade.active) continue;
     const int alpha = o.fade.active ? std::clamp(o.alpha, 0, 255) : 255;
@@ -94,7 +99,7 @@ void CImageScene::Compose(CDirectDrawSurface& target, int dx, int dy) {
       o.surface->DrawEye(target, x, y);
     }
   }
-  if (m_order.count() <= 1 && afterLowest) afterLowest(target);
+  if (m_order.count() <= 1 && afterLowest) afterLowest(target, frame);
 }
 
 void CImageScene::Frame(CDirectDrawSurface& backBuffer) {
@@ -134,7 +139,8 @@ Rect CImageScene::Restore(CDirectDrawSurface& backBuffer, const Rect& area) {
     }
   }
   m_scratch.FillRect(0, 0, w, h, 0, 0, 0);
-  Compose(m_scratch, -r.left, -r.top);
+  // The frame lies where the back buffer would: the letterbox bars keep their places.
+  ComposeFrame(m_scratch, Rect{-r.left, -r.top, backBuffer.width() - r.left, backBuffer.height() - r.top});
   backBuffer.Copy(r.left, r.top, w, h, m_scratch, 0, 0, 0);
   return r;
 }

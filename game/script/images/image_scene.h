@@ -69,9 +69,9 @@ class CImageScene {
 
   // Draws every shown object onto the target, walking the drawing list from place 0 up, each
   // moved by (dx, dy); afterLowest runs right after place 0 (the letterbox bars cover the
-  // background only).
+  // background only) with the frame: where the screen lies on the target it is given.
   void Compose(CDirectDrawSurface& target, int dx = 0, int dy = 0);
-  std::function<void(CDirectDrawSurface& target)> afterLowest;
+  std::function<void(CDirectDrawSurface& target, const Rect& frame)> afterLowest;
   // One frame of the game screen: the animations step; then, if anything of the scene changed
   // (a command, an animation, an eye blink, a picture cycle) or the back buffer holds something
   // else, the back buffer is cleared to black and the scene drawn. A still scene leaves the
@@ -94,6 +94,8 @@ class CImageScene {
   const CObjectSurfaceServices& m_services;
   // An eye blink or a picture cycle runs: the scene changes every frame.
   bool AnyLivePicture() const;
+  // Compose with the frame given: the objects moved by its top-left corner.
+  void ComposeFrame(CDirectDrawSurface& target, const Rect& frame);
 
   std::vector<ImageObject> m_objects;
   CDrawOrder m_order;
