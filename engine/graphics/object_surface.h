@@ -79,6 +79,13 @@ class CObjectSurface : public CGameTask {
   void DrawMultiPicture(CDirectDrawSurface& target, int x, int y, int alpha);
   // The current eye-blink frame at (x, y) plus the overlay offset, then one step of the blink.
   void DrawEye(CDirectDrawSurface& target, int x, int y);
+  // The two halves of each of the two above, for a frame drawn in parts (bands of rows): each
+  // part draws the same picture, the steps run once per frame. DrawMultiPicture is StepCycle,
+  // then DrawCycleFrame; DrawEye is DrawEyeFrame, then StepEye.
+  void StepCycle();
+  void DrawCycleFrame(CDirectDrawSurface& target, int x, int y, int alpha);
+  void DrawEyeFrame(CDirectDrawSurface& target, int x, int y);
+  void StepEye();
   // The processed picture when there is one, else the plain picture; then the eye-blink.
   void Draw(CDirectDrawSurface& target, int x, int y, int alpha);
 
