@@ -73,10 +73,49 @@ bool CImageScene::AnyLivePicture() const {
 }
 
 void CImageScene::Compose(CDirectDrawSurface& target, int dx, int dy) {
-  ComposeFrame(target, Rect{dx, dy, dx + target.width(), dy + target.height()});
+  ComposeFrame(target, Rect{dx, dy, dx + target.width(), dy + target.height()}, false);
 }
 
-void CImageScene::ComposeFrame(CDirectDrawSurface& target, const Rect& frame) {
+int CImageScene::BandRowsFor(const CDirectDrawSurface& target) const {
+  if (m_bandRows > 0) return m_bandRows;
+  return std::max(kMinBandRows, static_cast<int>(kBandBytes / static_cast<size_t>(std::max(target.pitch(), 1))));
+}
+
+void CImageScene::ComposeFrame(CDirectDrawSurface& target, const Rect& frame, bool black) {
+  // A picture cycle steps before its frame is drawn.
+  for (int place = 0; place < m_order.count(); ++place) {
+    ImageObject& o = object(m_order.ObjectAt(place));
+    if ((o.visible || o.fade.active) && o.drawMode == 1) o.surface->StepCycle();
+  }
+  const int h = target.height();
+  const int rows = BandRowsFor(target);
+  if (rows >= h || !m_band.ShowRows(target, 0, rows)) {
+    if (black) target.FillRect(0, 0, target.width(), h, 0, 0, 0);
+    DrawObjects(target, frame);
+  } else {
+    // The frame is drawn in bands of rows, every object clipped to one band before the next
+    // band: the band stays in the cache while the pictures are blended into it, where a frame
+    // drawn object by object goes through memory once per object.
+    for (int top = 0; top < h; top += rows) {
+      m_band.ShowRows(target, top, std::min(top + rows, h));
+      if (black) m_band.FillRect(0, 0, m_band.width(), m_band.height(), 0, 0, 0);
+      DrawObjects(m_band, Rect{frame.left, frame.top - top, frame.right, frame.bottom - top});
+      if (m_band.HasDirty()) {
+        const Rect d = m_band.GetDirty();
+        target.MarkDirty(d.left, d.top + top, d.right, d.bottom + top);
+      }
+    }
+    m_band.Release();
+  }
+  // An eye blink steps once per frame, after its object is drawn, whatever the bands.
+  if (target.hasSurface())
+    for (int place = 0; place < m_order.count(); ++place) {
+      ImageObject& o = object(m_order.ObjectAt(place));
+      if (o.visible || o.fade.active) o.surface->StepEye();
+    }
+}
+
+void CImageScene::DrawObjects(CDirectDrawSurface& target, const Rect& frame) {
   const int dx = frame.left, dy = frame.top;
   for (int place = 0; place < m_order.count(); ++place) {
     if (place == 1 && afterLowest) afterLowest(target, frame);
@@ -87,17 +126,13 @@ void CImageScene::ComposeFrame(CDirectDrawSurface& target, const Rect& frame) {
         static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(o.x) + o.shakeX + dx, INT32_MIN, INT32_MAX));
     const int y =
         static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(o.y) + o.shakeY + dy, INT32_MIN, INT32_MAX));
-    if (o.drawMode == 1) {
-      o.surface->DrawMultiPicture(target, x, y, alpha);
-      o.surface->DrawEye(target, x, y);
-    } else {
-      // The processed picture when the attributes ask for one, else the plain one.
-      if (o.processed)
-        o.surface->DrawProcessed(target, x, y, alpha);
-      else
-        o.surface->DrawPlain(target, x, y, alpha);
-      o.surface->DrawEye(target, x, y);
-    }
+    if (o.drawMode == 1)
+      o.surface->DrawCycleFrame(target, x, y, alpha);
+    else if (o.processed)  // the processed picture when the attributes ask for one, else the plain one
+      o.surface->DrawProcessed(target, x, y, alpha);
+    else
+      o.surface->DrawPlain(target, x, y, alpha);
+    o.surface->DrawEyeFrame(target, x, y);
   }
   if (m_order.count() <= 1 && afterLowest) afterLowest(target, frame);
 }
@@ -111,10 +146,7 @@ void CImageScene::Frame(CDirectDrawSurface& backBuffer) {
   if (!m_changed && !moving && m_composedOn == &backBuffer) return;
   m_changed = false;
   m_composedOn = &backBuffer;
-  Rect touched;
-  if (Fill(backBuffer.View(), 0, 0, 0, &touched) == kBlitOk)
-    backBuffer.MarkDirty(touched.left, touched.top, touched.right, touched.bottom);
-  Compose(backBuffer);
+  ComposeFrame(backBuffer, Rect{0, 0, backBuffer.width(), backBuffer.height()}, true);
   m_repainted = Rect{0, 0, backBuffer.width(), backBuffer.height()};
 }
 
@@ -132,15 +164,15 @@ Rect CImageScene::Restore(CDirectDrawSurface& backBuffer, const Rect& area) {
         m_scratch.formatCode() != backBuffer.formatCode()) {
       // No room for the part: the whole scene is drawn instead.
       m_scratch.Release();
-      Fill(backBuffer.View(), 0, 0, 0, nullptr);
-      Compose(backBuffer);
+      ComposeFrame(backBuffer, Rect{0, 0, backBuffer.width(), backBuffer.height()}, true);
       backBuffer.MarkDirty(0, 0, backBuffer.width(), backBuffer.height());
       return Rect{0, 0, backBuffer.width(), backBuffer.height()};
     }
   }
-  m_scratch.FillRect(0, 0, w, h, 0, 0, 0);
-  // The frame lies where the back buffer would: the letterbox bars keep their places.
-  ComposeFrame(m_scratch, Rect{-r.left, -r.top, backBuffer.width() - r.left, backBuffer.height() - r.top});
+  // The scratch's first h rows hold the area; the frame lies where the back buffer would.
+  if (m_scratchRows.ShowRows(m_scratch, 0, h))
+    ComposeFrame(m_scratchRows, Rect{-r.left, -r.top, backBuffer.width() - r.left, backBuffer.height() - r.top}, true);
+  m_scratchRows.Release();
   backBuffer.Copy(r.left, r.top, w, h, m_scratch, 0, 0, 0);
   return r;
 }

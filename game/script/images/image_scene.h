@@ -3,6 +3,7 @@
 // the background; each object holds an object surface plus what the script controls: whether
 // it is shown, where, in which drawing order, with which opacity, and the four animations
 // (move, scale, fade, shake) that advance one step per frame.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -70,8 +71,14 @@ class CImageScene {
   // Draws every shown object onto the target, walking the drawing list from place 0 up, each
   // moved by (dx, dy); afterLowest runs right after place 0 (the letterbox bars cover the
   // background only) with the frame: where the screen lies on the target it is given.
+  // A target taller than a band is drawn band by band (the same bytes as drawn whole).
   void Compose(CDirectDrawSurface& target, int dx = 0, int dy = 0);
   std::function<void(CDirectDrawSurface& target, const Rect& frame)> afterLowest;
+  // Rows drawn together: 0 (the default) takes about kBandBytes of the target's rows, a
+  // number as large as the target's height draws it whole.
+  void SetBandRows(int rows) { m_bandRows = std::max(rows, 0); }
+  static constexpr size_t kBandBytes = 128 * 1024;
+  static constexpr int kMinBandRows = 16;
   // One frame of the game screen: the animations step; then, if anything of the scene changed
   // (a command, an animation, an eye blink, a picture cycle) or the back buffer holds something
   // else, the back buffer is cleared to black and the scene drawn. A still scene leaves the
@@ -94,13 +101,20 @@ class CImageScene {
   const CObjectSurfaceServices& m_services;
   // An eye blink or a picture cycle runs: the scene changes every frame.
   bool AnyLivePicture() const;
-  // Compose with the frame given: the objects moved by its top-left corner.
-  void ComposeFrame(CDirectDrawSurface& target, const Rect& frame);
+  int BandRowsFor(const CDirectDrawSurface& target) const;
+  // Compose with the frame given (the objects moved by its top-left corner) and, when black,
+  // the target cleared to black first; band by band when the target is taller than a band.
+  void ComposeFrame(CDirectDrawSurface& target, const Rect& frame, bool black);
+  // One band's (or the whole target's) drawing: no animation or eye blink steps.
+  void DrawObjects(CDirectDrawSurface& target, const Rect& frame);
 
   std::vector<ImageObject> m_objects;
   CDrawOrder m_order;
   bool m_changed = true;
   const CDirectDrawSurface* m_composedOn = nullptr;  // the back buffer holding the scene
   Rect m_repainted;
-  CDirectDrawSurface m_scratch;  // a restored area is composed here, then copied
+  CDirectDrawSurface m_scratch;      // a restored area is composed here, then copied
+  CDirectDrawSurface m_scratchRows;  // the scratch's rows that hold the area
+  CDirectDrawSurface m_band;         // the rows of the target being drawn
+  int m_bandRows = 0;
 };
