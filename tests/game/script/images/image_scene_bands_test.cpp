@@ -56,10 +56,14 @@ class SceneBands : public ::testing::Test {
     int x, y;
   };
 
-  // One scene of twelve objects; the places put object 5 under object 4.
-  std::unique_ptr<CImageScene> MakeScene() {
+  // How the lowest object, the background, is drawn: copied as it is (the parts of it under
+  // opaque pictures are then left out), fading, scaled, or not at all.
+  enum Lowest { kCopied, kFading, kScaled, kHidden };
+
+  // One scene of fourteen objects; the places put object 5 under object 4.
+  std::unique_ptr<CImageScene> MakeScene(Lowest lowest = kCopied) {
     auto scene = std::make_unique<CImageScene>(fx.host, fx.services);
-    scene->Create(12);
+    scene->Create(14);
     const Placed placed[] = {
         {"bg", 0, 0},      {"soft", -13, -11}, {"soft", 170, 300}, {"soft", 40, 60},
         {"soft", 90, 20},  {"soft", 120, 70},  {"plain", 5, 330},  {"soft", 150, -30},
@@ -92,6 +96,18 @@ class SceneBands : public ::testing::Test {
     scene->object(11).fade.active = 1;
     scene->object(11).alpha = 0;  // fading out completely: nothing drawn
     scene->order().SetOrder(5, 4);
+    // Opaque pictures without alpha copied as they are, one off the right edge.
+    for (int i : {12, 13}) {
+      ImageObject& o = scene->object(i);
+      o.surface->LoadPicture("plain");
+      o.visible = 1;
+      o.x = i == 12 ? 185 : 30;
+      o.y = i == 12 ? 200 : 215;
+    }
+    ImageObject& bg = scene->object(0);
+    if (lowest == kFading) bg.fade.active = 1, bg.alpha = 128;
+    if (lowest == kScaled) bg.surface->SetRate(150);
+    if (lowest == kHidden) bg.visible = 0;
     // Bars at the top and bottom of the frame, as the letterbox draws them.
     scene->afterLowest = [](CDirectDrawSurface& target, const Rect& frame) {
       target.FillRect(frame.left, frame.top, frame.right - frame.left, 9, 0, 0, 0);
@@ -120,31 +136,33 @@ class SceneBands : public ::testing::Test {
 
 TEST_F(SceneBands, EveryBandHeightGivesTheBytesOfTheWholeScene) {
   // 0 is the default (161 rows of this width: three bands), kH and more draw whole.
-  for (int rows : {1, 2, 7, 16, 50, 0, 346, kH}) {
-    auto whole = MakeScene(), banded = MakeScene();
-    whole->SetBandRows(kH);
-    banded->SetBandRows(rows);
-    auto a = fx.Target(kW, kH, Rgb{1, 2, 3}), b = fx.Target(kW, kH, Rgb{1, 2, 3});
-    // Three frames: the picture cycle and the eye blink change the picture each frame.
-    for (int frame = 0; frame < 3; ++frame) {
-      whole->Compose(*a);
-      banded->Compose(*b);
-      ASSERT_TRUE(Bytes(*a) == Bytes(*b)) << "rows " << rows << ", frame " << frame;
-      EXPECT_EQ(Dirty(*a), Dirty(*b)) << "rows " << rows;
+  for (Lowest lowest : {kCopied, kFading, kScaled, kHidden})
+    for (int rows : {1, 2, 7, 16, 50, 0, 346, kH}) {
+      SCOPED_TRACE("lowest " + std::to_string(lowest));
+      auto whole = MakeScene(lowest), banded = MakeScene(lowest);
+      whole->SetBandRows(kH);
+      banded->SetBandRows(rows);
+      auto a = fx.Target(kW, kH, Rgb{1, 2, 3}), b = fx.Target(kW, kH, Rgb{1, 2, 3});
+      // Three frames: the picture cycle and the eye blink change the picture each frame.
+      for (int frame = 0; frame < 3; ++frame) {
+        whole->Compose(*a);
+        banded->Compose(*b);
+        ASSERT_TRUE(Bytes(*a) == Bytes(*b)) << "rows " << rows << ", frame " << frame;
+        EXPECT_EQ(Dirty(*a), Dirty(*b)) << "rows " << rows;
+      }
+      // The frame of the game screen (cleared to black first) and an area drawn again.
+      whole->Frame(*a);
+      banded->Frame(*b);
+      ASSERT_TRUE(Bytes(*a) == Bytes(*b)) << "rows " << rows << ", game frame";
+      for (const Rect area : {Rect{17, 33, 150, 101}, Rect{-5, 290, 300, 400}, Rect{0, 0, kW, kH}}) {
+        a->FillRect(0, 0, kW, kH, 9, 9, 9);
+        b->FillRect(0, 0, kW, kH, 9, 9, 9);
+        const Rect ra = whole->Restore(*a, area), rb = banded->Restore(*b, area);
+        EXPECT_EQ(ra.top, rb.top);
+        EXPECT_EQ(ra.bottom, rb.bottom);
+        ASSERT_TRUE(Bytes(*a) == Bytes(*b)) << "rows " << rows << ", area from row " << area.top;
+      }
     }
-    // The frame of the game screen (cleared to black first) and an area drawn again.
-    whole->Frame(*a);
-    banded->Frame(*b);
-    ASSERT_TRUE(Bytes(*a) == Bytes(*b)) << "rows " << rows << ", game frame";
-    for (const Rect area : {Rect{17, 33, 150, 101}, Rect{-5, 290, 300, 400}, Rect{0, 0, kW, kH}}) {
-      a->FillRect(0, 0, kW, kH, 9, 9, 9);
-      b->FillRect(0, 0, kW, kH, 9, 9, 9);
-      const Rect ra = whole->Restore(*a, area), rb = banded->Restore(*b, area);
-      EXPECT_EQ(ra.top, rb.top);
-      EXPECT_EQ(ra.bottom, rb.bottom);
-      ASSERT_TRUE(Bytes(*a) == Bytes(*b)) << "rows " << rows << ", area from row " << area.top;
-    }
-  }
 }
 
 TEST_F(SceneBands, ARestoredAreaShowsWhatTheWholeFrameShowsThere) {
