@@ -184,7 +184,7 @@ TEST_F(SceneBands, ARestoredAreaShowsWhatTheWholeFrameShowsThere) {
 
 TEST_F(SceneBands, EyeBlinksAndCyclesStepOncePerFrame) {
   auto scene = MakeScene();
-  scene->SetBandRows(5);
+  scene->SetBandRows(3);  // row 340 in the 114th band: a step per band would show the other eye
   std::string eye, cycle;
   for (int frame = 0; frame < 4; ++frame) {
     auto target = fx.Target(kW, kH);
