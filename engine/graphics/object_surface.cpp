@@ -44,6 +44,7 @@ void CObjectSurface::Log(std::string_view line) const {
 }
 
 void CObjectSurface::Reset() {
+  m_opaqueRuns.clear();
   m_cycle.clear();
   m_multiPicture = 0;
   m_cycleTick = m_cycleFrame = 0;
@@ -56,6 +57,7 @@ void CObjectSurface::Reset() {
 }
 
 bool CObjectSurface::LoadInto(CDirectDrawSurface& surface, const std::string& name) {
+  m_opaqueRuns.clear();
   surface.Release();
   if (!m_services.loadSurface || name.empty()) return false;
   if (m_services.loadSurface(surface, name) != 1 || !surface.hasSurface()) {
@@ -102,6 +104,7 @@ bool CObjectSurface::EnsureSurface(std::unique_ptr<CDirectDrawSurface>& surface,
 }
 
 bool CObjectSurface::BuildVariant(const ImageAttributes& a, std::unique_ptr<CDirectDrawSurface>& out) {
+  m_opaqueRuns.clear();  // out may be drawn over where it stands
   if (!m_picture.hasSurface()) return false;
   const int w = m_picture.width(), h = m_picture.height();
   if (!EnsureSurface(out, w, h)) return false;
@@ -260,6 +263,25 @@ void CObjectSurface::DrawCycleFrame(CDirectDrawSurface& target, int x, int y, in
   if (m_cycleFrame >= static_cast<int>(m_cycle.size())) return;
   CycleFrame& f = m_cycle[static_cast<size_t>(m_cycleFrame)];
   if (f.surface) DrawPicture(target, *f.surface, x, y, alpha);
+}
+
+const CDirectDrawSurface* CObjectSurface::PictureCopiedAsIs(int drawMode, int processed, int alpha) const {
+  if (m_rate != 100 || alpha < 255) return nullptr;
+  const CDirectDrawSurface* p = &m_picture;
+  if (drawMode == 1)
+    p = m_cycleFrame < static_cast<int>(m_cycle.size()) ? m_cycle[static_cast<size_t>(m_cycleFrame)].surface.get()
+                                                        : nullptr;
+  else if (processed)
+    p = m_variant0.get();
+  return p && p->hasSurface() ? p : nullptr;
+}
+
+const std::vector<RowSpan>& CObjectSurface::OpaqueRuns(const CDirectDrawSurface& picture) const {
+  for (const auto& [p, runs] : m_opaqueRuns)
+    if (p == &picture) return runs;
+  m_opaqueRuns.emplace_back(&picture, std::vector<RowSpan>{});
+  LongestOpaqueRuns(picture.AlphaView(), picture.width(), m_opaqueRuns.back().second);
+  return m_opaqueRuns.back().second;
 }
 
 void CObjectSurface::DrawEye(CDirectDrawSurface& target, int x, int y) {
