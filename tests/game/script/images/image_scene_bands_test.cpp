@@ -150,6 +150,17 @@ TEST_F(SceneBands, EveryBandHeightGivesTheBytesOfTheWholeScene) {
         ASSERT_TRUE(Bytes(*a) == Bytes(*b)) << "rows " << rows << ", frame " << frame;
         EXPECT_EQ(Dirty(*a), Dirty(*b)) << "rows " << rows;
       }
+      // Pictures changed between frames: what they cover changes with them.
+      for (CImageScene* s : {whole.get(), banded.get()}) {
+        s->object(1).surface->picture().alphaMap().Fill(100);  // no longer opaque anywhere
+        s->object(2).surface->LoadPicture("plain");
+        s->object(7).attributes.mirror = 0;
+        s->object(7).attributes.negative = 1;
+        s->ApplyAttributes(7);
+      }
+      whole->Compose(*a);
+      banded->Compose(*b);
+      ASSERT_TRUE(Bytes(*a) == Bytes(*b)) << "rows " << rows << ", pictures changed";
       // The frame of the game screen (cleared to black first) and an area drawn again.
       whole->Frame(*a);
       banded->Frame(*b);
