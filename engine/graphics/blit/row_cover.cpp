@@ -53,9 +53,19 @@ void CRowCover::Reset(int rows) {
 
 void CRowCover::Add(int row, int left, int right) {
   if (right <= left || row < 0 || row >= m_count) return;
-  // Kept in the order of their left ends; overlaps are left to ForEachUncovered.
+  // Kept disjoint, in order: the span takes in every one it overlaps or touches.
   std::vector<RowSpan>& spans = m_rows[static_cast<size_t>(row)];
-  auto at = std::upper_bound(spans.begin(), spans.end(), left, [](int l, const RowSpan& s) { return l < s.left; });
-  spans.insert(at, RowSpan{left, right});
+  auto first = std::lower_bound(spans.begin(), spans.end(), left, [](const RowSpan& s, int l) { return s.right < l; });
+  auto last = first;
+  for (; last != spans.end() && last->left <= right; ++last) {
+    left = std::min(left, last->left);
+    right = std::max(right, last->right);
+  }
+  if (first == last) {
+    spans.insert(first, RowSpan{left, right});
+  } else {
+    *first = RowSpan{left, right};
+    spans.erase(first + 1, last);
+  }
   m_any = true;
 }

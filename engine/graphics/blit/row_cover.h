@@ -26,7 +26,7 @@ class CRowCover {
   // part(left, right) for each piece of [left, right) that no span of the row covers.
   template <typename Part>
   void ForEachUncovered(int row, int left, int right, Part part) const {
-    for (const RowSpan& s : m_rows[static_cast<size_t>(row)]) {  // by their left ends
+    for (const RowSpan& s : m_rows[static_cast<size_t>(row)]) {  // disjoint, in order
       if (s.left >= right) break;
       if (s.right <= left) continue;
       if (s.left > left) part(left, s.left);

@@ -144,10 +144,14 @@ bool CImageScene::FindCover(const CDirectDrawSurface& band, const Rect& frame) {
   if (band.formatCode() != kFormat8888 || m_order.count() < 1) return false;
   const int w = band.width(), h = band.height();
   m_cover.Reset(h);
-  for (int place = 1; place < m_order.count(); ++place) {
+  // Any part of the cover is a cover: the topmost few pictures give it (a crowd of pictures
+  // would cost more to look at than what it hides).
+  int covers = 0;
+  for (int place = m_order.count() - 1; place >= 1 && covers < kMaxCovers; --place) {
     const ImageObject& o = object(m_order.ObjectAt(place));
     const CDirectDrawSurface* p = CopiedAsIs(o, band);
     if (!p) continue;
+    ++covers;
     int x, y;
     PlaceOf(o, frame, x, y);
     const int r0 = ClampTo(y, h), r1 = ClampTo(static_cast<int64_t>(y) + p->height(), h);

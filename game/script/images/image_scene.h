@@ -82,6 +82,8 @@ class CImageScene {
   void SetBandRows(int rows) { m_bandRows = std::max(rows, 0); }
   static constexpr size_t kBandBytes = 128 * 1024;
   static constexpr int kMinBandRows = 16;
+  // The pictures, from the top, whose opaque pixels are looked for in each band.
+  static constexpr int kMaxCovers = 8;
   // One frame of the game screen: the animations step; then, if anything of the scene changed
   // (a command, an animation, an eye blink, a picture cycle) or the back buffer holds something
   // else, the back buffer is cleared to black and the scene drawn. A still scene leaves the

@@ -60,6 +60,12 @@ TEST(RowCover, UncoveredPiecesAroundOverlappingSpans) {
   EXPECT_EQ(pieces(0, 3, 22), "5-10 ");
   EXPECT_EQ(pieces(0, 11, 24), "");
   EXPECT_EQ(pieces(1, 0, 8), "0-8 ");
+  cover.Add(2, 30, 40);
+  cover.Add(2, 10, 20);
+  cover.Add(2, 20, 30);  // touching both: one span 10-40
+  cover.Add(2, 50, 60);
+  cover.Add(2, 5, 55);  // over all of them
+  EXPECT_EQ(pieces(2, 0, 70), "0-5 60-70 ");
   cover.Reset(2);
   EXPECT_EQ(pieces(0, 0, 8), "0-8 ") << "a reset uncovers every row";
 }
