@@ -148,6 +148,19 @@ void BM_SceneObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneObjects)->Arg(4)->Arg(25)->Arg(99)->Unit(benchmark::kMillisecond);
 
+// The same drawn whole, object after object over all the rows.
+void BM_SceneObjectsWhole(benchmark::State& state) {
+  Scene s(static_cast<int>(state.range(0)));
+  s.scene->SetBandRows(kH);
+  for (auto _ : state) {
+    s.scene->Compose(s.back);
+    s.back.ClearDirty();
+    benchmark::ClobberMemory();
+  }
+  Report(state);
+}
+BENCHMARK(BM_SceneObjectsWhole)->Arg(4)->Arg(25)->Arg(99)->Unit(benchmark::kMillisecond);
+
 void BM_Part_Background(benchmark::State& state) {
   Scene& s = TheScene();
   for (auto _ : state) {
