@@ -136,9 +136,11 @@ void BM_GameFrame(benchmark::State& state) {
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond);
 
 // The growth of a frame's cost with its pictures: 4, 25 and 100 characters over the background
-// (100 is the most objects a scene holds), each composed whole every frame.
-void BM_SceneObjects(benchmark::State& state) {
+// (100 is the most objects a scene holds), each composed whole every frame: band by band, and
+// (Whole) object after object over all the rows.
+void ComposeObjects(benchmark::State& state, int bandRows) {
   Scene s(static_cast<int>(state.range(0)));
+  s.scene->SetBandRows(bandRows);
   for (auto _ : state) {
     s.scene->Compose(s.back);
     s.back.ClearDirty();
@@ -146,19 +148,9 @@ void BM_SceneObjects(benchmark::State& state) {
   }
   Report(state);
 }
+void BM_SceneObjects(benchmark::State& state) { ComposeObjects(state, 0); }
+void BM_SceneObjectsWhole(benchmark::State& state) { ComposeObjects(state, kH); }
 BENCHMARK(BM_SceneObjects)->Arg(4)->Arg(25)->Arg(99)->Unit(benchmark::kMillisecond);
-
-// The same drawn whole, object after object over all the rows.
-void BM_SceneObjectsWhole(benchmark::State& state) {
-  Scene s(static_cast<int>(state.range(0)));
-  s.scene->SetBandRows(kH);
-  for (auto _ : state) {
-    s.scene->Compose(s.back);
-    s.back.ClearDirty();
-    benchmark::ClobberMemory();
-  }
-  Report(state);
-}
 BENCHMARK(BM_SceneObjectsWhole)->Arg(4)->Arg(25)->Arg(99)->Unit(benchmark::kMillisecond);
 
 void BM_Part_Background(benchmark::State& state) {
