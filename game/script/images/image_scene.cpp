@@ -98,13 +98,15 @@ int CImageScene::BandRowsFor(const CDirectDrawSurface& target) const {
 
 void CImageScene::ComposeFrame(CDirectDrawSurface& target, const Rect& frame, bool black) {
   // A picture cycle steps before its frame is drawn.
+  int shown = 0;
   for (int place = 0; place < m_order.count(); ++place) {
     ImageObject& o = object(m_order.ObjectAt(place));
+    if (Shown(o)) ++shown;
     if (Shown(o) && o.drawMode == 1) o.surface->StepCycle();
   }
   const int h = target.height();
   const int rows = BandRowsFor(target);
-  if (rows >= h || !m_band.ShowRows(target, 0, rows)) {
+  if (rows >= h || shown > kMaxBandedObjects || !m_band.ShowRows(target, 0, rows)) {
     if (black) target.FillRect(0, 0, target.width(), h, 0, 0, 0);
     DrawObjects(target, frame);
   } else {

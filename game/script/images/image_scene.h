@@ -84,6 +84,9 @@ class CImageScene {
   static constexpr int kMinBandRows = 16;
   // The pictures, from the top, whose opaque pixels are looked for in each band.
   static constexpr int kMaxCovers = 8;
+  // More shown objects are drawn whole: each band's draw of each costs more than the cache saves
+  // (99 pictures: 7.9 ms in bands against 7.0 whole).
+  static constexpr int kMaxBandedObjects = 16;
   // One frame of the game screen: the animations step; then, if anything of the scene changed
   // (a command, an animation, an eye blink, a picture cycle) or the back buffer holds something
   // else, the back buffer is cleared to black and the scene drawn. A still scene leaves the
