@@ -105,10 +105,42 @@ void BM_FullScene(benchmark::State& state) {
 }
 BENCHMARK(BM_FullScene)->Unit(benchmark::kMillisecond);
 
+// The same frame with the scene drawn whole, object after object over all 600 rows (as before
+// the bands), and with bands of several heights: what the band height buys.
+void BM_FullSceneBandRows(benchmark::State& state) {
+  Scene& s = TheScene();
+  s.scene->SetBandRows(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    s.scene->Compose(s.back);
+    s.DrawLayer();
+    s.back.ClearDirty();
+    benchmark::ClobberMemory();
+  }
+  s.scene->SetBandRows(0);
+  Report(state);
+}
+BENCHMARK(BM_FullSceneBandRows)->Arg(kH)->Arg(8)->Arg(16)->Arg(40)->Arg(80)->Arg(160)->Unit(benchmark::kMillisecond);
+
+// The game screen's own frame: cleared to black, then the scene (band by band), then the layer.
+void BM_GameFrame(benchmark::State& state) {
+  Scene& s = TheScene();
+  for (auto _ : state) {
+    s.scene->MarkChanged();
+    s.scene->Frame(s.back);
+    s.DrawLayer();
+    s.back.ClearDirty();
+    benchmark::ClobberMemory();
+  }
+  Report(state);
+}
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond);
+
 // The growth of a frame's cost with its pictures: 4, 25 and 100 characters over the background
-// (100 is the most objects a scene holds), each composed whole every frame.
-void BM_SceneObjects(benchmark::State& state) {
+// (100 is the most objects a scene holds), each composed whole every frame: band by band, and
+// (Whole) object after object over all the rows.
+void ComposeObjects(benchmark::State& state, int bandRows) {
   Scene s(static_cast<int>(state.range(0)));
+  s.scene->SetBandRows(bandRows);
   for (auto _ : state) {
     s.scene->Compose(s.back);
     s.back.ClearDirty();
@@ -116,7 +148,10 @@ void BM_SceneObjects(benchmark::State& state) {
   }
   Report(state);
 }
+void BM_SceneObjects(benchmark::State& state) { ComposeObjects(state, 0); }
+void BM_SceneObjectsWhole(benchmark::State& state) { ComposeObjects(state, kH); }
 BENCHMARK(BM_SceneObjects)->Arg(4)->Arg(25)->Arg(99)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneObjectsWhole)->Arg(4)->Arg(25)->Arg(99)->Unit(benchmark::kMillisecond);
 
 void BM_Part_Background(benchmark::State& state) {
   Scene& s = TheScene();

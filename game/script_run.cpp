@@ -153,7 +153,9 @@ CScriptRun::CScriptRun(CScriptRunParts parts) : m_parts(std::move(parts)) {
   effectHost.resumeGame = [this] { m_gameMain->StartTask(); };
   effectHost.random = [this] { return m_parts.random.NextState(); };
   m_effects = std::make_unique<CEffectCommands>(std::move(effectHost));
-  m_images->scene().afterLowest = [this](CDirectDrawSurface& target) { m_effects->DrawLetterbox(target); };
+  m_images->scene().afterLowest = [this](CDirectDrawSurface& target, const Rect& frame) {
+    m_effects->DrawLetterbox(target, frame);
+  };
 
   files.startGame = [this] {
     m_images->scene().Create(CImageScene::kDefaultCount);

@@ -35,6 +35,7 @@ int CDirectDrawSurface::AllocatePixels(int width, int height, int formatCode) {
     return kSurfaceOutOfMemory;
   }
   m_pixels.reset(p);
+  m_rows = p;
   m_pitch = static_cast<int>(pitch);
   m_width = width;
   m_height = height;
@@ -98,12 +99,29 @@ void CDirectDrawSurface::Release() {
   alphaMap().Release();
   m_imageName.clear();
   m_pixels.reset();
+  m_rows = nullptr;
   m_pitch = m_width = m_height = 0;
   m_hasSurface = false;
   m_isPrimary = 0;
   m_formatCode = kFormatNone;
   ClearDirty();
   if (m_manager) m_manager->Forget(*this);
+}
+
+bool CDirectDrawSurface::ShowRows(const CDirectDrawSurface& whole, int top, int bottom) {
+  Release();
+  if (&whole == this || !whole.m_rows || top < 0 || bottom <= top || bottom > whole.m_height ||
+      !alphaMap().ShowRows(whole.alphaMap(), top, bottom))
+    return false;
+  m_rows = whole.m_rows + static_cast<size_t>(top) * whole.m_pitch;
+  m_pitch = whole.m_pitch;
+  m_width = whole.m_width;
+  m_height = bottom - top;
+  m_formatCode = whole.m_formatCode;
+  m_memoryCaps = whole.m_memoryCaps;
+  m_hasSurface = true;
+  SetHasAlpha(whole.hasAlpha());
+  return true;
 }
 
 void CDirectDrawSurface::MarkDirty(int left, int top, int right, int bottom) {
@@ -125,7 +143,7 @@ int CDirectDrawSurface::CopyFromDib(const CDIB& image) {
 
 PixelView CDirectDrawSurface::View() const {
   if (m_formatCode == kFormatNone) return DibView();
-  return PixelView{m_pixels.get(), m_pitch, m_width, m_height, m_formatCode};
+  return PixelView{m_rows, m_pitch, m_width, m_height, m_formatCode};
 }
 
 // The image side of CopyFromSurface lives here, beside the surface it reads.

@@ -37,8 +37,14 @@ class CDirectDrawSurface : public CDIB {
   int LoadImage(const std::string& name, int caps, int formatCode, CArcReader* archive = nullptr);
   // Frees everything and leaves the manager's list; the surface may be created again.
   void Release();
+  // Makes this surface a window on rows [top, bottom) of another pixel surface: its pixels and
+  // alpha map seen with row top as row 0, so that every draw on the window lands in those rows,
+  // clipped to them. It holds no memory, belongs to no manager and stays valid while the other
+  // surface keeps its pixels; what is drawn is marked changed on the window only. False (and
+  // this surface left released) for a surface without pixels of its own or rows outside it.
+  bool ShowRows(const CDirectDrawSurface& whole, int top, int bottom);
 
-  uint8_t* LockPixels() const { return m_formatCode == kFormatNone ? pixelData() : m_pixels.get(); }
+  uint8_t* LockPixels() const { return m_formatCode == kFormatNone ? pixelData() : m_rows; }
   void UnlockPixels() const {}
   // Surfaces live in our own memory and are never lost: nothing to restore.
   int Restore() { return 0; }
@@ -115,6 +121,7 @@ class CDirectDrawSurface : public CDIB {
   std::string m_imageName;
   int m_memoryCaps = kSystemMemory;
   std::unique_ptr<uint8_t, FreeBytes> m_pixels;
+  uint8_t* m_rows = nullptr;  // the top row: in m_pixels, or in another surface's (ShowRows)
   int m_pitch = 0;
   int m_width = 0;
   int m_height = 0;

@@ -41,6 +41,15 @@ void CGreyMap::Release() {
   m_height = 0;
 }
 
+bool CGreyMap::ShowRows(const CGreyMap& whole, int top, int bottom) {
+  Release();
+  if (!whole.m_data || top < 0 || bottom <= top || bottom > whole.m_height) return false;
+  m_data = whole.row(top);
+  m_width = whole.m_width;
+  m_height = bottom - top;
+  return true;
+}
+
 int CGreyMap::SetData(const uint8_t* bytes, size_t length) {
   if (!m_data) return 1;
   if (length != static_cast<size_t>(m_width) * m_height) return 2;

@@ -25,6 +25,9 @@ class CGreyMap {
   // Copies height rows of width bytes, the last source row becoming row 0 (bottom-up file data).
   int CreateFromRowsReversed(int width, int height, const uint8_t* bytes);
   void Release();
+  // Makes this map a window on rows [top, bottom) of another: it holds no memory of its own and
+  // is valid while that map keeps its memory. False (and this map left empty) for rows outside it.
+  bool ShowRows(const CGreyMap& whole, int top, int bottom);
 
   // 0, 1 (no map) or 2 (length is not width × height).
   int SetData(const uint8_t* bytes, size_t length);

@@ -44,6 +44,7 @@ void CObjectSurface::Log(std::string_view line) const {
 }
 
 void CObjectSurface::Reset() {
+  m_opaqueRuns.clear();
   m_cycle.clear();
   m_multiPicture = 0;
   m_cycleTick = m_cycleFrame = 0;
@@ -56,6 +57,7 @@ void CObjectSurface::Reset() {
 }
 
 bool CObjectSurface::LoadInto(CDirectDrawSurface& surface, const std::string& name) {
+  m_opaqueRuns.clear();
   surface.Release();
   if (!m_services.loadSurface || name.empty()) return false;
   if (m_services.loadSurface(surface, name) != 1 || !surface.hasSurface()) {
@@ -102,6 +104,7 @@ bool CObjectSurface::EnsureSurface(std::unique_ptr<CDirectDrawSurface>& surface,
 }
 
 bool CObjectSurface::BuildVariant(const ImageAttributes& a, std::unique_ptr<CDirectDrawSurface>& out) {
+  m_opaqueRuns.clear();  // out may be drawn over where it stands
   if (!m_picture.hasSurface()) return false;
   const int w = m_picture.width(), h = m_picture.height();
   if (!EnsureSurface(out, w, h)) return false;
@@ -215,9 +218,17 @@ void CObjectSurface::DrawPicture(CDirectDrawSurface& target, CDirectDrawSurface&
 void CObjectSurface::DrawFaded(CDirectDrawSurface& target, CDirectDrawSurface& p, int x, int y, int opacity) {
   const CMathTables& t = BlendTables();
   const int w = p.width(), h = p.height();
+  // Only the part of the picture that lands on the target is faded: a scene drawn in bands of
+  // rows shows a few rows of each picture at a time.
+  const int i0 = std::max(0, -x), i1 = std::min(w, target.width() - x);
+  const int j0 = std::max(0, -y), j1 = std::min(h, target.height() - y);
+  if (i1 <= i0 || j1 <= j0) return;
   m_fadeAlpha.resize(static_cast<size_t>(w) * h);
   const GreyView faded{m_fadeAlpha.data(), w, w, h};
-  ScaleGrey(faded, p.AlphaView(), opacity);
+  const GreyView alpha = p.AlphaView();
+  const int aw = std::min(i1, alpha.width) - i0, ah = std::min(j1, alpha.height) - j0;
+  if (aw > 0 && ah > 0)
+    ScaleGrey(GreyView{faded.row(j0) + i0, w, aw, ah}, GreyView{alpha.row(j0) + i0, alpha.pitch, aw, ah}, opacity);
   Rect r;
   if (InnerAlphaBlt(target.View(), x, y, w, h, p.View(), faded, 0, 0, t, &r) != kBlitOk) return;
   // The target's alpha map gains the drawn alpha, as the scaled blend's does.
@@ -235,17 +246,55 @@ void CObjectSurface::DrawProcessed(CDirectDrawSurface& target, int x, int y, int
 }
 
 void CObjectSurface::DrawMultiPicture(CDirectDrawSurface& target, int x, int y, int alpha) {
+  StepCycle();
+  DrawCycleFrame(target, x, y, alpha);
+}
+
+void CObjectSurface::StepCycle() {
   if (m_cycle.empty()) return;  // no frames: nothing to show (and nothing to count modulo)
   if (m_cycleFrame >= static_cast<int>(m_cycle.size())) m_cycleFrame = 0;
   if (++m_cycleTick >= m_cycle[static_cast<size_t>(m_cycleFrame)].record.displayTime) {
     m_cycleTick = 0;
     if (++m_cycleFrame >= static_cast<int>(m_cycle.size())) m_cycleFrame = 0;
   }
+}
+
+void CObjectSurface::DrawCycleFrame(CDirectDrawSurface& target, int x, int y, int alpha) {
+  if (m_cycleFrame >= static_cast<int>(m_cycle.size())) return;
   CycleFrame& f = m_cycle[static_cast<size_t>(m_cycleFrame)];
   if (f.surface) DrawPicture(target, *f.surface, x, y, alpha);
 }
 
+const CDirectDrawSurface* CObjectSurface::PictureCopiedAsIs(int drawMode, int processed, int alpha) const {
+  if (m_rate != 100 || alpha < 255) return nullptr;
+  const CDirectDrawSurface* p = &m_picture;
+  if (drawMode == 1)
+    p = m_cycleFrame < static_cast<int>(m_cycle.size()) ? m_cycle[static_cast<size_t>(m_cycleFrame)].surface.get()
+                                                        : nullptr;
+  else if (processed)
+    p = m_variant0.get();
+  return p && p->hasSurface() ? p : nullptr;
+}
+
+const std::vector<RowSpan>& CObjectSurface::OpaqueRuns(const CDirectDrawSurface& picture) const {
+  for (const auto& [p, runs] : m_opaqueRuns)
+    if (p == &picture) return runs;
+  m_opaqueRuns.emplace_back(&picture, std::vector<RowSpan>{});
+  LongestOpaqueRuns(picture.AlphaView(), picture.width(), m_opaqueRuns.back().second);
+  return m_opaqueRuns.back().second;
+}
+
 void CObjectSurface::DrawEye(CDirectDrawSurface& target, int x, int y) {
+  if (!target.hasSurface()) return;
+  DrawEyeFrame(target, x, y);
+  StepEye();
+}
+
+void CObjectSurface::StepEye() {
+  if (m_eye.active() && m_eyeOverlay.hasSurface()) m_eye.Advance(m_services.random);
+}
+
+void CObjectSurface::DrawEyeFrame(CDirectDrawSurface& target, int x, int y) {
   if (!m_eye.active() || !target.hasSurface() || !m_eyeOverlay.hasSurface()) return;
   const EyeBlinkFrame& f = m_eye.current();
   // The frame's rectangle comes from a data file: cut it to the overlay and the target here,
@@ -274,7 +323,6 @@ void CObjectSurface::DrawEye(CDirectDrawSurface& target, int x, int y) {
     else
       target.Copy(ix, iy, iw, ih, m_eyeOverlay, static_cast<int>(sx), static_cast<int>(sy), 2);
   }
-  m_eye.Advance(m_services.random);
 }
 
 void CObjectSurface::Draw(CDirectDrawSurface& target, int x, int y, int alpha) {

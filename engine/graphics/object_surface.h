@@ -9,8 +9,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "engine/graphics/blit/row_cover.h"
 #include "engine/graphics/direct_draw_surface.h"
 #include "engine/graphics/eye_blink.h"
 #include "engine/graphics/image_attributes.h"
@@ -79,6 +81,22 @@ class CObjectSurface : public CGameTask {
   void DrawMultiPicture(CDirectDrawSurface& target, int x, int y, int alpha);
   // The current eye-blink frame at (x, y) plus the overlay offset, then one step of the blink.
   void DrawEye(CDirectDrawSurface& target, int x, int y);
+  // The two halves of each of the two above, for a frame drawn in parts (bands of rows): each
+  // part draws the same picture, the steps run once per frame. DrawMultiPicture is StepCycle,
+  // then DrawCycleFrame; DrawEye is DrawEyeFrame, then StepEye.
+  void StepCycle();
+  void DrawCycleFrame(CDirectDrawSurface& target, int x, int y, int alpha);
+  void DrawEyeFrame(CDirectDrawSurface& target, int x, int y);
+  void StepEye();
+  // The picture the draw (plain, processed, or the cycle's frame) at this opacity copies onto
+  // its target as it is (unscaled, opaque; with its alpha or without), or null when the draw
+  // scales, fades or shows nothing: a frame drawn in layers may leave out what it covers.
+  const CDirectDrawSurface* PictureCopiedAsIs(int drawMode, int processed, int alpha) const;
+  // The longest opaque run of each row of one of the pictures this surface draws (as
+  // PictureCopiedAsIs gives them), worked out once: the pictures change only through this
+  // surface, and every change, and every hand-out of the plain picture, forgets them. The
+  // reference holds until the next call.
+  const std::vector<RowSpan>& OpaqueRuns(const CDirectDrawSurface& picture) const;
   // The processed picture when there is one, else the plain picture; then the eye-blink.
   void Draw(CDirectDrawSurface& target, int x, int y, int alpha);
 
@@ -86,7 +104,10 @@ class CObjectSurface : public CGameTask {
   int DisplayedHeight() const { return m_picture.hasSurface() ? m_picture.height() : 0; }
   bool empty() const { return !m_picture.hasSurface(); }
   const std::string& fileName() const { return m_fileName; }
-  CDirectDrawSurface& picture() { return m_picture; }
+  CDirectDrawSurface& picture() {
+    m_opaqueRuns.clear();
+    return m_picture;
+  }
   const CDirectDrawSurface* variant0() const { return m_variant0.get(); }
 
  private:
@@ -122,6 +143,8 @@ class CObjectSurface : public CGameTask {
   int m_cycleTick = 0;
   int m_cycleFrame = 0;
 
+  // OpaqueRuns by picture; cleared wherever a picture is loaded, built or handed out.
+  mutable std::vector<std::pair<const CDirectDrawSurface*, std::vector<RowSpan>>> m_opaqueRuns;
   std::vector<uint8_t> m_fadeAlpha;  // the picture's alpha times the opacity, one frame's scratch
 
   CEyeBlink m_eye;

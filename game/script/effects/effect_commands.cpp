@@ -430,12 +430,13 @@ int CEffectCommands::Zoom(CScriptInterpreter& in, const CScriptCommand& c) {
   return 0;
 }
 
-void CEffectCommands::DrawLetterbox(CDirectDrawSurface& target) {
+void CEffectCommands::DrawLetterbox(CDirectDrawSurface& target, const Rect& frame) {
   if (m_letterbox.level <= 0) return;
   const int top = m_letterbox.level * 60 / 255;
   const int bottom = m_letterbox.level * 152 / 255;
-  if (top > 0) target.FillRect(0, 0, target.width(), top, 0, 0, 0);
-  if (bottom > 0) target.FillRect(0, target.height() - bottom, target.width(), bottom, 0, 0, 0);
+  const int width = frame.right - frame.left;
+  if (top > 0) target.FillRect(frame.left, frame.top, width, top, 0, 0, 0);
+  if (bottom > 0) target.FillRect(frame.left, frame.bottom - bottom, width, bottom, 0, 0, 0);
 }
 
 void CEffectCommands::DrawZooms() {

@@ -78,8 +78,9 @@ class CEffectCommands final : public IEffectCommands {
   void RestoreZooms(std::vector<ZoomWindow> zooms);
   void RestartWeather();
 
-  // The letterbox bars over the target (the scene's hook after its lowest object).
-  void DrawLetterbox(CDirectDrawSurface& target);
+  // The letterbox bars at the top and bottom of the frame (where the screen lies on the target;
+  // the scene's hook after its lowest object).
+  void DrawLetterbox(CDirectDrawSurface& target, const Rect& frame);
   // Once a frame, under the message windows: the zoom windows drawn and stepped, the
   // letterbox ramp stepped.
   void DrawZooms();

@@ -3,6 +3,7 @@
 // the background; each object holds an object surface plus what the script controls: whether
 // it is shown, where, in which drawing order, with which opacity, and the four animations
 // (move, scale, fade, shake) that advance one step per frame.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/graphics/blit/row_cover.h"
 #include "engine/graphics/image_attributes.h"
 #include "engine/graphics/object_surface.h"
 #include "game/script/images/draw_order.h"
@@ -69,9 +71,22 @@ class CImageScene {
 
   // Draws every shown object onto the target, walking the drawing list from place 0 up, each
   // moved by (dx, dy); afterLowest runs right after place 0 (the letterbox bars cover the
-  // background only).
+  // background only) with the frame: where the screen lies on the target it is given.
+  // A target taller than a band is drawn band by band (the same bytes as drawn whole); in 8888
+  // the black clear and a lowest picture copied as it is are then left out where opaque pictures
+  // copied as they are cover them (the hook must not read what it draws over).
   void Compose(CDirectDrawSurface& target, int dx = 0, int dy = 0);
-  std::function<void(CDirectDrawSurface& target)> afterLowest;
+  std::function<void(CDirectDrawSurface& target, const Rect& frame)> afterLowest;
+  // Rows drawn together: 0 (the default) takes about kBandBytes of the target's rows, a
+  // number as large as the target's height draws it whole.
+  void SetBandRows(int rows) { m_bandRows = std::max(rows, 0); }
+  static constexpr size_t kBandBytes = 128 * 1024;
+  static constexpr int kMinBandRows = 16;
+  // The pictures, from the top, whose opaque pixels are looked for in each band.
+  static constexpr int kMaxCovers = 8;
+  // More shown objects are drawn whole: each band's draw of each costs more than the cache saves
+  // (99 pictures: 7.9 ms in bands against 7.0 whole).
+  static constexpr int kMaxBandedObjects = 16;
   // One frame of the game screen: the animations step; then, if anything of the scene changed
   // (a command, an animation, an eye blink, a picture cycle) or the back buffer holds something
   // else, the back buffer is cleared to black and the scene drawn. A still scene leaves the
@@ -94,11 +109,34 @@ class CImageScene {
   const CObjectSurfaceServices& m_services;
   // An eye blink or a picture cycle runs: the scene changes every frame.
   bool AnyLivePicture() const;
+  int BandRowsFor(const CDirectDrawSurface& target) const;
+  // Compose with the frame given (the objects moved by its top-left corner) and, when black,
+  // the target cleared to black first; band by band when the target is taller than a band.
+  void ComposeFrame(CDirectDrawSurface& target, const Rect& frame, bool black);
+  // One band's (or the whole target's) drawing: no animation or eye blink steps. covered: the
+  // band's cover is found (FindCover), and the lowest object, when m_lowest, is drawn only where
+  // uncovered.
+  void DrawObjects(CDirectDrawSurface& target, const Rect& frame, bool covered = false);
+  // The picture the object's draw copies as it is onto the target, or null (it blends, scales,
+  // fades, shows nothing or is in another format).
+  const CDirectDrawSurface* CopiedAsIs(const ImageObject& o, const CDirectDrawSurface& target) const;
+  // The columns of the band's rows that objects above the lowest cover with opaque pixels copied
+  // as they are (8888 only); m_lowest is the lowest object's picture when it is copied as it is
+  // without alpha. False when neither is found: the band is drawn as a whole target is.
+  bool FindCover(const CDirectDrawSurface& band, const Rect& frame);
+  // The black clear, where neither the cover nor the lowest object's picture will draw.
+  void ClearUncovered(CDirectDrawSurface& band, const Rect& frame, bool covered);
+  void DrawLowestUncovered(CDirectDrawSurface& band, int x, int y);
 
   std::vector<ImageObject> m_objects;
   CDrawOrder m_order;
   bool m_changed = true;
   const CDirectDrawSurface* m_composedOn = nullptr;  // the back buffer holding the scene
   Rect m_repainted;
-  CDirectDrawSurface m_scratch;  // a restored area is composed here, then copied
+  CDirectDrawSurface m_scratch;      // a restored area is composed here, then copied
+  CDirectDrawSurface m_scratchRows;  // the scratch's rows that hold the area
+  CDirectDrawSurface m_band;         // the rows of the target being drawn
+  int m_bandRows = 0;
+  CRowCover m_cover;                             // of the band being drawn
+  const CDirectDrawSurface* m_lowest = nullptr;  // see FindCover
 };

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "engine/graphics/direct_draw_manager.h"
@@ -158,6 +159,39 @@ TEST(Surface, DirtyRectangleGrowsByUnion) {
   EXPECT_EQ(r.bottom, 60);
   surface.ClearDirty();
   EXPECT_FALSE(surface.HasDirty());
+}
+
+// A window on some rows of a surface: draws on it land in those rows of the surface, clipped to
+// them, alpha map included; rows outside the surface, a surface without pixels and the window
+// itself are refused; releasing it leaves the surface as it is.
+TEST(Surface, ARowWindowDrawsIntoItsRowsOnly) {
+  CDirectDrawSurface whole, window, inner, none;
+  ASSERT_EQ(whole.Create(5, 9, kSystemMemory, kFormat8888), 0);
+  whole.alphaMap().Fill(7);
+  ASSERT_TRUE(window.ShowRows(whole, 3, 7));
+  EXPECT_EQ(window.width(), 5);
+  EXPECT_EQ(window.height(), 4);
+  EXPECT_EQ(window.pitch(), whole.pitch());
+  EXPECT_EQ(window.View().row(0), whole.View().row(3));
+  EXPECT_EQ(window.alphaMap().row(0), whole.alphaMap().row(3));
+  window.FillRect(-2, -2, 20, 20, 255, 255, 255);
+  window.alphaMap().Fill(200);
+  for (int y = 0; y < 9; ++y) {
+    const bool inside = y >= 3 && y < 7;
+    EXPECT_EQ(whole.View().row(y)[4 * 4], inside ? 255 : 0) << y;
+    EXPECT_EQ(whole.alphaMap().row(y)[4], inside ? 200 : 7) << y;
+  }
+  EXPECT_EQ(window.GetDirty().bottom, 4) << "marked on the window, in its rows";
+  EXPECT_FALSE(whole.HasDirty());
+  ASSERT_TRUE(inner.ShowRows(window, 1, 2));  // a window on a window
+  EXPECT_EQ(inner.View().row(0), whole.View().row(4));
+  const std::pair<int, int> outside[] = {{-1, 2}, {3, 3}, {5, 4}, {0, 10}};
+  for (auto [top, bottom] : outside) EXPECT_FALSE(none.ShowRows(whole, top, bottom)) << top << ".." << bottom;
+  EXPECT_FALSE(none.hasSurface());
+  EXPECT_FALSE(window.ShowRows(window, 0, 1));
+  EXPECT_FALSE(window.ShowRows(none, 0, 1));
+  inner.Release();
+  EXPECT_EQ(whole.View().row(4)[0], 255) << "the pixels stay with their surface";
 }
 
 TEST(Surface, CopyFromDibMarksEverythingAndNeedsTheSameSize) {

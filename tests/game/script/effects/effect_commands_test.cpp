@@ -18,6 +18,7 @@
 #include "game/effects/transitions.h"
 #include "game/effects/weather.h"
 #include "game/random_source.h"
+#include "game/script/images/game_images.h"
 #include "game/script_run.h"
 #include "game/text/text_renderer.h"
 #include "platform/message_box.h"
@@ -231,6 +232,25 @@ TEST(EffectCommands, TheLetterboxRampsInOverTwentySixFramesOrAtOnce) {
   EffectFixture g("<RkoScope ON,ON>\r\n");
   g.Frames(1);
   EXPECT_EQ(g.run->effects().letterbox().level, 255);
+}
+
+// An area of the screen drawn again (under a message window) gets the bars where the screen has
+// them: at the top and bottom of the screen, not of the area.
+TEST(EffectCommands, ARestoredAreaKeepsTheLetterboxBarsInTheirPlaces) {
+  EffectFixture f("<ImageLoad 0,red.bmp,0,0><RkoScope ON,ON>\r\n");
+  f.Frames(3);
+  ASSERT_EQ(f.Pixel(400, 30), 0u) << "the top bar";
+  ASSERT_EQ(f.Pixel(400, 590), 0u) << "the bottom bar";
+  ASSERT_EQ(f.Pixel(400, 330), 0xFF0000u);
+  const Rect area{100, 300, 700, 560};
+  f.back.FillRect(area.left, area.top, area.right - area.left, area.bottom - area.top, 0, 255, 0);
+  CImageScene& scene = f.run->images().scene();
+  const Rect r = scene.Restore(f.back, area);
+  EXPECT_EQ(r.top, 300);
+  EXPECT_EQ(f.Pixel(400, 330), 0xFF0000u) << "the top bar is not drawn at the area's top";
+  EXPECT_EQ(f.Pixel(400, 447), 0xFF0000u);
+  EXPECT_EQ(f.Pixel(400, 448), 0u) << "the bottom bar, 152 rows from the screen's bottom";
+  EXPECT_EQ(f.Pixel(400, 559), 0u);
 }
 
 TEST(EffectRecords, EncodeToTheirSizes) {
