@@ -17,6 +17,7 @@
 #include "platform/input_recorder.h"
 #include "platform/sjis.h"
 #include "platform/window_factory.h"
+#include "platform/write_limit.h"
 
 namespace {
 // The comment lines at the head of a recorded input file: what made it and how to replay it.
@@ -32,6 +33,9 @@ std::string RecordHeader(const CommandLine& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is written: a write past a file-size limit fails (and is reported)
+  // instead of ending the game.
+  FailWritesPastFileSizeLimit();
   CommandLine args;
   std::string error;
   if (!ParseCommandLine(argc, argv, args, error)) {
