@@ -1,12 +1,11 @@
 #pragma once
 // A block of pixels with an alpha plane in the program's pixel format: the text layer of a
-// window and the name plate. Both planes start zeroed; they are taken from calloc, so the
-// screen-sized layer of a window that never shows text, and the rows no text reaches, take
-// no memory (the pages of a large block read as zero until written).
+// window and the name plate. Both planes start zeroed, and untouched pages cost nothing
+// (CZeroedArray): the screen-sized layer of a window that never shows text, and the rows no
+// text reaches, take no memory.
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
+#include "engine/graphics/zeroed_array.h"
 #include "platform/pixel_view.h"
 
 class CMessageLayer {
@@ -17,20 +16,14 @@ class CMessageLayer {
     m_height = height;
     m_format = formatCode;
     m_pitch = width * bytes;
-    m_pixels = Zeroed(static_cast<size_t>(m_pitch) * height);
-    m_alpha = Zeroed(static_cast<size_t>(width) * height);
-    if (!m_pixels || !m_alpha) *this = CMessageLayer();  // no memory: an empty layer, drawing nothing
+    if (!m_pixels.Allocate(static_cast<size_t>(m_pitch) * height) ||
+        !m_alpha.Allocate(static_cast<size_t>(width) * height))
+      *this = CMessageLayer();  // no memory: an empty layer, drawing nothing
   }
-  PixelView View() { return PixelView{m_pixels.get(), m_pitch, m_width, m_height, m_format}; }
-  GreyView Alpha() { return GreyView{m_alpha.get(), m_width, m_width, m_height}; }
+  PixelView View() { return PixelView{m_pixels.data(), m_pitch, m_width, m_height, m_format}; }
+  GreyView Alpha() { return GreyView{m_alpha.data(), m_width, m_width, m_height}; }
 
  private:
-  struct FreeBytes {
-    void operator()(uint8_t* p) const { std::free(p); }
-  };
-  using Bytes = std::unique_ptr<uint8_t, FreeBytes>;
-  static Bytes Zeroed(size_t size) { return Bytes(size ? static_cast<uint8_t*>(std::calloc(size, 1)) : nullptr); }
-
-  Bytes m_pixels, m_alpha;
+  CZeroedArray<uint8_t> m_pixels, m_alpha;
   int m_width = 0, m_height = 0, m_pitch = 0, m_format = kFormatNone;
 };
