@@ -14,9 +14,11 @@
 #include "game/debug/launch_settings.h"
 #include "game/game_app.h"
 #include "platform/clock.h"
+#include "platform/heap_settings.h"
 #include "platform/input_recorder.h"
 #include "platform/sjis.h"
 #include "platform/window_factory.h"
+#include "platform/write_limit.h"
 
 namespace {
 // The comment lines at the head of a recorded input file: what made it and how to replay it.
@@ -32,6 +34,10 @@ std::string RecordHeader(const CommandLine& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is written or allocated: a write past a file-size limit fails (and is
+  // reported) instead of ending the game, and large blocks go back to the system when freed.
+  FailWritesPastFileSizeLimit();
+  KeepLargeBlocksInOwnPages();
   CommandLine args;
   std::string error;
   if (!ParseCommandLine(argc, argv, args, error)) {

@@ -19,6 +19,7 @@
 #include "platform/registry.h"
 #include "platform/sjis.h"
 #include "platform/window_factory.h"
+#include "platform/write_limit.h"
 
 namespace fs = std::filesystem;
 
@@ -29,6 +30,9 @@ int RunScreens(const MenuCommandLine& line, const fs::path& disc, CRegistry& reg
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A copy or a record written past a file-size limit fails with a message instead of ending
+  // the menu.
+  FailWritesPastFileSizeLimit();
   MenuCommandLine line;
   std::string error;
   if (!ParseMenuCommandLine(argc, argv, line, error)) {

@@ -1,11 +1,13 @@
 #include "engine/graphics/grey_map.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "engine/graphics/dib.h"
 #include "engine/graphics/image_limits.h"
+
+void CGreyMap::FreeBytes::operator()(uint8_t* p) const { std::free(p); }
 
 int CGreyMap::Create(int width, int height) { return Allocate(width, height, true); }
 
@@ -16,7 +18,9 @@ int CGreyMap::Allocate(int width, int height, bool clear) {
   if (width < 0 || height < 0 || width > kMaxImageSide || height > kMaxImageSide) return 2;
   // width × (height + 2) bytes plus 8 so the first byte can sit on an 8-byte boundary.
   size_t bytes = static_cast<size_t>(width) * (static_cast<size_t>(height) + 2) + 8;
-  m_allocation.reset(clear ? new (std::nothrow) uint8_t[bytes]() : new (std::nothrow) uint8_t[bytes]);
+  // calloc: a large map gets pages of its own that read as zero, so the rows nobody writes
+  // (a surface's alpha map that is never drawn on) take no memory.
+  m_allocation.reset(static_cast<uint8_t*>(clear ? std::calloc(bytes, 1) : std::malloc(bytes)));
   if (!m_allocation) return 2;
   uintptr_t base = reinterpret_cast<uintptr_t>(m_allocation.get());
   m_data = m_allocation.get() + ((8 - (base & 7)) & 7);

@@ -59,7 +59,10 @@ class CGreyMap {
   int Transfer(int x, int y, int width, int height, const CGreyMap& source, int sx, int sy, int mode, bool mirrorX,
                bool mirrorY);
 
-  std::unique_ptr<uint8_t[]> m_allocation;
+  struct FreeBytes {
+    void operator()(uint8_t* p) const;
+  };
+  std::unique_ptr<uint8_t, FreeBytes> m_allocation;
   uint8_t* m_data = nullptr;
   int m_height = 0;
   int m_width = 0;

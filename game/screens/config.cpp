@@ -5,6 +5,7 @@
 #include "engine/app/mouse.h"
 #include "engine/task/task_list.h"
 #include "game/app_utilities.h"
+#include "game/screens/screen_fade.h"
 #include "game/screens/yes_no_manager.h"
 #include "platform/sjis.h"
 #include "platform/window_messages.h"
@@ -97,13 +98,8 @@ std::pair<int, int> CConfig::Mouse() const {
   return m_parts.mouse ? m_parts.mouse() : std::pair{-1, -1};
 }
 
-bool CConfig::StartFade(const CDirectDrawSurface& next) {
-  if (!m_parts.crossFade || !m_parts.target) return false;
-  const CDirectDrawSurface& screen = m_parts.target();
-  if (!m_old.hasSurface() && !(m_parts.createSurface && m_parts.createSurface(m_old, screen.width(), screen.height())))
-    return false;
-  m_old.Copy(0, 0, screen.width(), screen.height(), screen, 0, 0);
-  m_fading = m_parts.crossFade(m_old, next, kFadeMs, [this] { m_fading = false, m_clicked = false; });
+bool CConfig::StartFade(CDirectDrawSurface& next) {
+  m_fading = StartScreenFade(m_parts, m_old, next, kFadeMs, [this] { m_fading = false, m_clicked = false; });
   return m_fading;
 }
 
@@ -139,10 +135,7 @@ void CConfig::Update() {
 void CConfig::Draw() {
   if (!m_parts.target || m_fading) return;  // the fade draws the screen meanwhile
   CDirectDrawSurface& screen = m_parts.target();
-  auto madeNext = [&] {
-    return m_next.hasSurface() ||
-           (m_parts.createSurface && m_parts.createSurface(m_next, screen.width(), screen.height()));
-  };
+  auto madeNext = [this] { return MakeScreenPicture(m_parts, m_next); };
   switch (m_state) {
     case kEntering:
       // Drawn once into a picture and faded in from the screen as it was; running at its end.

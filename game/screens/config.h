@@ -134,7 +134,7 @@ class CConfig final : public CGameTask {
   void Apply();
   bool OverGame() const { return m_owner != nullptr && m_owner == m_parts.gameMain; }
   // The fade from the screen as it is now to next; false when there is none.
-  bool StartFade(const CDirectDrawSurface& next);
+  bool StartFade(CDirectDrawSurface& next);
   void Finish();
   void ReleasePictures();
   std::pair<int, int> Mouse() const;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/task/task_list.h"
+#include "game/screens/screen_fade.h"
 #include "game/screens/yes_no_manager.h"
 #include "platform/sjis.h"
 #include "platform/window_messages.h"
@@ -398,21 +399,15 @@ void CModeGallery::Close() {
 
 void CModeGallery::Transition(int ms) {
   if (!m_screen.target) return;
-  CDirectDrawSurface& screen = m_screen.target();
-  const bool haveNext = m_next.hasSurface() ||
-                        (m_screen.createSurface && m_screen.createSurface(m_next, screen.width(), screen.height()));
-  const bool haveOld =
-      m_old.hasSurface() || (m_screen.createSurface && m_screen.createSurface(m_old, screen.width(), screen.height()));
-  if (m_screen.crossFade && haveNext && haveOld) {
+  if (m_screen.crossFade && MakeScreenPicture(m_screen, m_next)) {
     Compose(m_next);
-    m_old.Copy(0, 0, screen.width(), screen.height(), screen, 0, 0);
-    m_fading = m_screen.crossFade(m_old, m_next, ms, [this] {
+    m_fading = StartScreenFade(m_screen, m_old, m_next, ms, [this] {
       m_fading = false;
       m_clicked = m_rightClick = false;  // clicks during a fade are not kept for the screen
     });
     if (m_fading) return;
   }
-  Compose(screen);
+  Compose(m_screen.target());
 }
 
 void CModeGallery::Draw() {

@@ -197,7 +197,7 @@ void CSaveLoad::RunConfirmedAction() {
   RefreshSlots(m_page);
 }
 
-bool CSaveLoad::StartFade(const CDirectDrawSurface& next, std::function<void()> done) {
+bool CSaveLoad::StartFade(CDirectDrawSurface& next, std::function<void()> done) {
   m_fading = StartScreenFade(m_parts, m_old, next, kFadeMs, std::move(done));
   return m_fading;
 }

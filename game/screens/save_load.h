@@ -104,7 +104,7 @@ class CSaveLoad final : public CGameTask {
   // Enter on the focused record: a slot as a click on it, a tab its page, back leaves.
   void Activate(int record);
   void ShowPage(int page);
-  bool StartFade(const CDirectDrawSurface& next, std::function<void()> done);
+  bool StartFade(CDirectDrawSurface& next, std::function<void()> done);
   void Finish();
   void ReleasePictures();
   bool OverTheGame() const { return m_owner && m_owner == m_parts.gameMain; }

@@ -1,6 +1,7 @@
 #pragma once
-// The fades a screen makes over whatever shows (the tarot, the save/load screen): the screen as
-// it is now, copied into a picture of the screen's own, cross-faded into another. Parts is any
+// The fades a screen makes over whatever shows (the tarot, the save/load, config and gallery
+// screens): the screen as it is now, copied into a picture of the screen's own, cross-faded
+// into another. Parts is any
 // struct with the members crossFade, target and createSurface of ScreenParts.
 #include <functional>
 #include <utility>
@@ -17,12 +18,18 @@ bool MakeScreenPicture(const Parts& parts, CDirectDrawSurface& picture) {
 }
 
 // The screen now (into old) cross-faded into next over ms, done at the end; false when there
-// is no fade (the caller shows next at once).
+// is no fade (the caller shows next at once). Both pictures are the screen's own and serve the
+// fade alone: they are freed as it ends (two frame-sized pictures for each open screen
+// otherwise), and made again by the next fade.
 template <class Parts>
-bool StartScreenFade(const Parts& parts, CDirectDrawSurface& old, const CDirectDrawSurface& next, int ms,
+bool StartScreenFade(const Parts& parts, CDirectDrawSurface& old, CDirectDrawSurface& next, int ms,
                      std::function<void()> done) {
   if (!parts.crossFade || !MakeScreenPicture(parts, old)) return false;
   const CDirectDrawSurface& screen = parts.target();
   old.Copy(0, 0, screen.width(), screen.height(), screen, 0, 0);
-  return parts.crossFade(old, next, ms, std::move(done));
+  return parts.crossFade(old, next, ms, [&old, &next, done = std::move(done)] {
+    old.Release();
+    next.Release();
+    if (done) done();
+  });
 }

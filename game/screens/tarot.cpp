@@ -90,7 +90,7 @@ void CTarot::ReleasePictures() {
   m_next.Release();
 }
 
-bool CTarot::StartFade(const CDirectDrawSurface& next, std::function<void()> done) {
+bool CTarot::StartFade(CDirectDrawSurface& next, std::function<void()> done) {
   m_fading = StartScreenFade(m_parts, m_old, next, kFadeMs, std::move(done));
   return m_fading;
 }

@@ -68,7 +68,7 @@ class CTarot final : public CGameTask {
   void Draw();
   void DrawScreen(CDirectDrawSurface& target);
   // The fade from the screen as it is now to next; false when there is none.
-  bool StartFade(const CDirectDrawSurface& next, std::function<void()> done);
+  bool StartFade(CDirectDrawSurface& next, std::function<void()> done);
   void ReleasePictures();
   void Finish();
   int SlotUnderMouse() const;

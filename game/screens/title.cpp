@@ -2,6 +2,7 @@
 
 #include "engine/task/task_list.h"
 #include "game/screens/key_focus.h"
+#include "game/screens/screen_fade.h"
 #include "game/screens/yes_no_manager.h"
 #include "platform/sjis.h"
 #include "platform/window_messages.h"
@@ -36,12 +37,8 @@ void CTitle::Open(int kind) {
   m_state = kBlack;
   if (m_screen.mouse) std::tie(m_mouseX, m_mouseY) = m_screen.mouse();
   ReadButtonTable(m_screen.readDefinition ? m_screen.readDefinition(kButtonFile) : std::string(), m_buttons, kRecords);
-  if (m_screen.target) {
-    const CDirectDrawSurface& screen = m_screen.target();
-    for (CDirectDrawSurface* s : {&m_buffer, &m_previous, &m_picture})
-      if (!s->hasSurface() && m_screen.createSurface) m_screen.createSurface(*s, screen.width(), screen.height());
-  }
-  m_buffer.Fill(0, 0, 0);
+  MakeScreenPicture(m_screen, m_picture);
+  BlackBuffer();
   m_picture.Fill(0, 0, 0);
   if (m_screen.loadSurface) m_screen.loadSurface(m_partsImage, kPartsFile);
   if (kind == kExtras) {
@@ -81,13 +78,18 @@ void CTitle::Sound(const char* nameUtf8) const {
   if (m_screen.playSound) m_screen.playSound(SJ(nameUtf8));
 }
 
+void CTitle::BlackBuffer() {
+  MakeScreenPicture(m_screen, m_buffer);
+  m_buffer.Fill(0, 0, 0);
+}
+
 void CTitle::Show(int ms) {
   m_menuTraced = false;
-  if (m_screen.crossFade && m_screen.target && m_previous.hasSurface()) {
-    const CDirectDrawSurface& screen = m_screen.target();
-    m_previous.Copy(0, 0, screen.width(), screen.height(), screen, 0, 0);
+  if (m_buffer.hasSurface()) {
     m_waiting = m_fading = true;
-    if (m_screen.crossFade(m_previous, m_buffer, ms, Resume())) {
+    // The buffer and the screen's copy go with the fade's end: every step draws the buffer
+    // afresh before it shows.
+    if (StartScreenFade(m_screen, m_previous, m_buffer, ms, Resume())) {
       Suspend(1);
       return;
     }
@@ -148,7 +150,7 @@ std::vector<int> CTitle::MenuItems() const {
 }
 
 void CTitle::ComposeMenu() {
-  m_buffer.Fill(0, 0, 0);
+  BlackBuffer();
   m_buffer.Copy(0, 0, m_picture.width(), m_picture.height(), m_picture, 0, 0);
   if (!m_partsImage.hasSurface()) return;
   for (int item : MenuItems()) {
@@ -180,12 +182,13 @@ void CTitle::RunState() {
   };
   switch (m_state) {
     case kBlack:
-      m_buffer.Fill(0, 0, 0);
+      BlackBuffer();
       m_state = kLogo;
       Show(kBlackMs);
       return;
     case kLogo:
       loadPicture(kLogoFile);
+      BlackBuffer();
       m_buffer.Copy(0, 0, m_picture.width(), m_picture.height(), m_picture, 0, 0);
       m_state = kLogoHold;
       Show(kFadeMs);

@@ -118,6 +118,7 @@ class CTitle final : public CGameTask {
   bool DialogOpen() const;
   // The title buffer shown through a fade of ms from the screen as it is; the title waits
   // (out of the task list) until it ends. Without fades it shows at once.
+  void BlackBuffer();  // the buffer made when it is not there, and cleared to black
   void Show(int ms);
   // The title picture with the menu's buttons into the title buffer.
   void ComposeMenu();
@@ -141,8 +142,8 @@ class CTitle final : public CGameTask {
   TitleParts m_parts;
   std::vector<ButtonRecord> m_buttons;
   CDirectDrawSurface m_partsImage;  // "top_parts.bmp"
-  CDirectDrawSurface m_buffer;      // what the title shows and its fades go to
-  CDirectDrawSurface m_previous;    // the screen as a fade starts
+  CDirectDrawSurface m_buffer;      // what the title shows and its fades go to (freed with the fade)
+  CDirectDrawSurface m_previous;    // the screen as a fade starts (likewise)
   CDirectDrawSurface m_picture;     // the logo or the title picture
   int m_state = kBlack;
   int m_selected = kNone;

@@ -99,9 +99,13 @@ bool CTextRenderer::Init(HWND /*window*/) {
     m_fontList.push_back(name);
     m_verticalFontList.push_back("@" + name);
   }
-  m_glyph.assign(static_cast<size_t>(kWorkWidth) * kWorkHeight, 0);
-  m_mark.assign(static_cast<size_t>(kWorkWidth) * kWorkHeight, 0);
-  m_comp.assign(static_cast<size_t>(kWorkWidth) * kWorkHeight, 0);
+  // Zeroed planes whose untouched pages take no memory: a character clears and draws only the
+  // rows and columns of its own area, at the planes' top left.
+  constexpr size_t kPlane = static_cast<size_t>(kWorkWidth) * kWorkHeight;
+  if (!m_glyph.Allocate(kPlane) || !m_mark.Allocate(kPlane) || !m_comp.Allocate(kPlane)) {
+    m_ready = false;
+    return false;
+  }
   m_unicode.assign(65536, kUnknown);
   m_cache.Clear();
   m_faceName = SJ("ＭＳ 明朝");

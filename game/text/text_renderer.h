@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/graphics/zeroed_array.h"
 #include "game/text/glyph_cache.h"
 #include "platform/fonts/font_library.h"
 #include "platform/pixel_view.h"
@@ -116,9 +117,9 @@ class CTextRenderer {
 
   // Work planes, kWorkWidth × kWorkHeight: the glyph samples, the marks of the outlined styles,
   // and the composition image (packed pixels of the target's format).
-  std::vector<uint8_t> m_glyph;
-  std::vector<uint8_t> m_mark;
-  std::vector<uint32_t> m_comp;
+  CZeroedArray<uint8_t> m_glyph;
+  CZeroedArray<uint8_t> m_mark;
+  CZeroedArray<uint32_t> m_comp;
   bool m_ready = false;
   // Where the current character's samples lie in the glyph plane: [left, right) × [top, bottom).
   int m_inkLeft = 0, m_inkRight = 0, m_inkTop = 0, m_inkBottom = 0;

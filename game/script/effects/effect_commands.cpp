@@ -45,10 +45,9 @@ void CEffectCommands::EndGame() {
   if (m_host.transitions) m_host.transitions->CancelAll();
   m_zooms.clear();
   m_zoomSurfaces.clear();
-  for (CDirectDrawSurface* s : {&m_old, &m_new, &m_work, &m_pattern}) s->Release();
+  ReleasePictures();
   for (CDirectDrawSurface& s : m_flakes) s.Release();
   for (CDirectDrawSurface& s : m_leaves) s.Release();
-  m_mask.Release();
   m_letterbox = Letterbox{};
 }
 
@@ -105,6 +104,24 @@ bool CEffectCommands::TakePictures() {
 
 void CEffectCommands::ShowNewAtOnce() {
   if (m_host.screen && m_new.hasSurface()) m_host.screen->Copy(0, 0, m_new.width(), m_new.height(), m_new, 0, 0);
+  ReleasePicturesWhenIdle();
+}
+
+void CEffectCommands::ReleasePictures() {
+  for (CDirectDrawSurface* s : {&m_old, &m_new, &m_work, &m_pattern}) s->Release();
+  m_mask.Release();
+}
+
+void CEffectCommands::ReleasePicturesWhenIdle() {
+  if (m_host.transitions && m_host.transitions->AnyRunning()) return;  // one may still draw from them
+  ReleasePictures();
+}
+
+std::function<void()> CEffectCommands::ResumeAfterChange() {
+  return [this, resume = m_host.resumeGame] {
+    ReleasePicturesWhenIdle();
+    if (resume) resume();
+  };
 }
 
 void CEffectCommands::Suspend() {
@@ -114,7 +131,7 @@ void CEffectCommands::Suspend() {
 void CEffectCommands::StartGameFade() {
   if (!m_host.transitions || !TakePictures()) return;
   CUpdateCross& cross = m_host.transitions->cross;
-  cross.SetEndCallback(m_host.resumeGame);
+  cross.SetEndCallback(ResumeAfterChange());
   cross.Start(kGameStartFadeMs, *m_host.screen, m_old, m_new);
   Suspend();
 }
@@ -203,7 +220,7 @@ int CEffectCommands::Update(CScriptInterpreter& in, const CScriptCommand& c) {
     ShowNewAtOnce();
     return 2;
   }
-  started->SetEndCallback(m_host.resumeGame);
+  started->SetEndCallback(ResumeAfterChange());
   Suspend();
   return 2;
 }

@@ -98,6 +98,13 @@ class CEffectCommands final : public IEffectCommands {
   // The old picture from the screen, the new one composed from the scene.
   bool TakePictures();
   void ShowNewAtOnce();
+  // The pictures (old, new, work, pattern, mask) serve one change of the screen: freed once no
+  // transition runs any more (three frame-sized pictures through the whole game otherwise),
+  // and made again by the next change.
+  void ReleasePictures();
+  void ReleasePicturesWhenIdle();
+  // The end of a change: the pictures freed, then the game main resumed.
+  std::function<void()> ResumeAfterChange();
   void Suspend();
   void StartRain(bool scattered);
   void StartSnow(bool scattered);

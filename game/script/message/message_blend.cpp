@@ -119,6 +119,13 @@ void BlendRows(const PixelView& dst, int x, int y, int width, int height, const 
   }
 }
 
+// Rows already clear are only read: a layer's rows that text never reached stay untouched
+// memory (pages that read as zero and take none).
+void ClearRow(uint8_t* row, size_t bytes) {
+  if (bytes == 0 || (row[0] == 0 && std::memcmp(row, row + 1, bytes - 1) == 0)) return;
+  std::memset(row, 0, bytes);
+}
+
 }  // namespace
 
 void Grow(Rect& r, const Rect& add) {
@@ -228,9 +235,9 @@ void StretchInto(const PixelView& dst, const GreyView& dstAlpha, int x, int y, i
 void ClearLayer(const PixelView& pixels, const GreyView& alpha) {
   const int bytes = Bytes(pixels.formatCode);
   if (!pixels.empty())
-    for (int y = 0; y < pixels.height; ++y) std::memset(pixels.row(y), 0, static_cast<size_t>(pixels.width) * bytes);
+    for (int y = 0; y < pixels.height; ++y) ClearRow(pixels.row(y), static_cast<size_t>(pixels.width) * bytes);
   if (!alpha.empty())
-    for (int y = 0; y < alpha.height; ++y) std::memset(alpha.row(y), 0, static_cast<size_t>(alpha.width));
+    for (int y = 0; y < alpha.height; ++y) ClearRow(alpha.row(y), static_cast<size_t>(alpha.width));
 }
 
 }  // namespace message_blend

@@ -1,9 +1,11 @@
 #pragma once
 // A block of pixels with an alpha plane in the program's pixel format: the text layer of a
-// window and the name plate.
+// window and the name plate. Both planes start zeroed, and untouched pages cost nothing
+// (CZeroedArray): the screen-sized layer of a window that never shows text, and the rows no
+// text reaches, take no memory.
 #include <cstdint>
-#include <vector>
 
+#include "engine/graphics/zeroed_array.h"
 #include "platform/pixel_view.h"
 
 class CMessageLayer {
@@ -14,15 +16,14 @@ class CMessageLayer {
     m_height = height;
     m_format = formatCode;
     m_pitch = width * bytes;
-    m_pixels.assign(static_cast<size_t>(m_pitch) * height, 0);
-    m_alpha.assign(static_cast<size_t>(width) * height, 0);
+    if (!m_pixels.Allocate(static_cast<size_t>(m_pitch) * height) ||
+        !m_alpha.Allocate(static_cast<size_t>(width) * height))
+      *this = CMessageLayer();  // no memory: an empty layer, drawing nothing
   }
-  PixelView View() {
-    return PixelView{m_pixels.empty() ? nullptr : m_pixels.data(), m_pitch, m_width, m_height, m_format};
-  }
-  GreyView Alpha() { return GreyView{m_alpha.empty() ? nullptr : m_alpha.data(), m_width, m_width, m_height}; }
+  PixelView View() { return PixelView{m_pixels.data(), m_pitch, m_width, m_height, m_format}; }
+  GreyView Alpha() { return GreyView{m_alpha.data(), m_width, m_width, m_height}; }
 
  private:
-  std::vector<uint8_t> m_pixels, m_alpha;
+  CZeroedArray<uint8_t> m_pixels, m_alpha;
   int m_width = 0, m_height = 0, m_pitch = 0, m_format = kFormatNone;
 };

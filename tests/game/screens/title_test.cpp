@@ -401,6 +401,32 @@ TEST(Title, BackFromTheLoadScreen) {
   }
 }
 
+// Between fades the title keeps only what the menu draws from (the title picture and the parts
+// picture); its buffer and the fade's copy of the screen go with each fade and come back, the
+// menu composed afresh, for the next one.
+TEST(Title, BetweenFadesOnlyWhatTheMenuDrawsFromIsKept) {
+  TitleFixture f;
+  auto screenSized = [&f] {
+    int n = 0;
+    for (const CDirectDrawSurface* s : f.surfaces.surfaces()) n += s != &f.back && s->height() == 600;
+    return n;
+  };
+  f.ToTheMenu();
+  EXPECT_EQ(screenSized(), 1);
+  const auto menuFade = f.fades.back();
+  f.Choose(CTitle::kLoadItem);
+  ASSERT_TRUE(f.loadEnd);
+  f.loadEnd();
+  f.Frames();
+  ASSERT_EQ(f.fades.back().ms, 500);
+  EXPECT_EQ(f.fades.back().corner, menuFade.corner);
+  EXPECT_EQ(f.fades.back().button, menuFade.button);
+  EXPECT_EQ(screenSized(), 3);  // during the fade: buffer, copy of the screen, picture
+  f.EndFade();
+  EXPECT_EQ(f.title.state(), CTitle::kMenu);
+  EXPECT_EQ(screenSized(), 1);
+}
+
 // The config screen closes: the title music starts again and the menu fades in.
 TEST(Title, BackFromTheConfigScreen) {
   TitleFixture f;

@@ -125,6 +125,33 @@ TEST(EffectCommands, UpdateHandsTheScreenToItsTransitionAndTheGameComesBack) {
   EXPECT_EQ(f.events.back(), "transition CUpdateCross 1000 end");
 }
 
+// The old, new and work pictures serve one transition: freed at its end, made again by the
+// next Update, which still shows the scene composed afresh (the same at once in skip mode).
+TEST(EffectCommands, TransitionPicturesLastAsLongAsTheirTransition) {
+  EffectFixture f("<ImageLoad 0,red.bmp,0,0><Update Cross,300><ImageLoad 0,none.bmp,0,0><Update Cross,300>\r\n");
+  auto screenSized = [&f] {
+    size_t n = 0;
+    for (const CDirectDrawSurface* s : f.surfaces.surfaces()) n += s->width() == 800 && s->height() == 600;
+    return n;
+  };
+  f.Frames(1);
+  ASSERT_TRUE(f.run->transitions().cross.running());
+  const size_t during = screenSized();
+  auto toTheEnd = [&f] {
+    for (int i = 0; i < 40 && f.run->transitions().cross.running(); ++i) f.Frames(1);
+    ASSERT_FALSE(f.run->transitions().cross.running());
+  };
+  toTheEnd();
+  EXPECT_EQ(f.Pixel(400, 300), 0xFF0000u);
+  EXPECT_EQ(screenSized(), during - 3) << "old, new and work freed";
+  f.Frames(1);  // the second Update: a missing picture leaves the object empty, the screen black
+  ASSERT_TRUE(f.run->transitions().cross.running());
+  EXPECT_EQ(screenSized(), during - 1);  // the pictures again, without the red picture
+  toTheEnd();
+  EXPECT_EQ(f.Pixel(400, 300), 0u);
+  EXPECT_EQ(screenSized(), during - 4);
+}
+
 TEST(EffectCommands, AGameThatEndsDuringATransitionStaysEnded) {
   EffectFixture f("<ImageLoad 0,red.bmp,0,0><Update Cross,1000>\r\n");
   f.Frames(1);

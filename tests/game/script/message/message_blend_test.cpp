@@ -69,4 +69,26 @@ TEST(MessageBlend, FarOffPlacesDrawNothing) {
     for (int x = 0; x < 8; ++x) EXPECT_EQ(dst.Alpha().row(y)[x], 0);
 }
 
+// Clearing a layer leaves every byte zero whatever was left where (a lone byte at a row's
+// start, its end, in the alpha plane only), rows already clear included.
+TEST(MessageBlend, ClearingALayerZeroesEveryRow) {
+  for (int format : {kFormat8888, kFormat888, kFormat565}) {
+    CMessageLayer l;
+    l.Create(37, 6, format);
+    const PixelView v = l.View();
+    const GreyView a = l.Alpha();
+    const int rowBytes = v.width * BytesPerPixel(format);
+    v.row(1)[0] = 1;
+    v.row(2)[rowBytes - 1] = 9;
+    a.row(3)[a.width - 1] = 255;
+    v.row(4)[rowBytes / 2] = 7;
+    a.row(4)[0] = 3;
+    message_blend::ClearLayer(v, a);
+    for (int y = 0; y < v.height; ++y) {
+      for (int x = 0; x < rowBytes; ++x) ASSERT_EQ(v.row(y)[x], 0) << format << " row " << y << " byte " << x;
+      for (int x = 0; x < a.width; ++x) ASSERT_EQ(a.row(y)[x], 0) << format << " alpha row " << y << " byte " << x;
+    }
+  }
+}
+
 }  // namespace
