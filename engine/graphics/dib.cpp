@@ -136,7 +136,9 @@ int CDIB::DecodeBmp(const uint8_t* b, size_t size) {
       }
     }
   } else {
-    for (int y = 0; y < h; ++y) SplitBgraRow(fileRow(imageRow(y)), rowAddress(y), m_alphaMap.row(y), w);
+    for (int y = 0; y < h; ++y)
+      SplitBgraRow(fileRow(imageRow(y)), rowAddress(y), m_alphaMap.row(y), w,
+                   y + 1 < h ? fileRow(imageRow(y + 1)) : nullptr);
     m_hasAlpha = 1;
   }
   return kDibOk;

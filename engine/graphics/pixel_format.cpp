@@ -40,8 +40,8 @@ void ConvertRowFrom24(const uint8_t* src, uint8_t* dst, int width, int formatCod
   }
 }
 
-void SplitBgraRow(const uint8_t* src, uint8_t* bgr, uint8_t* alpha, int width) {
-  KernelsFor(BlitPath::kBest).splitBgra(src, bgr, alpha, width);
+void SplitBgraRow(const uint8_t* src, uint8_t* bgr, uint8_t* alpha, int width, const uint8_t* next) {
+  KernelsFor(BlitPath::kBest).splitBgra(src, bgr, alpha, width, next);
 }
 
 void ConvertRowTo24(const uint8_t* src, uint8_t* dst, int width, int formatCode) {

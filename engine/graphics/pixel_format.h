@@ -26,7 +26,8 @@ void ConvertRowFrom24(const uint8_t* src, uint8_t* dst, int width, int formatCod
 void ConvertRowTo24(const uint8_t* src, uint8_t* dst, int width, int formatCode);
 
 // B, G, R, A bytes to packed B, G, R and (unless alpha is null) the A bytes to their own row.
-void SplitBgraRow(const uint8_t* src, uint8_t* bgr, uint8_t* alpha, int width);
+// next, unless null, is the source row split after this one (fetched ahead, never read here).
+void SplitBgraRow(const uint8_t* src, uint8_t* bgr, uint8_t* alpha, int width, const uint8_t* next = nullptr);
 
 // Copies the common area of two views of the same size, converting formats. False when the sizes differ.
 bool ConvertView(const PixelView& from, const PixelView& to);
