@@ -117,6 +117,23 @@ __attribute__((target("avx2"))) void Bgrx16Avx2(const uint8_t* src, uint8_t* dst
   }
   Bgrx16Sse2<kGreenBits>(src + 2 * i, dst + 4 * i, count - i);
 }
+
+// Eight 24-bit pixels a step: their 24 bytes spread to three in each 32-bit quarter of a lane,
+// then to one in four. The 32-byte load reaches 8 bytes past them, so the steps stop while
+// those bytes still lie inside the row.
+__attribute__((target("avx2"))) void Bgrx888Avx2(const uint8_t* src, uint8_t* dst, int count) {
+  const __m256i spread = _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0);
+  const __m256i place = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3, 4, 5, -1,
+                                         6, 7, 8, -1, 9, 10, 11, -1);
+  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  int i = 0;
+  for (; i + 11 <= count; i += 8) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 3 * i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 4 * i),
+                        _mm256_or_si256(_mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, spread), place), opaque));
+  }
+  Bgrx888(src + 3 * i, dst + 4 * i, count - i);
+}
 #endif
 
 FramePixelsPath BestPath() {
@@ -169,6 +186,12 @@ void ConvertRowToBgrx(const PixelView& view, int x, int y, int count, uint8_t* d
       Bgrx8888(src, dst, count);
       break;
     case kFormat888:
+#if FRAME_PIXELS_X86
+      if ((path == FramePixelsPath::kBest ? BestPath() : path) == FramePixelsPath::kAvx2) {
+        Bgrx888Avx2(src, dst, count);
+        break;
+      }
+#endif
       Bgrx888(src, dst, count);
       break;
     case kFormat565:

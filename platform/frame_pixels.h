@@ -10,8 +10,9 @@ bool IsFrameFormat(int formatCode);
 // the span inside the view.
 void ConvertRowToBgrx(const PixelView& view, int x, int y, int count, uint8_t* dst);
 
-// The ways the 16-bit formats are converted: kBest is the one above (AVX2 where the processor
-// has it, else SSE2 on x86, else plain); the tests hold every path to the same bytes.
+// The ways the 16-bit and 888 formats are converted: kBest is the one above (AVX2 where the
+// processor has it, else SSE2 on x86, else plain; 888 has no SSE2 path); the tests hold every
+// path to the same bytes.
 enum class FramePixelsPath { kBest, kPlain, kSse2, kAvx2 };
 bool FramePixelsPathAvailable(FramePixelsPath path);
 void ConvertRowToBgrx(const PixelView& view, int x, int y, int count, uint8_t* dst, FramePixelsPath path);
