@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -371,9 +372,22 @@ void RegisterAll() {
         for (int y = 0; y < f.a.view.height; ++y)
           ConvertRowToBgrx(f.a.view, 0, y, f.a.view.width, out.data() + static_cast<size_t>(y) * f.a.view.width * 4);
       });
-      // The anchor writes as many bytes as the conversion does: a memcpy of an 8888 frame.
-      Pair("ConvertRowToBgrx/" + std::to_string(fmt) + "/" + std::to_string(w) + "x" + std::to_string(h),
-           "memcpy/8888/" + std::to_string(w) + "x" + std::to_string(h));
+      // Two anchors. pixman SRC into x8r8g8b8 is pixman's own conversion of the same pixels to the
+      // same bytes (fields widened by repeating their top bits): from 8888 its memcpy fast path,
+      // from the others its general path with the format's fetcher (it has no fast path for
+      // them). A memcpy of an 8888 frame writes as many bytes and reads as many or more: the
+      // memory's pace, not a converter.
+      const auto out8888 = std::make_shared<Image>(w, h, kFormat8888, 9);
+      R("pixman_SRC_to_x8r8g8b8", [out8888](Frame& f) {
+        pixman_image_composite32(PIXMAN_OP_SRC, f.a.pix, nullptr, out8888->pix, 0, 0, 0, 0, 0, 0, f.a.view.width,
+                                 f.a.view.height);
+      });
+      Pair("ConvertRowToBgrx" + sfx, "pixman_SRC_to_x8r8g8b8" + sfx,
+           fmt == kFormat8888 ? "pixman's conversion: a memcpy" : "pixman's conversion: its general path");
+      Pair("ConvertRowToBgrx" + sfx, "memcpy/8888/" + std::to_string(w) + "x" + std::to_string(h),
+           fmt == kFormat8888  ? "memory's pace: as many bytes read and written"
+           : fmt == kFormat888 ? "memory's pace: as many bytes written, 3/4 read"
+                               : "memory's pace: as many bytes written, half read");
     }
   }
 }

@@ -9,3 +9,10 @@ bool IsFrameFormat(int formatCode);
 // Converts count pixels of row y from column x into dst (4 bytes a pixel). The caller keeps
 // the span inside the view.
 void ConvertRowToBgrx(const PixelView& view, int x, int y, int count, uint8_t* dst);
+
+// The ways the 16-bit and 888 formats are converted: kBest is the one above (AVX2 where the
+// processor has it, else SSE2 on x86, else plain; 888 has no SSE2 path); the tests hold every
+// path to the same bytes.
+enum class FramePixelsPath { kBest, kPlain, kSse2, kAvx2 };
+bool FramePixelsPathAvailable(FramePixelsPath path);
+void ConvertRowToBgrx(const PixelView& view, int x, int y, int count, uint8_t* dst, FramePixelsPath path);

@@ -122,7 +122,9 @@ int CDIB::DecodeBmp(const uint8_t* b, size_t size) {
   auto imageRow = [&](int r) { return topDown ? r : h - 1 - r; };
 
   if (bits == 24) {
-    for (int y = 0; y < h; ++y) std::memcpy(rowAddress(y), fileRow(imageRow(y)), static_cast<size_t>(w) * 3);
+    for (int y = 0; y < h; ++y)
+      CopyRowFetchingNext(rowAddress(y), fileRow(imageRow(y)), static_cast<size_t>(w) * 3,
+                          y + 1 < h ? fileRow(imageRow(y + 1)) : nullptr);
     if (reserved1 != 0) {
       // The alpha plane: h rows of exactly w bytes after the pixel rows, in the same row order.
       const uint64_t alphaAt = offset + srcRow * h;
@@ -136,7 +138,9 @@ int CDIB::DecodeBmp(const uint8_t* b, size_t size) {
       }
     }
   } else {
-    for (int y = 0; y < h; ++y) SplitBgraRow(fileRow(imageRow(y)), rowAddress(y), m_alphaMap.row(y), w);
+    for (int y = 0; y < h; ++y)
+      SplitBgraRow(fileRow(imageRow(y)), rowAddress(y), m_alphaMap.row(y), w,
+                   y + 1 < h ? fileRow(imageRow(y + 1)) : nullptr);
     m_hasAlpha = 1;
   }
   return kDibOk;

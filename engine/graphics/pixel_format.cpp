@@ -40,8 +40,21 @@ void ConvertRowFrom24(const uint8_t* src, uint8_t* dst, int width, int formatCod
   }
 }
 
-void SplitBgraRow(const uint8_t* src, uint8_t* bgr, uint8_t* alpha, int width) {
-  KernelsFor(BlitPath::kBest).splitBgra(src, bgr, alpha, width);
+void SplitBgraRow(const uint8_t* src, uint8_t* bgr, uint8_t* alpha, int width, const uint8_t* next) {
+  KernelsFor(BlitPath::kBest).splitBgra(src, bgr, alpha, width, next);
+}
+
+void CopyRowFetchingNext(uint8_t* dst, const uint8_t* src, size_t n, const uint8_t* next) {
+  // In pieces of 256 bytes, each after a fetch of the same piece of the next row.
+  constexpr size_t kPiece = 256;
+  size_t i = 0;
+  if (next) {
+    for (; i + kPiece <= n; i += kPiece) {
+      for (size_t o = 0; o < kPiece; o += 64) __builtin_prefetch(next + i + o);
+      std::memcpy(dst + i, src + i, kPiece);
+    }
+  }
+  std::memcpy(dst + i, src + i, n - i);
 }
 
 void ConvertRowTo24(const uint8_t* src, uint8_t* dst, int width, int formatCode) {

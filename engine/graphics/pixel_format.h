@@ -1,5 +1,6 @@
 #pragma once
 // The four pixel formats of surfaces and the conversions between them and 24-bit images.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/pixel_view.h"
@@ -26,7 +27,12 @@ void ConvertRowFrom24(const uint8_t* src, uint8_t* dst, int width, int formatCod
 void ConvertRowTo24(const uint8_t* src, uint8_t* dst, int width, int formatCode);
 
 // B, G, R, A bytes to packed B, G, R and (unless alpha is null) the A bytes to their own row.
-void SplitBgraRow(const uint8_t* src, uint8_t* bgr, uint8_t* alpha, int width);
+// next, unless null, is the source row split after this one (fetched ahead, never read here).
+void SplitBgraRow(const uint8_t* src, uint8_t* bgr, uint8_t* alpha, int width, const uint8_t* next = nullptr);
+
+// Copies n bytes of a row; next, unless null, is the row copied after this one, fetched into the
+// cache meanwhile (bottom-up files go down in memory, which the processor's prefetch follows late).
+void CopyRowFetchingNext(uint8_t* dst, const uint8_t* src, size_t n, const uint8_t* next);
 
 // Copies the common area of two views of the same size, converting formats. False when the sizes differ.
 bool ConvertView(const PixelView& from, const PixelView& to);

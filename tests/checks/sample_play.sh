@@ -34,6 +34,9 @@ command -v convert >/dev/null || { echo "ImageMagick (convert) is missing: tools
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The user's settings (access.ini) are a folder of this check's own: one left in the real
+# config folder by another run (self-voicing on, say) would change what the plays show and say.
+export KAGERO_CONFIG_HOME=$work/user_config
 
 # The runs write sys/ and save/ into an install folder of their own.
 source "$src/tests/checks/lib/fresh_sample.sh"

@@ -69,7 +69,10 @@ struct BlitKernels {
   // d[i] = mul[s[i]][W] over n bytes, W 0..255 (an alpha at an opacity); d may be s.
   void (*scaleBytes)(uint8_t* d, const uint8_t* s, int W, int n);
   // n 32-bit B, G, R, A pixels split into n B, G, R triples and, unless alpha is null, n alpha bytes.
-  void (*splitBgra)(const uint8_t* src, uint8_t* bgr, uint8_t* alpha, int n);
+  // next, unless null, is the row of 4n bytes the caller splits after this one: it is fetched
+  // into the cache while this row is worked (a bottom-up file's rows go down in memory, which the
+  // processor's own prefetch follows late); it is never read otherwise.
+  void (*splitBgra)(const uint8_t* src, uint8_t* bgr, uint8_t* alpha, int n, const uint8_t* next);
   // The mask cross's soft edge over n 8888 pixels, with diff = m - threshold (threshold 0..255):
   // A while diff > 7, B while diff <= 0, else each colour byte (A * f + B * (255 - f)) >> 8 with
   // f = 36 * diff and the fourth byte A's.

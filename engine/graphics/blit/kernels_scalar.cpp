@@ -218,7 +218,7 @@ void ScaleBytes(uint8_t* d, const uint8_t* s, int W, int n) {
   for (int i = 0; i < n; ++i) d[i] = static_cast<uint8_t>(s[i] * W / 255);
 }
 
-void SplitBgra(const uint8_t* src, uint8_t* bgr, uint8_t* alpha, int width) {
+void SplitBgra(const uint8_t* src, uint8_t* bgr, uint8_t* alpha, int width, const uint8_t*) {
   // Four pixels are four little-endian words in and three words of B, G, R (plus one of A) out.
   auto load = [](const uint8_t* p) {
     uint32_t v;

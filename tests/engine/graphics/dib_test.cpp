@@ -74,11 +74,15 @@ TEST(DibBmp, ReadsEachSupportedForm) {
   const Case cases[] = {
       {"24-bit bottom-up, padded rows", {101, 3, 24, 0, true, 0, Pattern}, false},
       {"24-bit top-down", {5, -4, 24, 0, true, 0, Pattern}, false},
+      {"24-bit bottom-up, rows of several 256-byte pieces and a rest", {301, 4, 24, 0, true, 0, Pattern}, false},
+      {"24-bit top-down, rows of whole 256-byte pieces", {256, -3, 24, 0, true, 0, Pattern}, false},
       {"24-bit with alpha plane", {7, 3, 24, 1, true, 0, Pattern}, true},
       {"24-bit top-down with alpha plane", {6, -2, 24, 2, true, 0, Pattern}, true},
       {"32-bit", {3, 5, 32, 0, true, 0, Pattern}, true},
       {"32-bit top-down", {4, -3, 32, 0, true, 0, Pattern}, true},
       {"32-bit, width 11 (whole groups of four and a tail)", {11, 2, 32, 0, true, 0, Pattern}, true},
+      {"32-bit, width 77 (steps of 32, of 8 and a tail)", {77, 4, 32, 0, true, 0, Pattern}, true},
+      {"32-bit top-down, width 64", {64, -3, 32, 0, true, 0, Pattern}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -512,7 +512,7 @@ TEST(BlitPaths, SplitBgraGivesTheScalarBytes) {
   std::mt19937 rng(5);
   std::vector<int> lengths(72);
   for (int n = 0; n < 72; ++n) lengths[n] = n;
-  lengths.push_back(803);
+  for (int n : {75, 96, 107, 803}) lengths.push_back(n);
   for (int n : lengths) {
     std::vector<uint8_t> src(4 * n);
     for (auto& v : src) v = static_cast<uint8_t>(rng());
@@ -524,11 +524,16 @@ TEST(BlitPaths, SplitBgraGivesTheScalarBytes) {
     for (BlitPath path : {BlitPath::kScalar, BlitPath::kSse2, BlitPath::kAvx2}) {
       if (!BlitPathAvailable(path)) continue;
       std::vector<uint8_t> outBgr(3 * n + 8, 0xAA), outAlpha(n + 8, 0x55), bgrOnly(3 * n + 8, 0xAA);
-      KernelsFor(path).splitBgra(src.data(), outBgr.data(), outAlpha.data(), n);
-      KernelsFor(path).splitBgra(src.data(), bgrOnly.data(), nullptr, n);
+      std::vector<uint8_t> ahead(4 * n, 0x77), aheadBgr(3 * n + 8, 0xAA), aheadAlpha(n + 8, 0x55);
+      KernelsFor(path).splitBgra(src.data(), outBgr.data(), outAlpha.data(), n, nullptr);
+      KernelsFor(path).splitBgra(src.data(), bgrOnly.data(), nullptr, n, nullptr);
+      // A next row to fetch ahead changes nothing that is written.
+      KernelsFor(path).splitBgra(src.data(), aheadBgr.data(), aheadAlpha.data(), n, ahead.data());
       ASSERT_EQ(outBgr, bgr) << "path " << int(path) << " n " << n;
       ASSERT_EQ(outAlpha, alpha) << "path " << int(path) << " n " << n;
       ASSERT_EQ(bgrOnly, bgr) << "path " << int(path) << " n " << n;
+      ASSERT_EQ(aheadBgr, bgr) << "path " << int(path) << " n " << n;
+      ASSERT_EQ(aheadAlpha, alpha) << "path " << int(path) << " n " << n;
     }
   }
 }
