@@ -45,8 +45,6 @@ fresh_sample "$build" "$src" game "$work/sample" "$work/stage"
 # A lock folder of our own: the single-instance guard must not see games of other checks.
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-# Plays without settings of their own read none: the user's access.ini must not voice them.
-export KAGERO_CONFIG_HOME=$work/no_config
 
 fail=0
 problem() { echo "$*"; fail=1; }
