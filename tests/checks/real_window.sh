@@ -17,8 +17,11 @@ cleanup() {
 trap cleanup EXIT
 fail() {
   echo "real_window: FAIL: $*" >&2
-  [ -f "$work/trace.txt" ] && tail -20 "$work/trace.txt" >&2
-  [ -f "$work/app.log" ] && tail -40 "$work/app.log" >&2
+  # The run that failed is the last one started.
+  local trace=$work/trace.txt log=$work/app.log
+  [ -f "$work/trace3.txt" ] && trace=$work/trace3.txt log=$work/app3.log
+  [ -f "$trace" ] && tail -20 "$trace" >&2
+  [ -f "$log" ] && tail -40 "$log" >&2
   exit 1
 }
 
@@ -72,9 +75,10 @@ start_window() {
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$app" "$@" --trace "$trace" >"$log" 2>&1 &
   app_pid=$!
 }
-# wait_trace WORDS TRACE LOG: until the trace has the words (for at most ten seconds).
+# wait_trace WORDS TRACE LOG: until the trace has the words (for at most thirty seconds: the
+# title's start-up takes 3.5 s of the clock, far more under the sanitizers on a busy machine).
 wait_trace() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     grep -q "$1" "$2" 2>/dev/null && return
     kill -0 "$app_pid" 2>/dev/null || fail "the game ended early: $(tail -3 "$3")"
     sleep 0.1
