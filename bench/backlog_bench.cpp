@@ -88,6 +88,14 @@ struct Fixture {
     tasks.Sweep();
   }
   void Key(WPARAM key) { history->OnMessage(nullptr, WM_KEYDOWN, key, 0); }
+  // The screen opened over a backlog of pages, its first frame drawn, scrolled to the oldest.
+  bool OpenAtOldest(int pages) {
+    Fill(pages);
+    if (history->Open(nullptr, {}) != 1) return false;
+    Frame();
+    for (int i = 0; i < pages; ++i) Key(VK_PRIOR);
+    return history->scroll() == 0;
+  }
 };
 
 // range(0) pages kept. Below full the page added is taken out again (the backlog filled anew
@@ -134,12 +142,8 @@ BENCHMARK(BM_BacklogOpen)->Arg(6)->Arg(20)->Arg(50)->Arg(99)->Unit(benchmark::kM
 // One frame of the open screen, scrolled to the oldest page (as many pages shown as fit).
 void BM_BacklogFrame(benchmark::State& state) {
   Fixture f;
-  f.Fill(static_cast<int>(state.range(0)));
-  f.history->Open(nullptr, {});
-  f.Frame();
-  for (int i = 0; i < state.range(0); ++i) f.Key(VK_PRIOR);
+  if (!f.OpenAtOldest(static_cast<int>(state.range(0)))) state.SkipWithError("not open at the oldest page");
   for (auto _ : state) f.Frame();
-  if (f.history->scroll() != 0) state.SkipWithError("not at the oldest page");
   state.counters["shown"] = static_cast<double>(f.history->pageHeights().size());
 }
 BENCHMARK(BM_BacklogFrame)->Arg(6)->Arg(20)->Arg(50)->Arg(99)->Unit(benchmark::kMicrosecond);
@@ -148,10 +152,7 @@ BENCHMARK(BM_BacklogFrame)->Arg(6)->Arg(20)->Arg(50)->Arg(99)->Unit(benchmark::k
 // laid out again, then drawn.
 void BM_BacklogPageTurn(benchmark::State& state) {
   Fixture f;
-  f.Fill(static_cast<int>(state.range(0)));
-  f.history->Open(nullptr, {});
-  f.Frame();
-  for (int i = 0; i < state.range(0); ++i) f.Key(VK_PRIOR);
+  if (!f.OpenAtOldest(static_cast<int>(state.range(0)))) state.SkipWithError("not open at the oldest page");
   bool back = false;
   for (auto _ : state) {
     f.Key(back ? VK_PRIOR : VK_DOWN);
