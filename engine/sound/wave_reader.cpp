@@ -10,8 +10,9 @@ uint32_t Get32(const uint8_t* p) {
 uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 // Finds the chunk id from pos on; its contents' offset and size (cut to the image) on success.
+// A form too short to hold its own "WAVE" ends before the first chunk's position: no chunks.
 bool FindChunk(const uint8_t* image, size_t end, size_t& pos, const char* id, size_t& contents, size_t& length) {
-  while (end - pos >= 8) {
+  while (pos <= end && end - pos >= 8) {
     const uint32_t declared = Get32(image + pos + 4);
     const size_t start = pos + 8;
     const size_t available = end - start;

@@ -56,6 +56,24 @@ TEST(WaveReader, ChunksAndFormatsGiveTheirCodes) {
   EXPECT_EQ(ReadWave(longFmt.data(), longFmt.size(), info), kWaveNoData);
 }
 
+// A form size smaller than "WAVE" itself ends the form before the first chunk: nothing is read
+// past it (the search for "fmt " once started beyond the form's end and walked off the image).
+TEST(WaveReader, AFormTooShortForItsOwnTypeHoldsNoChunks) {
+  WaveInfo info;
+  for (uint8_t formSize : {0, 1, 3}) {
+    std::vector<uint8_t> wave = MakeWave(1, 1, 8000, 2, 16, Bytes(8));
+    wave[4] = formSize, wave[5] = wave[6] = wave[7] = 0;
+    EXPECT_EQ(ReadWave(wave.data(), wave.size(), info), kWaveNoFormat) << int(formSize);
+  }
+  // What mp3_fuzz found (a streamed WAV): form size 1, then empty chunks, one at 36 declaring
+  // 0xAD000000 bytes; before the mend the search read at random far past the image.
+  const std::vector<uint8_t> found = {0x52, 0x49, 0x46, 0x46, 0x01, 0x00, 0x00, 0x00, 0x57, 0x41, 0x56, 0x45,
+                                      0x00, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                      0x6d, 0x74, 0x20, 0x10, 0x00, 0x00, 0x00, 0xad, 0x28, 0x1c};
+  EXPECT_EQ(ReadWave(found.data(), found.size(), info), kWaveNoFormat);
+}
+
 std::vector<uint8_t> Mp3Image(uint8_t h1, uint8_t h2, uint8_t h3, size_t size = 1000) {
   std::vector<uint8_t> b(size, 0);
   b[0] = 0xFF, b[1] = h1, b[2] = h2, b[3] = h3;
