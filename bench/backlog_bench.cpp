@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/graphics/direct_draw_manager.h"
+#include "engine/tables/math_tables.h"
 #include "engine/task/task_host.h"
 #include "engine/task/task_list.h"
 #include "game/screens/history.h"
@@ -37,6 +38,7 @@ struct Fixture {
   CDirectDrawManager surfaces;
   CDirectDrawSurface back;
   CTextRenderer renderer;
+  CMathTables tables;  // the game's: its message text blends through them
   std::unique_ptr<CMessageText> text;
   std::unique_ptr<CBacklog> backlog = std::make_unique<CBacklog>();
   std::unique_ptr<MessageWindow> window = std::make_unique<MessageWindow>();
@@ -50,6 +52,8 @@ struct Fixture {
     surfaces.CreateSurface(back, 800, 600);
     renderer.Init();
     text = std::make_unique<CMessageText>(renderer);
+    tables.Build(800, 600);
+    text->SetTables(&tables);
     ScreenParts parts{.loadSurface =
                           [this](CDirectDrawSurface& s, const std::string& name) {
                             surfaces.CreateSurface(s, name == "name_chip.bmp" ? 200 : 128,

@@ -235,9 +235,11 @@ void CHistory::Draw() {
     screen.Fill(0, 0, 0);
   const PixelView bar = m_bar.View();
   const GreyView barAlpha = m_bar.AlphaView();
+  // The game's blend tables make the blends the surfaces' vector ones (the same bytes).
+  const CMathTables* tables = m_own.text ? m_own.text->tables() : nullptr;
   auto part = [&](int x, int y, int width, int height, int sx, int sy, int opacity) {
     if (!bar.empty() && opacity > 0)
-      message_blend::BlendRect(target, x, y, width, height, bar, barAlpha, sx, sy, opacity, nullptr);
+      message_blend::BlendRect(target, x, y, width, height, bar, barAlpha, sx, sy, opacity, nullptr, tables);
   };
   part(kTrackX, kTrackY, kTrackWidth, kTrackHeight, kTrackSourceX, kTrackSourceY, 255);
   const bool overUp = Inside(m_mouseX, m_mouseY, kUpX, kUpY, kArrowWidth, kArrowHeight);
@@ -251,7 +253,7 @@ void CHistory::Draw() {
   const int thumbY = kTrackY + (m_pages > 0 ? m_scroll * kThumbTravel / m_pages : 0);
   part(kThumbX, thumbY, kThumbSize, kThumbSize, kThumbSourceX, kThumbSourceY, 255);
   message_blend::BlendRect(target, 0, 0, kScreenWidth, kScreenHeight, m_textLayer.View(), m_textLayer.Alpha(), 0, 0,
-                           255, nullptr);
+                           255, nullptr, tables);
   for (const VoiceButton& b : m_voiceButtons) {
     const bool over = OverVoiceButton(b, m_mouseX, m_mouseY);
     part(b.x, b.y, kVoiceSize, kVoiceSize, kVoiceSourceX + (over ? kHighlightDx : 0), kVoiceSourceY, 255);
