@@ -211,6 +211,53 @@ void BM_Part_CharacterScaled80(benchmark::State& state) {
 }
 BENCHMARK(BM_Part_CharacterScaled80)->Unit(benchmark::kMillisecond);
 
+// The same character at 80 % frame after frame as the scene draws it (told of each frame): from
+// the second frame on it is drawn from its scaled copy. Its anchor is the character unscaled.
+void BM_Part_CharacterScaled80Kept(benchmark::State& state) {
+  Scene& s = TheScene();
+  CObjectSurface& surface = *s.scene->object(1).surface;
+  surface.SetRate(80);
+  for (auto _ : state) {
+    surface.DrawPlain(s.back, 0, 100, 255);
+    surface.FrameDrawn();
+    benchmark::ClobberMemory();
+  }
+  surface.SetRate(100);
+  surface.FrameDrawn();
+  Report(state);
+}
+BENCHMARK(BM_Part_CharacterScaled80Kept)->Unit(benchmark::kMillisecond);
+
+void BM_Part_CharacterUnscaled(benchmark::State& state) {
+  Scene& s = TheScene();
+  CObjectSurface& surface = *s.scene->object(1).surface;
+  for (auto _ : state) {
+    surface.DrawPlain(s.back, 0, 100, 255);
+    benchmark::ClobberMemory();
+  }
+  Report(state);
+}
+BENCHMARK(BM_Part_CharacterUnscaled)->Unit(benchmark::kMillisecond);
+
+// A whole frame: the background and one character, the character at rate % (arg 0); arg 1 = 1
+// forgets the scaled copy every frame (the character then drawn by the scaled blend each time).
+void BM_Frame_OneCharacter(benchmark::State& state) {
+  Scene s(1);
+  ImageObject& o = s.scene->object(1);
+  o.x = 250;
+  o.y = 50;
+  o.surface->SetRate(static_cast<int>(state.range(0)));
+  const bool forget = state.range(1) != 0;
+  for (auto _ : state) {
+    if (forget) o.surface->picture();
+    s.scene->Compose(s.back);
+    s.back.ClearDirty();
+    benchmark::ClobberMemory();
+  }
+  Report(state);
+}
+BENCHMARK(BM_Frame_OneCharacter)->Args({100, 0})->Args({80, 0})->Args({80, 1})->Unit(benchmark::kMillisecond);
+
 void BM_Anchor_MemcpyFrame(benchmark::State& state) {
   std::vector<uint8_t> a(kW * kH * 4, 1), b(kW * kH * 4);
   for (auto _ : state) {
