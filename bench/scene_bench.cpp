@@ -198,34 +198,25 @@ void BM_Part_CharacterFading(benchmark::State& state) {
 }
 BENCHMARK(BM_Part_CharacterFading)->Unit(benchmark::kMillisecond);
 
-void BM_Part_CharacterScaled80(benchmark::State& state) {
+// The character at 80 %: drawn by the scaled blend each time, or frame after frame as the scene
+// draws it (kept: told of each frame), from the second frame on from its scaled copy. Its anchor
+// is the character unscaled.
+void DrawCharacterAt80(benchmark::State& state, bool kept) {
   Scene& s = TheScene();
   CObjectSurface& surface = *s.scene->object(1).surface;
   surface.SetRate(80);
   for (auto _ : state) {
     surface.DrawPlain(s.back, 0, 100, 255);
-    benchmark::ClobberMemory();
-  }
-  surface.SetRate(100);
-  Report(state);
-}
-BENCHMARK(BM_Part_CharacterScaled80)->Unit(benchmark::kMillisecond);
-
-// The same character at 80 % frame after frame as the scene draws it (told of each frame): from
-// the second frame on it is drawn from its scaled copy. Its anchor is the character unscaled.
-void BM_Part_CharacterScaled80Kept(benchmark::State& state) {
-  Scene& s = TheScene();
-  CObjectSurface& surface = *s.scene->object(1).surface;
-  surface.SetRate(80);
-  for (auto _ : state) {
-    surface.DrawPlain(s.back, 0, 100, 255);
-    surface.FrameDrawn();
+    if (kept) surface.FrameDrawn();
     benchmark::ClobberMemory();
   }
   surface.SetRate(100);
   surface.FrameDrawn();
   Report(state);
 }
+void BM_Part_CharacterScaled80(benchmark::State& state) { DrawCharacterAt80(state, false); }
+void BM_Part_CharacterScaled80Kept(benchmark::State& state) { DrawCharacterAt80(state, true); }
+BENCHMARK(BM_Part_CharacterScaled80)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Part_CharacterScaled80Kept)->Unit(benchmark::kMillisecond);
 
 void BM_Part_CharacterUnscaled(benchmark::State& state) {
