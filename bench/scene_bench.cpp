@@ -231,23 +231,31 @@ void BM_Part_CharacterUnscaled(benchmark::State& state) {
 BENCHMARK(BM_Part_CharacterUnscaled)->Unit(benchmark::kMillisecond);
 
 // A whole frame: the background and one character, the character at rate % (arg 0); arg 1 = 1
-// forgets the scaled copy every frame (the character then drawn by the scaled blend each time).
+// forgets the scaled copy every frame (the character then drawn by the scaled blend each time);
+// 2 forgets it, then draws two frames: the first two frames at a new scale (the second builds
+// the copy), what a zoom that comes to rest pays once.
 void BM_Frame_OneCharacter(benchmark::State& state) {
   Scene s(1);
   ImageObject& o = s.scene->object(1);
   o.x = 250;
   o.y = 50;
   o.surface->SetRate(static_cast<int>(state.range(0)));
-  const bool forget = state.range(1) != 0;
+  const int64_t mode = state.range(1);
   for (auto _ : state) {
-    if (forget) o.surface->picture();
+    if (mode != 0) o.surface->picture();
+    if (mode == 2) s.scene->Compose(s.back);
     s.scene->Compose(s.back);
     s.back.ClearDirty();
     benchmark::ClobberMemory();
   }
   Report(state);
 }
-BENCHMARK(BM_Frame_OneCharacter)->Args({100, 0})->Args({80, 0})->Args({80, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame_OneCharacter)
+    ->Args({100, 0})
+    ->Args({80, 0})
+    ->Args({80, 1})
+    ->Args({80, 2})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Anchor_MemcpyFrame(benchmark::State& state) {
   std::vector<uint8_t> a(kW * kH * 4, 1), b(kW * kH * 4);
