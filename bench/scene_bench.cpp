@@ -204,6 +204,7 @@ BENCHMARK(BM_Part_CharacterFading)->Unit(benchmark::kMillisecond);
 void DrawCharacterAt80(benchmark::State& state, bool kept) {
   Scene& s = TheScene();
   CObjectSurface& surface = *s.scene->object(1).surface;
+  surface.picture();  // no copy and no frame before (handing out the picture forgets them)
   surface.SetRate(80);
   for (auto _ : state) {
     surface.DrawPlain(s.back, 0, 100, 255);
@@ -211,7 +212,7 @@ void DrawCharacterAt80(benchmark::State& state, bool kept) {
     benchmark::ClobberMemory();
   }
   surface.SetRate(100);
-  surface.FrameDrawn();
+  surface.picture();
   Report(state);
 }
 void BM_Part_CharacterScaled80(benchmark::State& state) { DrawCharacterAt80(state, false); }
