@@ -198,18 +198,65 @@ void BM_Part_CharacterFading(benchmark::State& state) {
 }
 BENCHMARK(BM_Part_CharacterFading)->Unit(benchmark::kMillisecond);
 
-void BM_Part_CharacterScaled80(benchmark::State& state) {
+// The character at 80 %: drawn by the scaled blend each time, or frame after frame as the scene
+// draws it (kept: told of each frame), from the second frame on from its scaled copy. Its anchor
+// is the character unscaled.
+void DrawCharacterAt80(benchmark::State& state, bool kept) {
   Scene& s = TheScene();
   CObjectSurface& surface = *s.scene->object(1).surface;
+  surface.picture();  // no copy and no frame before (handing out the picture forgets them)
   surface.SetRate(80);
+  for (auto _ : state) {
+    surface.DrawPlain(s.back, 0, 100, 255);
+    if (kept) surface.FrameDrawn();
+    benchmark::ClobberMemory();
+  }
+  surface.SetRate(100);
+  surface.picture();
+  Report(state);
+}
+void BM_Part_CharacterScaled80(benchmark::State& state) { DrawCharacterAt80(state, false); }
+void BM_Part_CharacterScaled80Kept(benchmark::State& state) { DrawCharacterAt80(state, true); }
+BENCHMARK(BM_Part_CharacterScaled80)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Part_CharacterScaled80Kept)->Unit(benchmark::kMillisecond);
+
+void BM_Part_CharacterUnscaled(benchmark::State& state) {
+  Scene& s = TheScene();
+  CObjectSurface& surface = *s.scene->object(1).surface;
   for (auto _ : state) {
     surface.DrawPlain(s.back, 0, 100, 255);
     benchmark::ClobberMemory();
   }
-  surface.SetRate(100);
   Report(state);
 }
-BENCHMARK(BM_Part_CharacterScaled80)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Part_CharacterUnscaled)->Unit(benchmark::kMillisecond);
+
+// A whole frame: the background and one character, the character at rate % (arg 0); arg 1 = 1
+// forgets the scaled copy every frame (the character then drawn by the scaled blend each time);
+// 2 forgets it, then draws two frames: the first two frames at a new scale (the second builds
+// the copy), what a zoom that comes to rest pays once.
+void BM_Frame_OneCharacter(benchmark::State& state) {
+  Scene s(1);
+  ImageObject& o = s.scene->object(1);
+  o.x = 250;
+  o.y = 50;
+  o.surface->SetRate(static_cast<int>(state.range(0)));
+  const int64_t mode = state.range(1);
+  for (auto _ : state) {
+    if (mode != 0) o.surface->picture();
+    if (mode == 2) s.scene->Compose(s.back);
+    s.scene->Compose(s.back);
+    s.back.ClearDirty();
+    benchmark::ClobberMemory();
+  }
+  Report(state);
+}
+BENCHMARK(BM_Frame_OneCharacter)
+    ->Args({100, 0})
+    ->Args({80, 0})
+    ->Args({80, 1})
+    ->Args({80, 2})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Anchor_MemcpyFrame(benchmark::State& state) {
   std::vector<uint8_t> a(kW * kH * 4, 1), b(kW * kH * 4);

@@ -43,8 +43,14 @@ void CObjectSurface::Log(std::string_view line) const {
   if (m_services.errorLog) m_services.errorLog(line);
 }
 
-void CObjectSurface::Reset() {
+void CObjectSurface::ForgetDerived() {
   m_opaqueRuns.clear();
+  m_scaled.reset();
+  m_scaledKey = m_drawnKey = m_lastFrameKey = ScaleKey{};
+}
+
+void CObjectSurface::Reset() {
+  ForgetDerived();
   m_cycle.clear();
   m_multiPicture = 0;
   m_cycleTick = m_cycleFrame = 0;
@@ -57,7 +63,7 @@ void CObjectSurface::Reset() {
 }
 
 bool CObjectSurface::LoadInto(CDirectDrawSurface& surface, const std::string& name) {
-  m_opaqueRuns.clear();
+  ForgetDerived();
   surface.Release();
   if (!m_services.loadSurface || name.empty()) return false;
   if (m_services.loadSurface(surface, name) != 1 || !surface.hasSurface()) {
@@ -104,7 +110,7 @@ bool CObjectSurface::EnsureSurface(std::unique_ptr<CDirectDrawSurface>& surface,
 }
 
 bool CObjectSurface::BuildVariant(const ImageAttributes& a, std::unique_ptr<CDirectDrawSurface>& out) {
-  m_opaqueRuns.clear();  // out may be drawn over where it stands
+  ForgetDerived();  // out may be drawn over where it stands
   if (!m_picture.hasSurface()) return false;
   const int w = m_picture.width(), h = m_picture.height();
   if (!EnsureSurface(out, w, h)) return false;
@@ -200,7 +206,7 @@ void CObjectSurface::DrawPicture(CDirectDrawSurface& target, CDirectDrawSurface&
     if (rate == 100) {
       target.Copy(x, y, w, h, p, 0, 0, p.hasAlpha() ? 2 : 0);
     } else if (p.hasAlpha()) {
-      target.ScaledAlphaBlit(x, y, p, scale);
+      DrawBilinear(target, p, x, y, scale, 255);
     } else {
       const int64_t sw = static_cast<int64_t>(rate) * w / 100, sh = static_cast<int64_t>(rate) * h / 100;
       if (sw <= 0 || sh <= 0) return;
@@ -211,8 +217,66 @@ void CObjectSurface::DrawPicture(CDirectDrawSurface& target, CDirectDrawSurface&
     // alpha blit with the alpha multiplied by the opacity, which has fast row kernels.
     DrawFaded(target, p, x, y, alpha);
   } else {
-    target.ScaledBlendBlit(x, y, p, Rect{0, 0, w, h}, scale, alpha);
+    DrawBilinear(target, p, x, y, scale, alpha);
   }
+}
+
+void CObjectSurface::DrawBilinear(CDirectDrawSurface& target, CDirectDrawSurface& p, int x, int y, int scale,
+                                  int opacity) {
+  const ScaleKey key{&p, scale};
+  m_drawnKey = key;
+  if (!(m_scaled && m_scaledKey == key)) {
+    m_scaled.reset();  // another picture or scale: the copy is of no more use
+    if (key == m_lastFrameKey && target.formatCode() == p.formatCode()) BuildScaled(p, scale);
+  }
+  if (m_scaled && target.formatCode() == m_scaled->formatCode()) {
+    // The copy holds each target pixel's bilinear colour and alpha: blending them gives the
+    // bytes of the scaled blend (the same blend of the same two values, and the opacity
+    // multiplied into the alpha as that blend does).
+    if (opacity >= 255)
+      target.ScaledAlphaBlit(x, y, *m_scaled, 1024);
+    else
+      DrawFaded(target, *m_scaled, x, y, opacity);
+    return;
+  }
+  if (opacity >= 255)
+    target.ScaledAlphaBlit(x, y, p, scale);
+  else
+    target.ScaledBlendBlit(x, y, p, Rect{0, 0, p.width(), p.height()}, scale, opacity);
+}
+
+bool CObjectSurface::BuildScaled(const CDirectDrawSurface& p, int scale) {
+  // A copy larger than this would cost more memory than the draw it saves is worth.
+  constexpr int64_t kMaxScaledPixels = int64_t{1} << 20;
+  const int w = p.width(), h = p.height();
+  const int64_t dw = static_cast<int64_t>(w) * scale / 1024, dh = static_cast<int64_t>(h) * scale / 1024;
+  if (dw <= 0 || dh <= 0 || dw * dh > kMaxScaledPixels || !m_services.manager) return false;
+  auto s = std::make_unique<CDirectDrawSurface>();
+  if (m_services.manager->CreateSurface(*s, static_cast<int>(dw), static_cast<int>(dh)) != 0 ||
+      s->formatCode() != p.formatCode() || s->alphaMap().empty())
+    return false;
+  const CMathTables& t = BlendTables();
+  // The alpha: the draw's alpha summed onto zero is the alpha itself (0 where the draw leaves
+  // a pixel alone).
+  s->alphaMap().Fill(0);
+  if (::ScaledAlphaBlit(s->View(), s->AlphaView(), 0, 0, p.View(), p.AlphaView(), scale, t, nullptr) != kBlitOk)
+    return false;
+  // The colour: the same draw with every alpha 255 stores the interpolated colour itself.
+  std::vector<uint8_t> opaque(static_cast<size_t>(w) * h, 255);
+  if (::ScaledAlphaBlit(s->View(), GreyView{}, 0, 0, p.View(), GreyView{opaque.data(), w, w, h}, scale, t, nullptr) !=
+      kBlitOk)
+    return false;
+  s->SetHasAlpha(1);
+  s->ClearDirty();
+  m_scaled = std::move(s);
+  m_scaledKey = ScaleKey{&p, scale};
+  return true;
+}
+
+void CObjectSurface::FrameDrawn() {
+  m_lastFrameKey = m_drawnKey;
+  m_drawnKey = ScaleKey{};
+  if (!(m_scaledKey == m_lastFrameKey)) m_scaled.reset();
 }
 
 void CObjectSurface::DrawFaded(CDirectDrawSurface& target, CDirectDrawSurface& p, int x, int y, int opacity) {

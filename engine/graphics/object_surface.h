@@ -97,6 +97,12 @@ class CObjectSurface : public CGameTask {
   // surface, and every change, and every hand-out of the plain picture, forgets them. The
   // reference holds until the next call.
   const std::vector<RowSpan>& OpaqueRuns(const CDirectDrawSurface& picture) const;
+  // Once after every frame the scene composes. A picture drawn scaled (bilinear) at the same
+  // scale in two frames running is scaled once into a picture of its own and drawn from there
+  // while neither changes: the same bytes, one unscaled alpha blit a frame. A scale that changes
+  // every frame (a zoom) never builds it; a frame without that draw frees it.
+  void FrameDrawn();
+  bool scaledCached() const { return m_scaled != nullptr; }
   // The processed picture when there is one, else the plain picture; then the eye-blink.
   void Draw(CDirectDrawSurface& target, int x, int y, int alpha);
 
@@ -105,7 +111,7 @@ class CObjectSurface : public CGameTask {
   bool empty() const { return !m_picture.hasSurface(); }
   const std::string& fileName() const { return m_fileName; }
   CDirectDrawSurface& picture() {
-    m_opaqueRuns.clear();
+    ForgetDerived();
     return m_picture;
   }
   const CDirectDrawSurface* variant0() const { return m_variant0.get(); }
@@ -127,6 +133,12 @@ class CObjectSurface : public CGameTask {
   bool BuildVariant(const ImageAttributes& attributes, std::unique_ptr<CDirectDrawSurface>& out);
   void DrawPicture(CDirectDrawSurface& target, CDirectDrawSurface& picture, int x, int y, int alpha);
   void DrawFaded(CDirectDrawSurface& target, CDirectDrawSurface& picture, int x, int y, int opacity);
+  // The bilinear draw of the whole picture at scale / 1024, from the scaled copy where it holds.
+  void DrawBilinear(CDirectDrawSurface& target, CDirectDrawSurface& picture, int x, int y, int scale, int opacity);
+  bool BuildScaled(const CDirectDrawSurface& picture, int scale);
+  // What is worked out from the pictures (opaque runs, the scaled copy), forgotten wherever a
+  // picture is loaded, built or handed out.
+  void ForgetDerived();
   void Log(std::string_view line) const;
 
   const CObjectSurfaceServices& m_services;
@@ -145,6 +157,15 @@ class CObjectSurface : public CGameTask {
 
   // OpaqueRuns by picture; cleared wherever a picture is loaded, built or handed out.
   mutable std::vector<std::pair<const CDirectDrawSurface*, std::vector<RowSpan>>> m_opaqueRuns;
+  // The scaled copy: which picture at which scale, and the bilinear draws of this frame and
+  // the one before (a copy is built only for a draw repeated across frames).
+  struct ScaleKey {
+    const CDirectDrawSurface* picture = nullptr;
+    int scale = 0;
+    bool operator==(const ScaleKey&) const = default;
+  };
+  std::unique_ptr<CDirectDrawSurface> m_scaled;
+  ScaleKey m_scaledKey, m_drawnKey, m_lastFrameKey;
   std::vector<uint8_t> m_fadeAlpha;  // the picture's alpha times the opacity, one frame's scratch
 
   CEyeBlink m_eye;

@@ -518,12 +518,10 @@ int ScaledAlphaBlit(const PixelView& dst, const GreyView& dstAlpha, int x, int y
     Rect drawn;
     const int result = InnerAlphaBlt(dst, x, y, src.width, src.height, src, srcAlpha, 0, 0, t, &drawn, path);
     if (touched) *touched = drawn;
-    if (result == kBlitOk && !dstAlpha.empty()) {
-      for (int ay = drawn.top; ay < std::min(drawn.bottom, dstAlpha.height); ++ay)
-        for (int ax = drawn.left; ax < std::min(drawn.right, dstAlpha.width); ++ax) {
-          uint8_t& da = dstAlpha.row(ay)[ax];
-          da = static_cast<uint8_t>(std::min(255, da + srcAlpha.row(ay - y)[ax - x]));
-        }
+    if (result == kBlitOk && !dstAlpha.empty()) {  // saturating sums over what was drawn
+      const GreyView drawnAlpha{srcAlpha.row(drawn.top - y) + (drawn.left - x), srcAlpha.pitch,
+                                drawn.right - drawn.left, drawn.bottom - drawn.top};
+      AddGrey(dstAlpha, drawn.left, drawn.top, drawnAlpha, path);
     }
     return result;
   }

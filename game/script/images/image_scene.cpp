@@ -131,6 +131,7 @@ void CImageScene::ComposeFrame(CDirectDrawSurface& target, const Rect& frame, bo
     for (int place = 0; place < m_order.count(); ++place) {
       ImageObject& o = object(m_order.ObjectAt(place));
       if (Shown(o)) o.surface->StepEye();
+      o.surface->FrameDrawn();  // a hidden object's scaled copy goes
     }
 }
 

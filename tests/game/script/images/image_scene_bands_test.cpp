@@ -176,6 +176,29 @@ TEST_F(SceneBands, EveryBandHeightGivesTheBytesOfTheWholeScene) {
     }
 }
 
+TEST_F(SceneBands, ScaledObjectsAreDrawnFromTheirCopiesWithTheSameBytes) {
+  // The reference forgets its scaled copies before every frame (handing out the picture), so it
+  // draws every scaled object through the scaled blend.
+  auto kept = MakeScene(kScaled), reference = MakeScene(kScaled);
+  auto a = fx.Target(kW, kH, Rgb{1, 2, 3}), b = fx.Target(kW, kH, Rgb{1, 2, 3});
+  for (int frame = 0; frame < 5; ++frame) {
+    if (frame == 3) {  // hidden: the copy goes with it
+      kept->object(4).visible = 0;
+      reference->object(4).visible = 0;
+    }
+    for (int i : {0, 4, 5}) reference->object(i).surface->picture();
+    kept->Compose(*a);
+    reference->Compose(*b);
+    ASSERT_TRUE(Bytes(*a) == Bytes(*b)) << "frame " << frame;
+    EXPECT_EQ(Dirty(*a), Dirty(*b)) << "frame " << frame;
+    // Copies from the second frame at one scale on, for the bilinear draws (objects 4 and 5);
+    // the background at 150 % has no alpha and is stretched (no copy).
+    EXPECT_FALSE(kept->object(0).surface->scaledCached()) << frame;
+    EXPECT_EQ(kept->object(4).surface->scaledCached(), frame >= 1 && frame < 3) << frame;
+    EXPECT_EQ(kept->object(5).surface->scaledCached(), frame >= 1) << frame;
+  }
+}
+
 TEST_F(SceneBands, ARestoredAreaShowsWhatTheWholeFrameShowsThere) {
   auto scene = MakeScene();
   scene->SetBandRows(7);
