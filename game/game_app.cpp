@@ -254,12 +254,22 @@ ScreenParts CGameApp::MakeScreenParts(std::string traceWord) {
       .trace = [this, traceWord](std::string_view line) { trace().Line(traceWord, line); },
       .playSound = [this](std::string_view name) { m_gameMain->PlaySystemSound(name); },
       .crossFade =
-          [this](const CDirectDrawSurface& old, const CDirectDrawSurface& next, int ms, std::function<void()> done) {
-            m_transitions->cross.SetEndCallback(std::move(done));
-            m_transitions->cross.Start(static_cast<uint32_t>(ms), draw().backBuffer(), old, next);
+          [this, traceWord](const CDirectDrawSurface& old, const CDirectDrawSurface& next, int ms,
+                            std::function<void()> done, std::function<void()> replaced) {
+            CUpdateCross& cross = m_transitions->cross;
+            m_screenFade.Take(traceWord, cross.running(), std::move(replaced));
+            cross.SetEndCallback([this, done = std::move(done)] {
+              m_screenFade.Clear();
+              if (done) done();
+            });
+            cross.Start(static_cast<uint32_t>(ms), draw().backBuffer(), old, next);
             return true;
           },
-      .cancelFade = [this] { m_transitions->cross.Cancel(); },
+      .cancelFade =
+          [this] {
+            m_screenFade.Clear();
+            m_transitions->cross.Cancel();
+          },
       .createSurface = [this](CDirectDrawSurface& s, int w,
                               int h) { return draw().manager().CreateSurface(s, w, h, kSystemMemory) == 0 ? 1 : 0; },
       .drawGame = [this](CDirectDrawSurface& into) { m_gameMain->images()->scene().Compose(into); },

@@ -28,6 +28,7 @@
 #include "game/screens/history.h"
 #include "game/screens/save_load.h"
 #include "game/screens/screen_parts.h"
+#include "game/screens/shared_fade.h"
 #include "game/screens/system_buttons.h"
 #include "game/screens/tarot.h"
 #include "game/screens/time_wait.h"
@@ -232,6 +233,7 @@ class CGameApp final : public CQDKApp {
   std::unique_ptr<CSystemButtonManager> m_systemButtons;
   std::unique_ptr<CYesNoManager> m_yesNo;
   std::unique_ptr<CTransitions> m_transitions;  // one of each, for the program's life
+  CSharedFade m_screenFade;                     // which screen's fade the cross-fade runs, and what it would leave
   std::unique_ptr<CWeather> m_weather;
   std::unique_ptr<CDebugViewers> m_viewers;  // before the game main, which reports to them
   std::unique_ptr<CGameMainLink> m_gameMain;

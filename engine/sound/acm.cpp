@@ -110,7 +110,7 @@ int CMp3::OpenStream(const uint8_t* data, size_t size) {
     return r;
   }
   m_capacity = kStoreChunks * m_unitSize;
-  m_storeSize = size_t(2) * m_capacity;
+  m_storeSize = size_t(m_capacity) + m_capacity / kStoreSlackDivisor;
   m_store.reset(new uint8_t[m_storeSize]);
   m_read = 0;
   m_valid = 0;

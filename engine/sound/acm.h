@@ -52,6 +52,7 @@ class CAcm {
 class CMp3 final : public CAcm {
  public:
   static constexpr uint32_t kStoreChunks = 32;
+  static constexpr uint32_t kStoreSlackDivisor = 4;  // the store's room beyond a capacity
   static constexpr uint32_t kFramesPerChunk = 10;
   enum : int { kStoreFull = 2, kConvertFailed = 3, kEnd = 99 };
 
@@ -84,8 +85,9 @@ class CMp3 final : public CAcm {
   std::vector<uint8_t> m_copy;
   size_t m_position = 0;
   bool m_producedThisPass = false;  // since the source last went back to its start
-  // The store: m_valid bytes from m_read on. It has room for two capacities, so the valid bytes
-  // move to its front only once a capacity has been read, not after every request. Left
+  // The store: m_valid bytes from m_read on. It has room for a capacity and a quarter, so the
+  // valid bytes move to its front only once a quarter capacity has been read, not after every
+  // request (a whole second capacity would keep ~1.4 MB more resident per stream). Left
   // uninitialised: only decoded bytes are ever read, and its pages are touched as they fill.
   std::unique_ptr<uint8_t[]> m_store;
   size_t m_storeSize = 0;

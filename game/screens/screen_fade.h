@@ -19,17 +19,23 @@ bool MakeScreenPicture(const Parts& parts, CDirectDrawSurface& picture) {
 
 // The screen now (into old) cross-faded into next over ms, done at the end; false when there
 // is no fade (the caller shows next at once). Both pictures are the screen's own and serve the
-// fade alone: they are freed as it ends (two frame-sized pictures for each open screen
-// otherwise), and made again by the next fade.
+// fade alone: they are freed as it ends, or as another screen's fade takes its place (two
+// frame-sized pictures for each open screen otherwise), and made again by the next fade.
 template <class Parts>
 bool StartScreenFade(const Parts& parts, CDirectDrawSurface& old, CDirectDrawSurface& next, int ms,
                      std::function<void()> done) {
   if (!parts.crossFade || !MakeScreenPicture(parts, old)) return false;
   const CDirectDrawSurface& screen = parts.target();
   old.Copy(0, 0, screen.width(), screen.height(), screen, 0, 0);
-  return parts.crossFade(old, next, ms, [&old, &next, done = std::move(done)] {
+  auto release = [&old, &next] {
     old.Release();
     next.Release();
-    if (done) done();
-  });
+  };
+  return parts.crossFade(
+      old, next, ms,
+      [release, done = std::move(done)] {
+        release();
+        if (done) done();
+      },
+      release);
 }

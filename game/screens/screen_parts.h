@@ -26,8 +26,10 @@ struct ScreenParts {
   std::function<void(std::string_view line)> trace = {};          // the screen's own trace word
   std::function<void(std::string_view nameSjis)> playSound = {};  // "ok.ogg", "change.ogg": the interface sounds
   // A cross-fade of the screen from old to next over ms, calling done at its end; false when
-  // there is none (the screen then shows at once).
-  std::function<bool(const CDirectDrawSurface& old, const CDirectDrawSurface& next, int ms, std::function<void()> done)>
+  // there is none (the screen then shows at once). Should another screen's fade take its place
+  // first, replaced is called instead (the pictures are shown no more) and done never comes.
+  std::function<bool(const CDirectDrawSurface& old, const CDirectDrawSurface& next, int ms, std::function<void()> done,
+                     std::function<void()> replaced)>
       crossFade = {};
   std::function<void()> cancelFade = {};  // ends the running fade without its done
   std::function<int(CDirectDrawSurface& surface, int width, int height)> createSurface = {};  // 1 on success

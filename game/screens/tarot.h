@@ -27,7 +27,9 @@ struct TarotParts {
   // The screen's fades: a cross-fade of the screen from old to next over ms, calling done at
   // its end; false when there is none (the screen then shows at once). The pictures are the
   // tarot's own, screen-sized, made with createSurface.
-  std::function<bool(const CDirectDrawSurface& old, const CDirectDrawSurface& next, int ms, std::function<void()> done)>
+  // Another screen's fade taking its place calls replaced instead of done.
+  std::function<bool(const CDirectDrawSurface& old, const CDirectDrawSurface& next, int ms, std::function<void()> done,
+                     std::function<void()> replaced)>
       crossFade = {};
   std::function<void()> cancelFade = {};  // ends the running fade without its done
   std::function<int(CDirectDrawSurface& surface, int width, int height)> createSurface = {};  // 1 on success

@@ -6,16 +6,21 @@
 #include "game/script/message/message_layout.h"
 #include "game/script/sound/sound_records.h"
 
-CBacklog::CBacklog() : m_pages(std::make_unique<std::array<MessageWindow, kSlots>>()) { Clear(); }
+CBacklog::CBacklog() {
+  m_empty.Reset();
+  Clear();
+}
 
 void CBacklog::Clear() {
-  for (MessageWindow& page : *m_pages) page.Reset();
+  for (std::unique_ptr<MessageWindow>& page : m_pages) page.reset();
   m_voices = {};
   m_count = m_write = 0;
 }
 
 void CBacklog::AddPage(const MessageWindow& window) {
-  MessageWindow& page = (*m_pages)[static_cast<size_t>(m_write)];
+  std::unique_ptr<MessageWindow>& stored = m_pages[static_cast<size_t>(m_write)];
+  if (!stored) stored = std::make_unique<MessageWindow>();
+  MessageWindow& page = *stored;
   page = window;
   page.count = std::clamp(page.count, 0, MessageWindow::kMaxCells);
   page.settings.alignment = WindowSettings::kLeft;

@@ -39,7 +39,10 @@ class CBacklog {
   int writePosition() const { return m_write; }
   // The slot of page i in reading order (0 the oldest of the count pages shown).
   int SlotOfPage(int page) const;
-  const MessageWindow& Page(int page) const { return (*m_pages)[static_cast<size_t>(SlotOfPage(page))]; }
+  const MessageWindow& Page(int page) const {
+    const std::unique_ptr<MessageWindow>& stored = m_pages[static_cast<size_t>(SlotOfPage(page))];
+    return stored ? *stored : m_empty;
+  }
   const Names& PageVoices(int page) const { return m_voices[static_cast<size_t>(SlotOfPage(page))]; }
   // The name recorded for a channel in a slot ("" when none).
   std::string Name(int slot, int channel) const;
@@ -51,7 +54,10 @@ class CBacklog {
   const Names& current() const { return m_voices[static_cast<size_t>(m_write)]; }
 
  private:
-  std::unique_ptr<std::array<MessageWindow, kSlots>> m_pages;
+  // A slot's page is made as the first text enters it (a page is 21 KB): a short game touches
+  // only the pages it fills. A slot never written reads as the empty page.
+  std::array<std::unique_ptr<MessageWindow>, kSlots> m_pages;
+  MessageWindow m_empty;
   std::array<Names, kSlots> m_voices{};
   int m_count = 0;
   int m_write = 0;

@@ -348,7 +348,7 @@ TEST(Config, TheScreenFadesInAndOverTheGameBack) {
     auto blue = [](const CDirectDrawSurface& s) { return s.View().row(599)[0]; };
     ScreenParts parts = f.parts;
     parts.crossFade = [&](const CDirectDrawSurface& old, const CDirectDrawSurface& next, int ms,
-                          std::function<void()> done) {
+                          std::function<void()> done, std::function<void()>) {
       fades.push_back({ms, blue(old), blue(next), std::move(done)});
       return true;
     };

@@ -164,7 +164,8 @@ struct GalleryFixture : ScreenBench {
           .trace = [this](std::string_view l) { trace.emplace_back(l); },
           .playSound = [this](std::string_view s) { sounds.push_back(sjis::ToUtf8(s)); },
           .crossFade =
-              [this](const CDirectDrawSurface&, const CDirectDrawSurface&, int ms, std::function<void()> done) {
+              [this](const CDirectDrawSurface&, const CDirectDrawSurface&, int ms, std::function<void()> done,
+                     std::function<void()>) {
                 if (!fadesOn) return false;
                 fades.push_back({ms, std::move(done)});
                 return true;

@@ -84,7 +84,8 @@ struct SaveLoadFixture {
         .trace = [this](std::string_view l) { trace.emplace_back(l); },
         .playSound = [this](std::string_view name) { sounds.emplace_back(name); },
         .crossFade =
-            [this](const CDirectDrawSurface&, const CDirectDrawSurface& next, int ms, std::function<void()> done) {
+            [this](const CDirectDrawSurface&, const CDirectDrawSurface& next, int ms, std::function<void()> done,
+                   std::function<void()>) {
               fades.push_back(std::to_string(ms) + " blue " + std::to_string(next.View().row(0)[0]));
               fadeDone = std::move(done);
               return true;

@@ -10,20 +10,21 @@
 namespace {
 
 struct FadeFixture : ScreenBench {
-  std::function<void()> done;
+  std::function<void()> done, replaced;
   const CDirectDrawSurface* fadedFrom = nullptr;
   uint8_t firstByteOfOld = 0;
-  ScreenParts parts{
-      .target = [this]() -> CDirectDrawSurface& { return back; },
-      .crossFade =
-          [this](const CDirectDrawSurface& old, const CDirectDrawSurface&, int, std::function<void()> end) {
-            fadedFrom = &old;
-            firstByteOfOld = old.LockPixels()[0];
-            done = std::move(end);
-            return true;
-          },
-      .createSurface = [this](CDirectDrawSurface& s, int w,
-                              int h) { return surfaces.CreateSurface(s, w, h) == 0 ? 1 : 0; }};
+  ScreenParts parts{.target = [this]() -> CDirectDrawSurface& { return back; },
+                    .crossFade =
+                        [this](const CDirectDrawSurface& old, const CDirectDrawSurface&, int, std::function<void()> end,
+                               std::function<void()> instead) {
+                          fadedFrom = &old;
+                          firstByteOfOld = old.LockPixels()[0];
+                          done = std::move(end);
+                          replaced = std::move(instead);
+                          return true;
+                        },
+                    .createSurface = [this](CDirectDrawSurface& s, int w,
+                                            int h) { return surfaces.CreateSurface(s, w, h) == 0 ? 1 : 0; }};
 };
 
 // A screen's fade starts from a copy of the screen in a picture of its own; as the fade ends
@@ -49,6 +50,24 @@ TEST(ScreenFade, ThePicturesGoWhenTheFadeEnds) {
     EXPECT_EQ(ended, fade + 1);
     EXPECT_EQ(f.surfaces.surfaces().size(), 1u);  // the back buffer alone
   }
+}
+
+// Another screen's fade taking the cross-fade's place frees both pictures at once (they are
+// shown no more), and the screen's end does not run; its next fade makes them again.
+TEST(ScreenFade, ThePicturesGoWhenAnotherFadeTakesItsPlace) {
+  FadeFixture f;
+  CDirectDrawSurface old, next;
+  int ended = 0;
+  for (int fade = 0; fade < 2; ++fade) {
+    ASSERT_TRUE(MakeScreenPicture(f.parts, next));
+    ASSERT_TRUE(StartScreenFade(f.parts, old, next, 500, [&] { ++ended; }));
+    EXPECT_TRUE(old.hasSurface() && next.hasSurface());
+    std::exchange(f.replaced, {})();
+    EXPECT_FALSE(old.hasSurface());
+    EXPECT_FALSE(next.hasSurface());
+    EXPECT_EQ(f.surfaces.surfaces().size(), 1u);  // the back buffer alone
+  }
+  EXPECT_EQ(ended, 0);
 }
 
 // Without a cross-fade there is no fade: nothing is made, and the caller shows its picture.

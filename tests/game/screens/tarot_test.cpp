@@ -117,25 +117,25 @@ TEST(Tarot, TheScreenFadesInAndBackToTheGame) {
   auto blue = [](const CDirectDrawSurface& s) { return s.View().row(0)[0]; };
   CTarot tarot{
       f.host,
-      TarotParts{
-          .loadSurface = [&f](CDirectDrawSurface& s,
-                              const std::string&) { return f.surfaces.CreateSurface(s, 120, 200) == 0 ? 1 : 0; },
-          .target = [&f]() -> CDirectDrawSurface& { return f.back; },
-          .random = f.random.Draw(),
-          .mouse =
-              [] {
-                return std::pair{0, 0};
-              },
-          .yesNo = &f.dialog,
-          .crossFade =
-              [&](const CDirectDrawSurface& old, const CDirectDrawSurface& next, int ms, std::function<void()> done) {
-                fades.push_back({ms, blue(old), blue(next), std::move(done)});
-                return true;
-              },
-          .cancelFade = [&cancelled] { ++cancelled; },
-          .createSurface = [&f](CDirectDrawSurface& s, int w,
-                                int h) { return f.surfaces.CreateSurface(s, w, h) == 0 ? 1 : 0; },
-          .drawGame = [](CDirectDrawSurface& into) { into.Fill(0, 0, 77); }}};
+      TarotParts{.loadSurface = [&f](CDirectDrawSurface& s,
+                                     const std::string&) { return f.surfaces.CreateSurface(s, 120, 200) == 0 ? 1 : 0; },
+                 .target = [&f]() -> CDirectDrawSurface& { return f.back; },
+                 .random = f.random.Draw(),
+                 .mouse =
+                     [] {
+                       return std::pair{0, 0};
+                     },
+                 .yesNo = &f.dialog,
+                 .crossFade =
+                     [&](const CDirectDrawSurface& old, const CDirectDrawSurface& next, int ms,
+                         std::function<void()> done, std::function<void()>) {
+                       fades.push_back({ms, blue(old), blue(next), std::move(done)});
+                       return true;
+                     },
+                 .cancelFade = [&cancelled] { ++cancelled; },
+                 .createSurface = [&f](CDirectDrawSurface& s, int w,
+                                       int h) { return f.surfaces.CreateSurface(s, w, h) == 0 ? 1 : 0; },
+                 .drawGame = [](CDirectDrawSurface& into) { into.Fill(0, 0, 77); }}};
   f.back.Fill(0, 0, 200);  // the game screen as it was
   int chosen = -1;
   ASSERT_EQ(tarot.Open(ThreeCards(), [&](int e) { chosen = e; }), 1);

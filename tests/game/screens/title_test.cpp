@@ -95,7 +95,8 @@ struct TitleFixture {
         .trace = [this](std::string_view l) { trace.emplace_back(l); },
         .playSound = [this](std::string_view name) { sounds.emplace_back(name); },
         .crossFade =
-            [this](const CDirectDrawSurface&, const CDirectDrawSurface& next, int ms, std::function<void()> done) {
+            [this](const CDirectDrawSurface&, const CDirectDrawSurface& next, int ms, std::function<void()> done,
+                   std::function<void()>) {
               fades.push_back({ms, At(next, 10, 10), At(next, 400, 350)});
               fadeDone = std::move(done);
               return true;

@@ -114,4 +114,24 @@ TEST(Backlog, TheStoreIsARingOfAHundredSlots) {
   EXPECT_EQ(v.writePosition(), 0);
 }
 
+// A slot's page is made only as text enters it: before that, and again after a new game
+// empties the backlog, every page reads as an empty window; a page written over a cleared
+// slot holds only its own text.
+TEST(Backlog, ASlotNotYetWrittenReadsAsAnEmptyPage) {
+  CBacklog v;
+  MessageWindow empty{};
+  empty.Reset();
+  auto plain = [](const MessageWindow& w) { return message_layout::PlainText(w, 399); };
+  EXPECT_EQ(v.Page(0).count, 0);
+  EXPECT_EQ(plain(v.Page(5)), plain(empty));
+  v.AddPage(WindowWith(SJ("一頁目の長い文")));
+  v.AddPage(WindowWith(SJ("二頁目")));
+  EXPECT_EQ(plain(v.Page(1)), SJ("二頁目"));
+  v.Clear();
+  EXPECT_EQ(v.Page(0).count, 0);
+  EXPECT_EQ(v.Page(1).count, 0);
+  v.AddPage(WindowWith("x"));
+  EXPECT_EQ(plain(v.Page(0)), "x");
+}
+
 }  // namespace
