@@ -5,6 +5,7 @@
 # Skips (status 77) only when Xvfb cannot be started.
 set -euo pipefail
 build=$(cd "$1" && pwd)
+src=$(cd "$2" && pwd)
 app="$build/bin/kagero_ex_app"
 work=$(mktemp -d)
 xvfb_pid=""
@@ -46,14 +47,12 @@ export SDL_VIDEODRIVER=x11
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
-# The sample game when it has been made, else a folder with an empty script archive alone (the
-# game then reports the missing archives and goes on).
-game="$build/sample-game"
-if ! ls "$game"/*.arc >/dev/null 2>&1; then
-  game="$work/empty-game"
-  mkdir -p "$game" "$work/nothing"
-  "$build/bin/kagero_arc" create "$game/msg.arc" "$work/nothing" >/dev/null
-fi
+# A copy of the sample game of its own, taken under the lock the other sample checks rebuild it
+# under (a copy taken while another check rebuilt it missed gra.arc), so the runs' sys/ and save/
+# stay in the copy too.
+source "$src/tests/checks/lib/fresh_sample.sh"
+game="$work/game"
+fresh_sample "$build" "$src" game "$game"
 
 # The frame the X screen must show: the headless run's, once the title stands still (its
 # start-up sequence is over and its menu shown, said by "title menu" in the trace; the buttons'
