@@ -19,8 +19,6 @@ constexpr int kVerticalAngle = 2700;
 constexpr int kStride = CTextRenderer::kWorkWidth;
 
 // Neighbour counts around the sample s (0/1 bytes of a plane with kStride columns).
-inline int Count16(const uint8_t* s) { return text_counts::Count16(s, kStride); }
-
 inline int Count8(const uint8_t* s) {
   int P = s[0], N = s[-kStride], S = s[kStride], E = s[1], W = s[-1];
   int NE = s[-kStride + 1], NW = s[-kStride - 1], SE = s[kStride + 1], SW = s[kStride - 1];
